@@ -1,0 +1,628 @@
+#include "2d/Node.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "2d/Action.h"
+#include "2d/Component.h"
+#include "2d/Scene.h"
+#include "base/ActionManager.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/Touch.h"
+#include "renderer/Renderer.h"
+
+namespace cocos2d {
+
+unsigned long Node::s_globalOrderOfArrival = 1;
+
+Node::Node() {
+    Director* director = Director::getInstance();
+    _scheduler = director->getScheduler();
+    _actionManager = director->getActionManager();
+    _eventDispatcher = director->getEventDispatcher();
+}
+
+Node::~Node() {
+    for (Node* child : _children) child->_parent = nullptr;
+    _children.clear();
+    removeAllComponents();
+    CC_SAFE_RELEASE_NULL(_userObject);
+    _actionManager->removeAllActionsFromTarget(this);
+    _scheduler->unscheduleAllForTarget(this);
+    _eventDispatcher->removeEventListenersForTarget(this);
+}
+
+Node* Node::create() {
+    Node* node = new Node();
+    if (node->init()) {
+        node->autorelease();
+        return node;
+    }
+    delete node;
+    return nullptr;
+}
+
+bool Node::init() { return true; }
+
+std::string Node::getDescription() const {
+    char buf[128];
+    std::snprintf(buf, sizeof buf, "<Node | Tag = %d | Name = %s>", _tag, _name.c_str());
+    return buf;
+}
+
+// ---------------------------------------------------------------- children
+
+void Node::sortIfDirty() const {
+    if (!_reorderChildDirty) return;
+    auto& raw = _children.rawData();
+    std::stable_sort(raw.begin(), raw.end(), [](Node* a, Node* b) {
+        if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
+        return a->_orderOfArrival < b->_orderOfArrival;
+    });
+    _reorderChildDirty = false;
+}
+
+void Node::sortAllChildren() { sortIfDirty(); }
+
+void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0, child ? child->_name : ""); }
+
+void Node::addChild(Node* child, int localZOrder) {
+    addChild(child, localZOrder, child ? child->_name : "");
+}
+
+void Node::addChild(Node* child, int localZOrder, int tag) {
+    addChildHelper(child, localZOrder, tag, "", true);
+}
+
+void Node::addChild(Node* child, int localZOrder, const std::string& name) {
+    addChildHelper(child, localZOrder, INVALID_TAG, name, false);
+}
+
+void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::string& name, bool setTag) {
+    if (!child) {
+        log("Node::addChild: child is null");
+        return;
+    }
+    if (child->_parent) {
+        log("Node::addChild: child already has a parent");
+        return;
+    }
+    if (child == this) {
+        log("Node::addChild: a node cannot be its own child");
+        return;
+    }
+    _children.pushBack(child);
+    _reorderChildDirty = true;
+    child->_localZOrder = localZOrder;
+    child->_orderOfArrival = s_globalOrderOfArrival++;
+    if (setTag) child->setTag(tag);
+    else child->setName(name);
+    child->setParent(this);
+
+    if (_running) {
+        child->onEnter();
+        if (_isTransitionFinished) child->onEnterTransitionDidFinish();
+    }
+    if (_cascadeColorEnabled) updateCascadeColor();
+    if (_cascadeOpacityEnabled) updateCascadeOpacity();
+}
+
+Node* Node::getChildByTag(int tag) const {
+    sortIfDirty();
+    for (Node* child : _children)
+        if (child->_tag == tag) return child;
+    return nullptr;
+}
+
+Node* Node::getChildByName(const std::string& name) const {
+    sortIfDirty();
+    for (Node* child : _children)
+        if (child->_name == name) return child;
+    return nullptr;
+}
+
+Vector<Node*>& Node::getChildren() {
+    sortIfDirty();
+    return _children;
+}
+
+const Vector<Node*>& Node::getChildren() const {
+    sortIfDirty();
+    return _children;
+}
+
+ssize_t Node::getChildrenCount() const { return _children.size(); }
+
+void Node::setParent(Node* parent) {
+    _parent = parent;
+    markTransformDirty();
+}
+
+void Node::removeFromParent() { removeFromParentAndCleanup(true); }
+
+void Node::removeFromParentAndCleanup(bool cleanup) {
+    if (_parent) _parent->removeChild(this, cleanup);
+}
+
+void Node::removeChild(Node* child, bool cleanup) {
+    if (_children.empty() || !child) return;
+    ssize_t index = _children.getIndex(child);
+    if (index >= 0) detachChild(child, index, cleanup);
+}
+
+void Node::detachChild(Node* child, ssize_t, bool doCleanup) {
+    child->retain();   // keep alive through the exit calls
+    if (_running) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    if (doCleanup) child->cleanup();
+    child->setParent(nullptr);
+    ssize_t index = _children.getIndex(child);   // callbacks may have changed the list
+    if (index >= 0) _children.erase(index);
+    child->release();
+}
+
+void Node::removeChildByTag(int tag, bool cleanup) {
+    Node* child = getChildByTag(tag);
+    if (child) removeChild(child, cleanup);
+    else log("Node::removeChildByTag: child not found (tag %d)", tag);
+}
+
+void Node::removeChildByName(const std::string& name, bool cleanup) {
+    Node* child = getChildByName(name);
+    if (child) removeChild(child, cleanup);
+    else log("Node::removeChildByName: child not found (%s)", name.c_str());
+}
+
+void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
+
+void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    Vector<Node*> snapshot = _children;
+    for (Node* child : snapshot) {
+        if (child->_parent != this) continue;
+        detachChild(child, 0, cleanup);
+    }
+}
+
+void Node::reorderChild(Node* child, int localZOrder) {
+    if (!child) return;
+    _reorderChildDirty = true;
+    child->_orderOfArrival = s_globalOrderOfArrival++;
+    child->_localZOrder = localZOrder;
+}
+
+void Node::setLocalZOrder(int localZOrder) {
+    if (localZOrder == _localZOrder) return;
+    if (_parent) _parent->reorderChild(this, localZOrder);
+    else _localZOrder = localZOrder;
+}
+
+void Node::setUserObject(Ref* userObject) {
+    CC_SAFE_RETAIN(userObject);
+    CC_SAFE_RELEASE(_userObject);
+    _userObject = userObject;
+}
+
+// ---------------------------------------------------------------- geometry
+
+void Node::setPosition(const Vec2& position) {
+    if (_position == position) return;
+    _position = position;
+    _usingNormalizedPosition = false;
+    markTransformDirty();
+}
+
+void Node::setPosition(float x, float y) { setPosition(Vec2(x, y)); }
+void Node::setPositionX(float x) { setPosition(Vec2(x, _position.y)); }
+void Node::setPositionY(float y) { setPosition(Vec2(_position.x, y)); }
+void Node::setPosition3D(const Vec3& position) {
+    setPositionZ(position.z);
+    setPosition(Vec2(position.x, position.y));
+}
+
+void Node::setNormalizedPosition(const Vec2& position) {
+    _normalizedPosition = position;
+    _usingNormalizedPosition = true;
+    Size parentSize = _parent ? _parent->getContentSize() : Size::ZERO;
+    Vec2 p(position.x * parentSize.width, position.y * parentSize.height);
+    setPosition(p);
+    _usingNormalizedPosition = true;
+}
+
+void Node::setScale(float scale) { setScale(scale, scale); }
+void Node::setScale(float scaleX, float scaleY) {
+    _scaleX = scaleX;
+    _scaleY = scaleY;
+    _scaleZ = scaleX;
+    markTransformDirty();
+}
+void Node::setScaleX(float scaleX) { _scaleX = scaleX; markTransformDirty(); }
+void Node::setScaleY(float scaleY) { _scaleY = scaleY; markTransformDirty(); }
+float Node::getScale() const {
+    if (_scaleX != _scaleY) log("Node::getScale: scaleX != scaleY, returning scaleX");
+    return _scaleX;
+}
+
+void Node::setRotation(float rotation) {
+    _rotationX = _rotationY = rotation;
+    markTransformDirty();
+}
+void Node::setRotationSkewX(float rotationX) { _rotationX = rotationX; markTransformDirty(); }
+void Node::setRotationSkewY(float rotationY) { _rotationY = rotationY; markTransformDirty(); }
+void Node::setSkewX(float skewX) { _skewX = skewX; markTransformDirty(); }
+void Node::setSkewY(float skewY) { _skewY = skewY; markTransformDirty(); }
+
+void Node::setAnchorPoint(const Vec2& point) {
+    _anchorPoint = point;
+    _anchorPointInPoints = Vec2(_contentSize.width * point.x, _contentSize.height * point.y);
+    markTransformDirty();
+}
+
+void Node::setIgnoreAnchorPointForPosition(bool ignore) {
+    _ignoreAnchorPointForPosition = ignore;
+    markTransformDirty();
+}
+
+void Node::setContentSize(const Size& size) {
+    _contentSize = size;
+    _anchorPointInPoints = Vec2(size.width * _anchorPoint.x, size.height * _anchorPoint.y);
+    markTransformDirty();
+}
+
+// ---------------------------------------------------------------- colour
+
+void Node::setOpacity(GLubyte opacity) {
+    _displayedOpacity = _realOpacity = opacity;
+    updateCascadeOpacity();
+}
+
+void Node::updateDisplayedOpacity(GLubyte parentOpacity) {
+    _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
+    updateColor();
+    if (_cascadeOpacityEnabled)
+        for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
+}
+
+void Node::updateCascadeOpacity() {
+    GLubyte parentOpacity = 255;
+    if (_parent && _parent->isCascadeOpacityEnabled()) parentOpacity = _parent->getDisplayedOpacity();
+    updateDisplayedOpacity(parentOpacity);
+}
+
+void Node::disableCascadeOpacity() {
+    _displayedOpacity = _realOpacity;
+    for (Node* child : _children) child->updateDisplayedOpacity(255);
+}
+
+void Node::setCascadeOpacityEnabled(bool enabled) {
+    if (_cascadeOpacityEnabled == enabled) return;
+    _cascadeOpacityEnabled = enabled;
+    if (enabled) updateCascadeOpacity();
+    else disableCascadeOpacity();
+}
+
+void Node::setColor(const Color3B& color) {
+    _displayedColor = _realColor = color;
+    updateCascadeColor();
+}
+
+void Node::updateDisplayedColor(const Color3B& parentColor) {
+    _displayedColor.r = static_cast<GLubyte>(_realColor.r * parentColor.r / 255.0);
+    _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
+    _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
+    updateColor();
+    if (_cascadeColorEnabled)
+        for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
+}
+
+void Node::updateCascadeColor() {
+    Color3B parentColor = Color3B::WHITE;
+    if (_parent && _parent->isCascadeColorEnabled()) parentColor = _parent->getDisplayedColor();
+    updateDisplayedColor(parentColor);
+}
+
+void Node::disableCascadeColor() {
+    _displayedColor = _realColor;
+    for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
+}
+
+void Node::setCascadeColorEnabled(bool enabled) {
+    if (_cascadeColorEnabled == enabled) return;
+    _cascadeColorEnabled = enabled;
+    if (enabled) updateCascadeColor();
+    else disableCascadeColor();
+}
+
+// ---------------------------------------------------------------- transforms
+
+const Mat4& Node::getNodeToParentTransform() const {
+    if (!_transformDirty) return _transform;
+    // Rotation is clockwise in degrees. The X rotation-skew turns the y axis and the Y
+    // rotation-skew turns the x axis, so equal angles rotate the whole node.
+    float rx = CC_DEGREES_TO_RADIANS(_rotationX);
+    float ry = CC_DEGREES_TO_RADIANS(_rotationY);
+    // columns of R
+    float r00 = std::cos(ry), r10 = -std::sin(ry);   // image of (1, 0)
+    float r01 = std::sin(rx), r11 = std::cos(rx);    // image of (0, 1)
+    // S * K: (x, y) -> (sx (x + tan(kx) y), sy (tan(ky) x + y))
+    float tx = std::tan(CC_DEGREES_TO_RADIANS(_skewX));
+    float ty = std::tan(CC_DEGREES_TO_RADIANS(_skewY));
+    float sk00 = _scaleX, sk01 = _scaleX * tx;
+    float sk10 = _scaleY * ty, sk11 = _scaleY;
+    float a = r00 * sk00 + r01 * sk10;
+    float c = r00 * sk01 + r01 * sk11;
+    float b = r10 * sk00 + r11 * sk10;
+    float d = r10 * sk01 + r11 * sk11;
+    Vec2 pos = _position;
+    if (_ignoreAnchorPointForPosition) pos += _anchorPointInPoints;
+    // translation = pos - A * anchor
+    float x = pos.x - (a * _anchorPointInPoints.x + c * _anchorPointInPoints.y);
+    float y = pos.y - (b * _anchorPointInPoints.x + d * _anchorPointInPoints.y);
+    _transform = Mat4(a, c, 0, x,
+                      b, d, 0, y,
+                      0, 0, 1, _positionZ,
+                      0, 0, 0, 1);
+    _transformDirty = false;
+    _inverseDirty = true;
+    return _transform;
+}
+
+AffineTransform Node::getNodeToParentAffineTransform() const {
+    return AffineTransformFromMat4(getNodeToParentTransform());
+}
+
+const Mat4& Node::getParentToNodeTransform() const {
+    const Mat4& t = getNodeToParentTransform();
+    if (_inverseDirty) {
+        _inverse = t.getInversed();
+        _inverseDirty = false;
+    }
+    return _inverse;
+}
+
+AffineTransform Node::getParentToNodeAffineTransform() const {
+    return AffineTransformFromMat4(getParentToNodeTransform());
+}
+
+Mat4 Node::getNodeToWorldTransform() const {
+    Mat4 t = getNodeToParentTransform();
+    for (const Node* p = _parent; p; p = p->_parent) t = p->getNodeToParentTransform() * t;
+    return t;
+}
+
+AffineTransform Node::getNodeToWorldAffineTransform() const {
+    return AffineTransformFromMat4(getNodeToWorldTransform());
+}
+
+Mat4 Node::getWorldToNodeTransform() const { return getNodeToWorldTransform().getInversed(); }
+
+AffineTransform Node::getWorldToNodeAffineTransform() const {
+    return AffineTransformFromMat4(getWorldToNodeTransform());
+}
+
+Vec2 Node::convertToNodeSpace(const Vec2& worldPoint) const {
+    return getWorldToNodeTransform().transformPoint2(worldPoint);
+}
+
+Vec2 Node::convertToWorldSpace(const Vec2& nodePoint) const {
+    return getNodeToWorldTransform().transformPoint2(nodePoint);
+}
+
+Vec2 Node::convertToNodeSpaceAR(const Vec2& worldPoint) const {
+    return convertToNodeSpace(worldPoint) - _anchorPointInPoints;
+}
+
+Vec2 Node::convertToWorldSpaceAR(const Vec2& nodePoint) const {
+    return convertToWorldSpace(nodePoint + _anchorPointInPoints);
+}
+
+Vec2 Node::convertTouchToNodeSpace(Touch* touch) const { return convertToNodeSpace(touch->getLocation()); }
+Vec2 Node::convertTouchToNodeSpaceAR(Touch* touch) const { return convertToNodeSpaceAR(touch->getLocation()); }
+
+Rect Node::getBoundingBox() const {
+    return RectApplyAffineTransform(Rect(0, 0, _contentSize.width, _contentSize.height),
+                                    getNodeToParentAffineTransform());
+}
+
+// ---------------------------------------------------------------- drawing
+
+void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    if (!_visible) return;
+    if (_usingNormalizedPosition && _parent) {
+        Size ps = _parent->getContentSize();
+        Vec2 p(_normalizedPosition.x * ps.width, _normalizedPosition.y * ps.height);
+        if (p != _position) {
+            _position = p;
+            markTransformDirty();
+        }
+    }
+    _modelViewTransform = parentTransform * getNodeToParentTransform();
+    uint32_t flags = parentFlags;
+    sortIfDirty();
+    // Snapshot: a draw may not change the tree, but keep the walk safe if it does.
+    Vector<Node*> children = _children;
+    size_t i = 0;
+    for (; i < static_cast<size_t>(children.size()); ++i) {
+        Node* child = children.at(i);
+        if (child->_localZOrder >= 0) break;
+        child->visit(renderer, _modelViewTransform, flags);
+    }
+    draw(renderer, _modelViewTransform, flags);
+    for (; i < static_cast<size_t>(children.size()); ++i) children.at(i)->visit(renderer, _modelViewTransform, flags);
+}
+
+void Node::visit() {
+    Director* director = Director::getInstance();
+    visit(director->getRenderer(), director->getMatrix(Director::MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), 0);
+}
+
+void Node::draw(Renderer*, const Mat4&, uint32_t) {}
+
+// ---------------------------------------------------------------- lifecycle
+
+void Node::onEnter() {
+    if (_onEnterCallback) _onEnterCallback();
+    _isTransitionFinished = false;
+    Vector<Node*> snapshot = getChildren();
+    for (Node* child : snapshot)
+        if (child->_parent == this) child->onEnter();
+    for (Component* c : Vector<Component*>(_components)) c->onEnter();
+    resume();
+    _running = true;
+}
+
+void Node::onEnterTransitionDidFinish() {
+    if (_onEnterTransitionDidFinishCallback) _onEnterTransitionDidFinishCallback();
+    _isTransitionFinished = true;
+    Vector<Node*> snapshot = getChildren();
+    for (Node* child : snapshot)
+        if (child->_parent == this) child->onEnterTransitionDidFinish();
+}
+
+void Node::onExitTransitionDidStart() {
+    if (_onExitTransitionDidStartCallback) _onExitTransitionDidStartCallback();
+    Vector<Node*> snapshot = getChildren();
+    for (Node* child : snapshot)
+        if (child->_parent == this) child->onExitTransitionDidStart();
+}
+
+void Node::onExit() {
+    if (_onExitCallback) _onExitCallback();
+    for (Component* c : Vector<Component*>(_components)) c->onExit();
+    pause();
+    _running = false;
+    Vector<Node*> snapshot = getChildren();
+    for (Node* child : snapshot)
+        if (child->_parent == this) child->onExit();
+}
+
+void Node::cleanup() {
+    stopAllActions();
+    unscheduleAllCallbacks();
+    Vector<Node*> snapshot = _children;
+    for (Node* child : snapshot) child->cleanup();
+}
+
+void Node::pause() {
+    _scheduler->pauseTarget(this);
+    _actionManager->pauseTarget(this);
+    _eventDispatcher->pauseEventListenersForTarget(this);
+}
+
+void Node::resume() {
+    _scheduler->resumeTarget(this);
+    _actionManager->resumeTarget(this);
+    _eventDispatcher->resumeEventListenersForTarget(this);
+}
+
+Scene* Node::getScene() const {
+    if (!_parent) return nullptr;
+    const Node* top = this;
+    while (top->_parent) top = top->_parent;
+    return dynamic_cast<Scene*>(const_cast<Node*>(top));
+}
+
+// ---------------------------------------------------------------- actions
+
+Action* Node::runAction(Action* action) {
+    if (!action) return nullptr;
+    _actionManager->addAction(action, this, !_running);
+    return action;
+}
+
+void Node::stopAllActions() { _actionManager->removeAllActionsFromTarget(this); }
+void Node::stopAction(Action* action) { _actionManager->removeAction(action); }
+void Node::stopActionByTag(int tag) { _actionManager->removeActionByTag(tag, this); }
+void Node::stopAllActionsByTag(int tag) { _actionManager->removeAllActionsByTag(tag, this); }
+Action* Node::getActionByTag(int tag) { return _actionManager->getActionByTag(tag, this); }
+ssize_t Node::getNumberOfRunningActions() const { return _actionManager->getNumberOfRunningActionsInTarget(this); }
+
+// ---------------------------------------------------------------- schedules
+
+void Node::scheduleUpdate() { scheduleUpdateWithPriority(0); }
+
+void Node::scheduleUpdateWithPriority(int priority) {
+    _scheduler->schedulePerFrame([this](float dt) { update(dt); }, this, priority, !_running, this);
+}
+
+void Node::unscheduleUpdate() { _scheduler->unscheduleUpdate(this); }
+
+void Node::update(float) {}
+
+void Node::schedule(const std::function<void(float)>& callback, const std::string& key) {
+    schedule(callback, 0.0f, CC_REPEAT_FOREVER, 0.0f, key);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, float interval, const std::string& key) {
+    schedule(callback, interval, CC_REPEAT_FOREVER, 0.0f, key);
+}
+
+void Node::schedule(const std::function<void(float)>& callback, float interval, unsigned int repeat,
+                    float delay, const std::string& key) {
+    _scheduler->scheduleRetaining(callback, this, interval, repeat, delay, !_running, key, this);
+}
+
+void Node::scheduleOnce(const std::function<void(float)>& callback, float delay, const std::string& key) {
+    schedule(callback, 0.0f, 0, delay, key);
+}
+
+void Node::schedule(SEL_SCHEDULE selector, float interval, unsigned int repeat, float delay) {
+    _scheduler->scheduleRetaining(selector, this, interval, repeat, delay, !_running, this);
+}
+
+void Node::scheduleOnce(SEL_SCHEDULE selector, float delay) { schedule(selector, 0.0f, 0, delay); }
+
+void Node::unschedule(const std::string& key) { _scheduler->unschedule(key, this); }
+void Node::unschedule(SEL_SCHEDULE selector) { _scheduler->unschedule(selector, this); }
+void Node::unscheduleAllCallbacks() { _scheduler->unscheduleAllForTarget(this); }
+bool Node::isScheduled(const std::string& key) const { return _scheduler->isScheduled(key, this); }
+bool Node::isScheduled(SEL_SCHEDULE selector) const { return _scheduler->isScheduled(selector, this); }
+
+// ---------------------------------------------------------------- components
+
+bool Node::addComponent(Component* component) {
+    if (!component) return false;
+    if (component->getOwner()) {
+        log("Node::addComponent: component already has an owner");
+        return false;
+    }
+    if (!component->getName().empty() && getComponent(component->getName())) {
+        log("Node::addComponent: a component named '%s' already exists", component->getName().c_str());
+        return false;
+    }
+    _components.pushBack(component);
+    component->setOwner(this);
+    component->onAdd();
+    if (_running) component->onEnter();
+    return true;
+}
+
+Component* Node::getComponent(const std::string& name) {
+    for (Component* c : _components)
+        if (c->getName() == name) return c;
+    return nullptr;
+}
+
+bool Node::removeComponent(const std::string& name) {
+    Component* c = getComponent(name);
+    return c ? removeComponent(c) : false;
+}
+
+bool Node::removeComponent(Component* component) {
+    if (!component || !_components.contains(component)) return false;
+    component->retain();
+    _components.eraseObject(component);
+    component->onRemove();
+    component->setOwner(nullptr);
+    component->release();
+    return true;
+}
+
+void Node::removeAllComponents() {
+    while (!_components.empty()) removeComponent(_components.back());
+}
+
+} // namespace cocos2d

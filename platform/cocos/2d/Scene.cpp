@@ -1,0 +1,39 @@
+#include "2d/Scene.h"
+
+#include "base/Director.h"
+
+namespace cocos2d {
+
+Scene::Scene() {
+    _ignoreAnchorPointForPosition = true;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+}
+
+Scene* Scene::create() {
+    auto* s = new Scene();
+    if (s->init()) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Scene* Scene::createWithSize(const Size& size) {
+    auto* s = new Scene();
+    if (s->initWithSize(size)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+bool Scene::init() { return initWithSize(Director::getInstance()->getWinSize()); }
+
+bool Scene::initWithSize(const Size& size) {
+    setContentSize(size);
+    return true;
+}
+
+} // namespace cocos2d

@@ -1,0 +1,128 @@
+#include "base/Application.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+#include "base/Clock.h"
+#include "base/Director.h"
+#include "base/GLView.h"
+#include "base/Macros.h"
+#include "base/PlatformState.h"
+
+extern char** environ;
+
+namespace platform::app {
+namespace {
+std::vector<std::string>& urls() { static std::vector<std::string> v; return v; }
+std::vector<std::string>& boxes() { static std::vector<std::string> v; return v; }
+} // namespace
+const std::vector<std::string>& openedUrls() { return urls(); }
+void clearOpenedUrls() { urls().clear(); }
+const std::vector<std::string>& messageBoxes() { return boxes(); }
+void clearMessageBoxes() { boxes().clear(); }
+} // namespace platform::app
+
+namespace cocos2d {
+
+Application* Application::s_sharedApplication = nullptr;
+
+Application::Application() { s_sharedApplication = this; }
+Application::~Application() {
+    if (s_sharedApplication == this) s_sharedApplication = nullptr;
+}
+Application* Application::getInstance() { return s_sharedApplication; }
+
+void Application::setAnimationInterval(float interval) { Director::getInstance()->setAnimationInterval(interval); }
+
+int Application::run() {
+    initGLContextAttrs();
+    if (!applicationDidFinishLaunching()) return 1;
+    Director* director = Director::getInstance();
+    long maxFrames = platform::state::maxFrames();
+    long frames = 0;
+    while (!director->isPurged()) {
+        GLView* view = director->getOpenGLView();
+        if (view) {
+            view->pollEvents();
+            if (view->windowShouldClose() && !director->isPurgePending()) director->end();
+        }
+        if (platform::state::headless()) {
+            director->mainLoop(director->getAnimationInterval());
+            if (maxFrames > 0 && ++frames >= maxFrames && !director->isPurged()) {
+                director->end();
+                director->mainLoop(0);
+            }
+        } else {
+            director->mainLoop();
+            platform::sleepFor(static_cast<int64_t>(director->getAnimationInterval() * 1000));
+        }
+        if (!director->getOpenGLView() && !director->isPurgePending() && !director->isPurged() &&
+            director->isAnimationStopped() && !director->getRunningScene()) {
+            // Nothing will ever run: no view and no scene.
+            director->end();
+        }
+    }
+    return 0;
+}
+
+namespace {
+LanguageType languageFromCode(const std::string& code) {
+    static const struct { const char* code; LanguageType type; } table[] = {
+        {"en", LanguageType::ENGLISH}, {"zh", LanguageType::CHINESE}, {"de", LanguageType::GERMAN},
+        {"ru", LanguageType::RUSSIAN}, {"ko", LanguageType::KOREAN}, {"ja", LanguageType::JAPANESE},
+        {"ar", LanguageType::ARABIC},  {"pl", LanguageType::POLISH},  {"fr", LanguageType::FRENCH},
+        {"it", LanguageType::ITALIAN}, {"es", LanguageType::SPANISH}, {"pt", LanguageType::PORTUGUESE},
+    };
+    for (auto& row : table)
+        if (code == row.code) return row.type;
+    return LanguageType::ENGLISH;
+}
+
+std::string languageCodeFromEnvironment() {
+    for (const char* name : {"PLATFORM_LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
+        const char* v = std::getenv(name);
+        if (v && std::strlen(v) >= 2 && std::strcmp(v, "C") != 0 && std::strcmp(v, "POSIX") != 0)
+            return std::string(v, 2);
+    }
+    return "en";
+}
+} // namespace
+
+LanguageType Application::getCurrentLanguage() { return languageFromCode(languageCodeFromEnvironment()); }
+
+const char* Application::getCurrentLanguageCode() {
+    static std::string code;
+    std::string env = languageCodeFromEnvironment();
+    LanguageType type = languageFromCode(env);
+    code = type == LanguageType::ENGLISH ? "en" : env;
+    return code.c_str();
+}
+
+bool Application::openURL(const std::string& url) {
+    platform::app::urls().push_back(url);
+    log("openURL: %s", url.c_str());
+    if (platform::state::headless()) return true;
+    // Only web addresses, handed to the desktop's opener as one argument: never a shell.
+    if (url.rfind("http://", 0) != 0 && url.rfind("https://", 0) != 0) {
+        log("openURL: refusing a non-web address");
+        return false;
+    }
+    std::string program = "xdg-open";
+    char* argv[] = {program.data(), const_cast<char*>(url.c_str()), nullptr};
+    pid_t pid = 0;
+    if (posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv, environ) != 0) return false;
+    std::thread([pid]() { int status = 0; waitpid(pid, &status, 0); }).detach();
+    return true;
+}
+
+void MessageBox(const char* msg, const char* title) {
+    std::string line = std::string(title ? title : "") + ": " + (msg ? msg : "");
+    platform::app::boxes().push_back(line);
+    log("MessageBox %s", line.c_str());
+}
+
+} // namespace cocos2d

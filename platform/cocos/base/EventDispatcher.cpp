@@ -1,0 +1,238 @@
+#include "base/EventDispatcher.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "2d/Node.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "base/Event.h"
+#include "base/EventCustom.h"
+#include "base/EventKeyboard.h"
+#include "base/EventListenerKeyboard.h"
+#include "base/Macros.h"
+
+namespace cocos2d {
+
+EventDispatcher::EventDispatcher() = default;
+EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
+
+void EventDispatcher::addListener(EventListener* listener) {
+    auto reg = std::make_shared<Registration>();
+    reg->listener = listener;
+    reg->order = _nextOrder++;
+    listener->retain();
+    listener->setRegistered(true);
+    _listeners.push_back(std::move(reg));
+}
+
+void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
+    if (!listener || !node) return;
+    if (listener->isRegistered()) {
+        log("EventDispatcher: listener is already registered");
+        return;
+    }
+    if (!listener->checkAvailable()) {
+        log("EventDispatcher: listener has no callback");
+        return;
+    }
+    listener->setAssociatedNode(node);
+    listener->setFixedPriority(0);
+    listener->setPaused(!node->isRunning());
+    addListener(listener);
+}
+
+void EventDispatcher::addEventListenerWithFixedPriority(EventListener* listener, int fixedPriority) {
+    if (!listener) return;
+    if (fixedPriority == 0) {
+        log("EventDispatcher: fixed priority 0 is reserved for scene-graph listeners");
+        return;
+    }
+    if (listener->isRegistered()) {
+        log("EventDispatcher: listener is already registered");
+        return;
+    }
+    if (!listener->checkAvailable()) {
+        log("EventDispatcher: listener has no callback");
+        return;
+    }
+    listener->setAssociatedNode(nullptr);
+    listener->setFixedPriority(fixedPriority);
+    listener->setPaused(false);
+    addListener(listener);
+}
+
+EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& eventName,
+                                                             const std::function<void(EventCustom*)>& callback) {
+    auto* listener = EventListenerCustom::create(eventName, callback);
+    addEventListenerWithFixedPriority(listener, 1);
+    return listener;
+}
+
+void EventDispatcher::removeEventListener(EventListener* listener) {
+    if (!listener) return;
+    for (auto it = _listeners.begin(); it != _listeners.end(); ++it) {
+        if ((*it)->listener != listener) continue;
+        (*it)->removed = true;
+        listener->setRegistered(false);
+        listener->setAssociatedNode(nullptr);
+        _listeners.erase(it);
+        listener->release();
+        return;
+    }
+}
+
+void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
+    std::vector<EventListener*> victims;
+    for (auto& r : _listeners)
+        if (r->listener->getType() == type) victims.push_back(r->listener);
+    for (auto* l : victims) removeEventListener(l);
+}
+
+void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
+    if (!target) return;
+    std::vector<EventListener*> victims;
+    for (auto& r : _listeners)
+        if (r->listener->getAssociatedNode() == target) victims.push_back(r->listener);
+    for (auto* l : victims) removeEventListener(l);
+    if (recursive)
+        for (Node* child : target->getChildren()) removeEventListenersForTarget(child, true);
+}
+
+void EventDispatcher::removeCustomEventListeners(const std::string& customEventName) {
+    std::vector<EventListener*> victims;
+    for (auto& r : _listeners)
+        if (r->listener->getType() == EventListener::Type::CUSTOM &&
+            r->listener->getListenerID() == customEventName)
+            victims.push_back(r->listener);
+    for (auto* l : victims) removeEventListener(l);
+}
+
+void EventDispatcher::removeAllEventListeners() {
+    while (!_listeners.empty()) removeEventListener(_listeners.back()->listener);
+}
+
+void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
+    for (auto& r : _listeners)
+        if (r->listener->getAssociatedNode() == target) r->listener->setPaused(true);
+    if (recursive)
+        for (Node* child : target->getChildren()) pauseEventListenersForTarget(child, true);
+}
+
+void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+    for (auto& r : _listeners)
+        if (r->listener->getAssociatedNode() == target) r->listener->setPaused(false);
+    if (recursive)
+        for (Node* child : target->getChildren()) resumeEventListenersForTarget(child, true);
+}
+
+void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
+    if (!listener || listener->getAssociatedNode() || fixedPriority == 0) return;
+    listener->setFixedPriority(fixedPriority);
+}
+
+bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listenerID) const {
+    for (auto& r : _listeners)
+        if (r->listener->getListenerID() == listenerID) return true;
+    return false;
+}
+
+void EventDispatcher::collectSceneGraphOrder(Node* node, std::vector<Node*>& out) {
+    auto& children = node->getChildren();
+    size_t i = 0;
+    for (; i < static_cast<size_t>(children.size()); ++i) {
+        Node* child = children.at(i);
+        if (child->getLocalZOrder() >= 0) break;
+        collectSceneGraphOrder(child, out);
+    }
+    out.push_back(node);
+    for (; i < static_cast<size_t>(children.size()); ++i) collectSceneGraphOrder(children.at(i), out);
+}
+
+std::vector<EventListener*> EventDispatcher::orderedListeners(const EventListener::ListenerID& listenerID) {
+    std::vector<std::shared_ptr<Registration>> negative, positive, graph;
+    for (auto& r : _listeners) {
+        if (r->listener->getListenerID() != listenerID) continue;
+        int p = r->listener->getFixedPriority();
+        if (p < 0) negative.push_back(r);
+        else if (p > 0) positive.push_back(r);
+        else graph.push_back(r);
+    }
+    auto byPriority = [](const std::shared_ptr<Registration>& a, const std::shared_ptr<Registration>& b) {
+        int pa = a->listener->getFixedPriority(), pb = b->listener->getFixedPriority();
+        if (pa != pb) return pa < pb;
+        return a->order < b->order;
+    };
+    std::sort(negative.begin(), negative.end(), byPriority);
+    std::sort(positive.begin(), positive.end(), byPriority);
+
+    std::vector<EventListener*> result;
+    for (auto& r : negative) result.push_back(r->listener);
+    if (!graph.empty()) {
+        // Drawing order: global z first, then an in-order walk of the running scene. Top-most
+        // drawn first for events, so walk it backwards.
+        std::vector<Node*> drawOrder;
+        if (Scene* scene = Director::getInstance()->getRunningScene()) collectSceneGraphOrder(scene, drawOrder);
+        std::stable_sort(drawOrder.begin(), drawOrder.end(),
+                         [](Node* a, Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+        std::unordered_map<const Node*, size_t> rank;
+        for (size_t i = 0; i < drawOrder.size(); ++i) rank[drawOrder[i]] = i;
+        std::vector<std::shared_ptr<Registration>> placed;
+        for (auto& r : graph)
+            if (rank.count(r->listener->getAssociatedNode())) placed.push_back(r);
+        std::stable_sort(placed.begin(), placed.end(),
+                         [&rank](const std::shared_ptr<Registration>& a, const std::shared_ptr<Registration>& b) {
+                             size_t ra = rank[a->listener->getAssociatedNode()];
+                             size_t rb = rank[b->listener->getAssociatedNode()];
+                             if (ra != rb) return ra > rb;
+                             return a->order < b->order;
+                         });
+        for (auto& r : placed) result.push_back(r->listener);
+    }
+    for (auto& r : positive) result.push_back(r->listener);
+    return result;
+}
+
+void EventDispatcher::dispatchSimple(Event* event, const EventListener::ListenerID& id) {
+    auto listeners = orderedListeners(id);
+    for (auto* l : listeners) l->retain();
+    for (auto* l : listeners) {
+        if (event->isStopped()) break;
+        // Removed earlier in this dispatch, disabled or paused: skipped.
+        if (!l->isRegistered() || !l->isEnabled() || l->isPaused()) continue;
+        Node* node = l->getAssociatedNode();
+        if (node) node->retain();
+        event->setCurrentTarget(node);
+        if (l->_onEvent) l->_onEvent(event);
+        if (node) node->release();
+    }
+    for (auto* l : listeners) l->release();
+}
+
+void EventDispatcher::dispatchEvent(Event* event) {
+    if (!_isEnabled || !event) return;
+    ++_inDispatch;
+    event->retain();
+    switch (event->getType()) {
+    case Event::Type::TOUCH: dispatchTouchEvent(event); break;
+    case Event::Type::KEYBOARD: dispatchSimple(event, EventListenerKeyboard::LISTENER_ID); break;
+    case Event::Type::MOUSE: dispatchSimple(event, "__cc_mouse"); break;
+    case Event::Type::CUSTOM: dispatchSimple(event, static_cast<EventCustom*>(event)->getEventName()); break;
+    default: break;
+    }
+    event->release();
+    --_inDispatch;
+}
+
+void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* optionalUserData) {
+    EventCustom ev(eventName);
+    ev.setUserData(optionalUserData);
+    ev.retain();   // stack object: keep the count above zero through the dispatch
+    dispatchEvent(&ev);
+}
+
+void EventDispatcher::dispatchTouchEvent(Event*) {
+    // Touch dispatch comes with the touch listeners.
+}
+
+} // namespace cocos2d

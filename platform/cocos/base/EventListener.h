@@ -1,0 +1,56 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "base/Ref.h"
+
+namespace cocos2d {
+
+class Event;
+class Node;
+
+class EventListener : public Ref {
+public:
+    enum class Type { UNKNOWN, TOUCH_ONE_BY_ONE, TOUCH_ALL_AT_ONCE, KEYBOARD, MOUSE, ACCELERATION, FOCUS,
+                      GAME_CONTROLLER, CUSTOM };
+    using ListenerID = std::string;
+
+    virtual bool checkAvailable() = 0;
+    virtual EventListener* clone() = 0;
+
+    void setEnabled(bool enabled) { _isEnabled = enabled; }
+    bool isEnabled() const { return _isEnabled; }
+
+    Type getType() const { return _type; }
+    const ListenerID& getListenerID() const { return _listenerID; }
+    bool isRegistered() const { return _isRegistered; }
+    bool isPaused() const { return _paused; }
+    int getFixedPriority() const { return _fixedPriority; }
+    Node* getAssociatedNode() const { return _node; }
+
+protected:
+    EventListener() = default;
+    bool init(Type type, const ListenerID& listenerID, const std::function<void(Event*)>& callback) {
+        _type = type;
+        _listenerID = listenerID;
+        _onEvent = callback;
+        return true;
+    }
+
+    friend class EventDispatcher;
+    void setPaused(bool paused) { _paused = paused; }
+    void setRegistered(bool registered) { _isRegistered = registered; }
+    void setFixedPriority(int priority) { _fixedPriority = priority; }
+    void setAssociatedNode(Node* node) { _node = node; }
+
+    std::function<void(Event*)> _onEvent;
+    Type _type = Type::UNKNOWN;
+    ListenerID _listenerID;
+    bool _isRegistered = false;
+    int _fixedPriority = 0;   // 0 means scene-graph priority
+    Node* _node = nullptr;
+    bool _paused = true;
+    bool _isEnabled = true;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,322 @@
+#include "base/FileUtils.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <fstream>
+#include <pugixml.hpp>
+#include <sstream>
+
+#include "base/Macros.h"
+
+namespace cocos2d {
+namespace {
+
+std::string slashes(std::string s) {
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s;
+}
+
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool isDirectory(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::string lower(std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+Value plistValue(const pugi::xml_node& node);
+
+ValueMap plistDict(const pugi::xml_node& dict) {
+    ValueMap map;
+    for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
+        pugi::xml_node value = key.next_sibling();
+        while (value && value.type() != pugi::node_element) value = value.next_sibling();
+        if (!value) break;
+        map[key.text().as_string()] = plistValue(value);
+    }
+    return map;
+}
+
+Value plistValue(const pugi::xml_node& node) {
+    std::string name = node.name();
+    if (name == "dict") return Value(plistDict(node));
+    if (name == "array") {
+        ValueVector v;
+        for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+            if (child.type() == pugi::node_element) v.push_back(plistValue(child));
+        return Value(std::move(v));
+    }
+    if (name == "string" || name == "date" || name == "data") return Value(std::string(node.text().as_string()));
+    if (name == "integer") return Value(node.text().as_int());
+    if (name == "real") return Value(node.text().as_double());
+    if (name == "true") return Value(true);
+    if (name == "false") return Value(false);
+    return Value();
+}
+
+} // namespace
+
+FileUtils* FileUtils::getInstance() {
+    static FileUtils* instance = new FileUtils();
+    return instance;
+}
+
+FileUtils::FileUtils() { reset(); }
+
+void FileUtils::reset() {
+    char cwd[4096];
+    _defaultRoot = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string("./");
+    _searchPaths = {_defaultRoot};
+    _fullPathCache.clear();
+    _missingLogged.clear();
+    _listingCache.clear();
+    _caseWarnings.clear();
+    _writablePath.clear();
+    _strictCase = false;
+}
+
+std::string FileUtils::normalizeSearchPath(const std::string& path) const {
+    std::string p = slashes(path);
+    if (p.empty()) return _defaultRoot;
+    if (!isAbsolutePath(p)) p = _defaultRoot + p;
+    if (p.back() != '/') p += '/';
+    return p;
+}
+
+void FileUtils::setSearchPaths(const std::vector<std::string>& searchPaths) {
+    _searchPaths.clear();
+    bool hasDefault = false;
+    for (const auto& p : searchPaths) {
+        std::string full = normalizeSearchPath(p);
+        if (full == _defaultRoot) hasDefault = true;
+        _searchPaths.push_back(full);
+    }
+    if (!hasDefault) _searchPaths.push_back(_defaultRoot);
+    purgeCachedEntries();
+}
+
+void FileUtils::addSearchPath(const std::string& path, bool front) {
+    std::string full = normalizeSearchPath(path);
+    if (front) _searchPaths.insert(_searchPaths.begin(), full);
+    else _searchPaths.push_back(full);
+    purgeCachedEntries();
+}
+
+void FileUtils::setDefaultResourceRootPath(const std::string& path) {
+    std::string p = slashes(path);
+    if (!p.empty() && p.back() != '/') p += '/';
+    std::string old = _defaultRoot;
+    _defaultRoot = p;
+    for (auto& sp : _searchPaths)
+        if (sp == old) sp = p;
+    if (std::find(_searchPaths.begin(), _searchPaths.end(), p) == _searchPaths.end()) _searchPaths.push_back(p);
+    purgeCachedEntries();
+}
+
+void FileUtils::purgeCachedEntries() {
+    _fullPathCache.clear();
+    _listingCache.clear();
+}
+
+bool FileUtils::isAbsolutePath(const std::string& path) const { return !path.empty() && path[0] == '/'; }
+
+std::string FileUtils::resolveCaseInsensitive(const std::string& root, const std::string& relative) const {
+    std::string current = root;
+    std::stringstream parts(relative);
+    std::string part;
+    std::vector<std::string> components;
+    while (std::getline(parts, part, '/'))
+        if (!part.empty() && part != ".") components.push_back(part);
+    for (size_t i = 0; i < components.size(); ++i) {
+        const std::string& comp = components[i];
+        std::string exact = current + comp;
+        if ((i + 1 < components.size() && isDirectory(exact)) || (i + 1 == components.size() && isRegularFile(exact))) {
+            current = exact + (i + 1 < components.size() ? "/" : "");
+            continue;
+        }
+        auto it = _listingCache.find(current);
+        if (it == _listingCache.end()) {
+            std::vector<std::string> names;
+            if (DIR* dir = opendir(current.c_str())) {
+                while (dirent* entry = readdir(dir)) names.emplace_back(entry->d_name);
+                closedir(dir);
+            }
+            it = _listingCache.emplace(current, std::move(names)).first;
+        }
+        std::string want = lower(comp);
+        std::string found;
+        for (const auto& name : it->second)
+            if (lower(name) == want) { found = name; break; }
+        if (found.empty()) return "";
+        current += found;
+        if (i + 1 < components.size()) current += "/";
+    }
+    return isRegularFile(current) ? current : "";
+}
+
+std::string FileUtils::resolve(const std::string& filename) const {
+    for (const auto& path : _searchPaths) {
+        std::string candidate = path + filename;
+        if (isRegularFile(candidate)) return candidate;
+    }
+    for (const auto& path : _searchPaths) {
+        std::string candidate = resolveCaseInsensitive(path, filename);
+        if (!candidate.empty()) {
+            std::string warning = "FileUtils: wrong case in file name '" + filename + "', found '" + candidate + "'";
+            _caseWarnings.push_back(warning);
+            log("%s", warning.c_str());
+            return candidate;
+        }
+    }
+    return "";
+}
+
+std::string FileUtils::fullPathForFilename(const std::string& name) const {
+    if (name.empty()) return "";
+    std::string filename = slashes(name);
+    if (isAbsolutePath(filename)) return filename;
+    auto cached = _fullPathCache.find(filename);
+    if (cached != _fullPathCache.end()) return cached->second;
+    std::string full = resolve(filename);
+    if (full.empty()) {
+        if (!_missingLogged[filename]) {
+            _missingLogged[filename] = true;
+            log("FileUtils: file not found: %s", filename.c_str());
+        }
+        return "";
+    }
+    _fullPathCache[filename] = full;
+    return full;
+}
+
+bool FileUtils::isFileExist(const std::string& filename) const {
+    if (filename.empty()) return false;
+    std::string f = slashes(filename);
+    if (isAbsolutePath(f)) return isRegularFile(f);
+    auto cached = _fullPathCache.find(f);
+    if (cached != _fullPathCache.end()) return true;
+    std::string full = resolve(f);
+    if (full.empty()) return false;
+    _fullPathCache[f] = full;
+    return true;
+}
+
+bool FileUtils::isDirectoryExist(const std::string& dirPath) const {
+    std::string d = slashes(dirPath);
+    if (isAbsolutePath(d)) return isDirectory(d);
+    for (const auto& path : _searchPaths)
+        if (isDirectory(path + d)) return true;
+    return false;
+}
+
+long FileUtils::getFileSize(const std::string& filepath) const {
+    std::string full = fullPathForFilename(filepath);
+    struct stat st {};
+    if (full.empty() || ::stat(full.c_str(), &st) != 0) return -1;
+    return static_cast<long>(st.st_size);
+}
+
+std::string FileUtils::getStringFromFile(const std::string& filename) const {
+    std::string full = fullPathForFilename(filename);
+    if (full.empty()) return "";
+    std::ifstream in(full, std::ios::binary);
+    if (!in) return "";
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+Data FileUtils::getDataFromFile(const std::string& filename) const {
+    Data data;
+    std::string text = getStringFromFile(filename);
+    if (!text.empty()) data.copy(reinterpret_cast<const unsigned char*>(text.data()), static_cast<ssize_t>(text.size()));
+    return data;
+}
+
+ValueMap FileUtils::getValueMapFromData(const char* data, int size) const {
+    pugi::xml_document doc;
+    if (!data || size <= 0 || !doc.load_buffer(data, static_cast<size_t>(size))) return ValueMap();
+    pugi::xml_node root = doc.child("plist");
+    pugi::xml_node dict = root ? root.child("dict") : doc.child("dict");
+    return dict ? plistDict(dict) : ValueMap();
+}
+
+ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
+    std::string text = getStringFromFile(filename);
+    if (text.empty()) return ValueMap();
+    ValueMap map = getValueMapFromData(text.data(), static_cast<int>(text.size()));
+    if (map.empty()) log("FileUtils: not a plist dictionary: %s", filename.c_str());
+    return map;
+}
+
+ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const {
+    std::string text = getStringFromFile(filename);
+    pugi::xml_document doc;
+    if (text.empty() || !doc.load_buffer(text.data(), text.size())) return ValueVector();
+    pugi::xml_node root = doc.child("plist");
+    pugi::xml_node array = root ? root.child("array") : doc.child("array");
+    if (!array) return ValueVector();
+    return plistValue(array).asValueVector();
+}
+
+std::string FileUtils::getWritablePath() const {
+    std::string path = _writablePath;
+    if (path.empty()) {
+        if (const char* env = std::getenv("PLATFORM_WRITABLE_PATH")) {
+            path = env;
+        } else if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) {
+            path = std::string(xdg) + "/towerdefence";
+        } else if (const char* home = std::getenv("HOME")) {
+            path = std::string(home) + "/.local/share/towerdefence";
+        } else {
+            path = "/tmp/towerdefence";
+        }
+    }
+    if (!path.empty() && path.back() != '/') path += '/';
+    createDirectory(path);
+    return path;
+}
+
+void FileUtils::setWritablePath(const std::string& path) { _writablePath = path; }
+
+bool FileUtils::createDirectory(const std::string& path) const {
+    if (path.empty()) return false;
+    std::string current;
+    std::stringstream parts(path);
+    std::string part;
+    if (path[0] == '/') current = "/";
+    while (std::getline(parts, part, '/')) {
+        if (part.empty()) continue;
+        current += part + "/";
+        if (!isDirectory(current) && ::mkdir(current.c_str(), 0755) != 0 && !isDirectory(current)) return false;
+    }
+    return true;
+}
+
+bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
+    std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    return static_cast<bool>(out);
+}
+
+bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {
+    return writeStringToFile(std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())),
+                             fullPath);
+}
+
+bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }
+
+} // namespace cocos2d

@@ -1,0 +1,63 @@
+#pragma once
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/Data.h"
+#include "base/Value.h"
+
+namespace cocos2d {
+
+// Resource lookup over an ordered list of search paths, plus the writable folder.
+class FileUtils {
+public:
+    static FileUtils* getInstance();
+
+    void setSearchPaths(const std::vector<std::string>& searchPaths);
+    const std::vector<std::string>& getSearchPaths() const { return _searchPaths; }
+    void addSearchPath(const std::string& path, bool front = false);
+    void setDefaultResourceRootPath(const std::string& path);
+    const std::string& getDefaultResourceRootPath() const { return _defaultRoot; }
+
+    std::string fullPathForFilename(const std::string& filename) const;
+    bool isFileExist(const std::string& filename) const;
+    bool isDirectoryExist(const std::string& dirPath) const;
+    bool isAbsolutePath(const std::string& path) const;
+    long getFileSize(const std::string& filepath) const;
+    std::string getStringFromFile(const std::string& filename) const;
+    Data getDataFromFile(const std::string& filename) const;
+    ValueMap getValueMapFromFile(const std::string& filename) const;
+    ValueMap getValueMapFromData(const char* data, int size) const;
+    ValueVector getValueVectorFromFile(const std::string& filename) const;
+
+    std::string getWritablePath() const;
+    void setWritablePath(const std::string& path);
+    bool writeStringToFile(const std::string& data, const std::string& fullPath) const;
+    bool writeDataToFile(const Data& data, const std::string& fullPath) const;
+    bool createDirectory(const std::string& path) const;
+    bool removeFile(const std::string& path) const;
+    void purgeCachedEntries();
+
+    // Wrong-case file names resolve with a warning; tests may count them as failures.
+    void setStrictCase(bool strict) { _strictCase = strict; }
+    const std::vector<std::string>& caseWarnings() const { return _caseWarnings; }
+
+    void reset();   // back to the start-up state (tests)
+
+private:
+    FileUtils();
+    std::string normalizeSearchPath(const std::string& path) const;
+    std::string resolve(const std::string& filename) const;
+    std::string resolveCaseInsensitive(const std::string& root, const std::string& relative) const;
+
+    std::string _defaultRoot;
+    std::vector<std::string> _searchPaths;
+    mutable std::unordered_map<std::string, std::string> _fullPathCache;
+    mutable std::unordered_map<std::string, bool> _missingLogged;
+    mutable std::unordered_map<std::string, std::vector<std::string>> _listingCache;
+    mutable std::vector<std::string> _caseWarnings;
+    std::string _writablePath;
+    bool _strictCase = false;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,17 @@
+#include "base/Macros.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+namespace cocos2d {
+
+void log(const char* format, ...) {
+    char buffer[8192];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof(buffer), format, args);
+    va_end(args);
+    platform::Log::write(buffer);
+}
+
+} // namespace cocos2d

@@ -1,0 +1,75 @@
+#include "base/Ref.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "base/PlatformLog.h"
+
+namespace cocos2d {
+namespace {
+std::atomic<unsigned int> g_nextId{1};
+}
+
+Ref::Ref() : _ID(g_nextId.fetch_add(1)), _referenceCount(1) {}
+Ref::~Ref() = default;
+
+void Ref::retain() {
+    assert(_referenceCount > 0 && "retain of a dead object");
+    ++_referenceCount;
+}
+
+void Ref::release() {
+    assert(_referenceCount > 0 && "release of a dead object");
+    if (--_referenceCount == 0) delete this;
+}
+
+Ref* Ref::autorelease() {
+    PoolManager::getInstance()->getCurrentPool()->addObject(this);
+    return this;
+}
+
+AutoreleasePool::AutoreleasePool() { PoolManager::getInstance()->push(this); }
+AutoreleasePool::AutoreleasePool(ManagerTag) : _isManagerPool(true) {}
+
+AutoreleasePool::~AutoreleasePool() {
+    clear();
+    if (!_isManagerPool) PoolManager::getInstance()->pop();
+}
+
+void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
+
+void AutoreleasePool::clear() {
+    if (_clearing) return;
+    _clearing = true;
+    // Objects released here may autorelease others (destructors); drain until empty.
+    while (!_objects.empty()) {
+        std::vector<Ref*> batch;
+        batch.swap(_objects);
+        for (Ref* obj : batch) obj->release();
+    }
+    _clearing = false;
+}
+
+bool AutoreleasePool::contains(Ref* object) const {
+    return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
+}
+
+PoolManager* PoolManager::getInstance() {
+    static PoolManager* instance = new PoolManager();  // never destroyed: exit-time code uses it
+    return instance;
+}
+
+PoolManager::PoolManager() {
+    static AutoreleasePool* base = new AutoreleasePool(AutoreleasePool::ManagerTag{});
+    _pools.push_back(base);
+}
+
+AutoreleasePool* PoolManager::getCurrentPool() const { return _pools.back(); }
+
+void PoolManager::push(AutoreleasePool* pool) { _pools.push_back(pool); }
+
+void PoolManager::pop() {
+    if (_pools.size() > 1) _pools.pop_back();
+}
+
+} // namespace cocos2d

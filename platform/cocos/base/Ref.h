@@ -1,0 +1,66 @@
+#pragma once
+#include <sys/types.h>
+
+#include <atomic>
+#include <cstddef>
+#include <vector>
+
+namespace cocos2d {
+
+// Reference-counted base of every engine object. Ids come from one process-wide counter, so a
+// larger id always means a younger object; game code orders observers and names keys by it.
+class Ref {
+public:
+    void retain();
+    void release();
+    Ref* autorelease();
+    unsigned int getReferenceCount() const { return _referenceCount; }
+
+    unsigned int _ID;
+
+protected:
+    Ref();
+public:
+    virtual ~Ref();
+
+protected:
+    unsigned int _referenceCount;
+};
+
+class Clonable {
+public:
+    virtual Clonable* clone() const = 0;
+    virtual ~Clonable() = default;
+};
+
+class AutoreleasePool {
+public:
+    AutoreleasePool();   // becomes the current pool until destroyed
+    ~AutoreleasePool();
+    void addObject(Ref* object);
+    void clear();        // one release per registration
+    bool contains(Ref* object) const;
+    size_t size() const { return _objects.size(); }
+
+private:
+    std::vector<Ref*> _objects;
+    bool _clearing = false;
+    bool _isManagerPool = false;
+    friend class PoolManager;
+    struct ManagerTag {};
+    explicit AutoreleasePool(ManagerTag);
+};
+
+class PoolManager {
+public:
+    static PoolManager* getInstance();
+    AutoreleasePool* getCurrentPool() const;
+    void push(AutoreleasePool* pool);
+    void pop();
+
+private:
+    PoolManager();
+    std::vector<AutoreleasePool*> _pools;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,109 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/Types.h"
+#include "math/Mat4.h"
+
+namespace cocos2d {
+class Node;
+}
+
+namespace platform::render {
+
+// What one executed command drew; the headless backend keeps a frame of these for tests.
+struct DrawRecord {
+    enum class Kind { Quad, Label, Triangles, Primitive, Custom, TargetBegin, TargetEnd, Clear, ScissorOn,
+                      ScissorOff, ScissorBox, Blend };
+    Kind kind = Kind::Quad;
+    const cocos2d::Node* node = nullptr;
+    std::string name;
+    std::string textureKey;
+    cocos2d::Rect textureRect;
+    cocos2d::Vec2 corners[4];          // world points: bottom-left, bottom-right, top-right, top-left
+    cocos2d::Color3B color = cocos2d::Color3B::WHITE;
+    uint8_t opacity = 255;
+    cocos2d::BlendFunc blend = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
+    std::string program;
+    float globalZ = 0;
+    int targetId = 0;
+    std::string text;
+    int progressType = -1;
+    float percentage = 0;
+    cocos2d::Vec2 midpoint;
+    cocos2d::Vec2 barChangeRate;
+    cocos2d::Rect box;                  // scissor box
+};
+
+const std::vector<DrawRecord>& lastFrame();
+// Records appended since a marker taken with marker().
+size_t marker();
+std::vector<DrawRecord> since(size_t mark);
+void appendRecord(const DrawRecord& record);
+void beginFrame();
+void endFrame();
+
+} // namespace platform::render
+
+namespace cocos2d {
+
+class RenderCommand {
+public:
+    enum class Type { UNKNOWN_COMMAND, QUAD_COMMAND, CUSTOM_COMMAND, BATCH_COMMAND, GROUP_COMMAND,
+                      MESH_COMMAND, PRIMITIVE_COMMAND, TRIANGLES_COMMAND };
+    virtual ~RenderCommand() = default;
+    float getGlobalOrder() const { return _globalOrder; }
+    Type getType() const { return _type; }
+    virtual void execute() = 0;
+
+protected:
+    float _globalOrder = 0;
+    Type _type = Type::UNKNOWN_COMMAND;
+};
+
+// Runs its function when the renderer executes it; the game brackets children with these.
+class CustomCommand : public RenderCommand {
+public:
+    CustomCommand() { _type = Type::CUSTOM_COMMAND; }
+    void init(float globalZOrder) { _globalOrder = globalZOrder; }
+    void init(float globalZOrder, const Mat4& modelViewTransform, uint32_t) {
+        _globalOrder = globalZOrder;
+        _mv = modelViewTransform;
+    }
+    const Mat4& getModelView() const { return _mv; }
+    void execute() override;
+    std::function<void()> func;
+
+private:
+    Mat4 _mv;
+};
+
+// Queues commands during visit and executes them in global-z order at render().
+class Renderer {
+public:
+    Renderer();
+    ~Renderer();
+
+    void addCommand(RenderCommand* command);
+    void addCommand(RenderCommand* command, int renderQueueId);
+    void pushGroup(int renderQueueId);
+    void popGroup();
+    int createRenderQueue();
+    void render();
+    void clear();
+
+    // A command whose lifetime the renderer owns until the next render.
+    void addOwnedCommand(std::unique_ptr<RenderCommand> command);
+    // A solid rectangle of a colour (colour layers, transition overlays).
+    void addColorQuad(const Node* node, const Mat4& transform, const Size& size, const Color3B& color,
+                      uint8_t opacity, const BlendFunc& blend);
+
+private:
+    std::vector<RenderCommand*> _queue;
+    std::vector<std::unique_ptr<RenderCommand>> _owned;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Builds the game in Release and starts it on the bundled resources. The program runs from a
+# folder one level below the repository root, so that "../Resources" is Resources/.
+set -euo pipefail
+cd "$(dirname "$0")"
+tools/deps.sh
+cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+cmake --build build-release -j "$(nproc)"
+mkdir -p run
+cd run
+exec ../build-release/towerdefence "$@"

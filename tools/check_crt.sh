@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Game code draws random numbers and reads the clock only through the platform's compat
+# functions (15-bit rand, wall-clock milliseconds); the C library's versions behave differently
+# here than on the original platform.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dirs=(proj.win32 app cards battle battlescreen frontend online framework)
+existing=()
+for d in "${dirs[@]}"; do [ -d "$d" ] && existing+=("$d"); done
+((${#existing[@]})) || exit 0
+pattern='(^|[^A-Za-z0-9_:.>])(rand|srand|clock|time|gettimeofday)[[:space:]]*\(|\bRAND_MAX\b|\bCLOCKS_PER_SEC\b|std::(rand|srand|clock|time)[[:space:]]*\('
+hits=$(grep -rnE --include='*.cpp' --include='*.h' --include='*.hpp' "$pattern" "${existing[@]}" \
+  | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' || true)
+if [ -n "$hits" ]; then
+  echo "Game code must use compat::rand/srand/clock/time64 instead of the C library's:" >&2
+  echo "$hits" >&2
+  exit 1
+fi
