@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "cocos2d.h"
+#include "testing/Harness.h"
+
+using namespace cocos2d;
+
+namespace {
+
+platform::test::HarnessOptions roots(std::vector<std::string> r) {
+    platform::test::HarnessOptions o;
+    o.resourceRoots = std::move(r);
+    return o;
+}
+
+TEST(FileSearch, FirstRootWithTheFileWins) {
+    platform::test::Harness h(roots({"tests/fixtures/engine/files/rootA", "tests/fixtures/engine/files/rootB"}));
+    auto* files = FileUtils::getInstance();
+    EXPECT_EQ(files->getStringFromFile("data/same.txt"), "from A");
+    EXPECT_EQ(files->getStringFromFile("data/onlyb.txt"), "only B");
+    EXPECT_EQ(files->getStringFromFile("data\\same.txt"), "from A");   // backslashes read as slashes
+
+    files->setSearchPaths({"tests/fixtures/engine/files/rootB", "tests/fixtures/engine/files/rootA"});
+    EXPECT_TRUE(files->getSearchPaths().front().find("/tests/fixtures/engine/files/rootB/") != std::string::npos);
+    EXPECT_EQ(files->getStringFromFile("data/same.txt"), "from B");   // the cache follows the list
+}
+
+TEST(FileSearch, SearchPathListKeepsEntriesAndAppendsTheDefaultRoot) {
+    platform::test::Harness h;
+    auto* files = FileUtils::getInstance();
+    std::string root = files->getDefaultResourceRootPath();
+    files->setSearchPaths({"a", "a", "/abs/b/"});
+    auto paths = files->getSearchPaths();
+    ASSERT_EQ(paths.size(), 4u);
+    EXPECT_EQ(paths[0], root + "a/");
+    EXPECT_EQ(paths[1], root + "a/");   // duplicates stay as given
+    EXPECT_EQ(paths[2], "/abs/b/");
+    EXPECT_EQ(paths[3], root);
+    files->addSearchPath("front", true);
+    EXPECT_EQ(files->getSearchPaths().front(), root + "front/");
+}
+
+TEST(FileSearch, MissingFileGivesEmptyResultsAndOneLogLine) {
+    platform::test::Harness h(roots({"tests/fixtures/engine/files/rootA"}));
+    auto* files = FileUtils::getInstance();
+    EXPECT_EQ(files->fullPathForFilename("nope.txt"), "");
+    EXPECT_EQ(files->fullPathForFilename("nope.txt"), "");
+    EXPECT_FALSE(files->isFileExist("nope.txt"));
+    EXPECT_EQ(files->getStringFromFile("nope.txt"), "");
+    EXPECT_TRUE(files->getDataFromFile("nope.txt").isNull());
+    EXPECT_TRUE(files->getValueMapFromFile("nope.txt").empty());
+    int lines = 0;
+    for (const auto& l : platform::Log::captured())
+        if (l.find("nope.txt") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+}
+
+TEST(FileSearch, WrongCaseResolvesWithAWarning) {
+    platform::test::Harness h(roots({"tests/fixtures/engine/files/rootB"}));
+    auto* files = FileUtils::getInstance();
+    EXPECT_EQ(files->getStringFromFile("mixed/case.TXT"), "mixed");
+    ASSERT_EQ(files->caseWarnings().size(), 1u);
+    EXPECT_NE(files->caseWarnings()[0].find("mixed/case.TXT"), std::string::npos);
+    EXPECT_EQ(files->getStringFromFile("Mixed/Case.txt"), "mixed");
+    EXPECT_EQ(files->caseWarnings().size(), 1u);
+}
+
+TEST(FileSearch, PlistValueMap) {
+    platform::test::Harness h(roots({"tests/fixtures/engine/files/rootA"}));
+    ValueMap map = FileUtils::getInstance()->getValueMapFromFile("data/values.plist");
+    EXPECT_EQ(map["name"].asString(), "tower");
+    EXPECT_EQ(map["level"].getType(), Value::Type::INTEGER);
+    EXPECT_EQ(map["level"].asInt(), 3);
+    EXPECT_DOUBLE_EQ(map["speed"].asDouble(), 1.5);
+    EXPECT_TRUE(map["enabled"].asBool());
+    EXPECT_FALSE(map["hidden"].asBool());
+    ASSERT_EQ(map["list"].asValueVector().size(), 2u);
+    EXPECT_EQ(map["list"].asValueVector()[1].asInt(), 2);
+    EXPECT_EQ(map["nested"].asValueMap().at("inner").asString(), "x");
+}
+
+TEST(FileSearch, WritableFolderIsCreatedAndWritten) {
+    platform::test::Harness h;
+    auto* files = FileUtils::getInstance();
+    std::string dir = files->getWritablePath();
+    ASSERT_FALSE(dir.empty());
+    EXPECT_EQ(dir.back(), '/');
+    EXPECT_TRUE(files->writeStringToFile("saved", dir + "save.xml"));
+    EXPECT_EQ(files->getStringFromFile(dir + "save.xml"), "saved");
+    EXPECT_TRUE(files->createDirectory(dir + "a/b/c"));
+    EXPECT_TRUE(files->isDirectoryExist(dir + "a/b/c"));
+}
+
+} // namespace

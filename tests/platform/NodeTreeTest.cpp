@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include "TestUtil.h"
+#include "cocos2d.h"
+#include "testing/Harness.h"
+
+using namespace cocos2d;
+using testutil::childNames;
+using testutil::LoggingNode;
+using Strings = std::vector<std::string>;
+
+namespace {
+
+Node* named(const std::string& name) {
+    auto* n = Node::create();
+    n->setName(name);
+    return n;
+}
+
+struct OrderCase {
+    const char* title;
+    std::function<void(Node*, std::vector<Node*>&)> script;   // parent, children a..d
+    Strings expected;
+};
+
+void PrintTo(const OrderCase& c, std::ostream* os) { *os << c.title; }
+
+class ChildOrder : public ::testing::TestWithParam<OrderCase> {};
+
+TEST_P(ChildOrder, FollowsZThenArrival) {
+    platform::test::Harness h;
+    auto* parent = Node::create();
+    std::vector<Node*> kids;
+    for (const char* n : {"a", "b", "c", "d"}) kids.push_back(named(n));
+    GetParam().script(parent, kids);
+    EXPECT_EQ(childNames(parent), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scripts, ChildOrder,
+    ::testing::Values(
+        OrderCase{"equal z keeps insertion order",
+                  [](Node* p, std::vector<Node*>& k) { for (auto* c : k) p->addChild(c); },
+                  {"a", "b", "c", "d"}},
+        OrderCase{"z sorts before arrival",
+                  [](Node* p, std::vector<Node*>& k) {
+                      p->addChild(k[0], 2);
+                      p->addChild(k[1], -1);
+                      p->addChild(k[2], 2);
+                      p->addChild(k[3], 0);
+                  },
+                  {"b", "d", "a", "c"}},
+        OrderCase{"a z change moves a child behind its new equals",
+                  [](Node* p, std::vector<Node*>& k) {
+                      for (auto* c : k) p->addChild(c, 1);
+                      k[0]->setLocalZOrder(5);
+                      k[0]->setLocalZOrder(1);
+                  },
+                  {"b", "c", "d", "a"}},
+        OrderCase{"setting the same z again changes nothing",
+                  [](Node* p, std::vector<Node*>& k) {
+                      for (auto* c : k) p->addChild(c, 1);
+                      k[0]->setLocalZOrder(1);
+                  },
+                  {"a", "b", "c", "d"}},
+        OrderCase{"addChild without z keeps the child's own z",
+                  [](Node* p, std::vector<Node*>& k) {
+                      k[0]->setLocalZOrder(3);
+                      p->addChild(k[0]);
+                      p->addChild(k[1], 4);
+                      p->addChild(k[2]);
+                  },
+                  {"c", "a", "b"}}),
+    [](const ::testing::TestParamInfo<OrderCase>& info) {
+        std::string s = info.param.title;
+        for (auto& c : s) if (!isalnum(static_cast<unsigned char>(c))) c = '_';
+        return s;
+    });
+
+TEST(NodeTree, NamesTagsAndRefusedAdds) {
+    platform::test::Harness h;
+    auto* parent = Node::create();
+    auto* a = named("x");
+    auto* b = named("x");
+    parent->addChild(a, 0, 7);
+    parent->addChild(b, 0, "x");
+    EXPECT_EQ(parent->getChildByTag(7), a);
+    EXPECT_EQ(parent->getChildByName("x"), a);   // first in child order
+    EXPECT_EQ(parent->getChildByName("missing"), nullptr);
+
+    auto* other = Node::create();
+    other->addChild(a);   // already has a parent
+    EXPECT_EQ(a->getParent(), parent);
+    EXPECT_EQ(other->getChildrenCount(), 0);
+    EXPECT_TRUE(platform::Log::contains("already has a parent"));
+}
+
+TEST(NodeTree, EnterAndExitRecursionAndRunningFlags) {
+    platform::test::Harness h;
+    Strings log;
+    auto* scene = Scene::create();
+    auto* parent = LoggingNode::create("p", &log);
+    auto* child = LoggingNode::create("c", &log);
+    bool parentRunningSeenByChild = true;
+    child->setOnEnterCallback([&] { parentRunningSeenByChild = parent->isRunning(); });
+    parent->addChild(child);
+    scene->addChild(parent);
+    Director::getInstance()->runWithScene(scene);
+    EXPECT_FALSE(scene->isRunning());   // the switch happens in the frame
+    h.step();
+    EXPECT_TRUE(parent->isRunning());
+    EXPECT_TRUE(child->isRunning());
+    EXPECT_FALSE(parentRunningSeenByChild);
+    EXPECT_EQ(log, (Strings{"p:enter", "c:enter", "p:enterDone", "c:enterDone"}));
+
+    log.clear();
+    auto* late = LoggingNode::create("late", &log);
+    parent->addChild(late);   // a running parent enters the child at once
+    EXPECT_TRUE(late->isRunning());
+    EXPECT_EQ(log, (Strings{"late:enter", "late:enterDone"}));
+
+    log.clear();
+    parent->retain();
+    parent->removeFromParentAndCleanup(false);
+    EXPECT_FALSE(parent->isRunning());
+    EXPECT_FALSE(child->isRunning());
+    EXPECT_EQ(log, (Strings{"p:exitStart", "c:exitStart", "late:exitStart", "p:exit", "c:exit", "late:exit"}));
+    EXPECT_EQ(parent->getScene(), nullptr);
+    parent->release();
+}
+
+TEST(NodeTree, RemovalUnderAStoppedParentStillDeliversExit) {
+    platform::test::Harness h;
+    Strings log;
+    auto* scene = Scene::create();
+    auto* holder = Node::create();
+    scene->addChild(holder);
+    auto* child = LoggingNode::create("c", &log);
+    holder->addChild(child);
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    log.clear();
+    child->onExit();   // as if a lower level had been stopped
+    log.clear();
+    holder->removeChild(child, true);
+    EXPECT_EQ(log, (Strings{"c:exitStart", "c:exit", "c:cleanup"}));
+}
+
+TEST(NodeTree, SchedulesActionsAndUpdatesPauseOnExitAndResumeOnEnter) {
+    platform::test::Harness h;
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+
+    auto* node = Node::create();
+    int timerRuns = 0;
+    node->schedule([&](float) { ++timerRuns; }, "tick");
+    EXPECT_TRUE(Director::getInstance()->getScheduler()->isTargetPaused(node));   // not running yet
+    scene->addChild(node);
+    h.steps(3);   // the first pass only starts the timer
+    EXPECT_EQ(timerRuns, 2);
+
+    node->retain();
+    node->removeFromParentAndCleanup(false);
+    h.steps(3);
+    EXPECT_EQ(timerRuns, 2);
+    scene->addChild(node);
+    node->release();
+    h.steps(2);
+    EXPECT_EQ(timerRuns, 4);
+
+    node->removeFromParent();   // with cleanup: schedules are gone
+    EXPECT_FALSE(Director::getInstance()->getScheduler()->isScheduled("tick", node));
+}
+
+// A node removing itself from its own update must not crash; the scheduler keeps it alive.
+class SelfRemover : public Node {
+public:
+    static SelfRemover* create() { auto* n = new SelfRemover(); n->autorelease(); return n; }
+    void update(float) override {
+        ++updates;
+        removeFromParent();
+    }
+    int updates = 0;
+};
+
+TEST(NodeTree, NodeMayRemoveItselfFromItsOwnCallbacks) {
+    platform::test::Harness h;
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    auto* node = SelfRemover::create();
+    scene->addChild(node);
+    node->scheduleUpdate();
+    h.steps(3);
+    EXPECT_EQ(scene->getChildrenCount(), 0);
+
+    Strings log;
+    auto* removesInExit = LoggingNode::create("r", &log);
+    removesInExit->setOnExitCallback([removesInExit] { removesInExit->removeAllChildren(); });
+    removesInExit->addChild(LoggingNode::create("inner", &log));
+    scene->addChild(removesInExit);
+    scene->removeChild(removesInExit);
+    h.step();
+    EXPECT_EQ(scene->getChildrenCount(), 0);
+}
+
+TEST(NodeTree, CascadingOpacityAndColour) {
+    platform::test::Harness h;
+    auto* parent = Node::create();
+    auto* child = Node::create();
+    parent->addChild(child);
+    parent->setOpacity(128);
+    child->setOpacity(128);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);   // no cascade on a plain node
+
+    parent->setCascadeOpacityEnabled(true);
+    EXPECT_EQ(child->getDisplayedOpacity(), 64);
+    parent->setCascadeColorEnabled(true);
+    parent->setColor(Color3B(255, 128, 0));
+    child->setColor(Color3B(128, 255, 255));
+    EXPECT_EQ(child->getDisplayedColor(), Color3B(128, 128, 0));
+
+    auto* late = Node::create();
+    parent->addChild(late);   // a cascading parent updates a new child at once
+    EXPECT_EQ(late->getDisplayedOpacity(), 128);
+
+    parent->setCascadeOpacityEnabled(false);
+    EXPECT_EQ(child->getDisplayedOpacity(), 128);
+}
+
+TEST(NodeTree, ComponentsFollowTheOwner) {
+    platform::test::Harness h;
+    struct Probe : Component {
+        Strings* log;
+        void onAdd() override { log->push_back("add"); }
+        void onRemove() override { log->push_back("remove"); }
+        void onEnter() override { log->push_back("enter"); }
+        void onExit() override { log->push_back("exit"); }
+    };
+    Strings log;
+    auto* probe = new Probe();
+    probe->log = &log;
+    probe->setName("probe");
+    probe->autorelease();
+    auto* scene = Scene::create();
+    auto* node = Node::create();
+    scene->addChild(node);
+    EXPECT_TRUE(node->addComponent(probe));
+    EXPECT_EQ(node->getComponent("probe"), probe);
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    node->removeComponent("probe");
+    EXPECT_EQ(log, (Strings{"add", "enter", "remove"}));
+    EXPECT_EQ(node->getComponent("probe"), nullptr);
+}
+
+} // namespace

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include "cocos2d.h"
+#include "base/Clock.h"
+#include "compat_crt.h"
+#include "testing/Harness.h"
+
+using namespace cocos2d;
+
+namespace {
+
+TEST(CompatRand, ClassicSequenceAndRange) {
+    compat::srand(1);
+    std::vector<int> first;
+    for (int i = 0; i < 5; ++i) first.push_back(compat::rand());
+    EXPECT_EQ(first, (std::vector<int>{41, 18467, 6334, 26500, 19169}));
+    compat::srand(12345);
+    std::vector<int> a, b;
+    for (int i = 0; i < 1000; ++i) a.push_back(compat::rand());
+    compat::srand(12345);
+    for (int i = 0; i < 1000; ++i) b.push_back(compat::rand());
+    EXPECT_EQ(a, b);
+    for (int v : a) {
+        EXPECT_GE(v, 0);
+        EXPECT_LE(v, compat::kRandMax);
+    }
+}
+
+TEST(CompatClock, FollowsTheManualClock) {
+    platform::test::Harness h;
+    long start = compat::clock();
+    h.advanceClockMs(1500);
+    EXPECT_EQ(compat::clock() - start, 1500);
+    platform::Clock::setWallSeconds(1000000);
+    EXPECT_EQ(compat::time64(), 1000000);
+    int64_t s = 0, us = 0;
+    compat::gettimeofday(s, us);
+    EXPECT_EQ(s, 1000000);
+}
+
+TEST(Autorelease, UnclaimedObjectsDieAtTheFrameEnd) {
+    platform::test::Harness h;
+    Director::getInstance()->runWithScene(Scene::create());
+    h.step();
+    struct Probe : Ref { bool* dead; ~Probe() override { *dead = true; } };
+    bool loneDead = false, keptDead = false;
+    auto* lone = new Probe();
+    lone->dead = &loneDead;
+    lone->autorelease();
+    auto* kept = new Probe();
+    kept->dead = &keptDead;
+    kept->autorelease();
+    kept->retain();
+    EXPECT_FALSE(loneDead);
+    h.step();
+    EXPECT_TRUE(loneDead);
+    EXPECT_FALSE(keptDead);
+    EXPECT_EQ(kept->getReferenceCount(), 1u);
+    kept->release();
+    EXPECT_TRUE(keptDead);
+}
+
+TEST(Autorelease, IdsAscendInCreationOrder) {
+    auto* a = Node::create();
+    auto* b = Node::create();
+    EXPECT_LT(a->_ID, b->_ID);
+    platform::test::drainPool();
+}
+
+TEST(Containers, VectorAndMapHoldReferences) {
+    auto* n = Node::create();
+    {
+        Vector<Node*> v;
+        v.pushBack(n);
+        EXPECT_EQ(n->getReferenceCount(), 2u);
+        Vector<Node*> copy = v;
+        EXPECT_EQ(n->getReferenceCount(), 3u);
+        Map<std::string, Node*> m;
+        m.insert("k", n);
+        EXPECT_EQ(m.at("k"), n);
+        EXPECT_EQ(m.at("missing"), nullptr);
+        EXPECT_EQ(n->getReferenceCount(), 4u);
+    }
+    EXPECT_EQ(n->getReferenceCount(), 1u);
+    platform::test::drainPool();
+}
+
+TEST(View, ShowAllLetterboxesAndConvertsPoints) {
+    platform::test::HarnessOptions o;
+    o.frameSize = Size(1600, 800);
+    o.designSize = Size(1024, 768);
+    platform::test::Harness h(o);
+    auto* view = Director::getInstance()->getOpenGLView();
+    EXPECT_FLOAT_EQ(view->getScaleX(), 800.0f / 768.0f);
+    EXPECT_FLOAT_EQ(view->getScaleY(), view->getScaleX());
+    Rect vp = view->getViewPortRect();
+    EXPECT_NEAR(vp.size.width, 1024 * 800.0f / 768.0f, 1e-3);
+    EXPECT_NEAR(vp.origin.x, (1600 - vp.size.width) / 2, 1e-3);
+    EXPECT_EQ(Director::getInstance()->getVisibleSize(), Size(1024, 768));
+    EXPECT_EQ(Director::getInstance()->getWinSize(), Size(1024, 768));
+    EXPECT_EQ(Director::getInstance()->convertToGL(Vec2(10, 8)), Vec2(10, 760));
+    Vec2 ui = view->frameToUI(vp.origin.x, 0);
+    EXPECT_NEAR(ui.x, 0, 1e-3);
+    view->setScissorInPoints(10, 20, 30, 40);
+    Rect back = view->getScissorRect();
+    EXPECT_NEAR(back.origin.x, 10, 1e-3);
+    EXPECT_NEAR(back.size.height, 40, 1e-3);
+}
+
+TEST(Random, HelperIsRepeatableForASeed) {
+    platform::test::seedRandomHelper(7);
+    float a = rand_0_1();
+    int b = random(1, 100);
+    platform::test::seedRandomHelper(7);
+    EXPECT_EQ(rand_0_1(), a);
+    EXPECT_EQ(random(1, 100), b);
+}
+
+} // namespace

@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "cocos2d.h"
+#include "testing/Harness.h"
+
+using namespace cocos2d;
+
+namespace {
+
+struct Firing {
+    int frame;
+    float dt;
+    bool operator==(const Firing& o) const { return frame == o.frame && std::abs(dt - o.dt) < 1e-4f; }
+};
+std::ostream& operator<<(std::ostream& os, const Firing& f) { return os << "{" << f.frame << ", " << f.dt << "}"; }
+
+struct TimerCase {
+    const char* title;
+    float interval;
+    unsigned int repeat;
+    float delay;
+    float timeScale;
+    std::vector<Firing> expected;   // over 8 passes of dt 0.25
+};
+
+void PrintTo(const TimerCase& c, std::ostream* os) { *os << c.title; }
+
+class KeyedTimers : public ::testing::TestWithParam<TimerCase> {};
+
+TEST_P(KeyedTimers, FireOnTheRightPassesWithTheTimeSinceTheLastRun) {
+    platform::test::Harness h;
+    const auto& c = GetParam();
+    Scheduler* s = Director::getInstance()->getScheduler();
+    s->setTimeScale(c.timeScale);
+    int frame = 0;
+    std::vector<Firing> got;
+    int owner = 0;
+    s->schedule([&](float dt) { got.push_back({frame, dt}); }, &owner, c.interval, c.repeat, c.delay, false, "k");
+    for (frame = 1; frame <= 8; ++frame) s->update(0.25f);
+    EXPECT_EQ(got, c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, KeyedTimers,
+    ::testing::Values(
+        // the first pass only starts a timer
+        TimerCase{"interval_0", 0, CC_REPEAT_FOREVER, 0, 1,
+                  {{2, .25f}, {3, .25f}, {4, .25f}, {5, .25f}, {6, .25f}, {7, .25f}, {8, .25f}}},
+        TimerCase{"interval_1", 1, CC_REPEAT_FOREVER, 0, 1, {{5, 1.0f}}},
+        TimerCase{"interval_1_delay_0_5", 1, CC_REPEAT_FOREVER, 0.5f, 1, {{3, 0.5f}, {7, 1.0f}}},
+        TimerCase{"repeat_0", 0, 0, 0, 1, {{2, .25f}}},
+        TimerCase{"repeat_2", 0.5f, 2, 0, 1, {{3, 0.5f}, {5, 0.5f}, {7, 0.5f}}},
+        TimerCase{"time_scale_2", 1, CC_REPEAT_FOREVER, 0, 2, {{3, 1.0f}, {5, 1.0f}, {7, 1.0f}}},
+        TimerCase{"overshoot_dropped", 0.6f, CC_REPEAT_FOREVER, 0, 1, {{4, 0.75f}, {7, 0.75f}}}),
+    [](const ::testing::TestParamInfo<TimerCase>& info) { return std::string(info.param.title); });
+
+TEST(Scheduler, PausedTargetIsSkippedAndKeepsItsState) {
+    platform::test::Harness h;
+    Scheduler* s = Director::getInstance()->getScheduler();
+    int owner = 0, runs = 0;
+    s->schedule([&](float) { ++runs; }, &owner, 0, true, "k");
+    for (int i = 0; i < 3; ++i) s->update(0.25f);
+    EXPECT_EQ(runs, 0);
+    s->resumeTarget(&owner);
+    for (int i = 0; i < 3; ++i) s->update(0.25f);
+    EXPECT_EQ(runs, 2);
+    // a second schedule with another paused flag does not change the target's state
+    s->schedule([&](float) {}, &owner, 0, true, "other");
+    EXPECT_FALSE(s->isTargetPaused(&owner));
+}
+
+TEST(Scheduler, UnschedulingInsideTheCallbackAndReschedulingTheSameKey) {
+    platform::test::Harness h;
+    Scheduler* s = Director::getInstance()->getScheduler();
+    int owner = 0, first = 0, second = 0;
+    s->schedule(
+        [&](float) {
+            ++first;
+            s->unscheduleAllForTarget(&owner);
+            EXPECT_FALSE(s->isScheduled("step", &owner));
+            s->schedule([&](float) { ++second; }, &owner, 0, false, "step");
+        },
+        &owner, 0, false, "step");
+    for (int i = 0; i < 5; ++i) s->update(0.25f);
+    EXPECT_EQ(first, 1);
+    EXPECT_EQ(second, 2);   // fresh timer: started on the pass after, then fires
+}
+
+TEST(Scheduler, SchedulingAnExistingKeyAgainOnlyChangesTheInterval) {
+    platform::test::Harness h;
+    Scheduler* s = Director::getInstance()->getScheduler();
+    int owner = 0, a = 0, b = 0;
+    s->schedule([&](float) { ++a; }, &owner, 0, false, "k");
+    s->schedule([&](float) { ++b; }, &owner, 10, false, "k");
+    for (int i = 0; i < 5; ++i) s->update(0.25f);
+    EXPECT_EQ(a, 0);
+    EXPECT_EQ(b, 0);
+    EXPECT_TRUE(platform::Log::contains("already scheduled"));
+}
+
+TEST(Scheduler, UpdatesRunByPriorityBeforeTimersAndFunctionsLast) {
+    platform::test::Harness h;
+    Scheduler* s = Director::getInstance()->getScheduler();
+    std::vector<std::string> order;
+    int t1 = 0, t2 = 0, t3 = 0;
+    struct U { std::vector<std::string>* o; std::string n; void update(float) { o->push_back(n); } };
+    U positive{&order, "u+5"}, zero{&order, "u0"}, negative{&order, "u-5"};
+    s->scheduleUpdate(&positive, 5, false);
+    s->scheduleUpdate(&zero, 0, false);
+    s->scheduleUpdate(&negative, -5, false);
+    s->schedule([&](float) { order.push_back("timer2"); }, &t2, 0, false, "k");
+    s->schedule([&](float) { order.push_back("timer1"); }, &t1, 0, false, "k");
+    s->update(0.1f);   // starts the timers
+    order.clear();
+    s->performFunctionInCocosThread([&] {
+        order.push_back("func");
+        s->performFunctionInCocosThread([&] { order.push_back("func-next"); });
+    });
+    s->schedule([&](float) { order.push_back("late"); }, &t3, 0, false, "k");
+    s->update(0.1f);
+    EXPECT_EQ(order, (std::vector<std::string>{"u-5", "u0", "u+5", "timer2", "timer1", "func"}));
+    order.clear();
+    s->update(0.1f);
+    EXPECT_EQ(order.back(), "func-next");
+    s->unscheduleUpdate(&positive);
+    s->unscheduleUpdate(&zero);
+    s->unscheduleUpdate(&negative);
+}
+
+TEST(Scheduler, HandOverFromAnotherThreadRunsAtTheNextFrame) {
+    platform::test::Harness h;
+    Director::getInstance()->runWithScene(Scene::create());
+    int runs = 0;
+    std::thread worker([&] {
+        Director::getInstance()->getScheduler()->performFunctionInCocosThread([&] { ++runs; });
+    });
+    worker.join();
+    EXPECT_EQ(runs, 0);
+    h.step();
+    EXPECT_EQ(runs, 1);
+}
+
+TEST(Scheduler, NothingRunsWhileTheAnimationIsStopped) {
+    platform::test::Harness h;
+    auto* director = Director::getInstance();
+    director->runWithScene(Scene::create());
+    h.step();
+    auto* node = Node::create();
+    director->getRunningScene()->addChild(node);
+    int runs = 0;
+    node->schedule([&](float) { ++runs; }, "k");
+    h.steps(2);
+    EXPECT_EQ(runs, 1);
+    director->stopAnimation();
+    h.steps(5);
+    EXPECT_EQ(runs, 1);
+    director->startAnimation();
+    h.step();
+    EXPECT_EQ(runs, 2);
+}
+
+TEST(Scheduler, DirectorTimeScaleScalesNodeUpdates) {
+    platform::test::Harness h;
+    auto* director = Director::getInstance();
+    director->runWithScene(Scene::create());
+    h.step();
+    struct Acc : Node { float total = 0; void update(float dt) override { total += dt; } };
+    auto* acc = new Acc();
+    acc->autorelease();
+    director->getRunningScene()->addChild(acc);
+    acc->scheduleUpdate();
+    director->getScheduler()->setTimeScale(3);
+    h.steps(2, 0.5f);
+    EXPECT_FLOAT_EQ(acc->total, 3.0f);
+}
+
+} // namespace
