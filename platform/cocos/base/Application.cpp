@@ -92,7 +92,7 @@ std::string languageCodeFromEnvironment() {
 }
 } // namespace
 
-LanguageType Application::getCurrentLanguage() { return languageFromCode(languageCodeFromEnvironment()); }
+LanguageType Application::getCurrentLanguage() { return platform::app::systemLanguage(); }
 
 const char* Application::getCurrentLanguageCode() {
     static std::string code;
@@ -126,3 +126,9 @@ void MessageBox(const char* msg, const char* title) {
 }
 
 } // namespace cocos2d
+
+namespace platform::app {
+cocos2d::LanguageType systemLanguage() {
+    return cocos2d::languageFromCode(cocos2d::languageCodeFromEnvironment());
+}
+} // namespace platform::app

@@ -49,4 +49,7 @@ void clearOpenedUrls();
 // Message boxes shown, as "title: message".
 const std::vector<std::string>& messageBoxes();
 void clearMessageBoxes();
+// The system language as Application::getCurrentLanguage reports it, readable before (or
+// without) an application instance: services made during start-up need it.
+cocos2d::LanguageType systemLanguage();
 } // namespace platform::app
