@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -99,21 +100,19 @@ TEST(IntrusivePtr, SelfAssignmentOfTheOnlyOwnerKeepsTheObject) {
     EXPECT_EQ(raw->getReferenceCount(), 1u);
 }
 
-TEST(IntrusivePtr, ReassignmentReleasesTheOldObjectAfterRetainingTheNew) {
-    // The new object is reachable only through the old one: retaining first keeps it alive.
+TEST(IntrusivePtr, ReassignmentRetainsTheNewObjectBeforeReleasingTheOld) {
+    // The new object is owned only by the old one: releasing first would destroy it.
     class Holder : public Ref {
     public:
         IntrusivePtr<Probe> inner = makeIntrusive<Probe>();
     };
-    IntrusivePtr<Ref> outer = makeIntrusive<Holder>();
-    IntrusivePtr<Probe> handle = static_cast<Holder*>(outer.get())->inner;
-    IntrusivePtr<Probe> other = makeIntrusive<Probe>();
-    Probe* survivor = handle.get();
-    other = handle;
-    outer.reset();
-    handle.reset();
-    EXPECT_EQ(other.get(), survivor);
-    EXPECT_EQ(survivor->getReferenceCount(), 1u);
+    IntrusivePtr<Holder> holder = makeIntrusive<Holder>();
+    Probe* inner = holder->inner.get();
+    IntrusivePtr<Ref> handle(holder);
+    holder.reset();
+    handle = inner;
+    ASSERT_EQ(handle.get(), static_cast<Ref*>(inner));
+    EXPECT_EQ(inner->getReferenceCount(), 1u);
     EXPECT_EQ(g_alive, 1);
 }
 
@@ -127,6 +126,22 @@ TEST(IntrusivePtr, ResetAndEmptiness) {
     EXPECT_EQ(g_alive, 0);
     p.reset();   // resetting an empty handle is harmless
     EXPECT_EQ(p.get(), nullptr);
+}
+
+TEST(IntrusivePtr, StandsInWhereRawPointersGo) {
+    platform::test::Harness harness;
+    IntrusivePtr<Node> parent = Node::create();
+    IntrusivePtr<Node> child = Node::create();
+    parent->addChild(child);
+    EXPECT_EQ(child->getParent(), parent);
+    EXPECT_TRUE(child != parent);
+    EXPECT_FALSE(child == nullptr);
+    IntrusivePtr<Node> none;
+    EXPECT_TRUE(none == nullptr);
+    std::map<IntrusivePtr<Node>, int> keyed{{parent, 1}, {child, 2}};
+    EXPECT_EQ(keyed[child], 2);
+    IntrusivePtr<Ref> asRef = child;
+    EXPECT_TRUE(asRef == static_cast<Ref*>(child.get()));
 }
 
 TEST(IntrusivePtr, MakeIntrusiveOwnsAloneWithoutThePool) {
