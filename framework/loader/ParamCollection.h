@@ -11,7 +11,7 @@ public:
     using Container = std::map<std::string, std::string>;
 
     ParamCollection() = default;
-    ParamCollection(const std::string& text);
+    explicit ParamCollection(const std::string& text);
 
     void parse(const std::string& text);
     std::string get(const std::string& name, const std::string& defaultValue = "") const;
