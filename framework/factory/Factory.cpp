@@ -1,0 +1,27 @@
+#include "framework/factory/Factory.h"
+
+#include "2d/Layer.h"
+#include "2d/Node.h"
+
+namespace cocos2d {
+
+Factory::Factory() {
+    // The framework's own names. Classes still to come add their rows as they land.
+    registerType<Node>("node");
+    registerType<Layer>("layer");
+}
+
+void Factory::registerBuilder(const std::string& name, const IntrusivePtr<IObject>& builder) {
+    if (!builder) return;
+    _objects[name] = builder;
+}
+
+bool Factory::isRegistered(const std::string& name) const { return _objects.count(name) != 0; }
+
+IntrusivePtr<Ref> Factory::build(const std::string& name) {
+    auto it = _objects.find(name);
+    if (it == _objects.end()) return IntrusivePtr<Ref>();
+    return it->second->build();
+}
+
+} // namespace cocos2d

@@ -1,0 +1,56 @@
+#include "framework/loader/NodePath.h"
+
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "framework/loader/ValueText.h"
+
+namespace cocos2d {
+namespace {
+
+// The scene holding the node (a scene holds itself), else the running scene.
+Node* sceneOf(Node* node) {
+    Node* top = node;
+    while (top->getParent()) top = top->getParent();
+    if (Scene* scene = dynamic_cast<Scene*>(top)) return scene;
+    return Director::getInstance()->getRunningScene();
+}
+
+} // namespace
+
+Node* getNodeByPath(Node* root, const std::string& path) {
+    const bool absolute = !path.empty() && path[0] == '/';
+    Node* node = root;
+    for (const std::string& piece : split(path, '/')) {
+        if (!node) break;
+        if (piece == "..") node = node->getParent();
+        else if (piece == ".") continue;
+        else if (piece.empty() && absolute) node = sceneOf(node);
+        else node = node->getChildByName(piece);
+    }
+    return node;
+}
+
+Node* getNodeByTags(Node* root, const std::list<int>& tags) {
+    Node* node = root;
+    for (int tag : tags) {
+        if (!node) break;
+        node = node->getChildByTag(tag);
+    }
+    return node;
+}
+
+std::string getNodePath(const Node* node) {
+    std::string path;
+    for (const Node* at = node; at; at = at->getParent()) path = at->getName() + "/" + path;
+    return path;
+}
+
+bool isPointInNode(const Node* node, const Point& point) {
+    if (!node) return false;
+    for (const Node* at = node; at; at = at->getParent())
+        if (!at->isVisible()) return false;
+    Rect box = node->getBoundingBox();
+    return box.getMinX() < point.x && point.x < box.getMaxX() && box.getMinY() < point.y && point.y < box.getMaxY();
+}
+
+} // namespace cocos2d

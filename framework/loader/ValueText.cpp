@@ -1,0 +1,277 @@
+#include "framework/loader/ValueText.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+
+#include "2d/Node.h"
+#include "base/Director.h"
+#include "base/GLView.h"
+#include "compat_crt.h"
+#include "framework/loader/ParamCollection.h"
+
+namespace cocos2d {
+
+template <>
+std::string toStr<int>(int value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%d", value);
+    return buffer;
+}
+
+template <>
+std::string toStr<long long>(long long value) {
+    char buffer[32];
+    std::snprintf(buffer, sizeof(buffer), "%lld", value);
+    return buffer;
+}
+
+template <>
+std::string toStr<bool>(bool value) {
+    return value ? "yes" : "no";
+}
+
+template <>
+std::string toStr<float>(float value) {
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), "%.2f", value);
+    return buffer;
+}
+
+template <>
+std::string toStr<Point>(Point value) {
+    return toStr<float>(value.x) + "x" + toStr<float>(value.y);
+}
+
+template <>
+std::string toStr<std::string>(std::string value) {
+    return value;
+}
+
+template <>
+int strTo<int>(const std::string& text) {
+    // atoi's reading, without its undefined overflow.
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+template <>
+bool strTo<bool>(const std::string& text) {
+    return text == "yes" || text == "Yes" || text == "true" || text == "True";
+}
+
+template <>
+float strTo<float>(const std::string& text) {
+    size_t range = text.find("..");
+    if (range != std::string::npos) {
+        float lo = strTo<float>(text.substr(0, range));
+        float hi = strTo<float>(text.substr(range + 2));
+        return lo + static_cast<float>(compat::rand()) / compat::kRandMax * (hi - lo);
+    }
+    if (text.empty()) return 0;
+    std::istringstream stream(text);
+    float value = 0;
+    if (!(stream >> value)) return 0;
+    return value;
+}
+
+namespace {
+
+Size viewSize() {
+    GLView* view = Director::getInstance()->getOpenGLView();
+    return view ? view->getDesignResolutionSize() : Size();
+}
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
+
+struct Anchor {
+    const char* prefix;
+    float kx, ky;   // multiples of the view size added to the point
+};
+const Anchor kAnchors[] = {
+    {"right:", 1, 0},      {"top:", 0, 1},       {"righttop:", 1, 1},  {"halfbottom:", 0.5f, 0},
+    {"halftop:", 0.5f, 1}, {"lefthalf:", 0, 0.5f}, {"righthalf:", 1, 0.5f},
+};
+
+} // namespace
+
+template <>
+Point strTo<Point>(const std::string& text) {
+    std::string body = text;
+    Point offset;
+    size_t add = body.find("add:");
+    if (add != std::string::npos) {
+        offset = strTo<Point>(body.substr(add + 4));
+        body = body.substr(0, add);
+    }
+
+    Point point;
+    if (startsWith(body, "frame:")) {
+        Size view = viewSize();
+        point = strTo<Point>(body.substr(6));
+        point.x *= view.width;
+        point.y *= view.height;
+        return point + offset;
+    }
+    for (const Anchor& anchor : kAnchors) {
+        std::string prefix = anchor.prefix;
+        if (startsWith(body, prefix)) {
+            Size view = viewSize();
+            point = strTo<Point>(body.substr(prefix.size()));
+            point.x += view.width * anchor.kx;
+            point.y += view.height * anchor.ky;
+            return point + offset;
+        }
+    }
+    size_t cross = body.find('x');
+    if (cross != std::string::npos) {
+        point.x = strTo<float>(body.substr(0, cross));
+        point.y = strTo<float>(body.substr(cross + 1));
+    }
+    return point + offset;
+}
+
+template <>
+Size strTo<Size>(const std::string& text) {
+    Point point = strTo<Point>(text);
+    return Size(point.x, point.y);
+}
+
+template <>
+Rect strTo<Rect>(const std::string& text) {
+    std::vector<std::string> pieces;
+    split(pieces, text, ',');
+    Point origin = strTo<Point>(pieces.size() > 0 ? pieces[0] : std::string());
+    Size size = strTo<Size>(pieces.size() > 1 ? pieces[1] : std::string());
+    return Rect(origin, size);
+}
+
+namespace {
+
+// A channel reads the hexadecimal digits standing at its place (at most two). A channel with
+// nothing readable there is 0, except a missing alpha, which is opaque.
+GLubyte channel(const std::string& text, size_t index, GLubyte missing) {
+    size_t at = index * 2;
+    if (at >= text.size()) return missing;
+    std::string digits = text.substr(at, 2);
+    unsigned int value = 0;
+    if (std::sscanf(digits.c_str(), "%x", &value) != 1) return 0;
+    return static_cast<GLubyte>(value & 0xFF);
+}
+
+} // namespace
+
+template <>
+Color3B strTo<Color3B>(const std::string& text) {
+    if (text.empty()) return Color3B::WHITE;
+    return Color3B(channel(text, 0, 0), channel(text, 1, 0), channel(text, 2, 0));
+}
+
+template <>
+Color4B strTo<Color4B>(const std::string& text) {
+    if (text.empty()) return Color4B::WHITE;
+    return Color4B(channel(text, 0, 0), channel(text, 1, 0), channel(text, 2, 0), channel(text, 3, 255));
+}
+
+template <>
+BlendFunc strTo<BlendFunc>(const std::string& text) {
+    if (text == "additive") return BlendFunc::ADDITIVE;
+    if (text == "alphapremultiplied") return BlendFunc::ALPHA_PREMULTIPLIED;
+    if (text == "alphanonpremultiplied") return BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    return BlendFunc::DISABLE;
+}
+
+template <>
+std::string strTo<std::string>(const std::string& text) {
+    return text;
+}
+
+std::list<std::string> split(const std::string& text, char delimiter) {
+    std::list<std::string> pieces;
+    std::string rest = text;
+    while (!rest.empty()) {
+        size_t at = rest.find(delimiter);
+        if (at == std::string::npos) {
+            pieces.push_back(rest);
+            break;
+        }
+        pieces.push_back(rest.substr(0, at));
+        rest = rest.substr(at + 1);
+    }
+    return pieces;
+}
+
+void split(std::vector<std::string>& out, const std::string& text, char delimiter) {
+    std::list<std::string> pieces = split(text, delimiter);
+    out.assign(pieces.begin(), pieces.end());
+}
+
+StretchParams parseStretch(const std::string& text) {
+    StretchParams params;
+    size_t bracket = text.rfind('[');
+    std::string head = bracket == std::string::npos ? text : text.substr(0, bracket);
+    size_t colon = head.rfind(':');
+    std::string mode;
+    if (colon != std::string::npos) {
+        mode = head.substr(colon + 1);
+        head = head.substr(0, colon);
+    }
+    params.size = strTo<Size>(head);
+
+    if (mode == "min") params.mode = StretchParams::Min;
+    else if (mode == "max") params.mode = StretchParams::Max;
+    else if (mode == "x") params.mode = StretchParams::X;
+    else if (mode == "y") params.mode = StretchParams::Y;
+    else if (mode == "xy") params.mode = StretchParams::XY;
+    else params.mode = StretchParams::Keep;
+
+    if (bracket != std::string::npos) {
+        size_t close = text.rfind(']');
+        std::string inner = close != std::string::npos && close > bracket ? text.substr(bracket + 1, close - bracket - 1)
+                                                                          : text.substr(bracket + 1);
+        ParamCollection pc(inner);
+        if (pc.has("maxx")) params.maxScaleX = strTo<float>(pc.get("maxx"));
+        if (pc.has("maxu")) params.maxScaleY = strTo<float>(pc.get("maxu"));
+        if (pc.has("minx")) params.minScaleX = strTo<float>(pc.get("minx"));
+        if (pc.has("miny")) params.minScaleY = strTo<float>(pc.get("miny"));
+        if (pc.has("max")) params.maxScaleX = params.maxScaleY = strTo<float>(pc.get("max"));
+        if (pc.has("min")) params.minScaleX = params.minScaleY = strTo<float>(pc.get("min"));
+    }
+    return params;
+}
+
+void applyStretch(Node* node, const StretchParams& params) {
+    if (!node) return;
+    const Size& content = node->getContentSize();
+    if (content.width == 0 || content.height == 0 || params.size.width == 0 || params.size.height == 0) return;
+
+    float sx = params.size.width / content.width;
+    float sy = params.size.height / content.height;
+    float cx = node->getScaleX();
+    float cy = node->getScaleY();
+    float x = std::fabs(cx);
+    float y = std::fabs(cy);
+    switch (params.mode) {
+        case StretchParams::Min: x = y = std::min(sx, sy); break;
+        case StretchParams::Max: x = y = std::max(sx, sy); break;
+        case StretchParams::X: x = sx; break;
+        case StretchParams::Y: y = sy; break;
+        case StretchParams::XY: x = sx; y = sy; break;
+        default: break;
+    }
+    // Bounds work on the size of the scale; a mirrored node stays mirrored on its own axis.
+    if (params.maxScaleX != -1 && x > params.maxScaleX) x = params.maxScaleX;
+    if (params.maxScaleY != -1 && y > params.maxScaleY) y = params.maxScaleY;
+    if (params.minScaleX != -1 && x < params.minScaleX) x = params.minScaleX;
+    if (params.minScaleY != -1 && y < params.minScaleY) y = params.minScaleY;
+    if (cx < 0) x = -x;
+    if (cy < 0) y = -y;
+    node->setScale(x, y);
+}
+
+} // namespace cocos2d

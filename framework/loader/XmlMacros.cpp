@@ -1,0 +1,79 @@
+#include "framework/loader/XmlMacros.h"
+
+#include <pugixml.hpp>
+
+#include "base/FileUtils.h"
+#include "framework/loader/LogMessage.h"
+#include "framework/loader/ParamCollection.h"
+
+namespace xmlLoader {
+namespace {
+
+// Deep enough for any honest chain of macros; a cycle hits it quickly.
+const int kMaxDepth = 32;
+// Guards the restart-from-the-beginning loop against replacements that keep making new pairs.
+const int kMaxReplacements = 100000;
+
+struct Expansion {
+    int replacements = 0;
+    bool cutOff = false;
+};
+
+std::string expand(const std::string& text, int depth, Expansion& state) {
+    std::string result = text;
+    while (!state.cutOff) {
+        size_t open = result.find("##");
+        if (open == std::string::npos) break;
+        size_t close = result.find("##", open + 2);
+        if (close == std::string::npos) break;
+        if (depth >= kMaxDepth || ++state.replacements > kMaxReplacements) {
+            state.cutOff = true;
+            break;
+        }
+        std::string name = result.substr(open + 2, close - open - 2);
+        auto it = macroses().find(name);
+        std::string replacement = expand(it != macroses().end() ? it->second : name, depth + 1, state);
+        result.replace(open, close + 2 - open, replacement);
+    }
+    return result;
+}
+
+} // namespace
+
+std::map<std::string, std::string>& macroses() {
+    static std::map<std::string, std::string> table;
+    return table;
+}
+
+void setMacro(const std::string& name, const std::string& text) { macroses()[name] = text; }
+
+void removeMacro(const std::string& name) { macroses().erase(name); }
+
+std::string substituteMacroses(const std::string& text) {
+    if (text.find("##") == std::string::npos) return text;
+    Expansion state;
+    std::string result = expand(text, 0, state);
+    if (state.cutOff) cocos2d::logMessageOnce("macro expansion does not end, left unexpanded. text=[%s]", text.c_str());
+    return result;
+}
+
+void loadParamCollection(cocos2d::ParamCollection& collection, const pugi::xml_node& xml) {
+    for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        std::string name = child.attribute("name").as_string();
+        if (name.empty()) name = child.name();
+        std::string value = child.attribute("value").as_string();
+        if (value.empty()) value = child.text().as_string();
+        collection.set(name, substituteMacroses(value));
+    }
+}
+
+void loadParamCollection(cocos2d::ParamCollection& collection, const std::string& path) {
+    std::string bytes = cocos2d::FileUtils::getInstance()->getStringFromFile(path);
+    if (bytes.empty()) return;
+    pugi::xml_document doc;
+    if (!doc.load_buffer(bytes.data(), bytes.size())) return;
+    loadParamCollection(collection, doc.document_element());
+}
+
+} // namespace xmlLoader

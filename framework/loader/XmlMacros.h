@@ -1,0 +1,30 @@
+#pragma once
+// The process-wide macro table: "##name##" in an XML value stands for the macro's text.
+#include <map>
+#include <string>
+
+namespace pugi {
+class xml_node;
+}
+
+namespace cocos2d {
+class ParamCollection;
+}
+
+namespace xmlLoader {
+
+// Read and written directly by the start-up code that seeds it.
+std::map<std::string, std::string>& macroses();
+
+void setMacro(const std::string& name, const std::string& text);
+void removeMacro(const std::string& name);
+// Expands every macro, recursively. A macro that refers back to itself is cut off after a
+// bounded depth (logged once per text) and the rest is left as it stands.
+std::string substituteMacroses(const std::string& text);
+
+// Child elements as pairs: the "name" attribute or the tag, the "value" attribute or the text.
+void loadParamCollection(cocos2d::ParamCollection& collection, const pugi::xml_node& xml);
+// The same for the root element of a file; a missing file adds nothing.
+void loadParamCollection(cocos2d::ParamCollection& collection, const std::string& path);
+
+} // namespace xmlLoader
