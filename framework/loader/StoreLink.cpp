@@ -2,15 +2,12 @@
 
 #include "base/Application.h"
 #include "framework/loader/LogMessage.h"
-#include "framework/loader/XmlMacros.h"
+#include "framework/services/Config.h"
 
 namespace cocos2d {
 
 void openStoreLink() {
-    // The start-up copies every configuration key into the macro table.
-    auto& macros = xmlLoader::macroses();
-    auto it = macros.find("linkToStore");
-    openStoreLink(it == macros.end() ? std::string() : it->second);
+    openStoreLink(Singlton<Config>::shared().get("linkToStore"));
 }
 
 void openStoreLink(const std::string& link) {

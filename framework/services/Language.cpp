@@ -39,10 +39,6 @@ Language::~Language() {
         cocostudio::LocalizationHelper::setCurrentManager(nullptr, false);
 }
 
-Language& Language::shared() {
-    static Language instance;
-    return instance;
-}
 
 void Language::load() {
     std::string text = FileUtils::getInstance()->getStringFromFile(kLanguageFile);

@@ -6,10 +6,11 @@
 #include <string>
 
 #include "cocostudio/CocoStudio.h"
+#include "framework/services/Singlton.h"
 
 namespace cocos2d {
 
-class Language : public cocostudio::ILocalizationManager {
+class Language : public Singlton<Language>, public cocostudio::ILocalizationManager {
 public:
     struct Pack {
         std::map<std::string, std::string> strings;
@@ -23,9 +24,6 @@ public:
     ~Language() override;
     Language(const Language&) = delete;
     Language& operator=(const Language&) = delete;
-
-    // The process-wide instance.
-    static Language& shared();
 
     // The localized form of a text: an id becomes its text, "#id#" inside a text is expanded.
     // Without a language every text stays as it is.

@@ -16,6 +16,7 @@
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/StoreLink.h"
+#include "framework/services/Config.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/services/IntrusivePtr.h"
 #include "testing/Harness.h"
@@ -205,10 +206,9 @@ TEST(StoreLink, OpensTheConfiguredAddress) {
         void applicationWillEnterForeground() override {}
     } app;
     platform::app::clearOpenedUrls();
-    xmlLoader::setMacro("linkToStore", "https://store.example/app/1");
-    openStoreLink();
-    xmlLoader::removeMacro("linkToStore");
     openStoreLink();   // not configured: nothing is opened
+    Singlton<Config>::shared().set("linkToStore", "https://store.example/app/1");
+    openStoreLink();
     ASSERT_EQ(platform::app::openedUrls().size(), 1u);
     EXPECT_EQ(platform::app::openedUrls()[0], "https://store.example/app/1");
 }
