@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "cocos2d.h"
+#include <thread>
+
 #include "base/Clock.h"
 #include "compat_crt.h"
 #include "testing/Harness.h"
@@ -114,6 +116,27 @@ TEST(Random, HelperIsRepeatableForASeed) {
     platform::test::seedRandomHelper(7);
     EXPECT_EQ(rand_0_1(), a);
     EXPECT_EQ(random(1, 100), b);
+}
+
+} // namespace
+
+namespace {
+
+TEST(MainThreadDeathTest, SchedulingFromAWorkerStopsADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked in debug builds only";
+#else
+    Director::getInstance();
+    int owner = 0;
+    EXPECT_DEATH(
+        {
+            std::thread worker([&] {
+                Director::getInstance()->getScheduler()->schedule([](float) {}, &owner, 0, false, "k");
+            });
+            worker.join();
+        },
+        "called from a worker thread");
+#endif
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "2d/Action.h"
 #include "2d/Node.h"
 #include "base/Macros.h"
+#include "base/MainThread.h"
 
 namespace cocos2d {
 
@@ -18,6 +19,7 @@ ActionManager::TargetEntry* ActionManager::find(const Node* target) const {
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
+    PLATFORM_ASSERT_MAIN_THREAD("ActionManager::addAction");
     if (!action || !target) return;
     TargetEntry* entry = find(target);
     if (!entry) {

@@ -5,6 +5,7 @@
 #include "base/Clock.h"
 #include "base/EventDispatcher.h"
 #include "base/GLView.h"
+#include "base/MainThread.h"
 #include "base/Macros.h"
 #include "base/Scheduler.h"
 #include "renderer/Renderer.h"
@@ -13,6 +14,7 @@ namespace cocos2d {
 
 Director* Director::getInstance() {
     // Never destroyed: exit-time destructors of game singletons still call into it.
+    platform::markMainThread();
     static Director* instance = new Director();
     return instance;
 }
@@ -239,6 +241,7 @@ void Director::mainLoop(float dt) {
 }
 
 void Director::frame(float dt) {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::mainLoop");
     if (_purgeDirectorInNextLoop) {
         purgeDirector();
         return;

@@ -11,6 +11,7 @@
 #include "base/EventKeyboard.h"
 #include "base/EventListenerKeyboard.h"
 #include "base/Macros.h"
+#include "base/MainThread.h"
 
 namespace cocos2d {
 
@@ -18,6 +19,7 @@ EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
 
 void EventDispatcher::addListener(EventListener* listener) {
+    PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::addEventListener");
     auto reg = std::make_shared<Registration>();
     reg->listener = listener;
     reg->order = _nextOrder++;
@@ -210,6 +212,7 @@ void EventDispatcher::dispatchSimple(Event* event, const EventListener::Listener
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
+    PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::dispatchEvent");
     if (!_isEnabled || !event) return;
     ++_inDispatch;
     event->retain();

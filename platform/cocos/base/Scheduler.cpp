@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/MainThread.h"
+
 namespace cocos2d {
 
 const int Scheduler::PRIORITY_SYSTEM = INT_MIN;
@@ -82,6 +84,7 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
 void Scheduler::scheduleRetaining(const ccSchedulerFunc& callback, void* target, float interval,
                                   unsigned int repeat, float delay, bool paused, const std::string& key,
                                   Ref* retainDuringCall) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::schedule");
     if (!target || key.empty()) {
         log("Scheduler: schedule needs a target and a key");
         return;
@@ -109,6 +112,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, uns
 
 void Scheduler::scheduleRetaining(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat,
                                   float delay, bool paused, Ref* retainDuringCall) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::schedule");
     if (!target || !selector) return;
     auto timer = std::make_shared<Timer>();
     timer->selector = selector;
@@ -127,6 +131,7 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, boo
 
 void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, int priority, bool paused,
                                  Ref* retainDuringCall) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::scheduleUpdate");
     for (auto& e : _updates) {
         if (e->target == target) {
             if (e->priority == priority) return;   // already registered
@@ -282,6 +287,7 @@ void Scheduler::fireTimer(TimerTarget& owner, const std::shared_ptr<Timer>& time
 }
 
 void Scheduler::update(float dt) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::update");
     dt *= _timeScale;
 
     auto updates = _updates;   // entries added during the pass start next pass
