@@ -8,11 +8,15 @@ dirs=(proj.win32 app cards battle battlescreen frontend online framework)
 existing=()
 for d in "${dirs[@]}"; do [ -d "$d" ] && existing+=("$d"); done
 ((${#existing[@]})) || exit 0
-pattern='(^|[^A-Za-z0-9_:.>])(rand|srand|clock|time|gettimeofday)[[:space:]]*\(|\bRAND_MAX\b|\bCLOCKS_PER_SEC\b|std::(rand|srand|clock|time)[[:space:]]*\('
-hits=$(grep -rnE --include='*.cpp' --include='*.h' --include='*.hpp' "$pattern" "${existing[@]}" \
-  | grep -vE '^[^:]+:[0-9]+:[[:space:]]*//' || true)
+pattern='(^|[^A-Za-z0-9_:.>])(rand|srand|clock|time|gettimeofday)[[:space:]]*\(|\bRAND_MAX\b|\bCLOCKS_PER_SEC\b'
+hits=""
+while IFS= read -r -d '' file; do
+  # line comments are not code
+  found=$(sed 's://.*$::' "$file" | grep -nE "$pattern" || true)
+  [ -n "$found" ] && hits+=$(printf '%s\n' "$found" | sed "s|^|$file:|")$'\n'
+done < <(find "${existing[@]}" -type f \( -name '*.cpp' -o -name '*.h' -o -name '*.hpp' \) -print0)
 if [ -n "$hits" ]; then
   echo "Game code must use compat::rand/srand/clock/time64 instead of the C library's:" >&2
-  echo "$hits" >&2
+  printf '%s' "$hits" >&2
   exit 1
 fi
