@@ -10,18 +10,62 @@
 
 namespace cocos2d {
 
-RapidJsonNode::RapidJsonNode() : m_doc(std::make_shared<rapidjson::Document>()) {
-    m_doc->SetObject();
-    m_value = m_doc.get();
+namespace {
+
+rapidjson::Value::MemberIterator findMember(rapidjson::Value& object, const std::string& key) {
+    return object.FindMember(rapidjson::Value(rapidjson::StringRef(key.data(), key.size())));
+}
+
+} // namespace
+
+RapidJsonNode::RapidJsonNode() : m_doc(std::make_shared<rapidjson::Document>()) { m_doc->SetObject(); }
+
+rapidjson::Value* RapidJsonNode::value() const {
+    if (!m_doc) return nullptr;
+    rapidjson::Value* current = m_doc.get();
+    for (const Step& step : m_path) {
+        if (step.index >= 0) {
+            if (!current->IsArray() || static_cast<rapidjson::SizeType>(step.index) >= current->Size()) return nullptr;
+            current = &(*current)[static_cast<rapidjson::SizeType>(step.index)];
+        } else {
+            if (!current->IsObject()) return nullptr;
+            auto it = findMember(*current, step.key);   // the first member of that name
+            if (it == current->MemberEnd()) return nullptr;
+            current = &it->value;
+        }
+    }
+    return current;
+}
+
+RapidJsonNode RapidJsonNode::child(Step step) const {
+    RapidJsonNode result(*this);
+    result.m_path.push_back(std::move(step));
+    return result;
+}
+
+bool RapidJsonNode::isNull() const {
+    const rapidjson::Value* v = value();
+    return v && v->IsNull();
+}
+
+bool RapidJsonNode::isObject() const {
+    const rapidjson::Value* v = value();
+    return v && v->IsObject();
+}
+
+bool RapidJsonNode::isArray() const {
+    const rapidjson::Value* v = value();
+    return v && v->IsArray();
 }
 
 RapidJsonNode RapidJsonNode::addMember(const std::string& key, rapidjson::Type type) {
-    if (!isObject()) return RapidJsonNode(EmptyTag{});
+    rapidjson::Value* object = value();
+    if (!object || !object->IsObject()) return RapidJsonNode(EmptyTag{});
     auto& allocator = m_doc->GetAllocator();
     rapidjson::Value name(key.data(), static_cast<rapidjson::SizeType>(key.size()), allocator);
-    m_value->AddMember(name, rapidjson::Value(type), allocator);
-    // The first member of that name, which is the new one unless the name was taken already.
-    return RapidJsonNode(m_doc, &m_value->FindMember(rapidjson::StringRef(key.data(), key.size()))->value);
+    object->AddMember(name, rapidjson::Value(type), allocator);
+    // By name: the first member of that name, which is the new one unless the name was taken.
+    return child(Step{key, -1});
 }
 
 RapidJsonNode RapidJsonNode::objectNode(const std::string& key) { return addMember(key, rapidjson::kObjectType); }
@@ -29,100 +73,111 @@ RapidJsonNode RapidJsonNode::objectNode(const std::string& key) { return addMemb
 RapidJsonNode RapidJsonNode::arrayNode(const std::string& key) { return addMember(key, rapidjson::kArrayType); }
 
 RapidJsonNode RapidJsonNode::pushBack() {
-    if (!isArray()) return RapidJsonNode(EmptyTag{});
-    m_value->PushBack(rapidjson::Value(rapidjson::kObjectType), m_doc->GetAllocator());
-    return node(static_cast<int>(m_value->Size()) - 1);
+    rapidjson::Value* array = value();
+    if (!array || !array->IsArray()) return RapidJsonNode(EmptyTag{});
+    array->PushBack(rapidjson::Value(rapidjson::kObjectType), m_doc->GetAllocator());
+    return child(Step{std::string(), static_cast<int>(array->Size()) - 1});
 }
 
 RapidJsonNode RapidJsonNode::node(const std::string& key) const {
-    if (!isObject()) return *this;
-    auto it = m_value->FindMember(rapidjson::StringRef(key.data(), key.size()));
-    if (it == m_value->MemberEnd()) return RapidJsonNode(EmptyTag{});
-    return RapidJsonNode(m_doc, &it->value);
+    rapidjson::Value* object = value();
+    if (!object || !object->IsObject()) return *this;
+    if (findMember(*object, key) == object->MemberEnd()) return RapidJsonNode(EmptyTag{});
+    return child(Step{key, -1});
 }
 
 RapidJsonNode RapidJsonNode::node(int index) const {
-    if (!isArray()) return *this;
-    if (index < 0 || static_cast<rapidjson::SizeType>(index) >= m_value->Size()) return RapidJsonNode(EmptyTag{});
-    return RapidJsonNode(m_doc, &(*m_value)[static_cast<rapidjson::SizeType>(index)]);
+    rapidjson::Value* array = value();
+    if (!array || !array->IsArray()) return *this;
+    if (index < 0 || static_cast<rapidjson::SizeType>(index) >= array->Size()) return RapidJsonNode(EmptyTag{});
+    return child(Step{std::string(), index});
 }
 
 RapidJsonNode RapidJsonNode::at(int index) const {
-    if (isArray()) return node(index);
-    if (isObject()) {
-        if (index < 0 || static_cast<rapidjson::SizeType>(index) >= m_value->MemberCount())
+    rapidjson::Value* container = value();
+    if (container && container->IsArray()) return node(index);
+    if (container && container->IsObject()) {
+        if (index < 0 || static_cast<rapidjson::SizeType>(index) >= container->MemberCount())
             return RapidJsonNode(EmptyTag{});
-        const auto& name = (m_value->MemberBegin() + index)->name;
+        const auto& name = (container->MemberBegin() + index)->name;
         return node(std::string(name.GetString(), name.GetStringLength()));
     }
     return RapidJsonNode();
 }
 
 int RapidJsonNode::size() const {
-    if (isObject()) return static_cast<int>(m_value->MemberCount());
-    if (isArray()) return static_cast<int>(m_value->Size());
+    const rapidjson::Value* v = value();
+    if (v && v->IsObject()) return static_cast<int>(v->MemberCount());
+    if (v && v->IsArray()) return static_cast<int>(v->Size());
     return 0;
 }
 
-bool RapidJsonNode::set(int value) {
-    if (!m_value) return false;
-    m_value->SetInt(value);
+bool RapidJsonNode::set(int number) {
+    rapidjson::Value* v = value();
+    if (!v) return false;
+    v->SetInt(number);
     return true;
 }
 
-bool RapidJsonNode::set(unsigned value) {
-    if (!m_value) return false;
-    m_value->SetUint(value);
+bool RapidJsonNode::set(unsigned number) {
+    rapidjson::Value* v = value();
+    if (!v) return false;
+    v->SetUint(number);
     return true;
 }
 
-bool RapidJsonNode::set(int64_t value) {
-    if (!m_value) return false;
-    m_value->SetInt64(value);
+bool RapidJsonNode::set(int64_t number) {
+    rapidjson::Value* v = value();
+    if (!v) return false;
+    v->SetInt64(number);
     return true;
 }
 
-bool RapidJsonNode::set(uint64_t value) {
-    if (!m_value) return false;
-    m_value->SetUint64(value);
+bool RapidJsonNode::set(uint64_t number) {
+    rapidjson::Value* v = value();
+    if (!v) return false;
+    v->SetUint64(number);
     return true;
 }
 
-bool RapidJsonNode::set(float value) { return set(static_cast<double>(value)); }
+bool RapidJsonNode::set(float number) { return set(static_cast<double>(number)); }
 
-bool RapidJsonNode::set(double value) {
-    if (!m_value) return false;
-    m_value->SetDouble(value);
+bool RapidJsonNode::set(double number) {
+    rapidjson::Value* v = value();
+    if (!v) return false;
+    v->SetDouble(number);
     return true;
 }
 
-bool RapidJsonNode::set(const std::string& value) {
-    if (!m_value) return false;
-    m_value->SetString(value.data(), static_cast<rapidjson::SizeType>(value.size()), m_doc->GetAllocator());
+bool RapidJsonNode::set(const std::string& text) {
+    rapidjson::Value* v = value();
+    if (!v) return false;
+    v->SetString(text.data(), static_cast<rapidjson::SizeType>(text.size()), m_doc->GetAllocator());
     return true;
 }
 
-bool RapidJsonNode::set(const char* value) { return set(std::string(value ? value : "")); }
+bool RapidJsonNode::set(const char* text) { return set(std::string(text ? text : "")); }
 
 const rapidjson::Value* RapidJsonNode::member(const std::string& key) const {
-    if (!isObject()) return nullptr;
-    auto it = m_value->FindMember(rapidjson::StringRef(key.data(), key.size()));
-    return it != m_value->MemberEnd() ? &it->value : nullptr;
+    rapidjson::Value* object = value();
+    if (!object || !object->IsObject()) return nullptr;
+    auto it = findMember(*object, key);
+    return it != object->MemberEnd() ? &it->value : nullptr;
 }
 
 bool RapidJsonNode::hasMember(const std::string& key) const { return member(key) != nullptr; }
 
 std::string RapidJsonNode::getString(const std::string& key) const {
-    const rapidjson::Value* value = member(key);
-    if (!value || !value->IsString()) return std::string();
-    return std::string(value->GetString(), value->GetStringLength());
+    const rapidjson::Value* v = member(key);
+    if (!v || !v->IsString()) return std::string();
+    return std::string(v->GetString(), v->GetStringLength());
 }
 
 uint64_t RapidJsonNode::getUint64(const std::string& key) const {
-    const rapidjson::Value* value = member(key);
-    if (!value) return 0;
-    if (value->IsUint64()) return value->GetUint64();
-    if (value->IsInt64()) return static_cast<uint64_t>(value->GetInt64());
+    const rapidjson::Value* v = member(key);
+    if (!v) return 0;
+    if (v->IsUint64()) return v->GetUint64();
+    if (v->IsInt64()) return static_cast<uint64_t>(v->GetInt64());
     return 0;
 }
 
@@ -133,17 +188,18 @@ unsigned RapidJsonNode::getUnsigned(const std::string& key) const { return stati
 int RapidJsonNode::getInt(const std::string& key) const { return static_cast<int32_t>(getUnsigned(key)); }
 
 double RapidJsonNode::getDouble(const std::string& key) const {
-    const rapidjson::Value* value = member(key);
-    return value && value->IsNumber() ? value->GetDouble() : 0.0;
+    const rapidjson::Value* v = member(key);
+    return v && v->IsNumber() ? v->GetDouble() : 0.0;
 }
 
 float RapidJsonNode::getFloat(const std::string& key) const { return static_cast<float>(getDouble(key)); }
 
 std::string RapidJsonNode::toString() const {
-    if (!m_value) return std::string();
+    const rapidjson::Value* v = value();
+    if (!v) return std::string();
     rapidjson::StringBuffer buffer;
     rapidjson::Writer<rapidjson::StringBuffer> writer(buffer);
-    if (!m_value->Accept(writer)) {
+    if (!v->Accept(writer)) {
         // Only NaN and infinities fail; half a text would be worse than none.
         log("RapidJsonNode: value holds a number JSON can not write");
         return std::string();
@@ -159,23 +215,24 @@ bool RapidJsonNode::save(const std::string& path) const {
 }
 
 bool RapidJsonNode::load(const std::string& path) {
-    if (!m_value) return true;
+    if (isEmpty()) return true;
     std::string text = FileUtils::getInstance()->getStringFromFile(path);
     // "null" (what an empty recording is written as) must not wipe what we hold.
     size_t first = text.find_first_not_of(" \t\r\n");
-    size_t last = text.find_last_not_of(" \t\r\n");
     if (first == std::string::npos) return true;
+    size_t last = text.find_last_not_of(" \t\r\n");
     if (text.compare(first, last - first + 1, "null") == 0) return true;
     parse(text);
     return true;
 }
 
 bool RapidJsonNode::parse(const std::string& text) {
-    if (!m_value) return false;
+    rapidjson::Value* v = value();
+    if (!v) return false;
     rapidjson::Document parsed;
     parsed.Parse(text.data(), text.size());
     if (parsed.HasParseError()) return false;
-    m_value->CopyFrom(parsed, m_doc->GetAllocator());
+    v->CopyFrom(parsed, m_doc->GetAllocator());
     return true;
 }
 

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <rapidjson/document.h>
 
@@ -12,8 +13,10 @@ namespace cocos2d {
 // share the document, so any handle, copies included, keeps the document alive; none of them
 // depends on the handle it was made from.
 //
-// A handle points at its value directly: adding members or elements to the container that holds
-// that value may move it, so take handles again after growing their container.
+// A handle remembers its way down from the document's root (member names and element indices)
+// and follows it on every use, since growing a container moves the values inside it. Members
+// and elements are only ever appended, so the way keeps leading to the same value; a way that
+// no longer leads anywhere (the document was parsed over) makes an empty handle.
 class RapidJsonNode {
 public:
     RapidJsonNode();
@@ -57,11 +60,12 @@ public:
     double getDouble(const std::string& key) const;
     bool hasMember(const std::string& key) const;
 
-    bool isEmpty() const { return m_value == nullptr; }
-    bool isNull() const { return m_value && m_value->IsNull(); }
-    bool isObject() const { return m_value && m_value->IsObject(); }
-    bool isArray() const { return m_value && m_value->IsArray(); }
-    const rapidjson::Value* getValue() const { return m_value; }
+    bool isEmpty() const { return value() == nullptr; }
+    bool isNull() const;
+    bool isObject() const;
+    bool isArray() const;
+    // Valid until the document changes.
+    const rapidjson::Value* getValue() const { return value(); }
 
     // Compact JSON, no white space; empty for an empty handle.
     std::string toString() const;
@@ -75,15 +79,19 @@ public:
     bool parse(const std::string& text);
 
 private:
+    struct Step {
+        std::string key;   // a member name, or
+        int index = -1;    // an element index when not negative
+    };
     struct EmptyTag {};
-    RapidJsonNode(EmptyTag) {}
-    RapidJsonNode(const std::shared_ptr<rapidjson::Document>& doc, rapidjson::Value* value)
-        : m_doc(doc), m_value(value) {}
+    explicit RapidJsonNode(EmptyTag) {}
+    RapidJsonNode child(Step step) const;
+    rapidjson::Value* value() const;
     RapidJsonNode addMember(const std::string& key, rapidjson::Type type);
     const rapidjson::Value* member(const std::string& key) const;
 
-    std::shared_ptr<rapidjson::Document> m_doc;
-    rapidjson::Value* m_value = nullptr;
+    std::shared_ptr<rapidjson::Document> m_doc;   // none in an empty handle
+    std::vector<Step> m_path;
 };
 
 } // namespace cocos2d

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <string>
 
@@ -74,6 +75,14 @@ TEST(RapidJsonNodeBuild, AddingToTheWrongKindGivesAnEmptyHandle) {
     EXPECT_TRUE(root.pushBack().isEmpty());                 // an object is no array
     EXPECT_TRUE(root.arrayNode("a").objectNode("x").isEmpty());
     EXPECT_EQ(root.toString(), R"({"a":[]})");
+}
+
+TEST(RapidJsonNodeBuild, NumberJsonCannotHoldWritesNothing) {
+    RapidJsonNode root;
+    root.objectNode("ok").set(1);
+    root.objectNode("bad").set(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(root.toString(), "");   // never half a document
+    EXPECT_EQ(root.node("ok").toString(), "1");
 }
 
 TEST(RapidJsonNodeRead, GettersByKey) {
@@ -253,5 +262,43 @@ INSTANTIATE_TEST_SUITE_P(Files, RapidJsonNodeKeeps,
                              name = name.substr(5, name.size() - 10);
                              return name;
                          });
+
+} // namespace
+
+namespace {
+
+TEST(RapidJsonNodeLifetime, HandlesStayGoodWhileTheirContainerGrows) {
+    RapidJsonNode root;
+    RapidJsonNode list = root.arrayNode("list");
+    RapidJsonNode a = list.pushBack();
+    RapidJsonNode b = list.pushBack();
+    RapidJsonNode c = list.pushBack();
+    EXPECT_TRUE(a.set(1));
+    EXPECT_TRUE(b.set(2));
+    EXPECT_TRUE(c.set(3));
+    RapidJsonNode first = root.arrayNode("first");
+    for (int i = 0; i < 20; ++i) root.objectNode("filler" + std::to_string(i));
+    first.pushBack().set(9);
+    list.pushBack().set(4);
+    std::string text = root.toString();
+    EXPECT_EQ(text.substr(0, 30), R"({"list":[1,2,3,4],"first":[9],)");
+}
+
+} // namespace
+
+namespace {
+
+TEST(RapidJsonNodeLifetime, HandleIntoAReplacedDocumentFollowsItsWayOrGoesEmpty) {
+    RapidJsonNode root;
+    RapidJsonNode id = root.objectNode("id");
+    RapidJsonNode gone = root.objectNode("gone");
+    ASSERT_TRUE(root.parse(R"({"id":5})"));
+    EXPECT_EQ(id.toString(), "5");
+    EXPECT_TRUE(gone.isEmpty());
+    EXPECT_FALSE(gone.set(1));
+    ASSERT_TRUE(root.parse("[]"));
+    EXPECT_TRUE(id.isEmpty());
+    EXPECT_EQ(root.toString(), "[]");
+}
 
 } // namespace
