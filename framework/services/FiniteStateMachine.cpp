@@ -1,0 +1,152 @@
+#include "framework/services/FiniteStateMachine.h"
+
+#include <memory>
+
+namespace FiniteState {
+
+namespace {
+
+// One dummy of each kind for every machine: lookups of unknown names hand it out, so callers
+// need no null checks. It belongs to no machine's lists, so it is never entered.
+State* dummyState() {
+    // Owned by no machine: machines come and go, the dummy stays until exit.
+    static std::unique_ptr<State> dummy;
+    if (!dummy) dummy = std::make_unique<State>(nullptr);
+    dummy->setName("dummy");
+    dummy->setId(-1);
+    return dummy.get();
+}
+
+EventRecord* dummyEvent() {
+    static std::unique_ptr<EventRecord> dummy;
+    if (!dummy) dummy = std::make_unique<EventRecord>();
+    dummy->name = "dummy";
+    dummy->id = -1;
+    return dummy.get();
+}
+
+} // namespace
+
+State::State(Machine* machine, const Callback& onEnter) : m_machine(machine) { addOnActivate(onEnter); }
+
+void State::addOnActivate(const Callback& callback) {
+    if (callback) m_enterCallbacks.push_back(callback);
+}
+
+void State::addOnDeactivate(const Callback& callback) {
+    if (callback) m_leaveCallbacks.push_back(callback);
+}
+
+bool State::addTransition(int eventId, int stateId) {
+    if (eventId < 0) return false;
+    if (static_cast<size_t>(eventId) >= m_transitions.size()) m_transitions.resize(eventId + 1, -1);
+    if (m_transitions[eventId] != -1) return false;
+    m_transitions[eventId] = stateId;
+    return true;
+}
+
+void State::addParent(int stateId) { m_parents.push_back(stateId); }
+
+int State::getTransition(const EventRecord& event) const {
+    // An entry inside our own table answers, -1 included: it hides the parents.
+    if (event.id >= 0 && static_cast<size_t>(event.id) < m_transitions.size()) return m_transitions[event.id];
+    if (m_parents.empty() || !m_machine || m_searching) return -1;
+    m_searching = true;
+    int result = -1;
+    for (int parentId : m_parents) {
+        const State* parent = m_machine->getState(parentId);
+        if (!parent) continue;
+        int target = parent->getTransition(event);
+        if (target != -1) {
+            result = target;
+            break;
+        }
+    }
+    m_searching = false;
+    return result;
+}
+
+void State::invokeHandler(int value) {
+    if (m_handler) m_handler.function(value);
+}
+
+void State::onActivate() {
+    for (auto& callback : m_enterCallbacks)
+        if (callback.object) callback.function();
+}
+
+void State::onDeactivate() {
+    for (auto& callback : m_leaveCallbacks)
+        if (callback.object) callback.function();
+}
+
+Machine::~Machine() {
+    for (State* state : m_states) delete state;
+    for (EventRecord* event : m_events) delete event;
+}
+
+State* Machine::addState(int id, const Callback& onEnter) {
+    State* state = new State(this, onEnter);
+    state->setId(id);
+    m_states.push_back(state);
+    return state;
+}
+
+EventRecord* Machine::addEvent(int id) {
+    EventRecord* event = new EventRecord();
+    event->machine = this;
+    event->id = id;
+    m_events.push_back(event);
+    return event;
+}
+
+State* Machine::getState(const std::string& name) {
+    for (State* state : m_states)
+        if (state->getName() == name) return state;
+    return dummyState();
+}
+
+State* Machine::getState(int id) const {
+    for (State* state : m_states)
+        if (state->getId() == id) return state;
+    return nullptr;
+}
+
+EventRecord* Machine::getEvent(const std::string& name) {
+    for (EventRecord* event : m_events)
+        if (event->name == name) return event;
+    return dummyEvent();
+}
+
+EventRecord* Machine::getEvent(int id) const {
+    for (EventRecord* event : m_events)
+        if (event->id == id) return event;
+    return nullptr;
+}
+
+void Machine::pushEvent(int eventId) {
+    if (EventRecord* event = getEvent(eventId)) m_queue.push_back(event);
+}
+
+void Machine::process() {
+    std::deque<EventRecord*> events;
+    events.swap(m_queue);
+    for (EventRecord* event : events) {
+        // Without a current state there is nothing to leave from; the event is dropped.
+        if (!m_current) continue;
+        int target = m_current->getTransition(*event);
+        if (target == -1) continue;
+        State* next = getState(target);
+        if (!next) continue;
+        changeState(next);
+    }
+}
+
+void Machine::changeState(State* next) {
+    State* previous = m_current;
+    m_current = next;
+    if (previous) previous->onDeactivate();
+    if (m_current) m_current->onActivate();
+}
+
+} // namespace FiniteState

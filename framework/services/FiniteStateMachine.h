@@ -1,0 +1,127 @@
+#pragma once
+#include <deque>
+#include <functional>
+#include <list>
+#include <string>
+#include <vector>
+
+namespace FiniteState {
+
+class Machine;
+
+// A member function bound to its object. The object is kept apart so that callbacks of a
+// missing object can be told from empty ones.
+template <class... Args>
+struct BoundCallback {
+    const void* object = nullptr;
+    std::function<void(Args...)> function;
+
+    BoundCallback() = default;
+    template <class T>
+    BoundCallback(T* target, void (T::*member)(Args...)) {
+        if (target && member) {
+            object = target;
+            function = [target, member](Args... args) { (target->*member)(args...); };
+        }
+    }
+    explicit operator bool() const { return object && function; }
+};
+
+using Callback = BoundCallback<>;
+using Handler = BoundCallback<int>;
+
+struct EventRecord {
+    Machine* machine = nullptr;
+    std::string name;
+    int id = -1;
+};
+
+class State {
+public:
+    State(Machine* machine, const Callback& onEnter = Callback());
+    State(const State& other) = default;
+    State& operator=(const State&) = delete;
+    virtual ~State() = default;
+
+    template <class T>
+    void addOnActivate(T* object, void (T::*member)()) { addOnActivate(Callback(object, member)); }
+    template <class T>
+    void addOnDeactivate(T* object, void (T::*member)()) { addOnDeactivate(Callback(object, member)); }
+    void addOnActivate(const Callback& callback);
+    void addOnDeactivate(const Callback& callback);
+
+    template <class T>
+    void setHandler(T* object, void (T::*member)(int)) { m_handler = Handler(object, member); }
+
+    // False when this event already has a transition (the first one given stays), or when the
+    // event id is no valid id.
+    virtual bool addTransition(int eventId, int stateId);
+    virtual void addParent(int stateId);
+    // The target state id for the event, -1 for none. Events beyond this state's own table are
+    // looked up in its parents, in the order they were added.
+    virtual int getTransition(const EventRecord& event) const;
+    virtual void invokeHandler(int value);
+    virtual void onActivate();
+    virtual void onDeactivate();
+
+    Machine* getMachine() const { return m_machine; }
+    const std::string& getName() const { return m_name; }
+    void setName(const std::string& name) { m_name = name; }
+    int getId() const { return m_id; }
+    void setId(int id) { m_id = id; }
+    const std::vector<int>& getTransitions() const { return m_transitions; }
+    const std::list<int>& getParents() const { return m_parents; }
+
+private:
+    friend class Machine;
+
+    Machine* m_machine;
+    std::string m_name;
+    int m_id = -1;
+    std::vector<int> m_transitions;
+    std::list<int> m_parents;
+    std::list<Callback> m_enterCallbacks;
+    std::list<Callback> m_leaveCallbacks;
+    Handler m_handler;
+    mutable bool m_searching = false;   // guards the parent search against cycles
+};
+
+// Numbered, named states and events; events are queued and run by process(). Derived machines
+// pick their start state through changeState().
+class Machine {
+public:
+    Machine() = default;
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+    virtual ~Machine();
+
+    State* addState(int id, const Callback& onEnter = Callback());
+    EventRecord* addEvent(int id);
+
+    // Missing names give the shared dummy, named "dummy" with id -1.
+    State* getState(const std::string& name);
+    // Null when no state has that id.
+    State* getState(int id) const;
+    EventRecord* getEvent(const std::string& name);
+    EventRecord* getEvent(int id) const;
+
+    // Queues the event with that id; an id no event has queues nothing.
+    void pushEvent(int eventId);
+    // Runs the events queued so far; events pushed meanwhile wait for the next call.
+    void process();
+
+    State* getCurrentState() const { return m_current; }
+    size_t getQueueSize() const { return m_queue.size(); }
+
+protected:
+    // Leaves the current state and enters `next`, in that order (also when they are the same).
+    void changeState(State* next);
+
+private:
+    State* m_current = nullptr;
+    std::list<State*> m_states;
+    std::list<EventRecord*> m_events;
+    std::deque<EventRecord*> m_queue;
+};
+
+} // namespace FiniteState

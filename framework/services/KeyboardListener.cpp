@@ -1,0 +1,37 @@
+#include "framework/services/KeyboardListener.h"
+
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerKeyboard.h"
+
+namespace cocos2d {
+
+KeyboardListener& KeyboardListener::shared() {
+    static KeyboardListener instance;
+    // A director restart drops every listener; put ours back so the service keeps hearing.
+    instance.attach();
+    return instance;
+}
+
+KeyboardListener::KeyboardListener() {
+    m_listener = EventListenerKeyboard::create();
+    m_listener->retain();
+    m_listener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event* event) { onKeyReleased(key, event); };
+}
+
+KeyboardListener::~KeyboardListener() {
+    if (m_listener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
+    m_listener->release();
+}
+
+void KeyboardListener::attach() {
+    if (!m_listener->isRegistered())
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(m_listener, kPriority);
+}
+
+void KeyboardListener::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
+    if (m_enabled) m_observer.pushevent(key);
+}
+
+} // namespace cocos2d

@@ -1,0 +1,43 @@
+#pragma once
+#include "base/EventKeyboard.h"
+#include "framework/services/Observer.h"
+
+namespace cocos2d {
+
+class Event;
+class EventListenerKeyboard;
+
+// The process-wide keyboard service. Its engine listener sits at a fixed priority below every
+// scene-graph listener, so it hears each released key first; the key is then offered to the
+// subscribers, oldest first, until one takes it. Nothing is offered until it is enabled.
+class KeyboardListener {
+public:
+    static constexpr int kPriority = -9999;
+
+    using KeyObserver = Observer<bool(EventKeyboard::KeyCode)>;
+
+    static KeyboardListener& shared();
+
+    // Subscribers add their handler under their object id and remove it the same way.
+    KeyObserver& observer() { return m_observer; }
+
+    void setEnabled(bool enabled) { m_enabled = enabled; }
+    bool isEnabled() const { return m_enabled; }
+
+    EventListenerKeyboard* getListener() const { return m_listener; }
+
+    KeyboardListener(const KeyboardListener&) = delete;
+    KeyboardListener& operator=(const KeyboardListener&) = delete;
+    ~KeyboardListener();
+
+private:
+    KeyboardListener();
+    void attach();
+    void onKeyReleased(EventKeyboard::KeyCode key, Event* event);
+
+    KeyObserver m_observer;
+    bool m_enabled = false;
+    EventListenerKeyboard* m_listener = nullptr;
+};
+
+} // namespace cocos2d

@@ -1,0 +1,59 @@
+#include "framework/services/MainThreadFunc.h"
+
+#include "base/Director.h"
+#include "base/Macros.h"
+#include "base/Scheduler.h"
+
+namespace cocos2d {
+
+namespace {
+const char* const kScheduleKey = "MainThreadFunc";
+}
+
+MainThreadFunc& MainThreadFunc::shared() {
+    static MainThreadFunc instance;
+    static bool created = (instance.onCreate(), true);
+    (void)created;
+    // A director restart drops every timer; take our place again.
+    instance.attach();
+    return instance;
+}
+
+void MainThreadFunc::onCreate() {
+    m_mainThreadId = std::this_thread::get_id();
+    attach();
+}
+
+void MainThreadFunc::attach() {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (scheduler->isScheduled(kScheduleKey, this)) return;
+    scheduler->schedule([this](float dt) { update(dt); }, this, 0.0f, false, kScheduleKey);
+}
+
+void MainThreadFunc::push(std::function<void()> function) {
+    if (!function) {
+        log("MainThreadFunc: empty function pushed, dropped");
+        return;
+    }
+    if (std::this_thread::get_id() == m_mainThreadId && m_running) {
+        // Pushed by a queued function: this thread already holds the lock, and the running pass
+        // reaches the new entry before it ends.
+        m_queue.push_back(std::move(function));
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_queue.push_back(std::move(function));
+}
+
+void MainThreadFunc::update(float) {
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_running = true;
+    for (auto it = m_queue.begin(); it != m_queue.end(); ++it) {
+        std::function<void()> function = *it;
+        function();
+    }
+    m_queue.clear();
+    m_running = false;
+}
+
+} // namespace cocos2d
