@@ -7,7 +7,7 @@
 namespace cocos2d {
 
 KeyboardListener& KeyboardListener::shared() {
-    static KeyboardListener instance;
+    KeyboardListener& instance = Singlton<KeyboardListener>::shared();
     // A director restart drops every listener; put ours back so the service keeps hearing.
     instance.attach();
     return instance;

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/EventKeyboard.h"
 #include "framework/services/Observer.h"
+#include "framework/services/Singlton.h"
 
 namespace cocos2d {
 
@@ -10,12 +11,13 @@ class EventListenerKeyboard;
 // The process-wide keyboard service. Its engine listener sits at a fixed priority below every
 // scene-graph listener, so it hears each released key first; the key is then offered to the
 // subscribers, oldest first, until one takes it. Nothing is offered until it is enabled.
-class KeyboardListener {
+class KeyboardListener : public Singlton<KeyboardListener> {
 public:
     static constexpr int kPriority = -9999;
 
     using KeyObserver = Observer<bool(EventKeyboard::KeyCode)>;
 
+    // The shared instance, listening again after a director restart dropped its listener.
     static KeyboardListener& shared();
 
     // Subscribers add their handler under their object id and remove it the same way.
@@ -31,6 +33,7 @@ public:
     ~KeyboardListener();
 
 private:
+    friend class Singlton<KeyboardListener>;
     KeyboardListener();
     void attach();
     void onKeyReleased(EventKeyboard::KeyCode key, Event* event);

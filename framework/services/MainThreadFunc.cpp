@@ -11,9 +11,7 @@ const char* const kScheduleKey = "MainThreadFunc";
 }
 
 MainThreadFunc& MainThreadFunc::shared() {
-    static MainThreadFunc instance;
-    static bool created = (instance.onCreate(), true);
-    (void)created;
+    MainThreadFunc& instance = Singlton<MainThreadFunc>::shared();
     // A director restart drops every timer; take our place again.
     instance.attach();
     return instance;

@@ -5,14 +5,16 @@
 #include <thread>
 
 #include "2d/Node.h"
+#include "framework/services/Singlton.h"
 
 namespace cocos2d {
 
 // Hands work from worker threads to the main thread: a worker pushes a function, and once per
 // frame the main thread runs everything queued, in push order. The instance lives for the whole
 // run and is never added to a scene; it only borrows the node's place in the scheduler.
-class MainThreadFunc : public Node {
+class MainThreadFunc : public Node, public Singlton<MainThreadFunc> {
 public:
+    // The shared instance, back in the scheduler after a director restart dropped it.
     static MainThreadFunc& shared();
 
     // Safe from any thread. An empty function is refused (logged) rather than queued.
@@ -22,9 +24,11 @@ public:
 
     std::thread::id getMainThreadId() const { return m_mainThreadId; }
 
+    void onCreate() override;
+
 private:
+    friend class Singlton<MainThreadFunc>;
     MainThreadFunc() = default;
-    void onCreate();
     void attach();
 
     std::list<std::function<void()>> m_queue;
