@@ -36,9 +36,9 @@ protected:
 // anchor (0, 0); the normal image gives the item its size.
 class MenuItemSprite : public MenuItem {
 public:
-    static const int NORMAL_TAG = 1;
-    static const int SELECTED_TAG = 2;
-    static const int DISABLED_TAG = 3;
+    static constexpr int NORMAL_TAG = 1;
+    static constexpr int SELECTED_TAG = 2;
+    static constexpr int DISABLED_TAG = 3;
 
     static MenuItemSprite* create(Node* normalSprite, Node* selectedSprite, Node* disabledSprite = nullptr);
     static MenuItemSprite* create(Node* normalSprite, Node* selectedSprite, const ccMenuCallback& callback);
@@ -87,7 +87,7 @@ public:
 
 protected:
     MenuItemLabel() = default;
-    static const int ZOOM_ACTION_TAG = 0x4d49;   // "MI": the zoom of a selected label item
+    static constexpr int ZOOM_ACTION_TAG = 0x4d49;   // "MI": the zoom of a selected label item
     Node* _label = nullptr;
     Color3B _colorBackup = Color3B::WHITE;
     Color3B _disabledColor = Color3B(126, 126, 126);

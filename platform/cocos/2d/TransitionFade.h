@@ -8,7 +8,7 @@ namespace cocos2d {
 // shows and the layer fades out.
 class TransitionFade : public TransitionScene {
 public:
-    static const int FADE_LAYER_TAG = 0x46414445;   // "FADE"
+    static constexpr int FADE_LAYER_TAG = 0x46414445;   // "FADE"
 
     static TransitionFade* create(float duration, Scene* scene, const Color3B& color = Color3B::BLACK);
     virtual bool initWithDuration(float t, Scene* scene, const Color3B& color);
