@@ -44,13 +44,13 @@ private:
 // Two items in a menu at the window centre: item 1 covers (633..733, 364..404), item 2 sits
 // 100 points higher. A background all-at-once listener hears what the menu leaves.
 struct MenuFixture {
+    Log log;   // before the harness: items may log while it tears down
     Harness harness;
     Scene* scene = nullptr;
     Layer* layer = nullptr;
     Menu* menu = nullptr;
     LoggingItem* one = nullptr;
     LoggingItem* two = nullptr;
-    Log log;
 
     MenuFixture() {
         scene = Scene::create();
