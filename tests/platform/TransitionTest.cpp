@@ -168,3 +168,17 @@ TEST(TransitionFadeFrames, ScenesRunDuringTheTransition) {
     EXPECT_GT(aTicks, 0);
     EXPECT_GT(bTicks, 0);
 }
+
+TEST(TransitionFadeFrames, ReplacingTheTransitionMidwayEntersTheNewScene) {
+    FadeFixture f;
+    Director::getInstance()->replaceScene(TransitionFade::create(1, f.b));
+    f.frames(2);
+    auto* c = LoggingScene::create(&f.log, "C");
+    Director::getInstance()->replaceScene(c);
+    std::vector<Log> got = f.frames(1);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), c);
+    EXPECT_TRUE(c->isRunning());
+    ASSERT_GE(got[0].size(), 2u);
+    EXPECT_EQ((Log{got[0].end() - 2, got[0].end()}), (Log{"C:enter", "C:enterDone"}));
+    EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled());
+}
