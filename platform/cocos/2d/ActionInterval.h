@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "2d/Action.h"
+#include "base/ArgList.h"
 #include "base/Types.h"
 #include "base/Vector.h"
 #include "math/Geometry.h"
@@ -20,7 +21,7 @@ class Sequence : public ActionInterval {
 public:
     template <typename... Ts>
     static Sequence* create(FiniteTimeAction* first, Ts... rest) {
-        return createFromList({first, static_cast<FiniteTimeAction*>(rest)...});
+        return createFromList({first, detail::listItem<FiniteTimeAction>(rest)...});
     }
     static Sequence* create(const Vector<FiniteTimeAction*>& actions);
     static Sequence* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);
@@ -49,7 +50,7 @@ class Spawn : public ActionInterval {
 public:
     template <typename... Ts>
     static Spawn* create(FiniteTimeAction* first, Ts... rest) {
-        return createFromList({first, static_cast<FiniteTimeAction*>(rest)...});
+        return createFromList({first, detail::listItem<FiniteTimeAction>(rest)...});
     }
     static Spawn* create(const Vector<FiniteTimeAction*>& actions);
     static Spawn* createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two);

@@ -2,6 +2,7 @@
 #include <initializer_list>
 
 #include "2d/Layer.h"
+#include "base/ArgList.h"
 #include "base/Vector.h"
 
 namespace cocos2d {
@@ -19,7 +20,7 @@ public:
     static Menu* create();
     template <typename... Ts>
     static Menu* create(MenuItem* first, Ts... rest) {
-        return createFromList({first, static_cast<MenuItem*>(rest)...});
+        return createFromList({first, detail::listItem<MenuItem>(rest)...});
     }
     static Menu* createWithArray(const Vector<MenuItem*>& arrayOfItems);
     static Menu* createWithItem(MenuItem* item);
@@ -37,6 +38,7 @@ public:
 
     using Layer::addChild;
     void removeChild(Node* child, bool cleanup = true) override;
+    void removeAllChildrenWithCleanup(bool cleanup) override;
     void onExit() override;
 
     virtual bool onTouchBegan(Touch* touch, Event* event);
