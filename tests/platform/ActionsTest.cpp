@@ -511,3 +511,33 @@ TEST(ActionRemoval, CallFuncStoppingEverythingOnItsTarget) {
     EXPECT_EQ(later, 1) << "only the lone CallFunc of the first frame";
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
 }
+
+namespace {
+// A game-side instant whose update does not call the base class.
+class CountingInstant : public ActionInstant {
+public:
+    static CountingInstant* create(int* count) {
+        auto* a = new CountingInstant();
+        a->_count = count;
+        a->autorelease();
+        return a;
+    }
+    void update(float) override { ++*_count; }
+    CountingInstant* clone() const override { return create(_count); }
+    CountingInstant* reverse() const override { return clone(); }
+
+private:
+    int* _count = nullptr;
+};
+} // namespace
+
+TEST(ActionManagerRules, InstantIsDoneAfterOneStepWhateverItsUpdate) {
+    Fixture f;
+    int count = 0;
+    Node* node = Node::create();
+    f.scene->addChild(node);
+    node->runAction(CountingInstant::create(&count));
+    f.harness.steps(3);
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+}
