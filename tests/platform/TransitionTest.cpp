@@ -178,7 +178,19 @@ TEST(TransitionFadeFrames, ReplacingTheTransitionMidwayEntersTheNewScene) {
     std::vector<Log> got = f.frames(1);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), c);
     EXPECT_TRUE(c->isRunning());
-    ASSERT_GE(got[0].size(), 2u);
-    EXPECT_EQ((Log{got[0].end() - 2, got[0].end()}), (Log{"C:enter", "C:enterDone"}));
+    EXPECT_EQ(got[0], (Log{"A:exit", "B:exit", "B:cleanup", "A:cleanup", "C:enter", "C:enterDone"}));
+    EXPECT_FALSE(f.b->isRunning()) << "the scene the fade was heading for is dropped";
     EXPECT_TRUE(Director::getInstance()->getEventDispatcher()->isEnabled());
+}
+
+TEST(TransitionFadeFrames, PopDuringAPushedTransitionRevealsTheSceneBelow) {
+    FadeFixture f;
+    Director::getInstance()->pushScene(TransitionFade::create(1, f.b));
+    f.frames(2);
+    Director::getInstance()->popScene();
+    std::vector<Log> got = f.frames(1);
+    EXPECT_EQ(got[0], (Log{"A:exit", "B:exit", "B:cleanup", "A:enter", "A:enterDone"}));
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), f.a);
+    EXPECT_TRUE(f.a->isRunning());
+    EXPECT_TRUE(f.a->isVisible());
 }

@@ -71,7 +71,13 @@ void TransitionScene::onExit() {
         _outScene->setVisible(true);
     }
     _inScene->setVisible(true);
-    _inScene->onEnterTransitionDidFinish();
+    if (_finished) {
+        _inScene->onEnterTransitionDidFinish();
+    } else {
+        // Another scene change cut us short: the incoming scene never takes over.
+        _inScene->onExit();
+        _inScene->cleanup();
+    }
 }
 
 void TransitionScene::cleanup() {
