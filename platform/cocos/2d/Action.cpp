@@ -47,6 +47,8 @@ void ActionInstant::startWithTarget(Node* target) {
 
 void ActionInstant::step(float) {
     update(1);
+    // Subclasses override update without always calling the base: done either way.
+    _done = true;
 }
 
 void ActionInstant::update(float) { _done = true; }

@@ -11,7 +11,7 @@ class Node;
 // action pass until isDone, then stop.
 class Action : public Ref, public Clonable {
 public:
-    static const int INVALID_TAG = -1;
+    static constexpr int INVALID_TAG = -1;
 
     Action* clone() const override = 0;
     virtual Action* reverse() const = 0;

@@ -150,8 +150,9 @@ void Director::setNextScene() {
     _runningScene = next;
     if (old) old->release();
 
-    // A transition already entered its incoming scene; the switch after it only finishes.
-    if (!runningIsTransition) {
+    // A transition already entered its incoming scene; the switch after it only finishes. A
+    // different scene replacing the transition midway has not been entered yet.
+    if (!runningIsTransition || !_runningScene->isRunning()) {
         _runningScene->onEnter();
         _runningScene->onEnterTransitionDidFinish();
     }

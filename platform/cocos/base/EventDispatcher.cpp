@@ -10,6 +10,10 @@
 #include "base/EventCustom.h"
 #include "base/EventKeyboard.h"
 #include "base/EventListenerKeyboard.h"
+#include "base/EventListenerMouse.h"
+#include "base/EventListenerTouch.h"
+#include "base/EventTouch.h"
+#include "base/Touch.h"
 #include "base/Macros.h"
 #include "base/MainThread.h"
 
@@ -25,6 +29,8 @@ void EventDispatcher::addListener(EventListener* listener) {
     reg->order = _nextOrder++;
     listener->retain();
     listener->setRegistered(true);
+    if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
+        static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches.clear();
     _listeners.push_back(std::move(reg));
 }
 
@@ -152,6 +158,12 @@ void EventDispatcher::collectSceneGraphOrder(Node* node, std::vector<Node*>& out
 }
 
 std::vector<EventListener*> EventDispatcher::orderedListeners(const EventListener::ListenerID& listenerID) {
+    std::vector<EventListener*> result;
+    for (auto& r : orderedRegistrations(listenerID)) result.push_back(r->listener);
+    return result;
+}
+
+EventDispatcher::Registrations EventDispatcher::orderedRegistrations(const EventListener::ListenerID& listenerID) {
     std::vector<std::shared_ptr<Registration>> negative, positive, graph;
     for (auto& r : _listeners) {
         if (r->listener->getListenerID() != listenerID) continue;
@@ -168,8 +180,8 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(const EventListene
     std::sort(negative.begin(), negative.end(), byPriority);
     std::sort(positive.begin(), positive.end(), byPriority);
 
-    std::vector<EventListener*> result;
-    for (auto& r : negative) result.push_back(r->listener);
+    Registrations result;
+    for (auto& r : negative) result.push_back(r);
     if (!graph.empty()) {
         // Drawing order: global z first, then an in-order walk of the running scene. Top-most
         // drawn first for events, so walk it backwards.
@@ -189,26 +201,31 @@ std::vector<EventListener*> EventDispatcher::orderedListeners(const EventListene
                              if (ra != rb) return ra > rb;
                              return a->order < b->order;
                          });
-        for (auto& r : placed) result.push_back(r->listener);
+        for (auto& r : placed) result.push_back(r);
     }
-    for (auto& r : positive) result.push_back(r->listener);
+    for (auto& r : positive) result.push_back(r);
     return result;
 }
 
+// Removed earlier in this dispatch (even if added again since), disabled or paused.
+bool EventDispatcher::skipped(const Registration& reg) {
+    return reg.removed || !reg.listener->isEnabled() || reg.listener->isPaused();
+}
+
 void EventDispatcher::dispatchSimple(Event* event, const EventListener::ListenerID& id) {
-    auto listeners = orderedListeners(id);
-    for (auto* l : listeners) l->retain();
-    for (auto* l : listeners) {
+    Registrations regs = orderedRegistrations(id);
+    for (auto& r : regs) r->listener->retain();
+    for (auto& r : regs) {
         if (event->isStopped()) break;
-        // Removed earlier in this dispatch, disabled or paused: skipped.
-        if (!l->isRegistered() || !l->isEnabled() || l->isPaused()) continue;
+        if (skipped(*r)) continue;
+        EventListener* l = r->listener;
         Node* node = l->getAssociatedNode();
         if (node) node->retain();
         event->setCurrentTarget(node);
         if (l->_onEvent) l->_onEvent(event);
         if (node) node->release();
     }
-    for (auto* l : listeners) l->release();
+    for (auto& r : regs) r->listener->release();
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
@@ -219,7 +236,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
     switch (event->getType()) {
     case Event::Type::TOUCH: dispatchTouchEvent(event); break;
     case Event::Type::KEYBOARD: dispatchSimple(event, EventListenerKeyboard::LISTENER_ID); break;
-    case Event::Type::MOUSE: dispatchSimple(event, "__cc_mouse"); break;
+    case Event::Type::MOUSE: dispatchSimple(event, EventListenerMouse::LISTENER_ID); break;
     case Event::Type::CUSTOM: dispatchSimple(event, static_cast<EventCustom*>(event)->getEventName()); break;
     default: break;
     }
@@ -234,8 +251,102 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* op
     dispatchEvent(&ev);
 }
 
-void EventDispatcher::dispatchTouchEvent(Event*) {
-    // Touch dispatch comes with the touch listeners.
+void EventDispatcher::dispatchTouchEvent(Event* event) {
+    auto* touchEvent = static_cast<EventTouch*>(event);
+    Registrations oneByOne = orderedRegistrations(EventListenerTouchOneByOne::LISTENER_ID);
+    Registrations allAtOnce = orderedRegistrations(EventListenerTouchAllAtOnce::LISTENER_ID);
+    if (oneByOne.empty() && allAtOnce.empty()) return;
+
+    const std::vector<Touch*> touches = touchEvent->getTouches();
+    for (Touch* t : touches) t->retain();
+    for (auto& r : oneByOne) r->listener->retain();
+    for (auto& r : allAtOnce) r->listener->retain();
+
+    const EventTouch::EventCode code = touchEvent->getEventCode();
+    std::vector<Touch*> left = touches;   // what the all-at-once listeners will get
+
+    // 1. One-by-one listeners, touch by touch.
+    for (Touch* touch : touches) {
+        for (auto& r : oneByOne) {
+            if (event->isStopped()) break;
+            if (skipped(*r)) continue;
+            auto* l = static_cast<EventListenerTouchOneByOne*>(r->listener);
+            Node* node = l->getAssociatedNode();
+            if (node) node->retain();
+            event->setCurrentTarget(node);
+            bool claimed = false;
+            auto& claims = l->_claimedTouches;
+            if (code == EventTouch::EventCode::BEGAN) {
+                claimed = l->onTouchBegan && l->onTouchBegan(touch, event);
+                // A listener removed inside its own callback keeps no claim.
+                if (claimed && !r->removed) claims.push_back(touch);
+            } else {
+                auto it = std::find(claims.begin(), claims.end(), touch);
+                if (it != claims.end()) {
+                    claimed = true;
+                    switch (code) {
+                    case EventTouch::EventCode::MOVED:
+                        if (l->onTouchMoved) l->onTouchMoved(touch, event);
+                        break;
+                    case EventTouch::EventCode::ENDED:
+                        claims.erase(it);   // released before the callback, which may re-register
+                        if (l->onTouchEnded) l->onTouchEnded(touch, event);
+                        break;
+                    case EventTouch::EventCode::CANCELLED:
+                        claims.erase(it);
+                        if (l->onTouchCancelled) l->onTouchCancelled(touch, event);
+                        break;
+                    default:
+                        break;
+                    }
+                }
+            }
+            if (node) node->release();
+            if (claimed && l->isSwallowTouches()) {
+                left.erase(std::remove(left.begin(), left.end(), touch), left.end());
+                break;
+            }
+        }
+        if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
+            // The touch is over: listeners that were skipped (paused, disabled) drop their claim too.
+            for (auto& r : oneByOne) {
+                auto& claims = static_cast<EventListenerTouchOneByOne*>(r->listener)->_claimedTouches;
+                claims.erase(std::remove(claims.begin(), claims.end(), touch), claims.end());
+            }
+        }
+        if (event->isStopped()) break;
+    }
+
+    // 2. All-at-once listeners, with the touches nobody swallowed.
+    if (!left.empty()) {
+        for (auto& r : allAtOnce) {
+            if (event->isStopped()) break;
+            if (skipped(*r)) continue;
+            auto* l = static_cast<EventListenerTouchAllAtOnce*>(r->listener);
+            Node* node = l->getAssociatedNode();
+            if (node) node->retain();
+            event->setCurrentTarget(node);
+            switch (code) {
+            case EventTouch::EventCode::BEGAN:
+                if (l->onTouchesBegan) l->onTouchesBegan(left, event);
+                break;
+            case EventTouch::EventCode::MOVED:
+                if (l->onTouchesMoved) l->onTouchesMoved(left, event);
+                break;
+            case EventTouch::EventCode::ENDED:
+                if (l->onTouchesEnded) l->onTouchesEnded(left, event);
+                break;
+            case EventTouch::EventCode::CANCELLED:
+                if (l->onTouchesCancelled) l->onTouchesCancelled(left, event);
+                break;
+            }
+            if (node) node->release();
+        }
+    }
+
+    for (auto& r : allAtOnce) r->listener->release();
+    for (auto& r : oneByOne) r->listener->release();
+    for (Touch* t : touches) t->release();
 }
 
 } // namespace cocos2d

@@ -53,6 +53,9 @@ private:
         unsigned long order;   // order of addition
         bool removed = false;
     };
+    using Registrations = std::vector<std::shared_ptr<Registration>>;
+    Registrations orderedRegistrations(const EventListener::ListenerID& listenerID);
+    static bool skipped(const Registration& reg);
     void addListener(EventListener* listener);
     void collectSceneGraphOrder(Node* node, std::vector<Node*>& out);
     void dispatchTouchEvent(Event* event);
