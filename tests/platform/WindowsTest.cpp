@@ -28,6 +28,8 @@ struct TextRow {
     std::wstring wide;
 };
 
+void PrintTo(const TextRow& row, std::ostream* os) { *os << row.label; }
+
 class WideTextTest : public ::testing::TestWithParam<TextRow> {};
 
 TEST_P(WideTextTest, RoundTripsThroughBothConversions) {
