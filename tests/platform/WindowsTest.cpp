@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -217,6 +219,23 @@ TEST_F(OpenUrlTest, RefusesAddressesThatAreNotWebPages) {
     for (const char* url : {"file:///etc/passwd", "-h", "javascript:alert(1)"})
         EXPECT_FALSE(app.openURL(url)) << url;
     EXPECT_FALSE(std::filesystem::exists(argsFile));
+}
+
+} // namespace
+
+namespace {
+
+void reportTranslated(unsigned int code, EXCEPTION_POINTERS* info) {
+    std::fprintf(stderr, "translated %u %u\n", code, info && info->ExceptionRecord ? info->ExceptionRecord->ExceptionCode : 0u);
+}
+
+TEST(SeTranslatorDeathTest, AFatalSignalIsLoggedTranslatedAndStillFatal) {
+    EXPECT_DEATH(
+        {
+            _set_se_translator(reportTranslated);
+            std::raise(SIGFPE);
+        },
+        "fatal signal 8 \\(SIGFPE\\)(.|\n)*translated 8 8");
 }
 
 } // namespace
