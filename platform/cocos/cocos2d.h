@@ -5,6 +5,7 @@
 #include "2d/Layer.h"
 #include "2d/Node.h"
 #include "2d/Scene.h"
+#include "audio/include/AudioEngine.h"
 #include "base/ActionManager.h"
 #include "base/Application.h"
 #include "base/Data.h"
@@ -29,4 +30,5 @@
 #include "math/Geometry.h"
 #include "math/Mat4.h"
 #include "math/Vec2.h"
+#include "network/HttpClient.h"
 #include "renderer/Renderer.h"

@@ -1,14 +1,20 @@
 // The null audio backend: what it records, its states, and when finish callbacks arrive.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <thread>
 #include <string>
 #include <vector>
 
 #include "2d/Scene.h"
+#include "audio/AudioDevice.h"
 #include "audio/include/AudioEngine.h"
 #include "base/Director.h"
+#include "base/PlatformState.h"
 #include "testing/Harness.h"
+#include "testing/Workers.h"
 
 using cocos2d::experimental::AudioEngine;
 using cocos2d::experimental::AudioState;
@@ -143,6 +149,51 @@ TEST_F(AudioTest, AFileThatIsNoMp3HasNoLength) {
     std::string path = h.writablePath() + "broken.mp3";
     std::ofstream(path) << "not a sound";
     EXPECT_LT(platform::audio::readMp3Duration(path), 0);
+}
+
+// Window runs play through SDL2_mixer; SDL's dummy driver stands in for a sound card here.
+class DeviceAudioTest : public AudioTest {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        platform::state::forceBackend(platform::Backend::Sdl);
+        if (!platform::audio::device::open()) GTEST_SKIP() << "no SDL audio driver";
+    }
+    void TearDown() override { platform::state::forceBackend(platform::Backend::Headless); }
+    // Steps frames until the condition holds, for at most a few seconds of real time.
+    template <class F>
+    void stepUntil(F done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            h.step();
+        }
+    }
+};
+
+TEST_F(DeviceAudioTest, ChannelEndsCallBackAndStoppedSoundsStaySilent) {
+    std::string path = h.writablePath() + "beep.wav";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const unsigned int frames = 800, rate = 8000;
+        auto u32 = [&](unsigned int v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](unsigned short v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4); u32(36 + frames); out.write("WAVEfmt ", 8); u32(16); u16(1); u16(1); u32(rate); u32(rate);
+        u16(1); u16(8); out.write("data", 4); u32(frames);
+        out.write(std::string(frames, static_cast<char>(128)).data(), frames);
+    }
+    int played = AudioEngine::play2d(path);
+    int stopped = AudioEngine::play2d(path);
+    AudioEngine::setFinishCallback(played, recorder());
+    AudioEngine::setFinishCallback(stopped, recorder());
+    EXPECT_EQ(AudioEngine::getState(played), AudioState::INITIALZING);
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    h.step();
+    EXPECT_EQ(AudioEngine::getState(played), AudioState::PLAYING);
+    EXPECT_NEAR(AudioEngine::getDuration(played), 0.1f, 0.01f);
+    AudioEngine::stop(stopped);
+    stepUntil([&] { return !finished.empty(); });
+    EXPECT_EQ(finished, std::vector<std::string>{"0:" + path});
+    EXPECT_EQ(AudioEngine::getState(played), AudioState::ERROR);
 }
 
 } // namespace

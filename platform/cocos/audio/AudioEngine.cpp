@@ -1,5 +1,7 @@
 #include "audio/include/AudioEngine.h"
 
+#include "audio/AudioDevice.h"
+
 #include <mpg123.h>
 
 #include <algorithm>
@@ -30,6 +32,9 @@ struct Sound {
     float duration = AudioEngine::TIME_UNKNOWN;
     bool endRequested = false;
     FinishCallback callback;
+    bool onDevice = false;      // played through the sound device, which tells when it ends
+    int channel = -1;
+    uint64_t generation = 0;
 };
 
 struct Engine {
@@ -40,7 +45,6 @@ struct Engine {
     std::unordered_map<std::string, float> testDurations;
     std::unordered_map<std::string, float> fileDurations;   // by full path; negative = unreadable
     Scheduler* ticking = nullptr;
-    bool toldNoOutput = false;
     AudioProfile defaultProfile;
 };
 
@@ -94,18 +98,27 @@ void ensureTicking() {
 void tick(float) {
     Engine& e = engine();
     float dt = Director::getInstance()->getDeltaTime();
+    if (platform::audio::device::isOpen()) {
+        for (const auto& notice : platform::audio::device::takeFinished()) {
+            for (auto& entry : e.sounds) {
+                Sound& s = entry.second;
+                if (s.onDevice && s.channel == notice.first && s.generation == notice.second) s.endRequested = true;
+            }
+        }
+    }
     std::vector<int> ids;
     for (auto& entry : e.sounds) ids.push_back(entry.first);
     for (int id : ids) {
         Sound* s = find(id);
         if (!s) continue;   // stopped by an earlier callback
         if (s->state == AudioState::INITIALZING) {
-            s->state = AudioState::PLAYING;
+            if (!s->onDevice) s->state = AudioState::PLAYING;   // a device sound waits for its chunk
         } else if (s->state == AudioState::PLAYING) {
             s->elapsed += dt;
         }
         bool ended = s->endRequested;
-        if (s->state == AudioState::PLAYING && !s->loop && (s->duration < 0 || s->elapsed >= s->duration))
+        if (!s->onDevice && s->state == AudioState::PLAYING && !s->loop &&
+            (s->duration < 0 || s->elapsed >= s->duration))
             ended = true;
         if (!ended) {
             if (s->loop && s->duration > 0 && s->elapsed >= s->duration) s->elapsed = std::fmod(s->elapsed, s->duration);
@@ -113,6 +126,7 @@ void tick(float) {
         }
         std::string path = s->path;
         FinishCallback callback = std::move(s->callback);
+        if (s->onDevice) platform::audio::device::halt(s->channel);   // its notice finds no sound any more
         e.sounds.erase(id);
         record("finish", id, path);
         if (callback) callback(id, path);
@@ -128,17 +142,34 @@ const bool g_hooked = [] {
 
 } // namespace
 
+// Window runs play through SDL2_mixer; headless runs, and window runs without a device, record.
 bool AudioEngine::lazyInit() {
-    Engine& e = engine();
-    if (!e.toldNoOutput && !platform::state::headless()) {
-        e.toldNoOutput = true;
-        platform::Log::write("audio: no sound output; sounds are recorded only");
-    }
+    if (!platform::state::headless()) platform::audio::device::open();
     return true;
 }
 
+namespace {
+bool useDevice() { return !platform::state::headless() && platform::audio::device::isOpen(); }
+
+// Main thread, once the loader has the chunk.
+void startOnDevice(int id, bool ok, float seconds) {
+    Sound* s = find(id);
+    if (!s) return;   // stopped while loading
+    if (ok && s->duration < 0) s->duration = seconds;
+    int channel = ok ? platform::audio::device::play(s->fullPath, s->loop, s->volume, s->generation) : -1;
+    if (channel < 0) {
+        s->endRequested = true;
+        return;
+    }
+    s->channel = channel;
+    if (s->state == AudioState::PAUSED) platform::audio::device::pause(channel);
+    else s->state = AudioState::PLAYING;
+}
+} // namespace
+
 void AudioEngine::end() {
     record("end", -1);
+    if (useDevice()) platform::audio::device::haltAll();
     engine().sounds.clear();
     engine().fileDurations.clear();
     stopTicking();
@@ -171,6 +202,10 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
     s.duration = durationFor(filePath, fullPath);
     record("play2d", id, filePath, volume, loop);
     ensureTicking();
+    if (useDevice()) {
+        s.onDevice = true;
+        platform::audio::device::load(fullPath, [id](bool ok, float seconds) { startOnDevice(id, ok, seconds); });
+    }
     return id;
 }
 
@@ -190,6 +225,7 @@ void AudioEngine::setVolume(int id, float volume) {
     Sound* s = find(id);
     if (!s) return;
     s->volume = std::clamp(volume, 0.0f, 1.0f);
+    if (s->onDevice) platform::audio::device::setVolume(s->channel, s->volume);
     record("setVolume", id, s->path, s->volume, s->loop);
 }
 
@@ -202,26 +238,43 @@ void AudioEngine::pause(int id) {
     Sound* s = find(id);
     if (!s) return;
     record("pause", id, s->path);
-    if (s->state == AudioState::PLAYING || s->state == AudioState::INITIALZING) s->state = AudioState::PAUSED;
+    if (s->state == AudioState::PLAYING || s->state == AudioState::INITIALZING) {
+        s->state = AudioState::PAUSED;
+        if (s->onDevice) platform::audio::device::pause(s->channel);
+    }
 }
 
 void AudioEngine::pauseAll() {
     record("pauseAll", -1);
-    for (auto& entry : engine().sounds)
-        if (entry.second.state == AudioState::PLAYING) entry.second.state = AudioState::PAUSED;
+    for (auto& entry : engine().sounds) {
+        if (entry.second.state != AudioState::PLAYING) continue;
+        entry.second.state = AudioState::PAUSED;
+        if (entry.second.onDevice) platform::audio::device::pause(entry.second.channel);
+    }
 }
+
+namespace {
+void resumeSound(Sound& s) {
+    if (s.state != AudioState::PAUSED) return;
+    if (s.onDevice && s.channel < 0) {
+        s.state = AudioState::INITIALZING;   // still loading: it starts when the chunk arrives
+        return;
+    }
+    s.state = AudioState::PLAYING;
+    if (s.onDevice) platform::audio::device::resume(s.channel);
+}
+} // namespace
 
 void AudioEngine::resume(int id) {
     Sound* s = find(id);
     if (!s) return;
     record("resume", id, s->path);
-    if (s->state == AudioState::PAUSED) s->state = AudioState::PLAYING;
+    resumeSound(*s);
 }
 
 void AudioEngine::resumeAll() {
     record("resumeAll", -1);
-    for (auto& entry : engine().sounds)
-        if (entry.second.state == AudioState::PAUSED) entry.second.state = AudioState::PLAYING;
+    for (auto& entry : engine().sounds) resumeSound(entry.second);
 }
 
 // Stopping never reports the end: only sounds that play out do.
@@ -229,11 +282,13 @@ void AudioEngine::stop(int id) {
     Sound* s = find(id);
     if (!s) return;
     record("stop", id, s->path);
+    if (s->onDevice) platform::audio::device::halt(s->channel);
     engine().sounds.erase(id);
 }
 
 void AudioEngine::stopAll() {
     record("stopAll", -1);
+    if (useDevice()) platform::audio::device::haltAll();
     engine().sounds.clear();
 }
 
@@ -270,6 +325,7 @@ int AudioEngine::getMaxAudioInstance() { return engine().maxInstances; }
 bool AudioEngine::setMaxAudioInstance(int maxInstances) {
     if (maxInstances <= 0) return false;
     engine().maxInstances = maxInstances;
+    platform::audio::device::setChannelCount(maxInstances);
     return true;
 }
 
@@ -282,11 +338,14 @@ void AudioEngine::uncache(const std::string& filePath) {
         else ++it;
     }
     e.fileDurations.erase(fullPath);
+    if (useDevice()) platform::audio::device::uncache(fullPath);
 }
 
 void AudioEngine::uncacheAll() {
     record("uncacheAll", -1);
+    if (useDevice()) platform::audio::device::haltAll();
     engine().sounds.clear();
+    if (useDevice()) platform::audio::device::uncacheAll();
     engine().fileDurations.clear();
 }
 
@@ -343,6 +402,7 @@ float readMp3Duration(const std::string& fullPath) {
 void reset() {
     auto& e = engine();
     cocos2d::experimental::stopTicking();
+    if (platform::audio::device::isOpen()) platform::audio::device::haltAll();
     e.sounds.clear();
     e.calls.clear();
     e.testDurations.clear();
