@@ -86,9 +86,9 @@ void stopTicking() {
 void ensureTicking() {
     Engine& e = engine();
     Scheduler* scheduler = Director::getInstance()->getScheduler();
-    if (e.ticking == scheduler) return;
-    stopTicking();
-    // System priority: a director purge leaves sounds running, as a real mixer would.
+    if (e.ticking != scheduler) stopTicking();
+    // System priority: a director purge leaves sounds running, as a real mixer would. Registering
+    // again is harmless, and brings the tick back should someone have unscheduled everything.
     scheduler->schedulePerFrame(tick, &g_tickTarget, Scheduler::PRIORITY_SYSTEM, false);
     e.ticking = scheduler;
 }
