@@ -185,6 +185,36 @@ TEST_F(HttpTest, PostsReturnTheirBodiesOnTheMainThreadInRequestOrder) {
     EXPECT_EQ(requests[1].find("X-Game"), std::string::npos);   // headers belong to their request
 }
 
+TEST_F(HttpTest, AnImmediateRequestDoesNotWaitBehindTheQueue) {
+    platform::http::useNetwork();
+    LocalServer silent([](const std::string&) { return std::nullopt; }, 1);
+    LocalServer quick([](const std::string& request) { return httpReply(200, "now:" + bodyOf(request)); }, 1);
+    HttpClient::getInstance()->setTimeoutForRead(2);
+    post(silent.url("/slow"), "queued", "x");
+    auto* request = new HttpRequest();
+    request->setRequestType(HttpRequest::Type::POST);
+    request->setUrl(quick.url("/ping"));
+    request->setRequestData("p", 1);
+    request->setResponseCallback([this](HttpClient*, HttpResponse* response) {
+        outcomes.push_back(Outcome{"immediate", response->isSucceed(), response->getResponseDataString(), true});
+    });
+    HttpClient::getInstance()->sendImmediate(request);
+    request->release();
+    // the immediate reply arrives while the queued request still waits for its timeout
+    for (int i = 0; i < 500 && outcomes.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        h.step();
+    }
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(outcomes[0].tag, "immediate");
+    EXPECT_EQ(outcomes[0].body, "now:p");
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    h.step();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[1].tag, "queued");
+    EXPECT_FALSE(outcomes[1].succeed);
+}
+
 TEST_F(HttpTest, FailuresCallBackOnceWithSucceedFalse) {
     platform::http::useNetwork();
     // a bound socket that never listens refuses connections
