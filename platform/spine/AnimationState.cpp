@@ -121,8 +121,10 @@ void spAnimationState::notify(spTrackEntry* entry, spEventType type, spEvent* ev
 
 void spAnimationState::dispose(spTrackEntry* entry) {
     if (!entry) return;
+    if (entry->disposed) return;
     if (entry->mixingFrom) dispose(entry->mixingFrom);
     entry->mixingFrom = nullptr;
+    entry->disposed = true;
     _disposed.push_back(entry);
 }
 
@@ -135,10 +137,10 @@ void spAnimationState::freeDisposed() {
 void spAnimationState::replaceCurrent(int trackIndex, spTrackEntry* entry, float overshoot) {
     Track& t = track(trackIndex);
     spTrackEntry* old = t.current;
+    t.current = nullptr;
     if (old) {
-        notify(old, SP_ANIMATION_END);
         float mix = data->getMix(old->animation, entry->animation);
-        if (mix > 0) {
+        if (mix > 0 && !old->disposed) {
             dispose(old->mixingFrom);
             old->mixingFrom = nullptr;
             entry->mixingFrom = old;
@@ -148,8 +150,9 @@ void spAnimationState::replaceCurrent(int trackIndex, spTrackEntry* entry, float
         }
     }
     t.current = entry;
-    notify(entry, SP_ANIMATION_START);
-    if (overshoot > 0) advance(entry, overshoot);
+    if (old) notify(old, SP_ANIMATION_END);
+    if (t.current == entry) notify(entry, SP_ANIMATION_START);
+    if (overshoot > 0 && t.current == entry) advance(entry, overshoot);
 }
 
 spTrackEntry* spAnimationState::setAnimation(int trackIndex, spAnimation* animation, bool loop) {
@@ -204,8 +207,10 @@ void spAnimationState::advance(spTrackEntry* entry, float delta) {
     entry->time = after;
     bool first = !entry->started;
     entry->started = true;
+    // a listener may replace the entry; then it says nothing more
     auto fire = [&](float from, float to, bool includeFrom) {
         for (const auto& e : entry->animation->events) {
+            if (entry->disposed) return;
             bool afterFrom = includeFrom ? e->time >= from : e->time > from;
             if (afterFrom && e->time <= to) notify(entry, SP_ANIMATION_EVENT, e.get());
         }
@@ -218,20 +223,20 @@ void spAnimationState::advance(spTrackEntry* entry, float delta) {
             return;
         }
         fire(localBefore, duration, first);
-        notify(entry, SP_ANIMATION_COMPLETE);
-        for (float lap = lapBefore + 1; lap < lapAfter; ++lap) {
+        if (!entry->disposed) notify(entry, SP_ANIMATION_COMPLETE);
+        for (float lap = lapBefore + 1; lap < lapAfter && !entry->disposed; ++lap) {
             fire(0, duration, true);
-            notify(entry, SP_ANIMATION_COMPLETE);
+            if (!entry->disposed) notify(entry, SP_ANIMATION_COMPLETE);
         }
         // a key at the very end already fired with the lap it closed
         float localAfter = after - lapAfter * duration;
         for (const auto& e : entry->animation->events)
-            if (e->time <= localAfter && e->time < duration) notify(entry, SP_ANIMATION_EVENT, e.get());
+            if (!entry->disposed && e->time <= localAfter && e->time < duration) notify(entry, SP_ANIMATION_EVENT, e.get());
         return;
     }
     if (before >= duration && !first) return;   // finished: holds its last pose
     fire(std::min(before, duration), std::min(after, duration), first);
-    if (after >= duration) notify(entry, SP_ANIMATION_COMPLETE);
+    if (after >= duration && !entry->disposed) notify(entry, SP_ANIMATION_COMPLETE);
 }
 
 void spAnimationState::update(float delta) {

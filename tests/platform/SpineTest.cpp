@@ -108,6 +108,23 @@ TEST_F(SpineTest, AQueuedAnimationStartsWhenTheFirstEnds) {
     EXPECT_EQ(log, (std::vector<std::string>{"start attack", "complete attack", "end attack", "start idle"}));
 }
 
+TEST_F(SpineTest, ListenersMaySetAnimationsWhileTheStateAdvances) {
+    SkeletonAnimation* node = load();
+    node->setCompleteListener([&](spTrackEntry* e) {
+        note("complete", e);
+        if (std::string(e->animation->name) == "attack") {
+            node->setAnimation(0, "idle", true);
+            node->setAnimation(2, "walk", true);   // a new track while track 0 is in hand
+        }
+    });
+    node->setAnimation(0, "attack", false);
+    node->addAnimation(0, "walk", false);
+    run(0.75f);
+    EXPECT_STREQ(node->getCurrent(0)->animation->name, "idle");
+    EXPECT_STREQ(node->getCurrent(2)->animation->name, "walk");
+    EXPECT_EQ(log, (std::vector<std::string>{"start attack", "complete attack", "end attack", "start idle", "start walk"}));
+}
+
 TEST_F(SpineTest, AFinishedEntryStaysCurrentHoldingItsLastPose) {
     SkeletonAnimation* node = load();
     node->setAnimation(0, "attack", false);

@@ -22,6 +22,7 @@ struct spTrackEntry {
     float mixTime = 0;
     spTrackEntry* mixingFrom = nullptr;   // owned while the fade lasts
     bool started = false;           // false until the first update has fired its time-0 events
+    bool disposed = false;          // replaced or cleared; freed at the next update
 };
 
 struct spAnimationStateData {
@@ -71,6 +72,6 @@ private:
     void dispose(spTrackEntry* entry);
     void freeDisposed();
 
-    std::vector<Track> _tracks;
+    std::deque<Track> _tracks;              // a deque: listeners may add tracks while one is in hand
     std::vector<spTrackEntry*> _disposed;   // freed at the next update, so handed-out pointers last the frame
 };
