@@ -1,5 +1,7 @@
 #include "windows.h"
 
+#include <SDL.h>
+
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -41,6 +43,9 @@ HWND ourHandle() {
     if (!view) return nullptr;
     return static_cast<cocos2d::GLViewImpl*>(view)->getWin32Window();
 }
+
+// Window runs ask SDL about the desktop and the mouse once its video part is up.
+bool sdlVideo() { return !platform::state::headless() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
 bool isValidScalar(char32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
 
@@ -179,6 +184,11 @@ HWND GetDesktopWindow() { return desktopHandle(); }
 BOOL GetWindowRect(HWND window, RECT* rect) {
     if (!rect || !window) return FALSE;
     if (window == desktopHandle()) {
+        SDL_DisplayMode mode;
+        if (sdlVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            *rect = RECT{0, 0, mode.w, mode.h};
+            return TRUE;
+        }
         cocos2d::Size desktop = platform::state::desktopSize();
         *rect = RECT{0, 0, static_cast<LONG>(desktop.width), static_cast<LONG>(desktop.height)};
         return TRUE;
@@ -200,6 +210,12 @@ HWND GetForegroundWindow() {
 
 BOOL GetCursorPos(POINT* point) {
     if (!point) return FALSE;
+    if (sdlVideo()) {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        *point = POINT{x, y};
+        return TRUE;
+    }
     *point = POINT{g_pointer.x + g_origin.x, g_pointer.y + g_origin.y};
     return TRUE;
 }
