@@ -15,6 +15,7 @@
 #include "2d/Scene.h"
 #include "2d/TransitionFade.h"
 #include "2d/TransitionScene.h"
+#include "audio/include/AudioEngine.h"
 #include "base/ActionManager.h"
 #include "base/Application.h"
 #include "base/Data.h"
@@ -44,4 +45,5 @@
 #include "math/Geometry.h"
 #include "math/Mat4.h"
 #include "math/Vec2.h"
+#include "network/HttpClient.h"
 #include "renderer/Renderer.h"

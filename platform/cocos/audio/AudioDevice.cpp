@@ -1,0 +1,229 @@
+#include "audio/AudioDevice.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include "base/Director.h"
+#include "base/PlatformLog.h"
+#include "base/Scheduler.h"
+#include "testing/Workers.h"
+
+namespace platform::audio::device {
+namespace {
+
+struct LoadJob {
+    std::string path;
+    std::function<void(bool, float)> ready;
+    cocos2d::Scheduler* scheduler;
+};
+
+struct Device {
+    bool tried = false;
+    bool opened = false;
+    int frequency = 44100;
+    int channels = 2;
+    Uint16 format = MIX_DEFAULT_FORMAT;
+    int channelCount = 32;
+
+    std::mutex cacheMutex;
+    std::map<std::string, Mix_Chunk*> chunks;   // loader writes, main thread reads and frees
+
+    std::mutex loaderMutex;
+    std::condition_variable loaderWake;
+    std::deque<LoadJob> jobs;
+    bool loaderBusy = false;
+    std::thread loader;
+
+    std::mutex finishedMutex;
+    std::vector<std::pair<int, uint64_t>> finished;
+    std::atomic<uint64_t> generations[256];   // per channel, read on the audio thread
+    uint64_t nextGeneration = 1;
+};
+
+Device& device() {
+    static Device* d = new Device();   // never destroyed: the audio thread may still call in at exit
+    return *d;
+}
+
+// Audio thread: only records which channel ended, with the generation it was playing.
+void onChannelFinished(int channel) {
+    Device& d = device();
+    if (channel < 0 || channel >= 256) return;
+    std::lock_guard<std::mutex> lock(d.finishedMutex);
+    d.finished.emplace_back(channel, d.generations[channel].load());
+}
+
+float secondsOf(const Mix_Chunk* chunk) {
+    Device& d = device();
+    int bytesPerSample = (d.format & 0xFF) / 8;
+    double frames = static_cast<double>(chunk->alen) / (bytesPerSample * d.channels);
+    return static_cast<float>(frames / d.frequency);
+}
+
+void loaderLoop() {
+    Device& d = device();
+    for (;;) {
+        LoadJob job;
+        {
+            std::unique_lock<std::mutex> lock(d.loaderMutex);
+            d.loaderWake.wait(lock, [&] { return !d.jobs.empty(); });
+            job = std::move(d.jobs.front());
+            d.jobs.pop_front();
+            d.loaderBusy = true;
+        }
+        Mix_Chunk* chunk = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(d.cacheMutex);
+            auto it = d.chunks.find(job.path);
+            if (it != d.chunks.end()) chunk = it->second;
+        }
+        if (!chunk) {
+            chunk = Mix_LoadWAV(job.path.c_str());
+            if (!chunk) {
+                Log::writef("audio: cannot decode %s: %s", job.path.c_str(), Mix_GetError());
+            } else {
+                std::lock_guard<std::mutex> lock(d.cacheMutex);
+                auto inserted = d.chunks.emplace(job.path, chunk);
+                if (!inserted.second) {
+                    Mix_FreeChunk(chunk);
+                    chunk = inserted.first->second;
+                }
+            }
+        }
+        bool ok = chunk != nullptr;
+        float seconds = ok ? secondsOf(chunk) : 0.0f;
+        auto ready = std::move(job.ready);
+        job.scheduler->performFunctionInCocosThread([ready, ok, seconds] { ready(ok, seconds); });
+        std::lock_guard<std::mutex> lock(d.loaderMutex);
+        d.loaderBusy = false;
+    }
+}
+
+Mix_Chunk* cached(const std::string& path) {
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.cacheMutex);
+    auto it = d.chunks.find(path);
+    return it == d.chunks.end() ? nullptr : it->second;
+}
+
+} // namespace
+
+bool open() {
+    Device& d = device();
+    if (d.tried) return d.opened;
+    d.tried = true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        Log::writef("audio: no sound device (%s); sounds are recorded only", SDL_GetError());
+        return false;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        Log::writef("audio: no sound device (%s); sounds are recorded only", Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    Mix_QuerySpec(&d.frequency, &d.format, &d.channels);
+    Mix_AllocateChannels(d.channelCount);
+    for (auto& g : d.generations) g = 0;
+    Mix_ChannelFinished(onChannelFinished);
+    d.loader = std::thread(loaderLoop);
+    d.loader.detach();
+    platform::test::registerWorker([] {
+        Device& dev = device();
+        std::lock_guard<std::mutex> lock(dev.loaderMutex);
+        return dev.jobs.empty() && !dev.loaderBusy;
+    });
+    d.opened = true;
+    return true;
+}
+
+bool isOpen() { return device().opened; }
+
+void load(const std::string& fullPath, std::function<void(bool, float)> ready) {
+    Device& d = device();
+    {
+        std::lock_guard<std::mutex> lock(d.loaderMutex);
+        d.jobs.push_back(LoadJob{fullPath, std::move(ready), cocos2d::Director::getInstance()->getScheduler()});
+    }
+    d.loaderWake.notify_one();
+}
+
+int play(const std::string& fullPath, bool loop, float volume, uint64_t& generation) {
+    Device& d = device();
+    Mix_Chunk* chunk = cached(fullPath);
+    if (!chunk) return -1;
+    // The generation must be in place before the channel can end, so take a free channel first.
+    int channel = -1;
+    for (int c = 0; c < d.channelCount && c < 256; ++c) {
+        if (!Mix_Playing(c) && !Mix_Paused(c)) {
+            channel = c;
+            break;
+        }
+    }
+    if (channel < 0) return -1;
+    generation = d.nextGeneration++;
+    d.generations[channel] = generation;
+    Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
+    return channel;
+}
+
+void halt(int channel) {
+    if (channel >= 0) Mix_HaltChannel(channel);
+}
+void haltAll() { Mix_HaltChannel(-1); }
+void pause(int channel) {
+    if (channel >= 0) Mix_Pause(channel);
+}
+void resume(int channel) {
+    if (channel >= 0) Mix_Resume(channel);
+}
+void setVolume(int channel, float volume) {
+    if (channel >= 0) Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+}
+
+void setChannelCount(int count) {
+    Device& d = device();
+    d.channelCount = count < 256 ? count : 256;
+    if (d.opened) Mix_AllocateChannels(d.channelCount);
+}
+
+std::vector<std::pair<int, uint64_t>> takeFinished() {
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.finishedMutex);
+    std::vector<std::pair<int, uint64_t>> out;
+    out.swap(d.finished);
+    return out;
+}
+
+void uncache(const std::string& fullPath) {
+    Device& d = device();
+    Mix_Chunk* chunk = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(d.cacheMutex);
+        auto it = d.chunks.find(fullPath);
+        if (it == d.chunks.end()) return;
+        chunk = it->second;
+        d.chunks.erase(it);
+    }
+    Mix_FreeChunk(chunk);   // halts the channels still playing it
+}
+
+void uncacheAll() {
+    Device& d = device();
+    std::map<std::string, Mix_Chunk*> all;
+    {
+        std::lock_guard<std::mutex> lock(d.cacheMutex);
+        all.swap(d.chunks);
+    }
+    for (auto& entry : all) Mix_FreeChunk(entry.second);
+}
+
+} // namespace platform::audio::device

@@ -1,0 +1,347 @@
+#include "network/HttpClient.h"
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include "base/Director.h"
+#include "base/PlatformLog.h"
+#include "base/Scheduler.h"
+#include "testing/Harness.h"
+#include "testing/Workers.h"
+
+namespace platform::http {
+namespace {
+
+struct Scripted {
+    std::string urlPart;
+    Reply reply;
+};
+
+Transport& transport() {
+    static Transport t;
+    return t;
+}
+std::deque<Scripted>& scripts() {
+    static std::deque<Scripted> s;
+    return s;
+}
+std::vector<Request>& sent() {
+    static std::vector<Request> v;
+    return v;
+}
+
+Reply answerFromScript(const Request& request) {
+    sent().push_back(request);
+    auto& list = scripts();
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->urlPart.empty() || request.url.find(it->urlPart) != std::string::npos) {
+            Reply reply = it->reply;
+            list.erase(it);
+            return reply;
+        }
+    }
+    Log::writef("http: no scripted reply for %s", request.url.c_str());
+    Reply reply;
+    reply.error = "no scripted reply";
+    return reply;
+}
+
+size_t appendTo(char* data, size_t size, size_t count, void* target) {
+    auto* out = static_cast<std::vector<char>*>(target);
+    out->insert(out->end(), data, data + size * count);
+    return size * count;
+}
+
+int checkAbort(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    auto* abort = static_cast<const std::atomic<bool>*>(flag);
+    return abort && abort->load() ? 1 : 0;
+}
+
+const bool g_hooked = [] {
+    test::addSetupHook([] { useScripted(); });
+    test::addResetHook([] { reset(); });
+    return true;
+}();
+
+} // namespace
+
+void setTransport(Transport t) { transport() = std::move(t); }
+void useNetwork() { transport() = nullptr; }
+bool usingNetwork() { return !transport(); }
+void useScripted() { transport() = answerFromScript; }
+
+void scriptReply(const std::string& urlPart, long status, const std::string& body) {
+    Reply reply;
+    reply.transportOk = true;
+    reply.status = status;
+    reply.body.assign(body.begin(), body.end());
+    scripts().push_back(Scripted{urlPart, reply});
+}
+
+void scriptFailure(const std::string& urlPart, const std::string& error) {
+    Reply reply;
+    reply.error = error;
+    scripts().push_back(Scripted{urlPart, reply});
+}
+
+const std::vector<Request>& sentRequests() { return sent(); }
+
+Reply performWithCurl(const Request& request, const std::atomic<bool>* abort) {
+    Reply reply;
+    CURL* curl = curl_easy_init();
+    if (!curl) {
+        reply.error = "curl_easy_init failed";
+        return reply;
+    }
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    curl_slist* headers = nullptr;
+    for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 8L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeout));
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.readTimeout));
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendTo);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendTo);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, abort);
+    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+    // The body goes as given, binary-safe; curl's default form content type stays.
+    const char* body = request.body.empty() ? "" : request.body.data();
+    auto bodySize = static_cast<long>(request.body.size());
+    if (request.method == "POST") {
+        curl_easy_setopt(curl, CURLOPT_POST, 1L);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body);
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, bodySize);
+    } else if (request.method == "PUT" || request.method == "DELETE") {
+        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        if (!request.body.empty()) {
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, bodySize);
+        }
+    }
+
+    CURLcode code = curl_easy_perform(curl);
+    if (code == CURLE_OK) {
+        reply.transportOk = true;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    } else {
+        reply.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    }
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+} // namespace platform::http
+
+namespace cocos2d::network {
+namespace {
+HttpClient* s_instance = nullptr;
+std::atomic<uint64_t> s_nextSerial{1};
+
+struct Job {
+    uint64_t serial;
+    platform::http::Request request;
+    Scheduler* scheduler;
+};
+
+const char* methodName(HttpRequest::Type type) {
+    switch (type) {
+    case HttpRequest::Type::POST: return "POST";
+    case HttpRequest::Type::PUT: return "PUT";
+    case HttpRequest::Type::DELETE: return "DELETE";
+    default: return "GET";
+    }
+}
+} // namespace
+
+struct HttpClient::Worker {
+    std::thread thread;
+    mutable std::mutex mutex;
+    std::condition_variable wake;
+    std::deque<Job> queue;
+    bool busy = false;
+    bool stop = false;
+    std::shared_ptr<std::atomic<bool>> abort;
+
+    void run() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock<std::mutex> lock(mutex);
+                wake.wait(lock, [this] { return stop || !queue.empty(); });
+                if (stop) return;
+                job = std::move(queue.front());
+                queue.pop_front();
+                busy = true;
+            }
+            platform::http::Reply reply = platform::http::performWithCurl(job.request, abort.get());
+            uint64_t serial = job.serial;
+            job.scheduler->performFunctionInCocosThread([serial, reply] { HttpClient::deliver(serial, reply); });
+            std::lock_guard<std::mutex> lock(mutex);
+            busy = false;
+        }
+    }
+};
+
+HttpClient::HttpClient()
+    : _immediateRunning(std::make_shared<std::atomic<int>>(0)), _abort(std::make_shared<std::atomic<bool>>(false)) {
+    curl_global_init(CURL_GLOBAL_DEFAULT);
+    _workerHandle = platform::test::registerWorker([this] { return isIdle(); });
+}
+
+HttpClient::~HttpClient() {
+    abandonAll();
+    if (_worker) {
+        {
+            std::lock_guard<std::mutex> lock(_worker->mutex);
+            _worker->stop = true;
+        }
+        _worker->wake.notify_all();
+        _worker->thread.join();
+    }
+    platform::test::unregisterWorker(_workerHandle);
+}
+
+HttpClient* HttpClient::getInstance() {
+    if (!s_instance) s_instance = new HttpClient();
+    return s_instance;
+}
+
+void HttpClient::destroyInstance() {
+    delete s_instance;
+    s_instance = nullptr;
+}
+
+platform::http::Request HttpClient::snapshot(HttpRequest* request) const {
+    platform::http::Request r;
+    r.method = methodName(request->getRequestType());
+    r.url = request->getUrl();
+    r.headers = request->getHeaders();
+    if (request->getRequestDataSize() > 0)
+        r.body.assign(request->getRequestData(), request->getRequestData() + request->getRequestDataSize());
+    r.tag = request->getTag();
+    r.connectTimeout = _connectTimeout;
+    r.readTimeout = _readTimeout;
+    return r;
+}
+
+void HttpClient::send(HttpRequest* request) { dispatch(request, false); }
+void HttpClient::sendImmediate(HttpRequest* request) { dispatch(request, true); }
+
+void HttpClient::dispatch(HttpRequest* request, bool immediate) {
+    if (!request) return;
+    request->retain();
+    uint64_t serial = s_nextSerial++;
+    _inFlight[serial] = request;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    Job job{serial, snapshot(request), scheduler};
+
+    if (!platform::http::usingNetwork()) {
+        platform::http::Reply reply = platform::http::transport()(job.request);
+        scheduler->performFunctionInCocosThread([serial, reply] { HttpClient::deliver(serial, reply); });
+        return;
+    }
+    if (immediate) {
+        auto running = _immediateRunning;
+        auto abort = _abort;
+        ++*running;
+        std::thread([job = std::move(job), running, abort]() {
+            platform::http::Reply reply = platform::http::performWithCurl(job.request, abort.get());
+            uint64_t id = job.serial;
+            job.scheduler->performFunctionInCocosThread([id, reply] { HttpClient::deliver(id, reply); });
+            --*running;
+        }).detach();
+        return;
+    }
+    if (!_worker) {
+        _worker = std::make_unique<Worker>();
+        _worker->abort = _abort;
+        _worker->thread = std::thread([w = _worker.get()] { w->run(); });
+    }
+    {
+        std::lock_guard<std::mutex> lock(_worker->mutex);
+        _worker->queue.push_back(std::move(job));
+    }
+    _worker->wake.notify_one();
+}
+
+// Main thread, in a scheduler pass. A request abandoned meanwhile (reset, shutdown) is skipped.
+void HttpClient::deliver(uint64_t serial, const platform::http::Reply& reply) {
+    if (!s_instance) return;
+    auto it = s_instance->_inFlight.find(serial);
+    if (it == s_instance->_inFlight.end()) return;
+    HttpRequest* request = it->second;
+    s_instance->_inFlight.erase(it);
+
+    auto* response = new HttpResponse(request);
+    response->setSucceed(reply.transportOk && reply.status >= 200 && reply.status < 300);
+    response->setResponseCode(reply.status);
+    response->setResponseData(reply.body);
+    response->setResponseHeader(reply.headers);
+    response->setErrorBuffer(reply.error);
+    if (!response->isSucceed())
+        log("HttpClient: %s failed: %s (status %ld)", request->getUrl(),
+            reply.error.empty() ? "bad status" : reply.error.c_str(), reply.status);
+    const ccHttpRequestCallback& callback = request->getCallback();
+    if (callback) callback(s_instance, response);
+    response->release();
+    request->release();
+}
+
+bool HttpClient::isIdle() const {
+    if (_immediateRunning->load() != 0) return false;
+    if (!_worker) return true;
+    std::lock_guard<std::mutex> lock(_worker->mutex);
+    return _worker->queue.empty() && !_worker->busy;
+}
+
+void HttpClient::abandonAll() {
+    if (_worker) {
+        std::lock_guard<std::mutex> lock(_worker->mutex);
+        _worker->queue.clear();
+    }
+    _abort->store(true);
+    while (!isIdle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    _abort->store(false);
+    auto inFlight = std::move(_inFlight);
+    _inFlight.clear();
+    for (auto& entry : inFlight) entry.second->release();
+}
+
+} // namespace cocos2d::network
+
+namespace platform::http {
+
+void reset() {
+    if (cocos2d::network::s_instance) {
+        cocos2d::network::s_instance->abandonAll();
+        cocos2d::network::s_instance->_connectTimeout = 10;
+        cocos2d::network::s_instance->_readTimeout = 30;
+    }
+    scripts().clear();
+    sent().clear();
+    useScripted();
+}
+
+} // namespace platform::http

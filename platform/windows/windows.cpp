@@ -1,0 +1,317 @@
+#include "windows.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <string>
+
+#include "base/Application.h"
+#include "base/Clock.h"
+#include "base/Director.h"
+#include "base/GLView.h"
+#include "base/PlatformLog.h"
+#include "base/PlatformState.h"
+#include "compat_crt.h"
+#include "testing/Harness.h"
+
+namespace {
+
+POINT g_origin{0, 0};
+POINT g_pointer{0, 0};
+bool g_clipped = false;
+RECT g_clip{0, 0, 0, 0};
+std::function<bool(int)>& keyQuery() {
+    static std::function<bool(int)> query;
+    return query;
+}
+_se_translator_function g_translator = nullptr;
+
+const bool g_hooked = [] {
+    platform::test::addResetHook([] { platform::windows::reset(); });
+    return true;
+}();
+
+char g_desktopTag;
+char g_otherWindowTag;
+HWND desktopHandle() { return reinterpret_cast<HWND>(&g_desktopTag); }
+
+HWND ourHandle() {
+    cocos2d::GLView* view = cocos2d::Director::getInstance()->getOpenGLView();
+    if (!view) return nullptr;
+    return static_cast<cocos2d::GLViewImpl*>(view)->getWin32Window();
+}
+
+// Window runs ask SDL about the desktop and the mouse once its video part is up.
+bool sdlVideo() { return !platform::state::headless() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
+
+bool isValidScalar(char32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
+
+// UTF-8 to code points; malformed sequences become U+FFFD, one per bad byte.
+std::u32string decodeUtf8(const char* text, size_t size) {
+    std::u32string out;
+    size_t i = 0;
+    while (i < size) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        int extra = 0;
+        char32_t cp = 0;
+        if (c < 0x80) { out.push_back(c); ++i; continue; }
+        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
+        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
+        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
+        else { out.push_back(0xFFFD); ++i; continue; }
+        bool ok = i + static_cast<size_t>(extra) < size;
+        for (int k = 1; ok && k <= extra; ++k) {
+            unsigned char n = static_cast<unsigned char>(text[i + k]);
+            if ((n & 0xC0) != 0x80) ok = false;
+            else cp = (cp << 6) | (n & 0x3F);
+        }
+        static const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
+        if (!ok || cp < minimum[extra] || !isValidScalar(cp)) { out.push_back(0xFFFD); ++i; continue; }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (!isValidScalar(cp)) cp = 0xFFFD;
+    if (cp < 0x80) {
+        out.push_back(static_cast<char>(cp));
+    } else if (cp < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else if (cp < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+    }
+}
+
+// Wide text may hold UTF-16 surrogate pairs when it came from the game's own converters.
+std::string encodeWide(const wchar_t* wide, size_t count) {
+    std::string out;
+    for (size_t i = 0; i < count; ++i) {
+        char32_t cp = static_cast<char32_t>(wide[i]);
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < count) {
+            char32_t low = static_cast<char32_t>(wide[i + 1]);
+            if (low >= 0xDC00 && low <= 0xDFFF) {
+                cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
+                ++i;
+            }
+        }
+        appendUtf8(out, cp);
+    }
+    return out;
+}
+
+std::string narrow(LPCWSTR text) {
+    if (!text) return std::string();
+    return encodeWide(text, std::wcslen(text));
+}
+
+void translateSignal(int signal) {
+    const char* name = signal == SIGSEGV ? "SIGSEGV" : signal == SIGFPE ? "SIGFPE" : signal == SIGILL ? "SIGILL" : "SIGBUS";
+    platform::Log::writef("fatal signal %d (%s)", signal, name);
+    if (g_translator) {
+        static EXCEPTION_RECORD record;
+        static EXCEPTION_POINTERS pointers;
+        record.ExceptionCode = static_cast<DWORD>(signal);
+        record.ExceptionAddress = nullptr;
+        pointers.ExceptionRecord = &record;
+        pointers.ContextRecord = nullptr;
+        g_translator(static_cast<unsigned int>(signal), &pointers);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+} // namespace
+
+int WideCharToMultiByte(UINT, DWORD, LPCWSTR wide, int wideCount, LPSTR out, int outSize, LPCSTR, BOOL* usedDefaultChar) {
+    if (usedDefaultChar) *usedDefaultChar = FALSE;
+    if (!wide || wideCount == 0 || wideCount < -1 || outSize < 0) return 0;
+    // -1: the text ends at its terminator, which is converted and counted too
+    size_t count = wideCount == -1 ? std::wcslen(wide) + 1 : static_cast<size_t>(wideCount);
+    std::string text = encodeWide(wide, count);
+    if (outSize == 0 || !out) return static_cast<int>(text.size());
+    if (text.size() > static_cast<size_t>(outSize)) return 0;
+    std::memcpy(out, text.data(), text.size());
+    return static_cast<int>(text.size());
+}
+
+int MultiByteToWideChar(UINT, DWORD, LPCSTR text, int textCount, LPWSTR out, int outCount) {
+    if (!text || textCount == 0 || textCount < -1 || outCount < 0) return 0;
+    size_t count = textCount == -1 ? std::strlen(text) + 1 : static_cast<size_t>(textCount);
+    std::u32string points = decodeUtf8(text, count);
+    if (outCount == 0 || !out) return static_cast<int>(points.size());
+    if (points.size() > static_cast<size_t>(outCount)) return 0;
+    for (size_t i = 0; i < points.size(); ++i) out[i] = static_cast<wchar_t>(points[i]);
+    return static_cast<int>(points.size());
+}
+
+BOOL IsDebuggerPresent() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("TracerPid:", 0) == 0) return std::strtol(line.c_str() + 10, nullptr, 10) != 0 ? TRUE : FALSE;
+    }
+    return FALSE;
+}
+
+_se_translator_function _set_se_translator(_se_translator_function translator) {
+    _se_translator_function previous = g_translator;
+    g_translator = translator;
+    for (int signal : {SIGSEGV, SIGFPE, SIGILL, SIGBUS}) {
+        struct sigaction action {};
+        action.sa_handler = translateSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_NODEFER;
+        sigaction(signal, &action, nullptr);
+    }
+    return previous;
+}
+
+HWND GetDesktopWindow() { return desktopHandle(); }
+
+BOOL GetWindowRect(HWND window, RECT* rect) {
+    if (!rect || !window) return FALSE;
+    if (window == desktopHandle()) {
+        SDL_DisplayMode mode;
+        if (sdlVideo() && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+            *rect = RECT{0, 0, mode.w, mode.h};
+            return TRUE;
+        }
+        cocos2d::Size desktop = platform::state::desktopSize();
+        *rect = RECT{0, 0, static_cast<LONG>(desktop.width), static_cast<LONG>(desktop.height)};
+        return TRUE;
+    }
+    if (window == ourHandle()) {
+        cocos2d::Size frame = cocos2d::Director::getInstance()->getOpenGLView()->getFrameSize();
+        *rect = RECT{g_origin.x, g_origin.y, g_origin.x + static_cast<LONG>(frame.width),
+                     g_origin.y + static_cast<LONG>(frame.height)};
+        return TRUE;
+    }
+    return FALSE;
+}
+
+HWND GetForegroundWindow() {
+    HWND ours = ourHandle();
+    if (ours && platform::state::hasFocus()) return ours;
+    return reinterpret_cast<HWND>(&g_otherWindowTag);
+}
+
+BOOL GetCursorPos(POINT* point) {
+    if (!point) return FALSE;
+    if (sdlVideo()) {
+        int x = 0, y = 0;
+        SDL_GetGlobalMouseState(&x, &y);
+        *point = POINT{x, y};
+        return TRUE;
+    }
+    *point = POINT{g_pointer.x + g_origin.x, g_pointer.y + g_origin.y};
+    return TRUE;
+}
+
+BOOL ScreenToClient(HWND window, POINT* point) {
+    if (!point || !window) return FALSE;
+    if (window == desktopHandle()) return TRUE;
+    point->x -= g_origin.x;
+    point->y -= g_origin.y;
+    return TRUE;
+}
+
+BOOL PtInRect(const RECT* rect, POINT point) {
+    if (!rect) return FALSE;
+    return point.x >= rect->left && point.x < rect->right && point.y >= rect->top && point.y < rect->bottom;
+}
+
+BOOL ClipCursor(const RECT* rect) {
+    if (rect) {
+        g_clip = *rect;
+        g_clipped = true;
+    } else {
+        g_clipped = false;
+    }
+    return TRUE;
+}
+
+SHORT GetAsyncKeyState(int vk) {
+    auto& query = keyQuery();
+    return query && query(vk) ? static_cast<SHORT>(0x8000) : static_cast<SHORT>(0);
+}
+
+namespace {
+std::string withoutLineEnd(std::string text) {
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+}
+} // namespace
+
+void OutputDebugStringA(LPCSTR text) { platform::Log::write("[debug] " + withoutLineEnd(text ? text : "")); }
+void OutputDebugStringW(LPCWSTR text) { platform::Log::write("[debug] " + withoutLineEnd(narrow(text))); }
+
+int MessageBoxA(HWND, LPCSTR text, LPCSTR caption, UINT) {
+    cocos2d::MessageBox(text ? text : "", caption ? caption : "");
+    return IDOK;
+}
+
+int MessageBoxW(HWND, LPCWSTR text, LPCWSTR caption, UINT) {
+    cocos2d::MessageBox(narrow(text).c_str(), narrow(caption).c_str());
+    return IDOK;
+}
+
+void Sleep(DWORD milliseconds) { platform::sleepFor(milliseconds); }
+
+__time64_t _time64(__time64_t* out) {
+    __time64_t now = compat::time64();
+    if (out) *out = now;
+    return now;
+}
+
+struct tm* _localtime64(const __time64_t* time) {
+    thread_local std::tm result;
+    if (!time || *time < 0) return nullptr;
+    result = compat::localtime64(*time);
+    return &result;
+}
+
+namespace platform::windows {
+
+void setDesktopSize(LONG width, LONG height) {
+    state::setDesktopSize(cocos2d::Size(static_cast<float>(width), static_cast<float>(height)));
+}
+void setWindowOrigin(LONG x, LONG y) { g_origin = POINT{x, y}; }
+POINT windowOrigin() { return g_origin; }
+void setPointer(LONG x, LONG y) { g_pointer = POINT{x, y}; }
+POINT pointer() { return g_pointer; }
+const RECT* clipRect() { return g_clipped ? &g_clip : nullptr; }
+
+bool clampToClip(float& x, float& y) {
+    if (!g_clipped) return false;
+    float left = static_cast<float>(g_clip.left - g_origin.x), top = static_cast<float>(g_clip.top - g_origin.y);
+    float right = static_cast<float>(g_clip.right - g_origin.x) - 1, bottom = static_cast<float>(g_clip.bottom - g_origin.y) - 1;
+    if (right < left) right = left;
+    if (bottom < top) bottom = top;
+    x = x < left ? left : x > right ? right : x;
+    y = y < top ? top : y > bottom ? bottom : y;
+    return true;
+}
+
+void setKeyStateQuery(std::function<bool(int vk)> query) { keyQuery() = std::move(query); }
+
+void reset() {
+    g_origin = POINT{0, 0};
+    g_pointer = POINT{0, 0};
+    g_clipped = false;
+    g_clip = RECT{0, 0, 0, 0};
+}
+
+} // namespace platform::windows

@@ -1,0 +1,199 @@
+// The null audio backend: what it records, its states, and when finish callbacks arrive.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <thread>
+#include <string>
+#include <vector>
+
+#include "2d/Scene.h"
+#include "audio/AudioDevice.h"
+#include "audio/include/AudioEngine.h"
+#include "base/Director.h"
+#include "base/PlatformState.h"
+#include "testing/Harness.h"
+#include "testing/Workers.h"
+
+using cocos2d::experimental::AudioEngine;
+using cocos2d::experimental::AudioState;
+
+namespace {
+
+class AudioTest : public ::testing::Test {
+protected:
+    AudioTest() : h(options()) { cocos2d::Director::getInstance()->runWithScene(cocos2d::Scene::create()); }
+    static platform::test::HarnessOptions options() {
+        platform::test::HarnessOptions o;
+        o.resourceRoots = {"tests/fixtures/audio"};
+        return o;
+    }
+    // Records every finish callback as "id:path".
+    std::function<void(int, const std::string&)> recorder() {
+        return [this](int id, const std::string& path) { finished.push_back(std::to_string(id) + ":" + path); };
+    }
+    std::vector<std::string> ops() const {
+        std::vector<std::string> out;
+        for (const auto& c : platform::audio::calls()) out.push_back(c.op + ":" + std::to_string(c.id));
+        return out;
+    }
+    platform::test::Harness h;
+    std::vector<std::string> finished;
+};
+
+TEST_F(AudioTest, PlayGivesIdsInOrderAndRecordsTheCall) {
+    EXPECT_EQ(AudioEngine::play2d("click.wav", false, 1.5f), 0);
+    EXPECT_EQ(AudioEngine::play2d("missing.wav"), AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_EQ(AudioEngine::play2d("coin.wav", true, -0.5f), 1);
+    const auto& calls = platform::audio::calls();
+    ASSERT_EQ(calls.size(), 3u);
+    EXPECT_EQ(calls[0].path, "click.wav");
+    EXPECT_FLOAT_EQ(calls[0].volume, 1.0f);   // clamped
+    EXPECT_EQ(calls[1].id, AudioEngine::INVALID_AUDIO_ID);
+    EXPECT_TRUE(calls[2].loop);
+    EXPECT_FLOAT_EQ(AudioEngine::getVolume(1), 0.0f);
+    EXPECT_EQ(AudioEngine::getState(0), AudioState::INITIALZING);
+    h.step();
+    EXPECT_EQ(AudioEngine::getState(1), AudioState::PLAYING);
+}
+
+TEST_F(AudioTest, FinishCallbackArrivesInAPassAfterTheLength) {
+    platform::audio::setDuration("click.wav", 0.5f);
+    int id = AudioEngine::play2d("click.wav");
+    AudioEngine::setFinishCallback(id, recorder());
+    h.steps(2, 0.25f);   // started, then 0.25 s played
+    EXPECT_TRUE(finished.empty());
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::PLAYING);
+    h.steps(2, 0.25f);
+    EXPECT_EQ(finished, std::vector<std::string>{"0:click.wav"});
+    EXPECT_EQ(AudioEngine::getState(id), AudioState::ERROR);
+    h.steps(4, 0.25f);
+    EXPECT_EQ(finished.size(), 1u);
+}
+
+TEST_F(AudioTest, StopNeverCallsTheFinishCallback) {
+    platform::audio::setDuration("click.wav", 0.1f);
+    int stopped = AudioEngine::play2d("click.wav");
+    int finishedByTest = AudioEngine::play2d("coin.wav", true);
+    AudioEngine::setFinishCallback(stopped, recorder());
+    AudioEngine::setFinishCallback(finishedByTest, recorder());
+    platform::audio::finish(stopped);
+    AudioEngine::stop(stopped);            // a stop after the end was signalled still wins
+    platform::audio::finish(finishedByTest);
+    EXPECT_TRUE(finished.empty());         // never inside the call
+    h.run(1.0f);
+    EXPECT_EQ(finished, std::vector<std::string>{"1:coin.wav"});
+    EXPECT_EQ(ops(), (std::vector<std::string>{"play2d:0", "play2d:1", "stop:0", "finish:1"}));
+    EXPECT_EQ(AudioEngine::getState(stopped), AudioState::ERROR);
+}
+
+TEST_F(AudioTest, PausedSoundsHoldTheirTimeAndLoopsNeverEnd) {
+    platform::audio::setDuration("click.wav", 0.5f);
+    platform::audio::setDuration("coin.wav", 0.25f);
+    int paused = AudioEngine::play2d("click.wav");
+    int looping = AudioEngine::play2d("coin.wav", true);
+    AudioEngine::setFinishCallback(paused, recorder());
+    AudioEngine::setFinishCallback(looping, recorder());
+    h.step(0.25f);
+    AudioEngine::pauseAll();
+    EXPECT_EQ(AudioEngine::getState(paused), AudioState::PAUSED);
+    h.run(2.0f, 0.25f);
+    EXPECT_TRUE(finished.empty());
+    AudioEngine::resume(paused);
+    EXPECT_EQ(AudioEngine::getState(looping), AudioState::PAUSED);
+    h.run(1.0f, 0.25f);
+    EXPECT_EQ(finished, std::vector<std::string>{"0:click.wav"});
+    AudioEngine::resumeAll();
+    h.run(2.0f, 0.25f);
+    EXPECT_EQ(AudioEngine::getState(looping), AudioState::PLAYING);
+    EXPECT_LT(AudioEngine::getCurrentTime(looping), 0.25f);
+}
+
+TEST_F(AudioTest, WithoutAKnownLengthASoundEndsAtOnceAndTheLimitHolds) {
+    AudioEngine::setMaxAudioInstance(2);
+    int first = AudioEngine::play2d("click.wav");
+    AudioEngine::setFinishCallback(first, recorder());
+    EXPECT_EQ(AudioEngine::play2d("coin.wav", true), 1);
+    EXPECT_EQ(AudioEngine::play2d("coin.wav"), AudioEngine::INVALID_AUDIO_ID);
+    h.step();
+    EXPECT_EQ(finished, std::vector<std::string>{"0:click.wav"});
+    EXPECT_EQ(AudioEngine::play2d("coin.wav"), 2);
+}
+
+// Silent MPEG-1 layer III frames: 128 kbit/s, 44.1 kHz, 1152 samples each.
+void writeSilentMp3(const std::string& path, int frames) {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < frames; ++i) {
+        const unsigned char header[4] = {0xFF, 0xFB, 0x90, 0x00};
+        out.write(reinterpret_cast<const char*>(header), 4);
+        std::string zeros(417 - 4, '\0');
+        out.write(zeros.data(), static_cast<std::streamsize>(zeros.size()));
+    }
+}
+
+TEST_F(AudioTest, AnMp3EndsAfterTheLengthReadFromItsFrames) {
+    std::string path = h.writablePath() + "theme.mp3";
+    writeSilentMp3(path, 40);
+    int id = AudioEngine::play2d(path);
+    AudioEngine::setFinishCallback(id, recorder());
+    EXPECT_NEAR(AudioEngine::getDuration(id), 40 * 1152 / 44100.0f, 0.03f);
+    h.step(0.1f);
+    h.run(0.8f, 0.1f);
+    EXPECT_TRUE(finished.empty());
+    h.run(0.4f, 0.1f);
+    EXPECT_EQ(finished.size(), 1u);
+}
+
+TEST_F(AudioTest, AFileThatIsNoMp3HasNoLength) {
+    std::string path = h.writablePath() + "broken.mp3";
+    std::ofstream(path) << "not a sound";
+    EXPECT_LT(platform::audio::readMp3Duration(path), 0);
+}
+
+// Window runs play through SDL2_mixer; SDL's dummy driver stands in for a sound card here.
+class DeviceAudioTest : public AudioTest {
+protected:
+    void SetUp() override {
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        platform::state::forceBackend(platform::Backend::Sdl);
+        if (!platform::audio::device::open()) GTEST_SKIP() << "no SDL audio driver";
+    }
+    void TearDown() override { platform::state::forceBackend(platform::Backend::Headless); }
+    // Steps frames until the condition holds, for at most a few seconds of real time.
+    template <class F>
+    void stepUntil(F done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            h.step();
+        }
+    }
+};
+
+TEST_F(DeviceAudioTest, ChannelEndsCallBackAndStoppedSoundsStaySilent) {
+    std::string path = h.writablePath() + "beep.wav";
+    {
+        std::ofstream out(path, std::ios::binary);
+        const unsigned int frames = 800, rate = 8000;
+        auto u32 = [&](unsigned int v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+        auto u16 = [&](unsigned short v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+        out.write("RIFF", 4); u32(36 + frames); out.write("WAVEfmt ", 8); u32(16); u16(1); u16(1); u32(rate); u32(rate);
+        u16(1); u16(8); out.write("data", 4); u32(frames);
+        out.write(std::string(frames, static_cast<char>(128)).data(), frames);
+    }
+    int played = AudioEngine::play2d(path);
+    int stopped = AudioEngine::play2d(path);
+    AudioEngine::setFinishCallback(played, recorder());
+    AudioEngine::setFinishCallback(stopped, recorder());
+    EXPECT_EQ(AudioEngine::getState(played), AudioState::INITIALZING);
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    h.step();
+    EXPECT_EQ(AudioEngine::getState(played), AudioState::PLAYING);
+    EXPECT_NEAR(AudioEngine::getDuration(played), 0.1f, 0.01f);
+    AudioEngine::stop(stopped);
+    stepUntil([&] { return !finished.empty(); });
+    EXPECT_EQ(finished, std::vector<std::string>{"0:" + path});
+    EXPECT_EQ(AudioEngine::getState(played), AudioState::ERROR);
+}
+
+} // namespace
