@@ -17,8 +17,20 @@ TextureCache::Request::~Request() {
     if (image) image->release();
 }
 
+namespace {
+TextureCache* g_instance = nullptr;
+struct ResetCache {
+    ResetCache() {
+        platform::test::addResetHook([] {
+            if (g_instance) g_instance->reset();
+        });
+    }
+};
+ResetCache g_resetCache;
+} // namespace
+
 TextureCache::TextureCache() {
-    platform::test::addResetHook([this] { reset(); });
+    if (!g_instance) g_instance = this;
 }
 
 TextureCache::~TextureCache() {
