@@ -23,7 +23,10 @@ struct DrawRecord {
     std::string name;
     std::string textureKey;
     cocos2d::Rect textureRect;
-    cocos2d::Vec2 corners[4];          // world points: bottom-left, bottom-right, top-right, top-left
+    // World points of the texture rectangle's bottom-left, bottom-right, top-right and top-left
+    // corners (a flipped sprite's corners come swapped).
+    cocos2d::Vec2 corners[4];
+    bool rotated = false;               // the texture rectangle lies turned in its atlas
     cocos2d::Color3B color = cocos2d::Color3B::WHITE;
     uint8_t opacity = 255;
     cocos2d::BlendFunc blend = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
