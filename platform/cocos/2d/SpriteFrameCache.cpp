@@ -146,6 +146,15 @@ std::set<std::string> SpriteFrameCache::addFramesFromDictionary(const ValueMap& 
         if (kv.second.getType() != Value::Type::MAP) continue;
         const ValueMap& f = kv.second.asValueMap();
         names.insert(name);
+        if (format == 3) {
+            const Value& aliases = field(f, "aliases");
+            if (aliases.getType() == Value::Type::VECTOR) {
+                for (const Value& alias : aliases.asValueVector()) {
+                    std::string a = alias.asString();
+                    if (!_spriteFramesAliases.count(a)) _spriteFramesAliases[a] = name;
+                }
+            }
+        }
         if (_spriteFrames.at(name)) continue;   // an existing name keeps its first frame
         Rect rect;
         Vec2 offset;
@@ -169,14 +178,6 @@ std::set<std::string> SpriteFrameCache::addFramesFromDictionary(const ValueMap& 
             offset = PointFromString(field(f, "spriteOffset").asString());
             original = SizeFromString(field(f, "spriteSourceSize").asString());
             rotated = field(f, "textureRotated").asBool();
-            const Value& aliases = field(f, "aliases");
-            if (aliases.getType() == Value::Type::VECTOR) {
-                for (const Value& alias : aliases.asValueVector()) {
-                    std::string a = alias.asString();
-                    if (_spriteFramesAliases.count(a)) log("SpriteFrameCache: alias '%s' already taken", a.c_str());
-                    else _spriteFramesAliases[a] = name;
-                }
-            }
         }
         if (original.width <= 0 || original.height <= 0) original = rect.size;
         auto* frame = SpriteFrame::createWithTexture(texture, rect, rotated, offset, original);
