@@ -41,6 +41,8 @@ struct DrawRecord {
     cocos2d::Rect box;                  // scissor box, design points
     std::vector<cocos2d::Vec2> points;  // triangles and primitives: world points
     int primitive = 0;                  // which primitive (a PrimitiveKind), for Kind::Primitive
+    float size = 0;                     // a primitive's radius, half thickness or border width
+    cocos2d::Color4F clearColor;        // Kind::Clear
 };
 
 // What a Kind::Primitive record drew.
