@@ -8,6 +8,7 @@
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/PlatformLog.h"
+#include "base/Scheduler.h"
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
@@ -147,6 +148,33 @@ TEST(TextureCacheTest, UnboundRequestsAreDroppedButStillCached) {
     cache->unbindAllImageAsync();
     h.steps(2);
     EXPECT_TRUE(calls.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Outside the harness the decoder thread does the work; delivery still waits for a scheduler
+// pass on the main thread and keeps request order.
+TEST(TextureCacheWorkerTest, DecoderThreadResultsArriveInOrderAtTheNextPass) {
+    const std::string root = std::string(FIXTURES_ROOT) + "/engine/graphics/";
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    std::vector<std::pair<std::string, bool>> calls;
+    for (const char* file : {"bar.png", "missing.png", "corrupt.png", "atlas.png"}) {
+        std::string name = file;
+        cache->addImageAsync(root + name, [&calls, name](Texture2D* t) { calls.emplace_back(name, t != nullptr); });
+    }
+    EXPECT_TRUE(calls.empty());
+    cache->waitForAsyncIdle();
+    EXPECT_TRUE(calls.empty()) << "only a scheduler pass delivers";
+    scheduler->update(0);
+    std::vector<std::pair<std::string, bool>> expected = {
+        {"bar.png", true}, {"missing.png", false}, {"corrupt.png", false}, {"atlas.png", true}};
+    EXPECT_EQ(expected, calls);
+    ASSERT_NE(nullptr, cache->getTextureForKey(root + "atlas.png"));
+    EXPECT_EQ(Size(64, 32), cache->getTextureForKey(root + "atlas.png")->getContentSize());
+    cache->reset();
 }
 
 } // namespace

@@ -39,6 +39,7 @@ TextureCache::~TextureCache() {
         _stop = true;
     }
     _wake.notify_all();
+    _idle.notify_all();
     if (_worker.joinable()) _worker.join();
     for (auto& kv : _textures) kv.second->release();
 }
@@ -172,6 +173,11 @@ void TextureCache::pass(float) {
     }
 }
 
+void TextureCache::waitForAsyncIdle() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _idle.wait(lock, [this] { return _stop || (_toDecode.empty() && !_busy); });
+}
+
 void TextureCache::startWorker() {
     if (_worker.joinable()) return;
     _worker = std::thread([this] { workerLoop(); });
@@ -186,14 +192,19 @@ void TextureCache::workerLoop() {
             if (_stop) return;
             request = _toDecode.front();
             _toDecode.pop_front();
+            _busy = true;
         }
         // The image is made here but its count is only touched after the hand-over.
         auto* image = new Image();
         bool ok = image->initWithFullPath(request->fullPath);
-        std::lock_guard<std::mutex> lock(_mutex);
-        if (ok) request->image = image;
-        else delete image;
-        request->done = true;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (ok) request->image = image;
+            else delete image;
+            request->done = true;
+            _busy = false;
+        }
+        _idle.notify_all();
     }
 }
 

@@ -36,6 +36,10 @@ public:
     void removeTextureForKey(const std::string& key);
     std::string getCachedTextureInfo() const;
 
+    // Blocks until the decoder thread has nothing left to decode; the next scheduler pass then
+    // delivers every finished request (tests, and the harness's wait for workers).
+    void waitForAsyncIdle();
+
     // Drops every texture and pending request (test tear-down).
     void reset();
 
@@ -64,6 +68,8 @@ private:
     std::deque<std::shared_ptr<Request>> _requests;   // delivery order
     std::deque<std::shared_ptr<Request>> _toDecode;   // the worker's queue
     std::thread _worker;
+    std::condition_variable _idle;
+    bool _busy = false;
     bool _stop = false;
     bool _passScheduled = false;
 };
