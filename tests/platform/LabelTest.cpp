@@ -166,6 +166,10 @@ TEST(LabelTest, OneDrawRecordCarriesTheText) {
     const auto& frame = platform::render::lastFrame();
     ASSERT_EQ(1u, frame.size());
     EXPECT_EQ(platform::render::DrawRecord::Kind::Label, frame[0].kind);
+    // A new text lays out before anyone converts points through the label.
+    label->setString("four");
+    EXPECT_EQ(Vec2(0, 0), label->convertToNodeSpace(Vec2(80, 90)));
+    label->setString("two\nlines");
     EXPECT_EQ("two\nlines", frame[0].text);
     EXPECT_EQ(Vec2(75, 80), frame[0].corners[0]);
     EXPECT_EQ(Vec2(125, 120), frame[0].corners[2]);

@@ -387,6 +387,12 @@ Rect Label::getBoundingBox() const {
     return Node::getBoundingBox();
 }
 
+const Mat4& Label::getNodeToParentTransform() const {
+    // The anchor's place depends on the laid-out size.
+    getContentSize();
+    return Node::getNodeToParentTransform();
+}
+
 void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
     // The size decides the anchor's place, so lay out before the transform is taken.
     if (_contentDirty) updateContent();

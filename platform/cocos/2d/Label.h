@@ -142,6 +142,7 @@ public:
     const std::vector<Line>& getLines();
     const Size& getContentSize() const override;
     Rect getBoundingBox() const override;
+    const Mat4& getNodeToParentTransform() const override;
     void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override;
     using Node::visit;
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
