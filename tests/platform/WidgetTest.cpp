@@ -7,6 +7,7 @@
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
+#include "base/Touch.h"
 #include "renderer/Renderer.h"
 #include "testing/Harness.h"
 #include "ui/CocosGUI.h"
@@ -152,6 +153,73 @@ TEST(WidgetTest, ClicksComeOnlyFromReleasesInsideAndColourCascades) {
         EXPECT_EQ(Color3B(0, 255, 0), r.color) << r.name;
     }
     EXPECT_EQ("child", frame[1].name);
+}
+
+} // namespace
+
+namespace {
+
+// A touch at a GL point (bottom-left origin) of the 1366 x 768 design.
+Touch* touchAt(float x, float y) {
+    auto* t = new Touch();
+    t->setTouchInfo(0, x, 768 - y);
+    t->autorelease();
+    return t;
+}
+
+TEST(WidgetTouchTest, HandlersClaimOnlyHitsAndClickOnlyOnReleasesInside) {
+    platform::test::Harness h(graphicsOptions());
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    ui::Button* button = ui::Button::create("ball.png", "bar.png");
+    button->setPosition(100, 100);   // 10 x 10 around (100, 100)
+    scene->addChild(button);
+    std::vector<std::string> log;
+    button->addTouchEventListener([&log](Ref*, ui::Widget::TouchEventType type) {
+        const char* names[] = {"began", "moved", "ended", "cancelled"};
+        log.push_back(names[static_cast<int>(type)]);
+    });
+    button->addClickEventListener([&log](Ref*) { log.push_back("click"); });
+
+    EXPECT_FALSE(button->onTouchBegan(touchAt(120, 100), nullptr));
+    ASSERT_TRUE(button->onTouchBegan(touchAt(102, 98), nullptr));
+    EXPECT_EQ(1, button->shownState());
+    button->onTouchMoved(touchAt(130, 100), nullptr);
+    EXPECT_EQ(0, button->shownState()) << "off the button: not pressed";
+    button->onTouchEnded(touchAt(130, 100), nullptr);
+    EXPECT_EQ((std::vector<std::string>{"began", "moved", "cancelled"}), log);
+
+    log.clear();
+    ASSERT_TRUE(button->onTouchBegan(touchAt(100, 100), nullptr));
+    button->onTouchEnded(touchAt(104, 104), nullptr);
+    EXPECT_EQ((std::vector<std::string>{"began", "ended", "click"}), log);
+
+    log.clear();
+    button->setEnabled(false);
+    EXPECT_FALSE(button->onTouchBegan(touchAt(100, 100), nullptr));
+    button->setEnabled(true);
+    scene->setVisible(false);
+    EXPECT_FALSE(button->onTouchBegan(touchAt(100, 100), nullptr));
+    EXPECT_TRUE(log.empty());
+}
+
+TEST(WidgetTouchTest, SliderDragsReportEveryStep) {
+    platform::test::Harness h(graphicsOptions());
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    ui::Slider* slider = ui::Slider::create("bar.png", "ball.png");
+    slider->setPosition(300, 100);   // x 200..400
+    scene->addChild(slider);
+    std::vector<int> reported;
+    slider->addEventListener([&reported, slider](Ref*, ui::Slider::EventType) {
+        reported.push_back(slider->getPercent());
+    });
+    EXPECT_FALSE(slider->onTouchBegan(touchAt(300, 200), nullptr));
+    ASSERT_TRUE(slider->onTouchBegan(touchAt(250, 100), nullptr));
+    slider->onTouchMoved(touchAt(250, 100), nullptr);
+    slider->onTouchMoved(touchAt(450, 300), nullptr);
+    slider->onTouchEnded(touchAt(450, 300), nullptr);
+    EXPECT_EQ((std::vector<int>{25, 25, 100}), reported);
 }
 
 } // namespace

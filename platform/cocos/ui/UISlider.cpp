@@ -1,6 +1,7 @@
 #include "ui/UISlider.h"
 
 #include "2d/Sprite.h"
+#include "base/Touch.h"
 #include "ui/UIImageView.h"
 
 namespace cocos2d::ui {
@@ -101,6 +102,18 @@ void Slider::onTouchAt(const Vec2& worldPoint) {
     retain();   // a listener may remove the slider
     if (_eventCallback) _eventCallback(this, EventType::ON_PERCENTAGE_CHANGED);
     release();
+}
+
+bool Slider::onTouchBegan(Touch* touch, Event* event) {
+    if (!Widget::onTouchBegan(touch, event)) return false;
+    onTouchAt(touch->getLocation());
+    return true;
+}
+
+void Slider::onTouchMoved(Touch* touch, Event* event) {
+    // A drag keeps steering the ball, also off the bar (the percent is clamped).
+    if (touch) onTouchAt(touch->getLocation());
+    Widget::onTouchMoved(touch, event);
 }
 
 void Slider::updateLayout() {

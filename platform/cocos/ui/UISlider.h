@@ -41,6 +41,8 @@ public:
     int percentFromPosition(const Vec2& nodePoint) const;
     // A touch began or moved at a world point: the percent follows it and the event is raised.
     void onTouchAt(const Vec2& worldPoint);
+    bool onTouchBegan(Touch* touch, Event* event) override;
+    void onTouchMoved(Touch* touch, Event* event) override;
 
     Node* getVirtualRenderer() override;
     Size getVirtualRendererSize() const override;

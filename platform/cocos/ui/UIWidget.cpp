@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/Macros.h"
+#include "base/Touch.h"
 
 namespace cocos2d::ui {
 
@@ -90,6 +91,36 @@ void Widget::raiseTouchEvent(TouchEventType type, bool releasedInside) {
     if (_touchEventCallback) _touchEventCallback(this, type);
     if (type == TouchEventType::ENDED && releasedInside && _clickEventCallback) _clickEventCallback(this);
     release();
+}
+
+bool Widget::onTouchBegan(Touch* touch, Event*) {
+    _hitted = false;
+    if (!touch || !_enabled || !_touchEnabled || !isAncestorsVisible()) return false;
+    if (!hitTest(touch->getLocation())) return false;
+    _hitted = true;
+    setHighlighted(true);
+    raiseTouchEvent(TouchEventType::BEGAN);
+    return true;
+}
+
+void Widget::onTouchMoved(Touch* touch, Event*) {
+    if (!touch) return;
+    setHighlighted(hitTest(touch->getLocation()));
+    raiseTouchEvent(TouchEventType::MOVED);
+}
+
+void Widget::onTouchEnded(Touch* touch, Event*) {
+    bool inside = touch && hitTest(touch->getLocation());
+    setHighlighted(false);
+    _hitted = false;
+    if (inside) raiseTouchEvent(TouchEventType::ENDED, true);
+    else raiseTouchEvent(TouchEventType::CANCELED);
+}
+
+void Widget::onTouchCancelled(Touch*, Event*) {
+    setHighlighted(false);
+    _hitted = false;
+    raiseTouchEvent(TouchEventType::CANCELED);
 }
 
 void Widget::addProtectedChild(Node* child) {

@@ -5,6 +5,11 @@
 
 #include "2d/Node.h"
 
+namespace cocos2d {
+class Event;
+class Touch;
+}
+
 namespace cocos2d::ui {
 
 // Base of the ui widgets: colour and opacity cascade to children; the pictures and texts a
@@ -50,6 +55,14 @@ public:
     // Calls the touch listener; an ended touch that stayed on the widget also clicks.
     virtual void raiseTouchEvent(TouchEventType type, bool releasedInside = true);
 
+    // The handlers the widget's one-by-one touch listener calls. Began claims the touch when the
+    // widget is enabled, touch-enabled, visible up to the root and hit; a release outside the
+    // widget reaches listeners as CANCELED and never clicks.
+    virtual bool onTouchBegan(Touch* touch, Event* event);
+    virtual void onTouchMoved(Touch* touch, Event* event);
+    virtual void onTouchEnded(Touch* touch, Event* event);
+    virtual void onTouchCancelled(Touch* touch, Event* event);
+
     void draw(Renderer* renderer, const Mat4& transform, uint32_t flags) override;
     void updateDisplayedOpacity(GLubyte parentOpacity) override;
     void updateDisplayedColor(const Color3B& parentColor) override;
@@ -71,6 +84,7 @@ protected:
     bool _swallowTouches = true;
     bool _propagateTouchEvents = true;
     bool _ignoreSize = false;
+    bool _hitted = false;
     BrightStyle _brightStyle = BrightStyle::NONE;
     ccWidgetTouchCallback _touchEventCallback;
     ccWidgetClickCallback _clickEventCallback;
