@@ -38,6 +38,7 @@ struct WrapRow {
     float maxLineWidth;  // setMaxLineWidth; 0 = none
     std::vector<std::string> lines;
     Size content;
+    bool breakWithoutSpace = false;
 };
 
 TEST(LabelTest, FixedMetricsWrapAtTheLastSpaceAndBreakLongWords) {
@@ -51,6 +52,8 @@ TEST(LabelTest, FixedMetricsWrapAtTheLastSpaceAndBreakLongWords) {
         {"one\ntwo three", 0, 0, {"one", "two three"}, Size(90, 40)},
         {"a bb ccc dddd", 50, 0, {"a bb", "ccc", "dddd"}, Size(50, 60)},
         {"\u00e9t\u00e9 ok", 30, 0, {"\u00e9t\u00e9", "ok"}, Size(30, 40)},
+        {"abc defgh", 60, 0, {"abc", "defgh"}, Size(60, 40)},
+        {"abc defgh", 60, 0, {"abc de", "fgh"}, Size(60, 40), true},
         {"", 0, 0, {}, Size(0, 0)},
     };
     for (const WrapRow& row : rows) {
@@ -58,6 +61,7 @@ TEST(LabelTest, FixedMetricsWrapAtTheLastSpaceAndBreakLongWords) {
         ASSERT_NE(nullptr, label);
         if (row.width > 0) label->setWidth(row.width);
         if (row.maxLineWidth > 0) label->setMaxLineWidth(row.maxLineWidth);
+        label->setLineBreakWithoutSpace(row.breakWithoutSpace);
         EXPECT_EQ(row.lines, lineTexts(label)) << row.text;
         EXPECT_EQ(row.content, label->getContentSize()) << row.text;
     }

@@ -302,6 +302,7 @@ void Label::updateContent() {
         return w;
     };
     auto emit = [&](size_t from, size_t to) {
+        while (to > from && cps[to - 1] == ' ') --to;
         Line line;
         line.text = FontMetrics::encodeUtf8(cps, from, to);
         line.width = measure(from, to);
