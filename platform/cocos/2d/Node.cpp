@@ -11,6 +11,7 @@
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/Touch.h"
+#include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
 
 namespace cocos2d {
@@ -29,6 +30,7 @@ Node::~Node() {
     _children.clear();
     removeAllComponents();
     CC_SAFE_RELEASE_NULL(_userObject);
+    CC_SAFE_RELEASE_NULL(_glProgramState);
     _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
     _eventDispatcher->removeEventListenersForTarget(this);
@@ -460,6 +462,20 @@ void Node::visit() {
 }
 
 void Node::draw(Renderer*, const Mat4&, uint32_t) {}
+
+void Node::setGLProgram(GLProgram* program) {
+    if (_glProgramState && _glProgramState->getGLProgram() == program) return;
+    setGLProgramState(program ? GLProgramState::getOrCreateWithGLProgram(program) : nullptr);
+}
+
+GLProgram* Node::getGLProgram() const { return _glProgramState ? _glProgramState->getGLProgram() : nullptr; }
+
+void Node::setGLProgramState(GLProgramState* state) {
+    if (state == _glProgramState) return;
+    CC_SAFE_RETAIN(state);
+    CC_SAFE_RELEASE(_glProgramState);
+    _glProgramState = state;
+}
 
 // ---------------------------------------------------------------- lifecycle
 

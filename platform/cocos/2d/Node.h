@@ -16,6 +16,8 @@ class Action;
 class ActionManager;
 class Component;
 class EventDispatcher;
+class GLProgram;
+class GLProgramState;
 class Renderer;
 class Scene;
 class Touch;
@@ -153,6 +155,10 @@ public:
     virtual void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags);
     virtual void visit();
     virtual void draw(Renderer* renderer, const Mat4& transform, uint32_t flags);
+    virtual void setGLProgram(GLProgram* program);
+    virtual GLProgram* getGLProgram() const;
+    virtual void setGLProgramState(GLProgramState* state);
+    virtual GLProgramState* getGLProgramState() const { return _glProgramState; }
 
     // --- lifecycle ---
     virtual void onEnter();
@@ -277,6 +283,7 @@ protected:
     ActionManager* _actionManager;
     EventDispatcher* _eventDispatcher;
     Vector<Component*> _components;
+    GLProgramState* _glProgramState = nullptr;
 
     static unsigned long s_globalOrderOfArrival;
 };

@@ -9,6 +9,7 @@
 #include "base/Macros.h"
 #include "base/Scheduler.h"
 #include "renderer/Renderer.h"
+#include "renderer/TextureCache.h"
 
 namespace cocos2d {
 
@@ -25,6 +26,12 @@ Director::Director() {
     _scheduler->scheduleUpdate(_actionManager, Scheduler::PRIORITY_SYSTEM, false);
     _eventDispatcher = new EventDispatcher();
     _renderer = new Renderer();
+}
+
+TextureCache* Director::getTextureCache() const {
+    // Never destroyed, like the director: exit-time destructors may still release textures.
+    static TextureCache* cache = new TextureCache();
+    return cache;
 }
 
 void Director::setScheduler(Scheduler* scheduler) {

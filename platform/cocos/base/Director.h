@@ -15,6 +15,7 @@ class GLView;
 class Renderer;
 class Scene;
 class Scheduler;
+class TextureCache;
 
 // Runs the frame: scheduler (actions first), the pending scene switch, drawing, the autorelease
 // drain. Scene changes are applied at the switch point of a frame, never at the call.
@@ -63,6 +64,7 @@ public:
     ActionManager* getActionManager() const { return _actionManager; }
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     Renderer* getRenderer() const { return _renderer; }
+    TextureCache* getTextureCache() const;
 
     // matrices
     void pushMatrix(MATRIX_STACK_TYPE type);

@@ -6,6 +6,7 @@
 #include "base/Director.h"
 #include "base/Macros.h"
 #include "base/PlatformState.h"
+#include "renderer/Renderer.h"
 
 namespace cocos2d {
 
@@ -85,6 +86,10 @@ Rect GLView::getScissorRect() const {
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
     platform::state::setScissorBox(Rect(x * _scaleX + _viewPortRect.origin.x, y * _scaleY + _viewPortRect.origin.y,
                                         w * _scaleX, h * _scaleY));
+    platform::render::DrawRecord r;
+    r.kind = platform::render::DrawRecord::Kind::ScissorBox;
+    r.box = Rect(x, y, w, h);
+    platform::render::appendRecord(r);
 }
 
 void GLView::end() { _shouldClose = true; }

@@ -23,7 +23,10 @@ struct DrawRecord {
     std::string name;
     std::string textureKey;
     cocos2d::Rect textureRect;
-    cocos2d::Vec2 corners[4];          // world points: bottom-left, bottom-right, top-right, top-left
+    // World points of the texture rectangle's bottom-left, bottom-right, top-right and top-left
+    // corners (a flipped sprite's corners come swapped).
+    cocos2d::Vec2 corners[4];
+    bool rotated = false;               // the texture rectangle lies turned in its atlas
     cocos2d::Color3B color = cocos2d::Color3B::WHITE;
     uint8_t opacity = 255;
     cocos2d::BlendFunc blend = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
@@ -35,14 +38,26 @@ struct DrawRecord {
     float percentage = 0;
     cocos2d::Vec2 midpoint;
     cocos2d::Vec2 barChangeRate;
-    cocos2d::Rect box;                  // scissor box
+    cocos2d::Rect box;                  // scissor box, design points
+    std::vector<cocos2d::Vec2> points;  // triangles and primitives: world points
+    int primitive = 0;                  // which primitive (a PrimitiveKind), for Kind::Primitive
+    float size = 0;                     // a primitive's radius, half thickness or border width
+    cocos2d::Color4F clearColor;        // Kind::Clear
 };
+
+// What a Kind::Primitive record drew.
+enum PrimitiveKind { PRIMITIVE_DOT = 1, PRIMITIVE_LINE, PRIMITIVE_SEGMENT, PRIMITIVE_CIRCLE, PRIMITIVE_SOLID_CIRCLE,
+                     PRIMITIVE_POLYGON, PRIMITIVE_POLY, PRIMITIVE_RECT, PRIMITIVE_SOLID_RECT };
 
 const std::vector<DrawRecord>& lastFrame();
 // Records appended since a marker taken with marker().
 size_t marker();
 std::vector<DrawRecord> since(size_t mark);
+// Appends to the frame; the record's target is the render target being drawn into (0 = screen).
 void appendRecord(const DrawRecord& record);
+int currentTarget();
+void pushTarget(int targetId);
+void popTarget();
 void beginFrame();
 void endFrame();
 
@@ -81,6 +96,30 @@ private:
     Mat4 _mv;
 };
 
+// A command that appends one prepared record when executed (quads, labels, triangles, primitives,
+// render-target markers). Internal to the engine's drawable nodes.
+class RecordCommand : public RenderCommand {
+public:
+    explicit RecordCommand(Type type = Type::QUAD_COMMAND) { _type = type; }
+    void init(float globalZOrder) { _globalOrder = globalZOrder; }
+    void execute() override;
+    platform::render::DrawRecord record;
+    std::function<void()> before;   // runs first (render-target begin and end)
+};
+
+// Draws another render queue at its place in the queue it sits in.
+class GroupCommand : public RenderCommand {
+public:
+    GroupCommand() { _type = Type::GROUP_COMMAND; }
+    // Takes a fresh render queue from the director's renderer.
+    void init(float globalZOrder);
+    int getRenderQueueID() const { return _renderQueueID; }
+    void execute() override {}
+
+private:
+    int _renderQueueID = 0;
+};
+
 // Queues commands during visit and executes them in global-z order at render().
 class Renderer {
 public:
@@ -100,10 +139,23 @@ public:
     // A solid rectangle of a colour (colour layers, transition overlays).
     void addColorQuad(const Node* node, const Mat4& transform, const Size& size, const Color3B& color,
                       uint8_t opacity, const BlendFunc& blend);
+    // One prepared record, executed in its place; returns the command for extra set-up.
+    RecordCommand* addRecord(const platform::render::DrawRecord& record,
+                             RenderCommand::Type type = RenderCommand::Type::QUAD_COMMAND);
+    // A function run at render time in its place (the engine nodes' own brackets).
+    CustomCommand* addCustom(float globalZOrder, const std::function<void()>& func);
+
+    // A record's common fields from a node: name, world corners of a rectangle, colour, z.
+    static void fillFromNode(platform::render::DrawRecord* record, const Node* node, const Mat4& transform,
+                             const Rect& rect);
 
 private:
-    std::vector<RenderCommand*> _queue;
+    void executeQueue(int queueId, int depth);
+
+    std::vector<std::vector<RenderCommand*>> _queues = std::vector<std::vector<RenderCommand*>>(1);
+    std::vector<int> _groupStack{0};
     std::vector<std::unique_ptr<RenderCommand>> _owned;
+    bool _rendering = false;
 };
 
 } // namespace cocos2d

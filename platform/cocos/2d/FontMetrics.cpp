@@ -1,0 +1,204 @@
+#include "2d/FontMetrics.h"
+
+#include <stb/stb_truetype.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <sstream>
+
+#include "base/Macros.h"
+
+namespace cocos2d {
+
+const char* FontMetrics::SYSTEM_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+struct FontMetrics::TrueTypeFile {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+    int ascent = 0, descent = 0, lineGap = 0;
+};
+
+namespace {
+
+// Font files stay loaded: a game uses a handful.
+std::shared_ptr<FontMetrics::TrueTypeFile> loadTrueType(const std::string& fullPath) {
+    static std::unordered_map<std::string, std::shared_ptr<FontMetrics::TrueTypeFile>> files;
+    auto it = files.find(fullPath);
+    if (it != files.end()) return it->second;
+    std::shared_ptr<FontMetrics::TrueTypeFile> file;
+    std::ifstream in(fullPath, std::ios::binary);
+    if (in) {
+        auto f = std::make_shared<FontMetrics::TrueTypeFile>();
+        f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        int offset = f->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data.data(), 0);
+        if (offset >= 0 && stbtt_InitFont(&f->info, f->data.data(), offset)) {
+            stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
+            file = f;
+        }
+    }
+    files[fullPath] = file;   // failures too, so a bad file is read once
+    return file;
+}
+
+// "key=value" fields of one .fnt line; quoted values lose their quotes.
+std::unordered_map<std::string, std::string> fntFields(const std::string& line) {
+    std::unordered_map<std::string, std::string> out;
+    size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && line[i] == ' ') ++i;
+        size_t eq = line.find('=', i);
+        if (eq == std::string::npos) break;
+        std::string key = line.substr(i, eq - i);
+        size_t sp = key.rfind(' ');
+        if (sp != std::string::npos) key = key.substr(sp + 1);
+        size_t v = eq + 1;
+        std::string value;
+        if (v < line.size() && line[v] == '"') {
+            size_t close = line.find('"', v + 1);
+            if (close == std::string::npos) close = line.size();
+            value = line.substr(v + 1, close - v - 1);
+            i = close + 1;
+        } else {
+            size_t end = line.find(' ', v);
+            if (end == std::string::npos) end = line.size();
+            value = line.substr(v, end - v);
+            i = end;
+        }
+        out[key] = value;
+    }
+    return out;
+}
+
+} // namespace
+
+std::shared_ptr<FontMetrics> FontMetrics::forTTF(const std::string& fullPath, float size) {
+    if (fullPath.empty() || size <= 0) return nullptr;
+    auto file = loadTrueType(fullPath);
+    if (!file) return nullptr;
+    auto m = std::make_shared<FontMetrics>();
+    m->_kind = Kind::TrueType;
+    m->_size = size;
+    m->_ttf = file;
+    m->_scale = stbtt_ScaleForMappingEmToPixels(&file->info, size);
+    m->_lineHeight = (file->ascent - file->descent + file->lineGap) * m->_scale;
+    return m;
+}
+
+std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath, float fontSize) {
+    std::ifstream in(fullPath);
+    if (!in) return nullptr;
+    auto m = std::make_shared<FontMetrics>();
+    m->_kind = Kind::BMFont;
+    float infoSize = 0;
+    bool sawCommon = false;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::string tag = line.substr(0, line.find(' '));
+        auto f = fntFields(line);
+        if (tag == "info") {
+            infoSize = std::fabs(std::strtof(f["size"].c_str(), nullptr));
+        } else if (tag == "common") {
+            m->_lineHeight = std::strtof(f["lineHeight"].c_str(), nullptr);
+            sawCommon = true;
+        } else if (tag == "page") {
+            if (m->_pageFile.empty()) {
+                std::string dir = fullPath.substr(0, fullPath.find_last_of('/') + 1);
+                m->_pageFile = dir + f["file"];
+            }
+        } else if (tag == "char") {
+            auto id = static_cast<uint32_t>(std::strtoul(f["id"].c_str(), nullptr, 10));
+            m->_bmAdvances[id] = std::strtof(f["xadvance"].c_str(), nullptr);
+        }
+    }
+    if (!sawCommon) return nullptr;
+    if (fontSize > 0 && infoSize > 0) m->_scale = fontSize / infoSize;
+    m->_lineHeight *= m->_scale;
+    return m;
+}
+
+std::shared_ptr<FontMetrics> FontMetrics::fixed(float size) {
+    auto m = std::make_shared<FontMetrics>();
+    m->_kind = Kind::Fixed;
+    m->_size = size;
+    m->_lineHeight = size;
+    return m;
+}
+
+float FontMetrics::advance(uint32_t codePoint, uint32_t previous) const {
+    switch (_kind) {
+    case Kind::Fixed:
+        return 0.5f * _size;
+    case Kind::BMFont: {
+        auto it = _bmAdvances.find(codePoint);
+        return it == _bmAdvances.end() ? 0.0f : it->second * _scale;
+    }
+    case Kind::TrueType: {
+        int adv = 0, lsb = 0;
+        stbtt_GetCodepointHMetrics(&_ttf->info, static_cast<int>(codePoint), &adv, &lsb);
+        int kern = previous ? stbtt_GetCodepointKernAdvance(&_ttf->info, static_cast<int>(previous),
+                                                           static_cast<int>(codePoint))
+                            : 0;
+        return (adv + kern) * _scale;
+    }
+    }
+    return 0;
+}
+
+std::vector<uint32_t> FontMetrics::decodeUtf8(const std::string& text) {
+    std::vector<uint32_t> out;
+    size_t i = 0;
+    while (i < text.size()) {
+        auto c = static_cast<unsigned char>(text[i]);
+        uint32_t cp;
+        int extra;
+        if (c < 0x80) { cp = c; extra = 0; }
+        else if ((c >> 5) == 0x6) { cp = c & 0x1F; extra = 1; }
+        else if ((c >> 4) == 0xE) { cp = c & 0x0F; extra = 2; }
+        else if ((c >> 3) == 0x1E) { cp = c & 0x07; extra = 3; }
+        else { ++i; out.push_back(0xFFFD); continue; }
+        bool ok = true;
+        for (int k = 1; k <= extra; ++k) {
+            if (i + k >= text.size()) { ok = false; break; }
+            auto cc = static_cast<unsigned char>(text[i + k]);
+            if ((cc >> 6) != 0x2) { ok = false; break; }
+            cp = (cp << 6) | (cc & 0x3F);
+        }
+        if (!ok) {
+            out.push_back(0xFFFD);
+            ++i;
+            continue;
+        }
+        out.push_back(cp);
+        i += static_cast<size_t>(extra) + 1;
+    }
+    return out;
+}
+
+std::string FontMetrics::encodeUtf8(const std::vector<uint32_t>& cps, size_t from, size_t to) {
+    std::string out;
+    for (size_t i = from; i < to && i < cps.size(); ++i) {
+        uint32_t cp = cps[i];
+        if (cp < 0x80) {
+            out += static_cast<char>(cp);
+        } else if (cp < 0x800) {
+            out += static_cast<char>(0xC0 | (cp >> 6));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else if (cp < 0x10000) {
+            out += static_cast<char>(0xE0 | (cp >> 12));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (cp >> 18));
+            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (cp & 0x3F));
+        }
+    }
+    return out;
+}
+
+} // namespace cocos2d

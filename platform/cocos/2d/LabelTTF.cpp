@@ -1,0 +1,71 @@
+#include "2d/LabelTTF.h"
+
+#include <cctype>
+
+namespace cocos2d {
+
+namespace {
+bool isFontFileName(const std::string& name) {
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = name.substr(dot);
+    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".ttf" || ext == ".otf";
+}
+} // namespace
+
+LabelTTF* LabelTTF::create() {
+    auto* l = new LabelTTF();
+    if (l->init()) {
+        l->autorelease();
+        return l;
+    }
+    delete l;
+    return nullptr;
+}
+
+LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
+                           const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    auto* l = new LabelTTF();
+    if (l->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
+        l->autorelease();
+        return l;
+    }
+    delete l;
+    return nullptr;
+}
+
+bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,
+                              const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
+    if (!init()) return false;
+    _fontName = fontName;
+    _fontSize = fontSize;
+    applyFont();
+    setDimensions(dimensions.width, dimensions.height);
+    setAlignment(hAlignment, vAlignment);
+    setString(text);
+    return true;
+}
+
+void LabelTTF::setFontName(const std::string& fontName) {
+    if (fontName == _fontName) return;
+    _fontName = fontName;
+    applyFont();
+}
+
+void LabelTTF::setFontSize(float fontSize) {
+    if (fontSize == _fontSize) return;
+    _fontSize = fontSize;
+    applyFont();
+}
+
+void LabelTTF::applyFont() {
+    // A file name means a TrueType font; anything else a system font.
+    if (isFontFileName(_fontName) && setTTFConfig(TTFConfig(_fontName, _fontSize))) return;
+    _systemFont.clear();
+    setSystemFontName(_fontName);
+    _systemFontSize = _fontSize;
+    markDirty();
+}
+
+} // namespace cocos2d

@@ -1,0 +1,254 @@
+#include "2d/Sprite.h"
+
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "base/Macros.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
+namespace cocos2d {
+
+Sprite* Sprite::create() {
+    auto* s = new Sprite();
+    if (s->init()) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::create(const std::string& filename) {
+    auto* s = new Sprite();
+    if (s->initWithFile(filename)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
+    auto* s = new Sprite();
+    if (s->initWithFile(filename, rect)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture) {
+    auto* s = new Sprite();
+    if (s->initWithTexture(texture)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    auto* s = new Sprite();
+    if (s->initWithTexture(texture, rect, rotated)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame) {
+    auto* s = new Sprite();
+    if (spriteFrame && s->initWithSpriteFrame(spriteFrame)) {
+        s->autorelease();
+        return s;
+    }
+    delete s;
+    return nullptr;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    return frame ? createWithSpriteFrame(frame) : nullptr;
+}
+
+Sprite::Sprite() {
+    _anchorPoint = Vec2(0.5f, 0.5f);
+}
+
+Sprite::~Sprite() {
+    CC_SAFE_RELEASE(_spriteFrame);
+    CC_SAFE_RELEASE(_texture);
+}
+
+bool Sprite::init() { return initWithTexture(nullptr, Rect::ZERO, false); }
+
+bool Sprite::initWithFile(const std::string& filename) {
+    if (filename.empty()) return false;
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    if (!texture) return false;
+    return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false);
+}
+
+bool Sprite::initWithFile(const std::string& filename, const Rect& rect) {
+    if (filename.empty()) return false;
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    if (!texture) return false;
+    return initWithTexture(texture, rect, false);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture) {
+    if (!texture) return false;
+    return initWithTexture(texture, Rect(Vec2::ZERO, texture->getContentSize()), false);
+}
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect) { return initWithTexture(texture, rect, false); }
+
+bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
+    if (!Node::init()) return false;
+    setAnchorPoint(Vec2(0.5f, 0.5f));
+    _flippedX = _flippedY = false;
+    _unflippedOffsetPositionFromCenter = Vec2::ZERO;
+    setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    setTexture(texture);
+    setTextureRect(rect, rotated, rect.size);
+    return true;
+}
+
+bool Sprite::initWithSpriteFrame(SpriteFrame* spriteFrame) {
+    if (!spriteFrame) return false;
+    bool ok = initWithTexture(spriteFrame->getTexture(), spriteFrame->getRect(), spriteFrame->isRotated());
+    setSpriteFrame(spriteFrame);
+    return ok;
+}
+
+bool Sprite::initWithSpriteFrameName(const std::string& spriteFrameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    return frame && initWithSpriteFrame(frame);
+}
+
+void Sprite::setTexture(const std::string& filename) {
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
+    if (!texture) return;   // logged by the cache; keep the old picture
+    setTexture(texture);
+    setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
+}
+
+void Sprite::setTexture(Texture2D* texture) {
+    if (texture != _texture) {
+        CC_SAFE_RETAIN(texture);
+        CC_SAFE_RELEASE(_texture);
+        _texture = texture;
+    }
+    updateBlendFunc();
+}
+
+void Sprite::updateBlendFunc() {
+    if (!_texture || !_texture->hasPremultipliedAlpha()) {
+        _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+        setOpacityModifyRGB(false);
+    } else {
+        _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+        setOpacityModifyRGB(true);
+    }
+}
+
+void Sprite::setSpriteFrame(const std::string& spriteFrameName) {
+    SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(spriteFrameName);
+    if (frame) setSpriteFrame(frame);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* newFrame) {
+    if (!newFrame) return;
+    if (newFrame != _spriteFrame) {
+        newFrame->retain();
+        CC_SAFE_RELEASE(_spriteFrame);
+        _spriteFrame = newFrame;
+    }
+    _unflippedOffsetPositionFromCenter = newFrame->getOffset();
+    Texture2D* texture = newFrame->getTexture();
+    if (texture != _texture) setTexture(texture);
+    setTextureRect(newFrame->getRect(), newFrame->isRotated(), newFrame->getOriginalSize());
+}
+
+SpriteFrame* Sprite::getSpriteFrame() const {
+    if (_spriteFrame && _spriteFrame->getRect().equals(_rect) && _spriteFrame->getTexture() == _texture)
+        return _spriteFrame;
+    return SpriteFrame::createWithTexture(_texture, _rect, _rectRotated, _unflippedOffsetPositionFromCenter,
+                                          _contentSize);
+}
+
+bool Sprite::isFrameDisplayed(SpriteFrame* frame) const {
+    if (!frame) return false;
+    return frame->getRect().equals(_rect) && frame->getTexture() == _texture &&
+           frame->getOffset() == _unflippedOffsetPositionFromCenter;
+}
+
+void Sprite::setTextureRect(const Rect& rect) { setTextureRect(rect, false, rect.size); }
+
+void Sprite::setTextureRect(const Rect& rect, bool rotated, const Size& untrimmedSize) {
+    _rectRotated = rotated;
+    setContentSize(untrimmedSize);
+    _rect = rect;
+    updateOffsetPosition();
+}
+
+void Sprite::updateOffsetPosition() {
+    Vec2 relative = _unflippedOffsetPositionFromCenter;
+    if (_flippedX) relative.x = -relative.x;
+    if (_flippedY) relative.y = -relative.y;
+    _offsetPosition.x = relative.x + (_contentSize.width - _rect.size.width) / 2;
+    _offsetPosition.y = relative.y + (_contentSize.height - _rect.size.height) / 2;
+}
+
+void Sprite::setFlippedX(bool flippedX) {
+    if (_flippedX == flippedX) return;
+    _flippedX = flippedX;
+    updateOffsetPosition();
+}
+
+void Sprite::setFlippedY(bool flippedY) {
+    if (_flippedY == flippedY) return;
+    _flippedY = flippedY;
+    updateOffsetPosition();
+}
+
+Color4B Sprite::getQuadColor() const {
+    Color4B c(_displayedColor, _displayedOpacity);
+    if (_opacityModifyRGB) {
+        c.r = static_cast<GLubyte>(c.r * _displayedOpacity / 255);
+        c.g = static_cast<GLubyte>(c.g * _displayedOpacity / 255);
+        c.b = static_cast<GLubyte>(c.b * _displayedOpacity / 255);
+    }
+    return c;
+}
+
+void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
+    if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
+    platform::render::DrawRecord r;
+    r.kind = platform::render::DrawRecord::Kind::Quad;
+    Renderer::fillFromNode(&r, this, transform, getQuadRect());
+    if (_flippedX) {
+        std::swap(r.corners[0], r.corners[1]);
+        std::swap(r.corners[2], r.corners[3]);
+    }
+    if (_flippedY) {
+        std::swap(r.corners[0], r.corners[3]);
+        std::swap(r.corners[1], r.corners[2]);
+    }
+    r.textureKey = _texture->getPath();
+    r.textureRect = _rect;
+    r.rotated = _rectRotated;
+    r.blend = _blendFunc;
+    r.program = getGLProgram() ? getGLProgram()->getDebugName() : "";
+    renderer->addRecord(r);
+}
+
+std::string Sprite::getDescription() const { return "<Sprite | Tag = " + std::to_string(_tag) + ">"; }
+
+} // namespace cocos2d

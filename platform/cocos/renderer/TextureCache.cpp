@@ -1,0 +1,283 @@
+#include "renderer/TextureCache.h"
+
+#include <sstream>
+#include <vector>
+
+#include "base/Director.h"
+#include "base/FileUtils.h"
+#include "base/Macros.h"
+#include "base/Scheduler.h"
+#include "renderer/Image.h"
+#include "renderer/Texture2D.h"
+#include "testing/Harness.h"
+
+namespace cocos2d {
+
+TextureCache::Request::~Request() {
+    if (image) image->release();
+}
+
+namespace {
+TextureCache* g_instance = nullptr;
+struct ResetCache {
+    ResetCache() {
+        platform::test::addResetHook([] {
+            if (g_instance) g_instance->reset();
+        });
+    }
+};
+ResetCache g_resetCache;
+} // namespace
+
+TextureCache::TextureCache() {
+    if (!g_instance) g_instance = this;
+}
+
+TextureCache::~TextureCache() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _stop = true;
+    }
+    _wake.notify_all();
+    _idle.notify_all();
+    if (_worker.joinable()) _worker.join();
+    for (auto& kv : _textures) kv.second->release();
+}
+
+std::string TextureCache::keyFor(const std::string& path) const {
+    std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+    return full;
+}
+
+Texture2D* TextureCache::addImage(const std::string& path) {
+    std::string key = keyFor(path);
+    if (key.empty()) {
+        log("TextureCache: cannot find image '%s'", path.c_str());
+        return nullptr;
+    }
+    auto it = _textures.find(key);
+    if (it != _textures.end()) return it->second;
+    auto* image = new Image();
+    Texture2D* texture = nullptr;
+    if (image->initWithFullPath(key)) texture = addImage(image, key);
+    else log("TextureCache: cannot decode image '%s'", path.c_str());
+    image->release();
+    return texture;
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    if (!image) return nullptr;
+    auto it = _textures.find(key);
+    if (it != _textures.end()) return it->second;
+    auto* texture = new Texture2D();
+    texture->setPath(key);
+    if (!texture->initWithImage(image)) {
+        texture->release();
+        return nullptr;
+    }
+    _textures[key] = texture;   // the cache's reference
+    return texture;
+}
+
+void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
+    auto request = std::make_shared<Request>();
+    request->path = path;
+    request->fullPath = keyFor(path);
+    request->callback = callback;
+    bool needsDecode = !request->fullPath.empty() && _textures.find(request->fullPath) == _textures.end();
+    if (!needsDecode) request->done = true;   // cached or missing: only the delivery waits
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _requests.push_back(request);
+        // Under the test harness the scheduler pass decodes, so completion frames are fixed.
+        if (needsDecode && !platform::test::active()) _toDecode.push_back(request);
+    }
+    if (needsDecode && !platform::test::active()) {
+        startWorker();
+        _wake.notify_one();
+    }
+    ensurePass();
+}
+
+void TextureCache::unbindImageAsync(const std::string& path) {
+    std::string full = keyFor(path);
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto& r : _requests)
+        if (r->path == path || (!full.empty() && r->fullPath == full)) r->bound = false;
+}
+
+void TextureCache::unbindAllImageAsync() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    for (auto& r : _requests) r->bound = false;
+}
+
+void TextureCache::ensurePass() {
+    if (_passScheduled) return;
+    _passScheduled = true;
+    // System priority: a director purge keeps it, like the engine's own loaders.
+    Director::getInstance()->getScheduler()->schedulePerFrame([this](float dt) { pass(dt); }, this,
+                                                              Scheduler::PRIORITY_SYSTEM, false);
+}
+
+void TextureCache::decode(Request& request) {
+    auto* image = new Image();
+    if (image->initWithFullPath(request.fullPath)) {
+        request.image = image;
+    } else {
+        delete image;
+    }
+    request.done = true;
+}
+
+void TextureCache::pass(float) {
+    // Deliver finished requests from the front, so callbacks keep request order.
+    for (;;) {
+        std::shared_ptr<Request> front;
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (_requests.empty()) break;
+            front = _requests.front();
+            if (!front->done) {
+                if (!platform::test::active()) break;   // the worker has not finished it yet
+            }
+        }
+        if (!front->done) decode(*front);   // harness: decode here, on the main thread
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _requests.pop_front();
+        }
+        Texture2D* texture = nullptr;
+        if (!front->fullPath.empty()) {
+            auto it = _textures.find(front->fullPath);
+            if (it != _textures.end()) {
+                texture = it->second;
+            } else if (front->image) {
+                texture = addImage(front->image, front->fullPath);
+            }
+        }
+        if (front->image) {
+            front->image->release();
+            front->image = nullptr;
+        }
+        if (!texture) log("TextureCache: cannot load image '%s'", front->path.c_str());
+        if (front->bound && front->callback) front->callback(texture);
+    }
+    bool idle;
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        idle = _requests.empty();
+    }
+    if (idle && _passScheduled) {
+        _passScheduled = false;
+        Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    }
+}
+
+void TextureCache::waitForAsyncIdle() {
+    std::unique_lock<std::mutex> lock(_mutex);
+    _idle.wait(lock, [this] { return _stop || (_toDecode.empty() && !_busy); });
+}
+
+void TextureCache::startWorker() {
+    if (_worker.joinable()) return;
+    _worker = std::thread([this] { workerLoop(); });
+}
+
+void TextureCache::workerLoop() {
+    for (;;) {
+        std::shared_ptr<Request> request;
+        {
+            std::unique_lock<std::mutex> lock(_mutex);
+            _wake.wait(lock, [this] { return _stop || !_toDecode.empty(); });
+            if (_stop) return;
+            request = _toDecode.front();
+            _toDecode.pop_front();
+            _busy = true;
+        }
+        // The image is made here but its count is only touched after the hand-over.
+        auto* image = new Image();
+        bool ok = image->initWithFullPath(request->fullPath);
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            if (ok) request->image = image;
+            else delete image;
+            request->done = true;
+            _busy = false;
+        }
+        _idle.notify_all();
+    }
+}
+
+Texture2D* TextureCache::getTextureForKey(const std::string& key) const {
+    auto it = _textures.find(key);
+    if (it != _textures.end()) return it->second;
+    std::string full = FileUtils::getInstance()->fullPathForFilename(key);
+    if (full.empty()) return nullptr;
+    it = _textures.find(full);
+    return it == _textures.end() ? nullptr : it->second;
+}
+
+void TextureCache::removeUnusedTextures() {
+    std::vector<std::string> unused;
+    for (auto& kv : _textures)
+        if (kv.second->getReferenceCount() == 1) unused.push_back(kv.first);
+    for (auto& key : unused) {
+        auto it = _textures.find(key);
+        Texture2D* t = it->second;
+        _textures.erase(it);
+        t->release();
+    }
+}
+
+void TextureCache::removeAllTextures() {
+    auto old = std::move(_textures);
+    _textures.clear();
+    for (auto& kv : old) kv.second->release();
+}
+
+void TextureCache::removeTexture(Texture2D* texture) {
+    if (!texture) return;
+    for (auto it = _textures.begin(); it != _textures.end(); ++it) {
+        if (it->second == texture) {
+            _textures.erase(it);
+            texture->release();
+            return;
+        }
+    }
+}
+
+void TextureCache::removeTextureForKey(const std::string& key) {
+    Texture2D* t = getTextureForKey(key);
+    removeTexture(t);
+}
+
+std::string TextureCache::getCachedTextureInfo() const {
+    std::ostringstream out;
+    size_t bytes = 0;
+    for (auto& kv : _textures) {
+        Texture2D* t = kv.second;
+        size_t size = static_cast<size_t>(t->getPixelsWide()) * t->getPixelsHigh() * 4;
+        bytes += size;
+        out << "\"" << kv.first << "\" rc=" << t->getReferenceCount() << " id=" << t->getName() << " "
+            << t->getPixelsWide() << " x " << t->getPixelsHigh() << " => " << size / 1024 << " KB.\n";
+    }
+    out << "TextureCache dumpDebugInfo: " << _textures.size() << " textures, for " << bytes / 1024 << " KB\n";
+    return out.str();
+}
+
+void TextureCache::reset() {
+    {
+        std::lock_guard<std::mutex> lock(_mutex);
+        _toDecode.clear();
+        // A request the worker still holds finishes into its own record and dies with it.
+        for (auto& r : _requests) r->bound = false;
+        _requests.clear();
+    }
+    if (_passScheduled) {
+        _passScheduled = false;
+        Director::getInstance()->getScheduler()->unscheduleUpdate(this);
+    }
+    removeAllTextures();
+}
+
+} // namespace cocos2d

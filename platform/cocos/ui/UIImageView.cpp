@@ -1,0 +1,67 @@
+#include "ui/UIImageView.h"
+
+#include "2d/Sprite.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+
+namespace cocos2d::ui {
+
+bool loadSpriteTexture(Sprite* sprite, const std::string& name, Widget::TextureResType type) {
+    if (!sprite || name.empty()) return false;
+    if (type == Widget::TextureResType::PLIST) {
+        SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+        if (!frame) return false;
+        sprite->setSpriteFrame(frame);
+        return true;
+    }
+    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(name);
+    if (!texture) return false;
+    sprite->setTexture(texture);
+    sprite->setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
+    return true;
+}
+
+ImageView* ImageView::create() {
+    auto* v = new ImageView();
+    if (v->init()) {
+        v->autorelease();
+        return v;
+    }
+    delete v;
+    return nullptr;
+}
+
+ImageView* ImageView::create(const std::string& imageFileName, TextureResType texType) {
+    auto* v = new ImageView();
+    if (v->init()) {
+        v->loadTexture(imageFileName, texType);
+        v->autorelease();
+        return v;
+    }
+    delete v;
+    return nullptr;
+}
+
+bool ImageView::init() {
+    if (!Widget::init()) return false;
+    if (!_imageRenderer) {
+        _imageRenderer = Sprite::create();
+        addProtectedChild(_imageRenderer);
+    }
+    return true;
+}
+
+void ImageView::loadTexture(const std::string& fileName, TextureResType texType) {
+    if (!loadSpriteTexture(_imageRenderer, fileName, texType)) return;
+    _textureFile = fileName;
+    Size size = _imageRenderer->getContentSize();
+    setContentSize(size);
+    _imageRenderer->setPosition(size.width / 2, size.height / 2);
+}
+
+Node* ImageView::getVirtualRenderer() { return _imageRenderer; }
+Size ImageView::getVirtualRendererSize() const { return _imageRenderer->getContentSize(); }
+
+} // namespace cocos2d::ui

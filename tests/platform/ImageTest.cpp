@@ -1,0 +1,180 @@
+// Images and the texture cache: header sizes, decoding, premultiplied alpha, synchronous and
+// asynchronous loads.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "base/PlatformLog.h"
+#include "base/Scheduler.h"
+#include "renderer/Image.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+#include "testing/Harness.h"
+
+using namespace cocos2d;
+
+namespace {
+
+platform::test::HarnessOptions graphicsOptions() {
+    platform::test::HarnessOptions o;
+    o.resourceRoots = {"tests/fixtures/engine/graphics"};
+    return o;
+}
+
+TEST(ImageTest, SizeComesFromTheHeaderAlone) {
+    platform::test::Harness h(graphicsOptions());
+    struct Row { const char* file; int w, h; };
+    for (const Row& row : {Row{"atlas.png", 64, 32}, Row{"opaque.png", 8, 4}, Row{"bar.png", 200, 20}}) {
+        int w = 0, hh = 0;
+        ASSERT_TRUE(Image::readSizeFromHeader(row.file, &w, &hh)) << row.file;
+        EXPECT_EQ(row.w, w) << row.file;
+        EXPECT_EQ(row.h, hh) << row.file;
+    }
+    int w = -1, hh = -1;
+    EXPECT_FALSE(Image::readSizeFromHeader("missing.png", &w, &hh));
+    EXPECT_FALSE(Image::readSizeFromHeader("font.fnt", &w, &hh));
+}
+
+TEST(ImageTest, PngAlphaIsPremultipliedAtLoadAndOpaqueImagesAreNot) {
+    platform::test::Harness h(graphicsOptions());
+    Image* image = new Image();
+    ASSERT_TRUE(image->initWithImageFile("atlas.png"));
+    EXPECT_TRUE(image->hasAlpha());
+    EXPECT_TRUE(image->hasPremultipliedAlpha());
+    const unsigned char* p = image->getData();
+    EXPECT_EQ(100, p[0]);   // 200 x 128 / 255
+    EXPECT_EQ(50, p[1]);
+    EXPECT_EQ(25, p[2]);
+    EXPECT_EQ(128, p[3]);
+    image->release();
+
+    Image* opaque = new Image();
+    ASSERT_TRUE(opaque->initWithImageFile("opaque.png"));
+    EXPECT_FALSE(opaque->hasAlpha());
+    EXPECT_FALSE(opaque->hasPremultipliedAlpha());
+    EXPECT_EQ(10, opaque->getData()[0]);
+    opaque->release();
+
+    Image* corrupt = new Image();
+    EXPECT_FALSE(corrupt->initWithImageFile("corrupt.png"));
+    corrupt->release();
+}
+
+TEST(TextureCacheTest, SyncLoadsAreCachedByFullPathAndFailuresLogged) {
+    platform::test::Harness h(graphicsOptions());
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* a = cache->addImage("atlas.png");
+    ASSERT_NE(nullptr, a);
+    EXPECT_EQ(a, cache->addImage("atlas.png"));
+    EXPECT_EQ(a, cache->getTextureForKey("atlas.png"));
+    EXPECT_EQ(Size(64, 32), a->getContentSize());
+    EXPECT_TRUE(a->hasPremultipliedAlpha());
+    EXPECT_EQ(Texture2D::PixelFormat::RGBA8888, a->getPixelFormat());
+    EXPECT_NE(0u, a->getName());
+
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    Texture2D* b = cache->addImage("ball.png");
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    ASSERT_NE(nullptr, b);
+    EXPECT_EQ(Texture2D::PixelFormat::RGBA4444, b->getPixelFormat());
+    EXPECT_NE(a->getName(), b->getName());
+
+    platform::Log::clear();
+    EXPECT_EQ(nullptr, cache->addImage("corrupt.png"));
+    EXPECT_TRUE(platform::Log::contains("corrupt.png"));
+    EXPECT_EQ(nullptr, cache->addImage("missing.png"));
+    EXPECT_TRUE(platform::Log::contains("missing.png"));
+}
+
+TEST(TextureCacheTest, RemoveUnusedKeepsTexturesSomeoneHolds) {
+    platform::test::Harness h(graphicsOptions());
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* held = cache->addImage("atlas.png");
+    cache->addImage("ball.png");
+    held->retain();
+    cache->removeUnusedTextures();
+    EXPECT_EQ(held, cache->getTextureForKey("atlas.png"));
+    EXPECT_EQ(nullptr, cache->getTextureForKey("ball.png"));
+    cache->removeTextureForKey("atlas.png");
+    EXPECT_EQ(nullptr, cache->getTextureForKey("atlas.png"));
+    held->release();
+}
+
+// Requests: a fresh file, a missing one, a corrupt one, a second fresh one, the first again.
+TEST(TextureCacheTest, AsyncCallbacksComeOnALaterFrameInRequestOrderWithFailures) {
+    platform::test::Harness h(graphicsOptions());
+    Director::getInstance()->runWithScene(Scene::create());
+    h.step();
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    std::vector<std::pair<std::string, bool>> calls;
+    for (const char* file : {"atlas.png", "missing.png", "corrupt.png", "ball.png", "atlas.png"}) {
+        std::string name = file;
+        cache->addImageAsync(name, [&calls, name](Texture2D* t) { calls.emplace_back(name, t != nullptr); });
+    }
+    EXPECT_TRUE(calls.empty()) << "never inside the call";
+    h.step();
+    std::vector<std::pair<std::string, bool>> expected = {
+        {"atlas.png", true}, {"missing.png", false}, {"corrupt.png", false}, {"ball.png", true}, {"atlas.png", true}};
+    EXPECT_EQ(expected, calls);
+    EXPECT_NE(nullptr, cache->getTextureForKey("ball.png"));
+
+    // Cached files are deferred too.
+    calls.clear();
+    cache->addImageAsync("ball.png", [&calls](Texture2D* t) { calls.emplace_back("ball.png", t != nullptr); });
+    EXPECT_TRUE(calls.empty());
+    h.step();
+    EXPECT_EQ(1u, calls.size());
+}
+
+TEST(TextureCacheTest, UnboundRequestsAreDroppedButStillCached) {
+    platform::test::Harness h(graphicsOptions());
+    Director::getInstance()->runWithScene(Scene::create());
+    h.step();
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    std::vector<std::string> calls;
+    cache->addImageAsync("atlas.png", [&calls](Texture2D*) { calls.push_back("atlas"); });
+    cache->addImageAsync("ball.png", [&calls](Texture2D*) { calls.push_back("ball"); });
+    cache->addImageAsync("bar.png", [&calls](Texture2D*) { calls.push_back("bar"); });
+    cache->unbindImageAsync("ball.png");
+    h.step();
+    EXPECT_EQ((std::vector<std::string>{"atlas", "bar"}), calls);
+    EXPECT_NE(nullptr, cache->getTextureForKey("ball.png"));
+
+    calls.clear();
+    cache->addImageAsync("opaque.png", [&calls](Texture2D*) { calls.push_back("opaque"); });
+    cache->unbindAllImageAsync();
+    h.steps(2);
+    EXPECT_TRUE(calls.empty());
+}
+
+} // namespace
+
+namespace {
+
+// Outside the harness the decoder thread does the work; delivery still waits for a scheduler
+// pass on the main thread and keeps request order.
+TEST(TextureCacheWorkerTest, DecoderThreadResultsArriveInOrderAtTheNextPass) {
+    const std::string root = std::string(FIXTURES_ROOT) + "/engine/graphics/";
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    std::vector<std::pair<std::string, bool>> calls;
+    for (const char* file : {"bar.png", "missing.png", "corrupt.png", "atlas.png"}) {
+        std::string name = file;
+        cache->addImageAsync(root + name, [&calls, name](Texture2D* t) { calls.emplace_back(name, t != nullptr); });
+    }
+    EXPECT_TRUE(calls.empty());
+    cache->waitForAsyncIdle();
+    EXPECT_TRUE(calls.empty()) << "only a scheduler pass delivers";
+    scheduler->update(0);
+    std::vector<std::pair<std::string, bool>> expected = {
+        {"bar.png", true}, {"missing.png", false}, {"corrupt.png", false}, {"atlas.png", true}};
+    EXPECT_EQ(expected, calls);
+    ASSERT_NE(nullptr, cache->getTextureForKey(root + "atlas.png"));
+    EXPECT_EQ(Size(64, 32), cache->getTextureForKey(root + "atlas.png")->getContentSize());
+    cache->reset();
+}
+
+} // namespace

@@ -1,0 +1,195 @@
+// Label metrics, wrapping, alignment, modes and effects; LabelTTF's choice of mode.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "2d/FontMetrics.h"
+#include "2d/Label.h"
+#include "2d/LabelTTF.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "base/PlatformLog.h"
+#include "renderer/Renderer.h"
+#include "testing/Harness.h"
+
+using namespace cocos2d;
+
+namespace {
+
+const char* kDejaVu = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+platform::test::HarnessOptions options(bool fixed) {
+    platform::test::HarnessOptions o;
+    o.resourceRoots = {"tests/fixtures/engine/graphics"};
+    o.fixedMetrics = fixed;
+    return o;
+}
+
+std::vector<std::string> lineTexts(Label* label) {
+    std::vector<std::string> out;
+    for (const auto& l : label->getLines()) out.push_back(l.text);
+    return out;
+}
+
+// Fixed metrics at size 20: every character 10 wide, lines 20 tall.
+struct WrapRow {
+    const char* text;
+    float width;         // setWidth; 0 = none
+    float maxLineWidth;  // setMaxLineWidth; 0 = none
+    std::vector<std::string> lines;
+    Size content;
+    bool breakWithoutSpace = false;
+};
+
+TEST(LabelTest, FixedMetricsWrapAtTheLastSpaceAndBreakLongWords) {
+    platform::test::Harness h(options(true));
+    const WrapRow rows[] = {
+        {"Hello World", 0, 0, {"Hello World"}, Size(110, 20)},
+        {"Hello World", 60, 0, {"Hello", "World"}, Size(60, 40)},
+        {"Hello World", 0, 60, {"Hello", "World"}, Size(50, 40)},
+        {"Hello World", 110, 0, {"Hello World"}, Size(110, 20)},
+        {"abcdefghij", 45, 0, {"abcd", "efgh", "ij"}, Size(45, 60)},
+        {"one\ntwo three", 0, 0, {"one", "two three"}, Size(90, 40)},
+        {"a bb ccc dddd", 50, 0, {"a bb", "ccc", "dddd"}, Size(50, 60)},
+        {"\u00e9t\u00e9 ok", 30, 0, {"\u00e9t\u00e9", "ok"}, Size(30, 40)},
+        {"abc defgh", 60, 0, {"abc", "defgh"}, Size(60, 40)},
+        {"abc defgh", 60, 0, {"abc de", "fgh"}, Size(60, 40), true},
+        {"", 0, 0, {}, Size(0, 0)},
+    };
+    for (const WrapRow& row : rows) {
+        Label* label = Label::createWithSystemFont(row.text, "Arial", 20);
+        ASSERT_NE(nullptr, label);
+        if (row.width > 0) label->setWidth(row.width);
+        if (row.maxLineWidth > 0) label->setMaxLineWidth(row.maxLineWidth);
+        label->setLineBreakWithoutSpace(row.breakWithoutSpace);
+        EXPECT_EQ(row.lines, lineTexts(label)) << row.text;
+        EXPECT_EQ(row.content, label->getContentSize()) << row.text;
+    }
+}
+
+TEST(LabelTest, AlignmentMovesLinesOnly) {
+    platform::test::Harness h(options(true));
+    Label* label = Label::createWithSystemFont("Hello World", "Arial", 20, Size(80, 100), TextHAlignment::CENTER,
+                                               TextVAlignment::CENTER);
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ(Size(80, 100), label->getContentSize());
+    const auto& lines = label->getLines();
+    ASSERT_EQ(2u, lines.size());
+    EXPECT_FLOAT_EQ(15, lines[0].x);    // (80 - 50) / 2
+    EXPECT_FLOAT_EQ(70, lines[0].top);  // 100 - (100 - 40) / 2
+    EXPECT_FLOAT_EQ(50, lines[1].top);
+    label->setAlignment(TextHAlignment::RIGHT, TextVAlignment::BOTTOM);
+    EXPECT_FLOAT_EQ(30, label->getLines()[0].x);
+    EXPECT_FLOAT_EQ(40, label->getLines()[0].top);
+    EXPECT_EQ(Size(80, 100), label->getContentSize());
+}
+
+TEST(LabelTest, TrueTypeMetricsAreStableAndWrapAtTheLimit) {
+    platform::test::Harness h(options(false));
+    Label* label = Label::createWithTTF("Hello World", kDejaVu, 20);
+    ASSERT_NE(nullptr, label);
+    float width = label->getContentSize().width;
+    // DejaVu Sans at 20: measured once with stb_truetype; a change means the measuring changed.
+    EXPECT_NEAR(114.37f, width, 0.05f);
+    EXPECT_NEAR(23.28f, label->getContentSize().height, 0.05f);
+
+    // The system font measures with the same face.
+    Label* system = Label::createWithSystemFont("Hello World", "Arial", 20);
+    EXPECT_FLOAT_EQ(width, system->getContentSize().width);
+
+    float hello = Label::createWithTTF("Hello", kDejaVu, 20)->getContentSize().width;
+    float world = Label::createWithTTF("World", kDejaVu, 20)->getContentSize().width;
+    float limit = std::max(hello, world) + 2;
+    ASSERT_LT(limit, width);
+    label->setWidth(limit);
+    EXPECT_EQ((std::vector<std::string>{"Hello", "World"}), lineTexts(label));
+    EXPECT_FLOAT_EQ(limit, label->getContentSize().width);
+    EXPECT_NEAR(2 * 23.28f, label->getContentSize().height, 0.1f);
+}
+
+TEST(LabelTest, BitmapFontsMeasureFromTheFntText) {
+    platform::test::Harness h(options(true));
+    Label* label = Label::createWithBMFont("font.fnt", "AB A");
+    ASSERT_NE(nullptr, label);
+    EXPECT_EQ(Label::LabelType::BMFONT, label->getLabelType());
+    EXPECT_EQ(Size(37, 20), label->getContentSize());   // 10 + 12 + 5 + 10
+    label->setMaxLineWidth(30);
+    EXPECT_EQ((std::vector<std::string>{"AB", "A"}), lineTexts(label));
+    EXPECT_EQ(Size(22, 40), label->getContentSize());
+}
+
+TEST(LabelTest, UnusableFontsFailAndKeepTheOldMode) {
+    platform::test::Harness h(options(true));
+    platform::Log::clear();
+    EXPECT_EQ(nullptr, Label::createWithTTF("x", "nofont.ttf", 12));
+    EXPECT_EQ(nullptr, Label::createWithTTF("x", "opaque.png", 12));
+    EXPECT_EQ(nullptr, Label::createWithBMFont("nofont.fnt", "x"));
+    EXPECT_TRUE(platform::Log::contains("nofont.ttf"));
+
+    Label* label = Label::createWithTTF("x", kDejaVu, 12);
+    ASSERT_NE(nullptr, label);
+    EXPECT_FALSE(label->setBMFontFilePath("nofont.fnt"));
+    EXPECT_EQ(Label::LabelType::TTF, label->getLabelType());
+    EXPECT_FALSE(label->setTTFConfig(TTFConfig("nofont.ttf", 12)));
+    EXPECT_EQ(Label::LabelType::TTF, label->getLabelType());
+    EXPECT_EQ(kDejaVu, label->getTTFConfig().fontFilePath);
+
+    label->setSystemFontSize(label->getSystemFontSize());   // same value: no switch
+    EXPECT_EQ(Label::LabelType::TTF, label->getLabelType());
+    label->setSystemFontName("Verdana");
+    EXPECT_EQ(Label::LabelType::STRING_TEXTURE, label->getLabelType());
+}
+
+TEST(LabelTest, EffectsLeaveTheSizeAlone) {
+    platform::test::Harness h(options(true));
+    Label* label = Label::createWithSystemFont("abc", "Arial", 20);
+    Size before = label->getContentSize();
+    label->enableShadow();
+    label->enableOutline(Color4B::RED, 3);
+    label->enableGlow(Color4B::YELLOW);
+    EXPECT_EQ(before, label->getContentSize());
+    EXPECT_TRUE(label->isShadowEnabled());
+    EXPECT_EQ(Size(2, -2), label->getShadowOffset());
+    label->disableEffect(LabelEffect::SHADOW);
+    EXPECT_FALSE(label->isShadowEnabled());
+    EXPECT_EQ(3, label->getOutlineSize());
+    label->disableEffect();
+    EXPECT_EQ(0, label->getOutlineSize());
+    EXPECT_EQ(LabelEffect::NORMAL, label->getLabelEffectType());
+}
+
+TEST(LabelTest, OneDrawRecordCarriesTheText) {
+    platform::test::Harness h(options(true));
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Label* label = Label::createWithSystemFont("two\nlines", "Arial", 20);
+    label->setPosition(100, 100);   // anchor (0.5, 0.5), size (50, 40)
+    label->setTextColor(Color4B(255, 0, 0, 255));
+    scene->addChild(label);
+    h.step();
+    const auto& frame = platform::render::lastFrame();
+    ASSERT_EQ(1u, frame.size());
+    EXPECT_EQ(platform::render::DrawRecord::Kind::Label, frame[0].kind);
+    // A new text lays out before anyone converts points through the label.
+    label->setString("four");
+    EXPECT_EQ(Vec2(0, 0), label->convertToNodeSpace(Vec2(80, 90)));
+    label->setString("two\nlines");
+    EXPECT_EQ("two\nlines", frame[0].text);
+    EXPECT_EQ(Vec2(75, 80), frame[0].corners[0]);
+    EXPECT_EQ(Vec2(125, 120), frame[0].corners[2]);
+    EXPECT_EQ(Color3B(255, 0, 0), frame[0].color);
+}
+
+TEST(LabelTTFTest, FileNamesSelectTrueTypeOtherNamesTheSystemFont) {
+    platform::test::Harness h(options(true));
+    LabelTTF* ttf = LabelTTF::create("a", kDejaVu, 16);
+    ASSERT_NE(nullptr, ttf);
+    EXPECT_EQ(Label::LabelType::TTF, ttf->getLabelType());
+    LabelTTF* system = LabelTTF::create("a", "Arial", 16);
+    ASSERT_NE(nullptr, system);
+    EXPECT_EQ(Label::LabelType::STRING_TEXTURE, system->getLabelType());
+    EXPECT_EQ("Arial", system->getSystemFontName());
+    EXPECT_EQ(Size(8, 16), system->getContentSize());
+}
+
+} // namespace

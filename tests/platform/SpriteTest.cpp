@@ -1,0 +1,207 @@
+// Atlases of every format, sprite frames and sprites' sizes, flips, blends and draw records.
+#include <gtest/gtest.h>
+
+#include "2d/Animation.h"
+#include "2d/AnimationCache.h"
+#include "2d/Scene.h"
+#include "2d/Sprite.h"
+#include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
+#include "base/Director.h"
+#include "base/PlatformLog.h"
+#include "renderer/Renderer.h"
+#include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
+#include "testing/Harness.h"
+
+using namespace cocos2d;
+using platform::render::DrawRecord;
+
+namespace {
+
+platform::test::HarnessOptions graphicsOptions() {
+    platform::test::HarnessOptions o;
+    o.resourceRoots = {"tests/fixtures/engine/graphics"};
+    return o;
+}
+
+struct AtlasRow {
+    const char* plist;
+    const char* texture;
+    bool heroRotated;
+};
+
+class AtlasFormatTest : public ::testing::TestWithParam<AtlasRow> {};
+
+TEST_P(AtlasFormatTest, FramesCarryRectOffsetOriginalSizeAndRotation) {
+    platform::test::Harness h(graphicsOptions());
+    const AtlasRow& row = GetParam();
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->addSpriteFramesWithFile(row.plist);
+    EXPECT_TRUE(cache->isSpriteFramesWithFileLoaded(row.plist));
+
+    SpriteFrame* hero = cache->getSpriteFrameByName("hero");
+    ASSERT_NE(nullptr, hero);
+    EXPECT_EQ(Rect(2, 4, 10, 20), hero->getRect());
+    EXPECT_EQ(Vec2(1, -2), hero->getOffset());
+    EXPECT_EQ(Size(14, 26), hero->getOriginalSize());
+    EXPECT_EQ(row.heroRotated, hero->isRotated());
+    ASSERT_NE(nullptr, hero->getTexture());
+    EXPECT_EQ(Director::getInstance()->getTextureCache()->getTextureForKey(row.texture), hero->getTexture());
+
+    SpriteFrame* coin = cache->getSpriteFrameByName("coin");
+    ASSERT_NE(nullptr, coin);
+    EXPECT_EQ(Rect(20, 0, 8, 8), coin->getRect());
+    EXPECT_FALSE(coin->isRotated());
+    EXPECT_EQ(Size(8, 8), coin->getOriginalSize());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, AtlasFormatTest,
+                         ::testing::Values(AtlasRow{"atlas0.plist", "atlas.png", false},
+                                           AtlasRow{"atlas1.plist", "atlas1.png", false},
+                                           AtlasRow{"atlas2.plist", "atlas.png", true},
+                                           AtlasRow{"atlas3.plist", "atlas.png", true}));
+
+TEST(SpriteFrameCacheTest, FirstFrameOfANameWinsAliasesResolveUnknownNamesLog) {
+    platform::test::Harness h(graphicsOptions());
+    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
+    cache->addSpriteFramesWithFile("atlas2.plist");
+    SpriteFrame* first = cache->getSpriteFrameByName("hero");
+    cache->addSpriteFramesWithFile("atlas0.plist");   // hero again, unrotated
+    EXPECT_EQ(first, cache->getSpriteFrameByName("hero"));
+    EXPECT_TRUE(cache->getSpriteFrameByName("hero")->isRotated());
+
+    cache->addSpriteFramesWithFile("atlas3.plist");
+    EXPECT_EQ(first, cache->getSpriteFrameByName("hero_alias"));
+
+    platform::Log::clear();
+    EXPECT_EQ(nullptr, cache->getSpriteFrameByName("nobody"));
+    EXPECT_TRUE(platform::Log::contains("nobody"));
+
+    cache->removeSpriteFramesFromFile("atlas2.plist");
+    EXPECT_FALSE(cache->isSpriteFramesWithFileLoaded("atlas2.plist"));
+    platform::Log::clear();
+    EXPECT_EQ(nullptr, cache->getSpriteFrameByName("coin"));
+}
+
+// The game derives its own cache and reads the frames map directly.
+class OwnFrameCache : public SpriteFrameCache {
+public:
+    ssize_t frameCount() const { return _spriteFrames.size(); }
+    SpriteFrame* raw(const std::string& name) const { return _spriteFrames.at(name); }
+};
+
+TEST(SpriteFrameCacheTest, ASubclassOwnsItsFramesAndReleasesOnlyItsReferences) {
+    platform::test::Harness h(graphicsOptions());
+    auto* own = new OwnFrameCache();
+    ASSERT_TRUE(own->init());
+    own->addSpriteFramesWithFile("atlas0.plist");
+    EXPECT_EQ(2, own->frameCount());
+    SpriteFrame* hero = own->raw("hero");
+    ASSERT_NE(nullptr, hero);
+    hero->retain();
+    EXPECT_EQ(nullptr, SpriteFrameCache::getInstance()->getSpriteFrameByName("coin"));
+    delete own;
+    platform::test::drainPool();
+    EXPECT_EQ(1u, hero->getReferenceCount());
+    EXPECT_NE(nullptr, Director::getInstance()->getTextureCache()->getTextureForKey("atlas.png"));
+    hero->release();
+}
+
+TEST(SpriteTest, ContentSizeFollowsTheFrameAndTheTextureRect) {
+    platform::test::Harness h(graphicsOptions());
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas2.plist");
+
+    Sprite* empty = Sprite::create();
+    ASSERT_NE(nullptr, empty);
+    EXPECT_EQ(Size::ZERO, empty->getContentSize());
+    EXPECT_EQ(nullptr, Sprite::create("missing.png"));
+
+    Sprite* whole = Sprite::create("atlas.png");
+    ASSERT_NE(nullptr, whole);
+    EXPECT_EQ(Size(64, 32), whole->getContentSize());
+    EXPECT_EQ(Vec2(0.5f, 0.5f), whole->getAnchorPoint());
+    whole->setTextureRect(Rect(4, 4, 6, 5));
+    EXPECT_EQ(Size(6, 5), whole->getContentSize());
+
+    Sprite* hero = Sprite::createWithSpriteFrameName("hero");
+    ASSERT_NE(nullptr, hero);
+    EXPECT_EQ(Size(14, 26), hero->getContentSize());
+    EXPECT_TRUE(hero->isTextureRectRotated());
+    // Trimmed: the quad sits inside the original size, moved by the offset.
+    EXPECT_EQ(Rect(3, 1, 10, 20), hero->getQuadRect());
+
+    hero->setSpriteFrame("coin");
+    EXPECT_EQ(Size(8, 8), hero->getContentSize());
+    EXPECT_EQ(Rect(20, 0, 8, 8), hero->getTextureRect());
+    EXPECT_FALSE(hero->isTextureRectRotated());
+    EXPECT_TRUE(hero->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName("coin")));
+
+    Sprite* rect = Sprite::create("atlas.png", Rect(0, 0, 16, 8));
+    ASSERT_NE(nullptr, rect);
+    EXPECT_EQ(Size(16, 8), rect->getContentSize());
+    rect->setTexture("opaque.png");
+    EXPECT_EQ(Size(8, 4), rect->getContentSize());
+}
+
+TEST(SpriteTest, BlendFollowsPremultipliedTexturesAndOpacityScalesTheirColour) {
+    platform::test::Harness h(graphicsOptions());
+    Sprite* alpha = Sprite::create("atlas.png");
+    Sprite* opaque = Sprite::create("opaque.png");
+    ASSERT_TRUE(alpha && opaque);
+    EXPECT_EQ(BlendFunc::ALPHA_PREMULTIPLIED, alpha->getBlendFunc());
+    EXPECT_EQ(BlendFunc::ALPHA_NON_PREMULTIPLIED, opaque->getBlendFunc());
+    alpha->setColor(Color3B(200, 100, 50));
+    alpha->setOpacity(128);
+    opaque->setColor(Color3B(200, 100, 50));
+    opaque->setOpacity(128);
+    EXPECT_EQ(Color4B(100, 50, 25, 128), alpha->getQuadColor());
+    EXPECT_EQ(Color4B(200, 100, 50, 128), opaque->getQuadColor());
+}
+
+TEST(SpriteTest, DrawRecordsTheQuadInWorldPointsWithFlipsSwappingCorners) {
+    platform::test::Harness h(graphicsOptions());
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Sprite* s = Sprite::create("atlas.png", Rect(0, 0, 10, 20));
+    s->setName("s");
+    s->setPosition(100, 50);   // anchor (0.5, 0.5): quad from (95, 40) to (105, 60)
+    scene->addChild(s);
+    h.step();
+    const auto& frame = platform::render::lastFrame();
+    ASSERT_EQ(1u, frame.size());
+    const DrawRecord& r = frame[0];
+    EXPECT_EQ(DrawRecord::Kind::Quad, r.kind);
+    EXPECT_EQ("s", r.name);
+    EXPECT_NE(std::string::npos, r.textureKey.find("atlas.png"));
+    EXPECT_EQ(Rect(0, 0, 10, 20), r.textureRect);
+    EXPECT_EQ(Vec2(95, 40), r.corners[0]);
+    EXPECT_EQ(Vec2(105, 60), r.corners[2]);
+    EXPECT_FALSE(r.program.empty());
+
+    s->setFlippedX(true);
+    h.step();
+    EXPECT_EQ(Vec2(105, 40), platform::render::lastFrame()[0].corners[0]);
+    EXPECT_EQ(Vec2(95, 60), platform::render::lastFrame()[0].corners[2]);
+}
+
+TEST(AnimationTest, DurationIsUnitsTimesDelayAndTheCacheHoldsByName) {
+    platform::test::Harness h(graphicsOptions());
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas3.plist");
+    Vector<SpriteFrame*> frames;
+    frames.pushBack(SpriteFrameCache::getInstance()->getSpriteFrameByName("hero"));
+    frames.pushBack(SpriteFrameCache::getInstance()->getSpriteFrameByName("coin"));
+    Animation* a = Animation::createWithSpriteFrames(frames, 0.25f, 3);
+    EXPECT_FLOAT_EQ(0.5f, a->getDuration());
+    EXPECT_EQ(3u, a->getLoops());
+    a->getFrames().at(1)->setDelayUnits(3);
+    a->setFrames(a->getFrames());
+    EXPECT_FLOAT_EQ(1.0f, a->getDuration());
+
+    AnimationCache::getInstance()->addAnimation(a, "walk");
+    EXPECT_EQ(a, AnimationCache::getInstance()->getAnimation("walk"));
+    AnimationCache::getInstance()->removeAnimation("walk");
+    EXPECT_EQ(nullptr, AnimationCache::getInstance()->getAnimation("walk"));
+}
+
+} // namespace
