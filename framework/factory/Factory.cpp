@@ -1,14 +1,21 @@
 #include "framework/factory/Factory.h"
 
 #include "2d/Layer.h"
+#include "2d/Menu.h"
 #include "2d/Node.h"
+#include "2d/ProgressTimer.h"
+#include "2d/Sprite.h"
 
 namespace cocos2d {
 
 Factory::Factory() {
     // The framework's own names. Classes still to come add their rows as they land.
     registerType<Node>("node");
+    registerType<Sprite>("sprite");
+    registerType<Menu>("menu");
     registerType<Layer>("layer");
+    // The timer is made without a sprite; the "image" property gives it one.
+    registerPointerType<ProgressTimer>("progresstimer");
 }
 
 void Factory::registerBuilder(const std::string& name, const IntrusivePtr<IObject>& builder) {

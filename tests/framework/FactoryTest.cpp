@@ -1,6 +1,8 @@
 // Building objects by their XML type name, as the base the caller can use.
 #include <gtest/gtest.h>
 
+#include "cocos2d.h"
+
 #include <string>
 
 #include "2d/Layer.h"
@@ -71,6 +73,9 @@ TEST_F(FactoryTest, BuildsByNameAsTheRequestedBase) {
     const Row rows[] = {
         {"node", true, true},
         {"layer", true, true},
+        {"sprite", true, true},
+        {"menu", true, true},
+        {"progresstimer", true, true},
         {"testcommand", false, true},
         {"testRunCommand", false, true},
         {"testtimer", true, true},
@@ -109,6 +114,15 @@ TEST_F(FactoryTest, OurCreateRunsItsInitialiserAndOwnsAlone) {
     IntrusivePtr<TestCommand> plain = Factory::shared().build<TestCommand>("testcommand");
     ASSERT_TRUE(plain);
     EXPECT_EQ(plain->state, "");
+}
+
+TEST_F(FactoryTest, EngineRowsMakeTheirEngineClasses) {
+    EXPECT_NE(dynamic_cast<Sprite*>(Factory::shared().build<Node>("sprite").get()), nullptr);
+    EXPECT_NE(dynamic_cast<Menu*>(Factory::shared().build<Node>("menu").get()), nullptr);
+    auto timer = Factory::shared().build<ProgressTimer>("progresstimer");
+    ASSERT_TRUE(timer);
+    EXPECT_EQ(timer->getSprite(), nullptr);   // the "image" property gives it one later
+    platform::test::drainPool();
 }
 
 TEST_F(FactoryTest, PointerBuilderPassesNull) {
