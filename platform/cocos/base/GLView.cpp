@@ -116,6 +116,13 @@ GLViewImpl* GLViewImpl::create(const std::string& viewName) {
 }
 
 GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool) {
+    if (!platform::state::headless()) {
+        static bool told = false;
+        if (!told) {
+            told = true;
+            log("GLView: no window backend is built yet; running without a window");
+        }
+    }
     auto* view = new GLViewImpl();
     view->setViewName(viewName);
     view->setFrameSize(rect.size.width * frameZoomFactor, rect.size.height * frameZoomFactor);
