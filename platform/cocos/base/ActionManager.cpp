@@ -13,9 +13,8 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::TargetEntry* ActionManager::find(const Node* target) const {
-    for (auto& t : _targets)
-        if (t->target == target) return t.get();
-    return nullptr;
+    auto it = _index.find(target);
+    return it == _index.end() ? nullptr : it->second;
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -28,6 +27,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         fresh->paused = paused;
         target->retain();
         entry = fresh.get();
+        _index[target] = entry;
         _targets.push_back(std::move(fresh));
     }
     for (auto& e : entry->actions) {
@@ -50,7 +50,21 @@ void ActionManager::removeEntry(TargetEntry* t, size_t index) {
     e->action->release();
 }
 
+bool ActionManager::removeFromTarget(Action* action, TargetEntry* t) {
+    for (size_t i = 0; i < t->actions.size(); ++i) {
+        if (t->actions[i]->action != action) continue;
+        Node* target = t->target;
+        removeEntry(t, i);
+        dropTargetIfEmpty(target);
+        return true;
+    }
+    return false;
+}
+
 void ActionManager::dropTargetIfEmpty(const Node* target) {
+    TargetEntry* entry = find(target);
+    if (!entry || !entry->actions.empty()) return;
+    _index.erase(target);
     for (auto it = _targets.begin(); it != _targets.end(); ++it) {
         if ((*it)->target != target) continue;
         if (!(*it)->actions.empty()) return;
@@ -74,16 +88,11 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 
 void ActionManager::removeAction(Action* action) {
     if (!action) return;
-    for (auto& t : _targets) {
-        for (size_t i = 0; i < t->actions.size(); ++i) {
-            if (t->actions[i]->action == action) {
-                Node* target = t->target;
-                removeEntry(t.get(), i);
-                dropTargetIfEmpty(target);
-                return;
-            }
-        }
-    }
+    // The original target is the quick way in; search everything only when it is not there.
+    if (TargetEntry* t = find(action->getOriginalTarget()))
+        if (removeFromTarget(action, t)) return;
+    for (auto& t : _targets)
+        if (removeFromTarget(action, t.get())) return;
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
@@ -166,7 +175,9 @@ void ActionManager::update(float dt) {
             if (!e->removed && action->isDone()) {
                 action->stop();
                 // stop() may have removed it (a callback stopping all actions)
-                if (!e->removed) removeAction(action);
+                if (!e->removed) {
+                    if (TargetEntry* owner = find(target)) removeFromTarget(action, owner);
+                }
             }
             action->release();
         }

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "base/Ref.h"
@@ -44,8 +45,11 @@ private:
     TargetEntry* find(const Node* target) const;
     void removeEntry(TargetEntry* t, size_t index);
     void dropTargetIfEmpty(const Node* target);
+    // Removes one entry of a known target; false when it is not there.
+    bool removeFromTarget(Action* action, TargetEntry* t);
 
-    std::vector<std::unique_ptr<TargetEntry>> _targets;
+    std::vector<std::unique_ptr<TargetEntry>> _targets;   // order of first registration
+    std::unordered_map<const Node*, TargetEntry*> _index;
     bool _inUpdate = false;
 };
 
