@@ -2,6 +2,8 @@
 
 #include "2d/Layer.h"
 #include "2d/Node.h"
+#include "framework/nodes/LayerExt.h"
+#include "framework/nodes/NodeExt_.h"
 
 namespace cocos2d {
 
@@ -9,6 +11,8 @@ Factory::Factory() {
     // The framework's own names. Classes still to come add their rows as they land.
     registerType<Node>("node");
     registerType<Layer>("layer");
+    registerType<NodeExt_>("nodeext");
+    registerType<LayerExt>("layerext");
 }
 
 void Factory::registerBuilder(const std::string& name, const IntrusivePtr<IObject>& builder) {
