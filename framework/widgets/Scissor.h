@@ -57,8 +57,6 @@ public:
     Vector<Node*>& getChildren() override { return _container->getChildren(); }
     const Vector<Node*>& getChildren() const override { return _container->getChildren(); }
     ssize_t getChildrenCount() const override { return _container->getChildrenCount(); }
-    // The unclipped children, which getChildren does not show.
-    const Vector<Node*>& getChildrenNonScissor() const { return this->_children; }
 
     void onEnter() override {
         T::onEnter();

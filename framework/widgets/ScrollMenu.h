@@ -29,7 +29,6 @@ public:
     // The first item of that name, or null.
     Node* getItemByName(const std::string& name) const;
     Node* getMenuItemByName(const std::string& name) const;
-    const std::vector<IntrusivePtr<Node>>& getItems() const { return _items; }
 
     // Sets the column count (through setColumns, so a derived menu sees it) and lays out.
     void align(int columns);

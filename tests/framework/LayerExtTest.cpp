@@ -54,7 +54,8 @@ protected:
         platform::app::clearOpenedUrls();
         mainLayer = LayerExt::create();
         mainLayer->setName("main");
-        scene = SmartScene::create(IntrusivePtr<Layer>(mainLayer));
+        scene = makeIntrusive<SmartScene>();
+        scene->init(IntrusivePtr<Layer>(mainLayer));
         Director::getInstance()->runWithScene(scene);
         harness.step();
     }
@@ -63,6 +64,16 @@ protected:
         pugi::xml_document doc;
         doc.load_string(description);
         return xmlLoader::loadNode<LayerExt>(doc.document_element());
+    }
+
+    // The layers pushed over the main one (the scene may hold other nodes, such as shadows).
+    std::vector<Layer*> pushedLayers() {
+        std::vector<Layer*> layers;
+        for (Node* child : scene->getChildren()) {
+            auto* layer = dynamic_cast<Layer*>(child);
+            if (layer && layer != mainLayer.get()) layers.push_back(layer);
+        }
+        return layers;
     }
 
     void key(EventKeyboard::KeyCode code, bool pressed) {
@@ -202,12 +213,13 @@ TEST_F(LayerExtTest, PushLayerLoadsTheFileAnewOnEveryCall) {
     ASSERT_TRUE(push);
     push(nullptr);
     push(nullptr);
-    std::vector<Node*> pushed;
-    for (Node* child : scene->getChildren())
-        if (child->getName() == "pushed_panel") pushed.push_back(child);
+    std::vector<Layer*> pushed = pushedLayers();
     ASSERT_EQ(2u, pushed.size());
     EXPECT_NE(pushed[0], pushed[1]);
-    EXPECT_TRUE(dynamic_cast<LayerExt*>(pushed[0]));
+    for (Layer* layer : pushed) {
+        EXPECT_EQ("pushed_panel", layer->getName());
+        EXPECT_TRUE(dynamic_cast<LayerExt*>(layer));
+    }
     // Each above the one before.
     EXPECT_EQ(2, pushed[0]->getLocalZOrder());
     EXPECT_EQ(4, pushed[1]->getLocalZOrder());
@@ -217,7 +229,7 @@ TEST_F(LayerExtTest, PushLayerNeedsALayerAndASmartScene) {
     // The file's root is no LayerExt.
     mainLayer->getCallbackByDescription("pushlayer:plain.xml")(nullptr);
     mainLayer->getCallbackByDescription("pushlayer:nosuchfile.xml")(nullptr);
-    EXPECT_EQ(std::vector<std::string>{"main"}, childNames(scene));
+    EXPECT_TRUE(pushedLayers().empty());
 
     // A layer in a plain scene has nowhere to push to.
     Scene* plain = Scene::create();
@@ -230,12 +242,12 @@ TEST_F(LayerExtTest, PushLayerNeedsALayerAndASmartScene) {
 
 TEST_F(LayerExtTest, LoadingIndicatorIsPushedOnceAndGoesAfterItsTime) {
     mainLayer->showLoadingIndicator(10);   // nothing made yet
-    EXPECT_EQ(std::vector<std::string>{"main"}, childNames(scene));
+    EXPECT_TRUE(pushedLayers().empty());
 
     mainLayer->createLoadingIndicator("images/spinner.png");
     mainLayer->showLoadingIndicator(10);
-    ASSERT_EQ(2, scene->getChildrenCount());
-    auto* overlay = dynamic_cast<LayerExt*>(scene->getChildren().at(1));
+    ASSERT_EQ(1u, pushedLayers().size());
+    auto* overlay = dynamic_cast<LayerExt*>(pushedLayers().at(0));
     ASSERT_TRUE(overlay);
     ASSERT_EQ(1, overlay->getChildrenCount());
     EXPECT_EQ(Vec2(683, 384), overlay->getChildren().at(0)->getPosition());
@@ -243,8 +255,7 @@ TEST_F(LayerExtTest, LoadingIndicatorIsPushedOnceAndGoesAfterItsTime) {
     // Shown again while up: the same overlay, kept for the new time.
     harness.run(3);
     mainLayer->showLoadingIndicator(5);
-    EXPECT_EQ(2, scene->getChildrenCount());
-    EXPECT_EQ(overlay, scene->getChildren().at(1));
+    EXPECT_EQ(std::vector<Layer*>{overlay}, pushedLayers());
     harness.run(4);
     EXPECT_EQ(scene.get(), overlay->getParent());
     harness.run(2);

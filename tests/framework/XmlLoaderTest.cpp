@@ -275,22 +275,25 @@ TEST_F(XmlLoaderTest, MenuItemsAreFoundOrMadeThenLaidOut) {
         </menu>)"));
     auto* menu = dynamic_cast<RecordingMenu*>(node.get());
     ASSERT_TRUE(menu);
-    ASSERT_EQ(2u, menu->getItems().size());
-    EXPECT_EQ("play", menu->getItems()[0]->getName());
-    EXPECT_EQ(Vec2(1, 2), menu->getItems()[0]->getPosition());
-    EXPECT_EQ("quit", menu->getItems()[1]->getName());
+    Node* play = menu->getItemByName("play");
+    Node* quit = menu->getItemByName("quit");
+    ASSERT_TRUE(play && quit);
+    EXPECT_EQ(Vec2(1, 2), play->getPosition());
     // Laid out with the columns it had.
     EXPECT_EQ((std::vector<int>{3, 3}), menu->columnsSet);
-    // Unclipped children sit on the menu itself, the rest in the clipped content.
-    EXPECT_EQ(std::vector<std::string>{"frame"}, std::vector<std::string>{menu->getChildrenNonScissor().at(0)->getName()});
+    // Items and children in the clipped content; the unclipped child on the menu itself.
     EXPECT_EQ((std::vector<std::string>{"play", "quit", "inner"}), childNames(menu));
-    EXPECT_EQ("frame", menu->getChildByName("frame")->getName());
+    Node* frame = menu->getChildByName("frame");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(menu, frame->getParent());
+    EXPECT_NE(menu, play->getParent());
 
     // A second description finds its item by name.
     pugi::xml_document again;
     xmlLoader::load(parse(again, R"(<menu><items><item name="quit" pos="5x5"/></items></menu>)"), menu);
-    ASSERT_EQ(2u, menu->getItems().size());
-    EXPECT_EQ(Vec2(5, 5), menu->getItems()[1]->getPosition());
+    EXPECT_EQ(quit, menu->getItemByName("quit"));
+    EXPECT_EQ(Vec2(5, 5), quit->getPosition());
+    EXPECT_EQ((std::vector<std::string>{"play", "quit", "inner"}), childNames(menu));
 }
 
 TEST_F(XmlLoaderTest, MenuElementsOnOtherNodesAreIgnoredQuietly) {
