@@ -1,7 +1,7 @@
 #pragma once
 // A node class turned into a clipping container: ordinary children go into an inner container
 // (the clipped content); addChildNonScissor puts a node on this node itself, outside the clip.
-// The clipping itself is drawn by the widget layer and is not here yet.
+// The scissor test itself is not here yet: the content is drawn unclipped.
 #include <string>
 
 #include "2d/Node.h"
@@ -57,6 +57,19 @@ public:
     Vector<Node*>& getChildren() override { return _container->getChildren(); }
     const Vector<Node*>& getChildren() const override { return _container->getChildren(); }
     ssize_t getChildrenCount() const override { return _container->getChildrenCount(); }
+
+    // The unclipped children first, under the content. No clipping yet.
+    using T::visit;
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override {
+        if (!this->isVisible()) return;
+        T::visit(renderer, parentTransform, parentFlags);
+        _container->visit(renderer, this->_modelViewTransform, parentFlags | FLAGS_TRANSFORM_DIRTY);
+    }
+
+    void cleanup() override {
+        T::cleanup();
+        _container->cleanup();
+    }
 
     void onEnter() override {
         T::onEnter();
