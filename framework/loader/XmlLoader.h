@@ -1,7 +1,8 @@
 #pragma once
 // Builds node trees from XML descriptions. Two ways in: loadNode makes a new node (by its type
 // name through the Factory), load applies an element to a node that already exists. Applying
-// consumes the element: its attributes are removed as they are applied.
+// consumes the element: its attributes are removed as they are applied. Callers at the top pass
+// level 0; onLoaded is called by loadNode at level 0 only, once the whole tree is applied.
 #include <deque>
 #include <functional>
 #include <string>
@@ -42,9 +43,16 @@ IntrusivePtr<T> loadNode(const pugi::xml_node& xml, const std::string& type = ""
 inline IntrusivePtr<Node> loadXmlNode(const std::string& path, const std::string& type = "", int level = 0) {
     return loadNode(path, type, level);
 }
+inline IntrusivePtr<Node> loadXmlNode(const pugi::xml_node& xml, const std::string& type = "", int level = 0) {
+    return loadNode(xml, type, level);
+}
 template <class T>
 IntrusivePtr<T> loadXmlNode(const std::string& path, const std::string& type = "", int level = 0) {
     return loadNode<T>(path, type, level);
+}
+template <class T>
+IntrusivePtr<T> loadXmlNode(const pugi::xml_node& xml, const std::string& type = "", int level = 0) {
+    return loadNode<T>(xml, type, level);
 }
 
 // Applies an element (or a file's root element) to an existing node. Never calls onLoaded.
