@@ -41,6 +41,9 @@ void SmartScene::pushLayer(Layer* layer, bool exclusive, bool keepOwnZ) {
     int z = keepOwnZ ? layer->getLocalZOrder() : topZ() + 2;
     addChild(layer, z);
     _pushed.push_back(Pushed{IntrusivePtr<Layer>(layer), exclusive});
+    onLayerPushed(IntrusivePtr<Layer>(layer));
 }
+
+void SmartScene::onLayerPushed(IntrusivePtr<Layer>) {}
 
 } // namespace cocos2d

@@ -27,6 +27,9 @@ public:
     // is ignored.
     void pushLayer(Layer* layer, bool exclusive, bool keepOwnZ = false);
 
+    // Called after each push.
+    virtual void onLayerPushed(IntrusivePtr<Layer> layer);
+
 private:
     struct Pushed {
         IntrusivePtr<Layer> layer;

@@ -32,6 +32,13 @@ public:
     void applicationWillEnterForeground() override {}
 };
 
+// Keeps every layer pushed onto it.
+class RecordingScene : public SmartScene {
+public:
+    void onLayerPushed(IntrusivePtr<Layer> layer) override { pushes.push_back(layer.get()); }
+    std::vector<Layer*> pushes;
+};
+
 platform::test::HarnessOptions fixtureOptions() {
     platform::test::HarnessOptions options;
     options.resourceRoots = {fixtureRoot()};
@@ -54,7 +61,7 @@ protected:
         platform::app::clearOpenedUrls();
         mainLayer = LayerExt::create();
         mainLayer->setName("main");
-        scene = makeIntrusive<SmartScene>();
+        scene = makeIntrusive<RecordingScene>();
         scene->init(IntrusivePtr<Layer>(mainLayer));
         Director::getInstance()->runWithScene(scene);
         harness.step();
@@ -83,7 +90,7 @@ protected:
 
     platform::test::Harness harness{fixtureOptions()};
     IntrusivePtr<LayerExt> mainLayer;
-    IntrusivePtr<SmartScene> scene;
+    IntrusivePtr<RecordingScene> scene;
 };
 
 TEST_F(LayerExtTest, AppearanceRunsOnFirstEntryOnly) {
@@ -230,6 +237,7 @@ TEST_F(LayerExtTest, PushLayerNeedsALayerAndASmartScene) {
     mainLayer->getCallbackByDescription("pushlayer:plain.xml")(nullptr);
     mainLayer->getCallbackByDescription("pushlayer:nosuchfile.xml")(nullptr);
     EXPECT_TRUE(pushedLayers().empty());
+    EXPECT_TRUE(scene->pushes.empty());
 
     // A layer in a plain scene has nowhere to push to.
     Scene* plain = Scene::create();
@@ -256,6 +264,7 @@ TEST_F(LayerExtTest, LoadingIndicatorIsPushedOnceAndGoesAfterItsTime) {
     harness.run(3);
     mainLayer->showLoadingIndicator(5);
     EXPECT_EQ(std::vector<Layer*>{overlay}, pushedLayers());
+    EXPECT_EQ(std::vector<Layer*>{overlay}, scene->pushes);
     harness.run(4);
     EXPECT_EQ(scene.get(), overlay->getParent());
     harness.run(2);
