@@ -5,6 +5,8 @@
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
+#include "framework/nodes/LayerExt.h"
+#include "framework/nodes/NodeExt_.h"
 
 namespace cocos2d {
 
@@ -14,6 +16,8 @@ Factory::Factory() {
     registerType<Sprite>("sprite");
     registerType<Menu>("menu");
     registerType<Layer>("layer");
+    registerType<LayerExt>("layerext");
+    registerType<NodeExt_>("nodeext");
     // The timer is made without a sprite; the "image" property gives it one.
     registerPointerType<ProgressTimer>("progresstimer");
 }

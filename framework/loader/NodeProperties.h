@@ -1,0 +1,94 @@
+#pragma once
+// Node properties by name and id: every attribute of a node element that the loader does not
+// read itself. A node class that carries NodeExt sees each id before the built-in cases, and
+// each name they leave unhandled.
+#include <map>
+#include <string>
+
+namespace cocos2d {
+class Node;
+}
+
+namespace xmlLoader {
+
+enum PropertyId : int {
+    kPropertyUnknown = 0,
+    kPropertyType = 20,
+    kPropertyPos = 21,
+    kPropertyX = 22,
+    kPropertyY = 23,
+    kPropertyScale = 24,
+    kPropertyRotation = 25,
+    kPropertyStrech = 26,
+    kPropertySize = 27,
+    kPropertyVisible = 28,
+    kPropertyZ = 29,
+    kPropertyGlobalZOrder = 30,
+    kPropertyCenter = 31,
+    kPropertyTag = 32,
+    kPropertyCascadeColor = 33,
+    kPropertyCascadeOpacity = 34,
+    kPropertyName = 35,
+    kPropertyImage = 36,
+    kPropertyBlending = 37,
+    kPropertyTextureParameter = 38,
+    kPropertyTextureRect = 39,
+    kPropertyOpacity = 40,
+    kPropertyColor = 41,
+    kPropertyAnimation = 42,
+    kPropertyImageNormal = 43,
+    kPropertyImageSelected = 44,
+    kPropertyImageDisabled = 45,
+    kPropertyText = 46,
+    kPropertyFont = 47,
+    kPropertyFontTTF = 49,
+    kPropertyFontSize = 50,
+    kPropertyTextWidth = 51,
+    kPropertyTextAlign = 52,
+    kPropertyEnableShadow = 53,
+    kPropertyDisableShadow = 54,
+    kPropertyEnableOutline = 55,
+    kPropertyDisableOutline = 56,
+    kPropertyEnableGlow = 57,
+    kPropertyDisableGlow = 58,
+    kPropertyCallback = 59,
+    kPropertyEnabled = 60,
+    kPropertyScaleEffect = 61,
+    kPropertySound = 62,
+    kPropertyPath = 63,
+    kPropertyTemplate = 64,
+    kPropertyCols = 65,
+    kPropertyAlignStartPos = 66,
+    kPropertyGridSize = 67,
+    kPropertyScissorRect = 68,
+    kPropertyScissorEnabled = 69,
+    kPropertyScrollEnabled = 70,
+    kPropertyAllowScrollByX = 71,
+    kPropertyAllowScrollByY = 72,
+    kPropertyMouseScrollEnabled = 73,
+    kPropertyMouseScrollSpeed = 74,
+    kPropertyProgressType = 76,
+    kPropertyPercent = 77,
+    kPropertyMidpoint = 78,
+    kPropertyBarChangeRate = 79,
+    kPropertyUseBlur = 80,
+    kPropertyProgressImage = 82,
+    kPropertyShaderProgram = 83,
+};
+
+// Sets one property; the value is macro-expanded first. True when something handled it. An id
+// that nothing handles is logged once per id and node name.
+bool setProperty(cocos2d::Node* node, int id, const std::string& value);
+// By name, as the "setproperty" command does: "template" is never a property; what the table
+// leaves unhandled goes to the node's own NodeExt::setProperty by name.
+bool setProperty(cocos2d::Node* node, const std::string& name, const std::string& value);
+
+// Adds a name; a name already there keeps its id.
+void registerProperty(const std::string& name, int id);
+// Registers every property name of the framework. Safe to call again.
+void buildPropertyTable();
+// The id of a name, 0 for a name that is not a property. Builds the table on first use.
+int getPropertyId(const std::string& name);
+const std::map<std::string, int>& propertyTable();
+
+} // namespace xmlLoader

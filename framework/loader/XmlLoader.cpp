@@ -1,0 +1,249 @@
+#include "framework/loader/XmlLoader.h"
+
+#include <vector>
+
+#include "base/FileUtils.h"
+#include "framework/factory/Factory.h"
+#include "framework/loader/LogMessage.h"
+#include "framework/loader/NodePath.h"
+#include "framework/loader/NodeProperties.h"
+#include "framework/loader/ParamCollection.h"
+#include "framework/loader/XmlMacros.h"
+#include "framework/nodes/NodeExt.h"
+#include "framework/widgets/ScrollMenu.h"
+
+using namespace cocos2d;
+
+namespace xmlLoader {
+namespace {
+
+std::deque<NodeExt*>& stack() {
+    static std::deque<NodeExt*> entries;
+    return entries;
+}
+
+// The "macroses" attribute goes into the global macro table and off the element.
+void storeMacrosesAttribute(pugi::xml_node xml) {
+    pugi::xml_attribute attribute = xml.attribute("macroses");
+    if (!attribute) return;
+    ParamCollection macros(attribute.as_string());
+    xml.remove_attribute(attribute);
+    for (const auto& pair : macros) setMacro(pair.first, pair.second);
+}
+
+void storeMacrosesElement(const pugi::xml_node& xml) {
+    for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        setMacro(child.attribute("name").as_string(), child.attribute("value").as_string());
+    }
+}
+
+void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext) {
+    for (pugi::xml_attribute attribute = xml.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        std::string name = attribute.name();
+        if (name == "template") continue;
+        std::string value = attribute.value();
+        if (!setProperty(node, getPropertyId(name), value) && ext) ext->setProperty(name, value);
+    }
+    // Applied once: the same element object applied again sets nothing.
+    while (pugi::xml_attribute attribute = xml.first_attribute()) xml.remove_attribute(attribute);
+}
+
+void attachChild(Node* parent, Node* child, bool nonScissor) {
+    if (nonScissor) {
+        auto* menu = static_cast<ScrollMenu*>(parent);
+        menu->addChildNonScissor(child, child->getLocalZOrder());
+    } else {
+        parent->addChild(child, child->getLocalZOrder());
+    }
+}
+
+void loadChildNodes(const pugi::xml_node& xml, Node* parent, int level, bool nonScissor) {
+    for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element || std::string(child.name()) != "node") continue;
+        IntrusivePtr<Node> node = findOrCreateChild(child, parent, level);
+        if (!node) continue;
+        load(child, node, level);
+        // Added after its own description, children included, so equal z keeps document order.
+        // A node found elsewhere in the tree stays where it is.
+        if (!node->getParent()) attachChild(parent, node, nonScissor);
+    }
+}
+
+} // namespace
+
+pugi::xml_node readDocument(pugi::xml_document& doc, const std::string& path) {
+    if (path.empty()) return pugi::xml_node();
+    std::string bytes = FileUtils::getInstance()->getStringFromFile(path);
+    if (bytes.empty()) return pugi::xml_node();
+    if (!doc.load_buffer(bytes.data(), bytes.size())) return pugi::xml_node();
+    return doc.first_child();
+}
+
+std::string documentPath(const pugi::xml_node& xml) {
+    std::vector<std::string> tags;
+    for (pugi::xml_node at = xml; at && at.type() != pugi::node_document; at = at.parent()) tags.push_back(at.name());
+    std::string path;
+    for (auto it = tags.rbegin(); it != tags.rend(); ++it) path += "/" + *it;
+    return path;
+}
+
+IntrusivePtr<Node> loadNode(const std::string& path, const std::string& type, int level) {
+    pugi::xml_document doc;
+    pugi::xml_node root = readDocument(doc, path);
+    return loadNode(root, type, level);
+}
+
+IntrusivePtr<Node> loadNode(const pugi::xml_node& xml, const std::string& type, int level) {
+    storeMacrosesAttribute(xml);
+    const std::string nodeType = !type.empty() ? type : std::string(xml.attribute("type").as_string());
+    // After this element's macros: a template path may use them here.
+    const std::string templatePath = substituteMacroses(xml.attribute("template").as_string());
+
+    IntrusivePtr<Node> node;
+    if (!templatePath.empty()) {
+        // The element's or the caller's type decides over the template root's.
+        node = loadNode(templatePath, nodeType, level + 1);
+        pugi::xml_node(xml).remove_attribute("template");
+        if (node) load(xml, node, level + 1);
+    } else {
+        node = Factory::shared().build<Node>(nodeType);
+        if (node) load(xml, node, level);
+    }
+    if (level == 0) {
+        if (auto* ext = dynamic_cast<NodeExt*>(node.get())) ext->onLoaded();
+    }
+    return node;
+}
+
+void load(const std::string& path, Node* node, int level) {
+    pugi::xml_document doc;
+    pugi::xml_node root = readDocument(doc, path);
+    load(root, node, level);
+}
+
+void load(const pugi::xml_node& xml, Node* node, int level) {
+    if (!node) return;
+    // Before this element's own macros exist.
+    const std::string templatePath = substituteMacroses(xml.attribute("template").as_string());
+    storeMacrosesAttribute(xml);
+    if (!templatePath.empty()) load(templatePath, node, level + 1);
+
+    auto* ext = dynamic_cast<NodeExt*>(node);
+    if (ext) beginLoading(ext);
+
+    applyAttributes(xml, node, ext);
+
+    auto* menu = dynamic_cast<ScrollMenu*>(node);
+    for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
+        const std::string tag = child.name();
+        if (tag == "children") {
+            loadChildren(child, node, level);
+        } else if (tag == "items") {
+            if (menu) loadMenuItems(child, menu, level);
+        } else if (tag == "children_nonscissor") {
+            if (menu) loadChildrenNonScissor(child, menu, level);
+        } else if (tag == "actions") {
+            if (ext) ext->loadActions(child);
+        } else if (tag == "events") {
+            if (ext) ext->loadEvents(child);
+        } else if (tag == "macroses") {
+            storeMacrosesElement(child);
+        } else if (!ext || !ext->loadXmlEntity(tag, child)) {
+            logMessageOnce("xml node will not reading. path=[%s]", documentPath(child).c_str());
+        }
+    }
+
+    if (ext) endLoading(ext);
+}
+
+IntrusivePtr<Node> findOrCreateChild(const pugi::xml_node& xml, Node* parent, int level) {
+    const std::string type = xml.attribute("type").as_string();
+    const std::string name = xml.attribute("name").as_string();
+    const std::string path = xml.attribute("path").as_string();
+    const std::string templatePath = substituteMacroses(xml.attribute("template").as_string());
+    storeMacrosesAttribute(xml);
+
+    IntrusivePtr<Node> node;
+    if (!path.empty() && parent) node = getNodeByPath(parent, path);
+    if (!node && !name.empty() && parent) node = parent->getChildByName(name);
+    if (!node && !templatePath.empty()) {
+        // One level down, as the element form builds its template: onLoaded comes once, from
+        // the top of the load.
+        node = loadNode(templatePath, type, level + 1);
+        pugi::xml_node(xml).remove_attribute("template");
+    }
+    if (!node) node = Factory::shared().build<Node>(type);
+    // A node found by path or name keeps "template": the load that follows applies it once.
+    return node;
+}
+
+void loadChildren(const pugi::xml_node& xml, Node* parent, int level) {
+    if (!parent) return;
+    loadChildNodes(xml, parent, level, false);
+}
+
+void loadChildrenNonScissor(const pugi::xml_node& xml, ScrollMenu* menu, int level) {
+    if (!menu) return;
+    loadChildNodes(xml, menu, level, true);
+}
+
+void loadMenuItems(const pugi::xml_node& xml, ScrollMenu* menu, int level) {
+    if (!menu) return;
+    for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        auto read = [&child](const char* name) { return substituteMacroses(child.attribute(name).as_string()); };
+        const std::string imageN = read("imageN");
+        const std::string imageS = read("imageS");
+        const std::string imageD = read("imageD");
+        const std::string text = read("text");
+        const std::string font = read("font");
+        const std::string name = read("name");
+
+        IntrusivePtr<Node> item(menu->getMenuItemByName(name));
+        if (!item) item = menu->addMenuItem(imageN, imageS, imageD, font, text, nullptr);
+        load(child, item, level);
+    }
+    menu->align(menu->getColumns());
+}
+
+IntrusivePtr<EventBase> loadEvent(const pugi::xml_node& xml) {
+    IntrusivePtr<EventBase> event = Factory::shared().build<EventBase>(xml.name());
+    if (!event) return event;
+    for (pugi::xml_attribute attribute = xml.first_attribute(); attribute; attribute = attribute.next_attribute())
+        event->setParam(attribute.name(), substituteMacroses(attribute.value()));
+    for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        event->loadXmlEntity(child.name(), child);
+    }
+    return event;
+}
+
+const std::deque<NodeExt*>& loadingStack() { return stack(); }
+
+void beginLoading(NodeExt* node) {
+    if (!node) return;
+    stack().push_back(node);
+    if (Node* owner = node->asNode()) owner->retain();
+}
+
+void endLoading(NodeExt* node) {
+    for (auto it = stack().begin(); it != stack().end(); ++it) {
+        if (*it != node) continue;
+        stack().erase(it);
+        if (Node* owner = node->asNode()) owner->release();
+        return;
+    }
+}
+
+std::function<void(Ref*)> getCallbackFromLoadingStack(const std::string& description) {
+    // Copied: asking a node may load more.
+    std::deque<NodeExt*> entries = stack();
+    for (auto it = entries.rbegin(); it != entries.rend(); ++it) {
+        std::function<void(Ref*)> callback = (*it)->getCallbackByDescription(description);
+        if (callback) return callback;
+    }
+    return std::function<void(Ref*)>();
+}
+
+} // namespace xmlLoader
