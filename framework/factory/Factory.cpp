@@ -6,7 +6,9 @@
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
 #include "framework/nodes/LayerExt.h"
+#include "framework/nodes/MenuExt.h"
 #include "framework/nodes/NodeExt_.h"
+#include "framework/nodes/SpriteExt.h"
 
 namespace cocos2d {
 
@@ -18,6 +20,8 @@ Factory::Factory() {
     registerType<Layer>("layer");
     registerType<LayerExt>("layerext");
     registerType<NodeExt_>("nodeext");
+    registerType<SpriteExt>("spriteext");
+    registerType<MenuExt>("menuext");
     // The timer is made without a sprite; the "image" property gives it one.
     registerPointerType<ProgressTimer>("progresstimer");
 }

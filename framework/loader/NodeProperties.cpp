@@ -6,6 +6,7 @@
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/loader/XmlMacros.h"
+#include "framework/nodes/LayerBlur.h"
 #include "framework/nodes/NodeExt.h"
 #include "framework/widgets/ScrollMenu.h"
 
@@ -93,6 +94,9 @@ Result setBuiltIn(Node* node, int id, const std::string& value) {
         if (action) node->runAction(action);
         return Result::Handled;
     }
+    case kPropertyUseBlur:
+        if (auto* blur = dynamic_cast<LayerBlur*>(node)) blur->setBlur(strTo<bool>(value));
+        return Result::Handled;
     case kPropertyCallback:
         // Asked even where nothing takes a callback; the item and slider classes take it.
         getCallbackFromLoadingStack(value);
@@ -133,7 +137,6 @@ Result setBuiltIn(Node* node, int id, const std::string& value) {
     case kPropertyAllowScrollByY:
     case kPropertyMouseScrollEnabled:
     case kPropertyMouseScrollSpeed:
-    case kPropertyUseBlur:
     case kPropertyProgressImage:
     case kPropertyShaderProgram:
         return Result::Handled;

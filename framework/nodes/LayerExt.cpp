@@ -1,14 +1,14 @@
 #include "framework/nodes/LayerExt.h"
 
+#include "2d/ActionInstant.h"
+#include "2d/ActionInterval.h"
+#include "2d/Sprite.h"
 #include "base/Application.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/EventKeyboard.h"
 #include "base/EventListenerKeyboard.h"
 #include "base/GLView.h"
-#include "framework/factory/Factory.h"
-#include "framework/loader/ActionBuilder.h"
-#include "framework/loader/NodeProperties.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/services/Config.h"
@@ -17,24 +17,7 @@
 namespace cocos2d {
 namespace {
 
-const char* const kLoadingTimeoutKey = "LayerExt::hideLoadingIndicator";
-
-// Takes its target off its parent (with cleanup) when the action manager steps it, so a layer
-// closing itself from inside a callback or a key handler goes only after that handler returns.
-class RemoveFromParentAction : public ActionInstant {
-public:
-    static RemoveFromParentAction* create() {
-        auto* action = new RemoveFromParentAction();
-        action->autorelease();
-        return action;
-    }
-    RemoveFromParentAction* clone() const override { return create(); }
-    RemoveFromParentAction* reverse() const override { return create(); }
-    void update(float time) override {
-        ActionInstant::update(time);
-        if (Node* target = getTarget()) target->removeFromParent();
-    }
-};
+const int kLoadingTimeoutTag = 0x10AD;
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
@@ -67,7 +50,9 @@ void LayerExt::appearance() { runEvent("appearance"); }
 
 void LayerExt::disappearance() {
     if (runEvent("disappearance")) return;
-    runAction(RemoveFromParentAction::create());
+    // Goes at the next action step, so a layer closing itself from inside a callback or a key
+    // handler leaves only after that handler returns.
+    runAction(CallFunc::create([this] { removeFromParent(); }));
 }
 
 std::function<void(Ref*)> LayerExt::getCallbackByDescription(const std::string& description) {
@@ -115,10 +100,9 @@ bool LayerExt::setProperty(const std::string& name, const std::string& value) {
 }
 
 void LayerExt::createLoadingIndicator(const std::string& image) {
-    // A sprite of the image when sprites are known to the factory; its "image" property finds
-    // an atlas frame or a file.
-    _spinner = Factory::shared().build<Node>("sprite");
-    if (_spinner) xmlLoader::setProperty(_spinner, xmlLoader::kPropertyImage, image);
+    // An image file for now; atlas frames by name come with the image manager.
+    Sprite* sprite = Sprite::create(image);
+    if (sprite) _spinner = sprite;
     else _spinner = Node::create();
 
     if (GLView* view = Director::getInstance()->getOpenGLView()) {
@@ -128,7 +112,7 @@ void LayerExt::createLoadingIndicator(const std::string& image) {
 
     _loadingOverlay = LayerExt::create();
     _loadingOverlay->addChild(_spinner);
-    _spinnerRotation = xmlLoader::buildAction("RepeatForever[RotateBy[1,360]]");
+    _spinnerRotation = RepeatForever::create(RotateBy::create(1.0f, 360.0f));
 }
 
 void LayerExt::showLoadingIndicator(float seconds) {
@@ -138,14 +122,15 @@ void LayerExt::showLoadingIndicator(float seconds) {
     LayerExt* overlay = _loadingOverlay;
     if (overlay->getParent()) {
         // Already up: one overlay, kept for the new time.
-        overlay->unschedule(kLoadingTimeoutKey);
+        overlay->stopAllActionsByTag(kLoadingTimeoutTag);
     } else {
         _spinner->setVisible(true);
         if (_spinnerRotation) _spinner->runAction(_spinnerRotation->clone());
         scene->pushLayer(overlay, true, false);
     }
-    overlay->scheduleOnce([overlay](float) { overlay->removeFromParentAndCleanup(true); }, seconds,
-                          kLoadingTimeoutKey);
+    Action* timeout = Sequence::create(DelayTime::create(seconds), RemoveSelf::create(true), nullptr);
+    timeout->setTag(kLoadingTimeoutTag);
+    overlay->runAction(timeout);
 }
 
 SmartScene* LayerExt::getSmartScene() const { return dynamic_cast<SmartScene*>(getScene()); }
