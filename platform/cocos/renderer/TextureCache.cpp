@@ -10,6 +10,7 @@
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 #include "testing/Harness.h"
+#include "testing/Workers.h"
 
 namespace cocos2d {
 
@@ -19,21 +20,37 @@ TextureCache::Request::~Request() {
 
 namespace {
 TextureCache* g_instance = nullptr;
+bool g_workerInTests = false;
 struct ResetCache {
     ResetCache() {
         platform::test::addResetHook([] {
             if (g_instance) g_instance->reset();
+            g_workerInTests = false;
         });
     }
 };
 ResetCache g_resetCache;
+
+// Whether asynchronous loads go to the decoder thread.
+bool decodeOnWorker() { return !platform::test::active() || g_workerInTests; }
 } // namespace
+
+void TextureCache::setWorkerDecodingInTests(bool enabled) { g_workerInTests = enabled; }
 
 TextureCache::TextureCache() {
     if (!g_instance) g_instance = this;
+    _workerHandle = platform::test::registerWorker([this] { return isIdle(); });
+}
+
+// Idle once the decoder has nothing queued and nothing in hand: every decoded image then waits
+// in its request for the next scheduler pass.
+bool TextureCache::isIdle() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _toDecode.empty() && !_busy;
 }
 
 TextureCache::~TextureCache() {
+    platform::test::unregisterWorker(_workerHandle);
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _stop = true;
@@ -90,9 +107,9 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
         std::lock_guard<std::mutex> lock(_mutex);
         _requests.push_back(request);
         // Under the test harness the scheduler pass decodes, so completion frames are fixed.
-        if (needsDecode && !platform::test::active()) _toDecode.push_back(request);
+        if (needsDecode && decodeOnWorker()) _toDecode.push_back(request);
     }
-    if (needsDecode && !platform::test::active()) {
+    if (needsDecode && decodeOnWorker()) {
         startWorker();
         _wake.notify_one();
     }
@@ -138,7 +155,7 @@ void TextureCache::pass(float) {
             if (_requests.empty()) break;
             front = _requests.front();
             if (!front->done) {
-                if (!platform::test::active()) break;   // the worker has not finished it yet
+                if (decodeOnWorker()) break;   // the worker has not finished it yet
             }
         }
         if (!front->done) decode(*front);   // harness: decode here, on the main thread

@@ -43,6 +43,10 @@ public:
     // Drops every texture and pending request (test tear-down).
     void reset();
 
+    // Under the harness, asynchronous loads normally decode in the scheduler pass so completion
+    // frames are fixed; tests of the worker itself switch the thread back on. Reset per test.
+    static void setWorkerDecodingInTests(bool enabled);
+
 private:
     struct Request {
         std::string path;       // as asked
@@ -59,6 +63,7 @@ private:
     void pass(float dt);
     void startWorker();
     void workerLoop();
+    bool isIdle();
     static void decode(Request& request);
 
     std::unordered_map<std::string, Texture2D*> _textures;
@@ -72,6 +77,7 @@ private:
     bool _busy = false;
     bool _stop = false;
     bool _passScheduled = false;
+    int _workerHandle = 0;   // registration with the tests' wait for workers
 };
 
 } // namespace cocos2d
