@@ -262,6 +262,8 @@ const bool g_installed = [] {
     platform::state::touchHandler() = onViewTouches;
     platform::test::addResetHook(reset);
     platform::windows::setKeyStateQuery(virtualKeyDown);
+    // Again for every harness, in case a test put its own query in.
+    platform::test::addSetupHook([] { platform::windows::setKeyStateQuery(virtualKeyDown); });
     return true;
 }();
 

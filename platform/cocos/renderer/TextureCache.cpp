@@ -20,22 +20,15 @@ TextureCache::Request::~Request() {
 
 namespace {
 TextureCache* g_instance = nullptr;
-bool g_workerInTests = false;
 struct ResetCache {
     ResetCache() {
         platform::test::addResetHook([] {
             if (g_instance) g_instance->reset();
-            g_workerInTests = false;
         });
     }
 };
 ResetCache g_resetCache;
-
-// Whether asynchronous loads go to the decoder thread.
-bool decodeOnWorker() { return !platform::test::active() || g_workerInTests; }
 } // namespace
-
-void TextureCache::setWorkerDecodingInTests(bool enabled) { g_workerInTests = enabled; }
 
 TextureCache::TextureCache() {
     if (!g_instance) g_instance = this;
@@ -107,9 +100,9 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
         std::lock_guard<std::mutex> lock(_mutex);
         _requests.push_back(request);
         // Under the test harness the scheduler pass decodes, so completion frames are fixed.
-        if (needsDecode && decodeOnWorker()) _toDecode.push_back(request);
+        if (needsDecode && !platform::test::active()) _toDecode.push_back(request);
     }
-    if (needsDecode && decodeOnWorker()) {
+    if (needsDecode && !platform::test::active()) {
         startWorker();
         _wake.notify_one();
     }
@@ -155,7 +148,7 @@ void TextureCache::pass(float) {
             if (_requests.empty()) break;
             front = _requests.front();
             if (!front->done) {
-                if (decodeOnWorker()) break;   // the worker has not finished it yet
+                if (!platform::test::active()) break;   // the worker has not finished it yet
             }
         }
         if (!front->done) decode(*front);   // harness: decode here, on the main thread

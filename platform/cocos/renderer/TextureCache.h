@@ -43,10 +43,6 @@ public:
     // Drops every texture and pending request (test tear-down).
     void reset();
 
-    // Under the harness, asynchronous loads normally decode in the scheduler pass so completion
-    // frames are fixed; tests of the worker itself switch the thread back on. Reset per test.
-    static void setWorkerDecodingInTests(bool enabled);
-
 private:
     struct Request {
         std::string path;       // as asked
