@@ -5,6 +5,7 @@
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/ActionProgressTimer.h"
+#include "2d/Animate.h"
 #include "2d/Animation.h"
 #include "2d/AnimationCache.h"
 #include "2d/ClippingRectangleNode.h"

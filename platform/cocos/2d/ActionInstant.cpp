@@ -1,6 +1,7 @@
 #include "2d/ActionInstant.h"
 
 #include "2d/Node.h"
+#include "2d/Sprite.h"
 
 namespace cocos2d {
 
@@ -59,6 +60,30 @@ void Place::update(float time) {
 }
 Place* Place::clone() const { return create(_position); }
 Place* Place::reverse() const { return create(_position); }
+
+FlipX* FlipX::create(bool x) {
+    auto* a = new FlipX();
+    a->_flipX = x;
+    return autoreleased(a);
+}
+void FlipX::update(float time) {
+    ActionInstant::update(time);
+    if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedX(_flipX);
+}
+FlipX* FlipX::clone() const { return create(_flipX); }
+FlipX* FlipX::reverse() const { return create(!_flipX); }
+
+FlipY* FlipY::create(bool y) {
+    auto* a = new FlipY();
+    a->_flipY = y;
+    return autoreleased(a);
+}
+void FlipY::update(float time) {
+    ActionInstant::update(time);
+    if (auto* sprite = dynamic_cast<Sprite*>(_target)) sprite->setFlippedY(_flipY);
+}
+FlipY* FlipY::clone() const { return create(_flipY); }
+FlipY* FlipY::reverse() const { return create(!_flipY); }
 
 CallFunc* CallFunc::create(const std::function<void()>& func) {
     auto* a = new CallFunc();

@@ -68,6 +68,31 @@ protected:
     Vec2 _position;
 };
 
+// Flips a Sprite target; other targets are left alone.
+class FlipX : public ActionInstant {
+public:
+    static FlipX* create(bool x);
+    void update(float time) override;
+    FlipX* clone() const override;
+    FlipX* reverse() const override;
+
+protected:
+    FlipX() = default;
+    bool _flipX = false;
+};
+
+class FlipY : public ActionInstant {
+public:
+    static FlipY* create(bool y);
+    void update(float time) override;
+    FlipY* clone() const override;
+    FlipY* reverse() const override;
+
+protected:
+    FlipY() = default;
+    bool _flipY = false;
+};
+
 class CallFunc : public ActionInstant {
 public:
     static CallFunc* create(const std::function<void()>& func);

@@ -1,6 +1,8 @@
 #include "2d/MenuItem.h"
 
 #include "2d/ActionInterval.h"
+#include "2d/Label.h"
+#include "2d/Sprite.h"
 
 namespace cocos2d {
 
@@ -117,6 +119,56 @@ void MenuItemSprite::updateImagesVisibility() {
         if (image) image->setVisible(image == shown);
 }
 
+// ---------------------------------------------------------------- MenuItemImage
+
+MenuItemImage* MenuItemImage::create() { return create("", "", "", ccMenuCallback()); }
+
+MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage) {
+    return create(normalImage, selectedImage, "", ccMenuCallback());
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
+                                     const std::string& disabledImage) {
+    return create(normalImage, selectedImage, disabledImage, ccMenuCallback());
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
+                                     const ccMenuCallback& callback) {
+    return create(normalImage, selectedImage, "", callback);
+}
+
+MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
+                                     const std::string& disabledImage, const ccMenuCallback& callback) {
+    auto* item = new MenuItemImage();
+    if (!item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback)) {
+        item->release();
+        return nullptr;
+    }
+    item->autorelease();
+    return item;
+}
+
+bool MenuItemImage::init() { return initWithNormalImage("", "", "", ccMenuCallback()); }
+
+// A missing file leaves its state empty (the texture cache logs it); the item itself still works.
+bool MenuItemImage::initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,
+                                        const std::string& disabledImage, const ccMenuCallback& callback) {
+    auto load = [](const std::string& name) -> Node* { return name.empty() ? nullptr : Sprite::create(name); };
+    return initWithNormalSprite(load(normalImage), load(selectedImage), load(disabledImage), callback);
+}
+
+void MenuItemImage::setNormalSpriteFrame(SpriteFrame* frame) {
+    setNormalImage(frame ? Sprite::createWithSpriteFrame(frame) : nullptr);
+}
+
+void MenuItemImage::setSelectedSpriteFrame(SpriteFrame* frame) {
+    setSelectedImage(frame ? Sprite::createWithSpriteFrame(frame) : nullptr);
+}
+
+void MenuItemImage::setDisabledSpriteFrame(SpriteFrame* frame) {
+    setDisabledImage(frame ? Sprite::createWithSpriteFrame(frame) : nullptr);
+}
+
 // ---------------------------------------------------------------- MenuItemLabel
 
 MenuItemLabel* MenuItemLabel::create(Node* label) { return create(label, ccMenuCallback()); }
@@ -147,6 +199,21 @@ void MenuItemLabel::setLabel(Node* label) {
     }
     if (_label) removeChild(_label, true);
     _label = label;
+}
+
+void MenuItemLabel::setString(const std::string& text) {
+    auto* protocol = dynamic_cast<LabelProtocol*>(_label);
+    if (!protocol) {
+        log("MenuItemLabel: the label cannot take a string");
+        return;
+    }
+    protocol->setString(text);
+    setContentSize(_label->getContentSize());
+}
+
+std::string MenuItemLabel::getString() const {
+    auto* protocol = dynamic_cast<LabelProtocol*>(_label);
+    return protocol ? protocol->getString() : std::string();
 }
 
 void MenuItemLabel::activate() {

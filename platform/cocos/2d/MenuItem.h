@@ -1,9 +1,12 @@
 #pragma once
 #include <functional>
+#include <string>
 
 #include "2d/Node.h"
 
 namespace cocos2d {
+
+class SpriteFrame;
 
 using ccMenuCallback = std::function<void(Ref*)>;
 
@@ -68,6 +71,30 @@ protected:
     Node* _disabledImage = nullptr;
 };
 
+// A MenuItemSprite whose images are sprites made from files (or, through the sprite-frame
+// setters, from frames). An empty name leaves that state without an image.
+class MenuItemImage : public MenuItemSprite {
+public:
+    static MenuItemImage* create();
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage);
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
+                                 const std::string& disabledImage);
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
+                                 const ccMenuCallback& callback);
+    static MenuItemImage* create(const std::string& normalImage, const std::string& selectedImage,
+                                 const std::string& disabledImage, const ccMenuCallback& callback);
+    bool init() override;
+    bool initWithNormalImage(const std::string& normalImage, const std::string& selectedImage,
+                             const std::string& disabledImage, const ccMenuCallback& callback);
+
+    void setNormalSpriteFrame(SpriteFrame* frame);
+    void setSelectedSpriteFrame(SpriteFrame* frame);
+    void setDisabledSpriteFrame(SpriteFrame* frame);
+
+protected:
+    MenuItemImage() = default;
+};
+
 // An item showing a label node. Selecting zooms it to 1.2x; disabled it turns grey.
 class MenuItemLabel : public MenuItem {
 public:
@@ -77,6 +104,10 @@ public:
 
     Node* getLabel() const { return _label; }
     void setLabel(Node* label);
+    // Through the label's LabelProtocol; the item takes the label's new size. A label node
+    // without the protocol is left alone (logged).
+    void setString(const std::string& text);
+    std::string getString() const;
     const Color3B& getDisabledColor() const { return _disabledColor; }
     void setDisabledColor(const Color3B& color) { _disabledColor = color; }
 

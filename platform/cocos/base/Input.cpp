@@ -1,6 +1,7 @@
 #include "base/Input.h"
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -17,6 +18,7 @@
 #include "base/PlatformState.h"
 #include "base/Touch.h"
 #include "testing/Harness.h"
+#include "windows.h"
 
 namespace platform::input {
 namespace {
@@ -152,10 +154,88 @@ void dispatchMouse(EventMouse::MouseEventType type, int button, float scrollY = 
     event->release();
 }
 
+// Every pointer position goes through here. Headless, ClipCursor's rectangle holds the injected
+// pointer in (a real window gets that from the OS); the Win32 stand-in then reports it.
+void setPointerPosition(float px, float py) {
+    if (platform::state::headless()) platform::windows::clampToClip(px, py);
+    st().px = px;
+    st().py = py;
+    platform::windows::setPointer(static_cast<LONG>(std::lround(px)), static_cast<LONG>(std::lround(py)));
+}
+
 void placePointer(Vec2 design) {
     Vec2 frame = designToFrame(design);
-    st().px = frame.x;
-    st().py = frame.y;
+    setPointerPosition(frame.x, frame.y);
+}
+
+// GetAsyncKeyState's virtual keys in our key codes; several codes share a key (either Shift is
+// VK_SHIFT, keypad and main-row digits read the same).
+bool virtualKeyDown(int vk) {
+    using K = KeyCode;
+    auto any = [](std::initializer_list<K> codes) {
+        for (K code : codes)
+            if (isKeyDown(code)) return true;
+        return false;
+    };
+    const State& s = st();
+    if (vk >= '0' && vk <= '9') return isKeyDown(static_cast<K>(static_cast<int>(K::KEY_0) + vk - '0'));
+    if (vk >= 0x60 && vk <= 0x69) return isKeyDown(static_cast<K>(static_cast<int>(K::KEY_0) + vk - 0x60));
+    if (vk >= 'A' && vk <= 'Z')
+        return isKeyDown(static_cast<K>(static_cast<int>(K::KEY_A) + vk - 'A')) ||
+               isKeyDown(static_cast<K>(static_cast<int>(K::KEY_CAPITAL_A) + vk - 'A'));
+    if (vk >= VK_F1 && vk <= VK_F12) return isKeyDown(static_cast<K>(static_cast<int>(K::KEY_F1) + vk - VK_F1));
+    switch (vk) {
+    case VK_LBUTTON: return s.buttons[0];
+    case VK_RBUTTON: return s.buttons[1];
+    case VK_MBUTTON: return s.buttons[2];
+    case VK_BACK: return isKeyDown(K::KEY_BACKSPACE);
+    case VK_TAB: return isKeyDown(K::KEY_TAB);
+    case VK_RETURN: return any({K::KEY_ENTER, K::KEY_KP_ENTER, K::KEY_RETURN});
+    case VK_SHIFT: return any({K::KEY_LEFT_SHIFT, K::KEY_RIGHT_SHIFT});
+    case VK_CONTROL: return any({K::KEY_LEFT_CTRL, K::KEY_RIGHT_CTRL});
+    case VK_MENU: return any({K::KEY_LEFT_ALT, K::KEY_RIGHT_ALT});
+    case VK_PAUSE: return isKeyDown(K::KEY_PAUSE);
+    case 0x14: return isKeyDown(K::KEY_CAPS_LOCK);
+    case VK_ESCAPE: return isKeyDown(K::KEY_ESCAPE);
+    case VK_SPACE: return isKeyDown(K::KEY_SPACE);
+    case VK_PRIOR: return isKeyDown(K::KEY_PG_UP);
+    case VK_NEXT: return isKeyDown(K::KEY_PG_DOWN);
+    case VK_END: return isKeyDown(K::KEY_END);
+    case VK_HOME: return isKeyDown(K::KEY_HOME);
+    case VK_LEFT: return isKeyDown(K::KEY_LEFT_ARROW);
+    case VK_UP: return isKeyDown(K::KEY_UP_ARROW);
+    case VK_RIGHT: return isKeyDown(K::KEY_RIGHT_ARROW);
+    case VK_DOWN: return isKeyDown(K::KEY_DOWN_ARROW);
+    case 0x2C: return isKeyDown(K::KEY_PRINT);
+    case VK_INSERT: return isKeyDown(K::KEY_INSERT);
+    case VK_DELETE: return isKeyDown(K::KEY_DELETE);
+    case 0x5B: case 0x5C: return isKeyDown(K::KEY_HYPER);   // left and right Windows keys
+    case 0x5D: return isKeyDown(K::KEY_MENU);                // the context-menu key
+    case 0x6A: return isKeyDown(K::KEY_KP_MULTIPLY);
+    case 0x6B: return isKeyDown(K::KEY_KP_PLUS);
+    case 0x6D: return isKeyDown(K::KEY_KP_MINUS);
+    case 0x6F: return isKeyDown(K::KEY_KP_DIVIDE);
+    case 0x90: return isKeyDown(K::KEY_NUM_LOCK);
+    case 0x91: return isKeyDown(K::KEY_SCROLL_LOCK);
+    case VK_LSHIFT: return isKeyDown(K::KEY_LEFT_SHIFT);
+    case VK_RSHIFT: return isKeyDown(K::KEY_RIGHT_SHIFT);
+    case VK_LCONTROL: return isKeyDown(K::KEY_LEFT_CTRL);
+    case VK_RCONTROL: return isKeyDown(K::KEY_RIGHT_CTRL);
+    case 0xA4: return isKeyDown(K::KEY_LEFT_ALT);
+    case 0xA5: return isKeyDown(K::KEY_RIGHT_ALT);
+    case 0xBA: return isKeyDown(K::KEY_SEMICOLON);
+    case 0xBB: return isKeyDown(K::KEY_EQUAL);
+    case 0xBC: return isKeyDown(K::KEY_COMMA);
+    case 0xBD: return isKeyDown(K::KEY_MINUS);
+    case 0xBE: return isKeyDown(K::KEY_PERIOD);
+    case 0xBF: return isKeyDown(K::KEY_SLASH);
+    case 0xC0: return isKeyDown(K::KEY_GRAVE);
+    case 0xDB: return isKeyDown(K::KEY_LEFT_BRACKET);
+    case 0xDC: return isKeyDown(K::KEY_BACK_SLASH);
+    case 0xDD: return isKeyDown(K::KEY_RIGHT_BRACKET);
+    case 0xDE: return isKeyDown(K::KEY_APOSTROPHE);
+    default: return false;
+    }
 }
 
 void updateBackground() {
@@ -181,6 +261,9 @@ void onViewTouches(int phase, int num, intptr_t ids[], float xs[], float ys[]) {
 const bool g_installed = [] {
     platform::state::touchHandler() = onViewTouches;
     platform::test::addResetHook(reset);
+    platform::windows::setKeyStateQuery(virtualKeyDown);
+    // Again for every harness, in case a test put its own query in.
+    platform::test::addSetupHook([] { platform::windows::setKeyStateQuery(virtualKeyDown); });
     return true;
 }();
 
@@ -190,9 +273,8 @@ const bool g_installed = [] {
 
 void mouseMove(float px, float py) {
     State& s = st();
-    s.px = px;
-    s.py = py;
-    if (s.mouseTouch) dispatchTouch(EventTouch::EventCode::MOVED, kMouseId, frameToUI(px, py));
+    setPointerPosition(px, py);
+    if (s.mouseTouch) dispatchTouch(EventTouch::EventCode::MOVED, kMouseId, frameToUI(s.px, s.py));
     dispatchMouse(EventMouse::MouseEventType::MOUSE_MOVE, heldButton());
 }
 

@@ -10,6 +10,7 @@
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
 #include "testing/Harness.h"
+#include "testing/Workers.h"
 
 namespace cocos2d {
 
@@ -31,9 +32,18 @@ ResetCache g_resetCache;
 
 TextureCache::TextureCache() {
     if (!g_instance) g_instance = this;
+    _workerHandle = platform::test::registerWorker([this] { return isIdle(); });
+}
+
+// Idle once the decoder has nothing queued and nothing in hand: every decoded image then waits
+// in its request for the next scheduler pass.
+bool TextureCache::isIdle() {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _toDecode.empty() && !_busy;
 }
 
 TextureCache::~TextureCache() {
+    platform::test::unregisterWorker(_workerHandle);
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _stop = true;

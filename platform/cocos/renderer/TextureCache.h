@@ -59,6 +59,7 @@ private:
     void pass(float dt);
     void startWorker();
     void workerLoop();
+    bool isIdle();
     static void decode(Request& request);
 
     std::unordered_map<std::string, Texture2D*> _textures;
@@ -72,6 +73,7 @@ private:
     bool _busy = false;
     bool _stop = false;
     bool _passScheduled = false;
+    int _workerHandle = 0;   // registration with the tests' wait for workers
 };
 
 } // namespace cocos2d

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/EventDispatcher.h"
+#include "base/EventListenerTouch.h"
 #include "base/Macros.h"
 #include "base/Touch.h"
 
@@ -24,6 +26,8 @@ Widget::Widget() {
 }
 
 Widget::~Widget() {
+    // The node's own tear-down unregisters the listener; only our reference goes here.
+    CC_SAFE_RELEASE(_touchListener);
     for (Node* child : _protectedChildren) {
         child->setParent(nullptr);
         child->release();
@@ -71,9 +75,29 @@ void Widget::setHighlighted(bool highlighted) {
     }
 }
 
-// The dispatcher's listener is attached when the touch module lands; until then the flag is
-// kept so that layouts and loaders see what they set.
-void Widget::setTouchEnabled(bool enabled) { _touchEnabled = enabled; }
+void Widget::setTouchEnabled(bool enabled) {
+    if (enabled == _touchEnabled) return;
+    _touchEnabled = enabled;
+    if (enabled) {
+        _touchListener = EventListenerTouchOneByOne::create();
+        _touchListener->retain();
+        _touchListener->setSwallowTouches(_swallowTouches);
+        _touchListener->onTouchBegan = [this](Touch* t, Event* e) { return onTouchBegan(t, e); };
+        _touchListener->onTouchMoved = [this](Touch* t, Event* e) { onTouchMoved(t, e); };
+        _touchListener->onTouchEnded = [this](Touch* t, Event* e) { onTouchEnded(t, e); };
+        _touchListener->onTouchCancelled = [this](Touch* t, Event* e) { onTouchCancelled(t, e); };
+        _eventDispatcher->addEventListenerWithSceneGraphPriority(_touchListener, this);
+    } else if (_touchListener) {
+        _eventDispatcher->removeEventListener(_touchListener);
+        _touchListener->release();
+        _touchListener = nullptr;
+    }
+}
+
+void Widget::setSwallowTouches(bool swallow) {
+    _swallowTouches = swallow;
+    if (_touchListener) _touchListener->setSwallowTouches(swallow);
+}
 
 bool Widget::hitTest(const Vec2& worldPoint) const {
     Vec2 p = convertToNodeSpace(worldPoint);

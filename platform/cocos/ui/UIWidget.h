@@ -7,6 +7,7 @@
 
 namespace cocos2d {
 class Event;
+class EventListenerTouchOneByOne;
 class Touch;
 }
 
@@ -14,7 +15,8 @@ namespace cocos2d::ui {
 
 // Base of the ui widgets: colour and opacity cascade to children; the pictures and texts a
 // widget draws itself are renderers kept out of the children list. Touch handling is wired to
-// the event dispatcher through setTouchEnabled; the touch code calls raiseTouchEvent.
+// the event dispatcher through setTouchEnabled: a one-by-one listener at the widget's place in
+// the scene graph, swallowing unless told otherwise.
 class Widget : public Node {
 public:
     enum class TouchEventType { BEGAN, MOVED, ENDED, CANCELED };
@@ -35,7 +37,7 @@ public:
     bool isHighlighted() const { return _highlight; }
     virtual void setTouchEnabled(bool enabled);
     virtual bool isTouchEnabled() const { return _touchEnabled; }
-    void setSwallowTouches(bool swallow) { _swallowTouches = swallow; }
+    void setSwallowTouches(bool swallow);
     bool isSwallowTouches() const { return _swallowTouches; }
     void setPropagateTouchEvents(bool propagate) { _propagateTouchEvents = propagate; }
     bool isPropagateTouchEvents() const { return _propagateTouchEvents; }
@@ -89,6 +91,7 @@ protected:
     ccWidgetTouchCallback _touchEventCallback;
     ccWidgetClickCallback _clickEventCallback;
     std::vector<Node*> _protectedChildren;
+    EventListenerTouchOneByOne* _touchListener = nullptr;
 };
 
 } // namespace cocos2d::ui
