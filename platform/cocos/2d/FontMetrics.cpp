@@ -1,5 +1,7 @@
 #include "2d/FontMetrics.h"
 
+#include <cctype>
+
 #include <stb/stb_truetype.h>
 
 #include <cmath>
@@ -14,6 +16,14 @@
 namespace cocos2d {
 
 const char* FontMetrics::SYSTEM_FONT_FILE = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+
+bool FontMetrics::isFontFileName(const std::string& name) {
+    size_t dot = name.find_last_of('.');
+    if (dot == std::string::npos) return false;
+    std::string ext = name.substr(dot);
+    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return ext == ".ttf" || ext == ".otf";
+}
 
 struct FontMetrics::TrueTypeFile {
     std::vector<unsigned char> data;

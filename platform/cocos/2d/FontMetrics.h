@@ -27,6 +27,9 @@ public:
     // The BMFont's texture page (beside the .fnt); empty for TrueType.
     const std::string& pageFile() const { return _pageFile; }
 
+    // Whether a font name names a TrueType/OpenType file rather than a system font.
+    static bool isFontFileName(const std::string& name);
+
     static std::vector<uint32_t> decodeUtf8(const std::string& text);
     static std::string encodeUtf8(const std::vector<uint32_t>& codePoints, size_t from, size_t to);
 

@@ -2,17 +2,10 @@
 
 #include <cctype>
 
+#include "2d/FontMetrics.h"
+
 namespace cocos2d {
 
-namespace {
-bool isFontFileName(const std::string& name) {
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return false;
-    std::string ext = name.substr(dot);
-    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".ttf" || ext == ".otf";
-}
-} // namespace
 
 LabelTTF* LabelTTF::create() {
     auto* l = new LabelTTF();
@@ -61,7 +54,7 @@ void LabelTTF::setFontSize(float fontSize) {
 
 void LabelTTF::applyFont() {
     // A file name means a TrueType font; anything else a system font.
-    if (isFontFileName(_fontName) && setTTFConfig(TTFConfig(_fontName, _fontSize))) return;
+    if (FontMetrics::isFontFileName(_fontName) && setTTFConfig(TTFConfig(_fontName, _fontSize))) return;
     _systemFont.clear();
     setSystemFontName(_fontName);
     _systemFontSize = _fontSize;

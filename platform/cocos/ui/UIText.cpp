@@ -2,17 +2,10 @@
 
 #include <cctype>
 
+#include "2d/FontMetrics.h"
+
 namespace cocos2d::ui {
 
-namespace {
-bool isFontFile(const std::string& name) {
-    size_t dot = name.find_last_of('.');
-    if (dot == std::string::npos) return false;
-    std::string ext = name.substr(dot);
-    for (auto& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return ext == ".ttf" || ext == ".otf";
-}
-} // namespace
 
 Text* Text::create() {
     auto* t = new Text();
@@ -76,7 +69,7 @@ void Text::setFontSize(float size) {
 void Text::setFontName(const std::string& name) {
     _fontName = name;
     // A ".ttf" name is a font file; a file that cannot be used falls back to a system font.
-    if (isFontFile(name)) {
+    if (FontMetrics::isFontFileName(name)) {
         TTFConfig config = _labelRenderer->getTTFConfig();
         config.fontFilePath = name;
         config.fontSize = _fontSize;
