@@ -97,6 +97,8 @@ void AudioEngine::stopAllEffects() {
     }
 }
 
-void AudioEngine::forgetEffect(int id) { effects.erase(std::remove(effects.begin(), effects.end(), id), effects.end()); }
+void AudioEngine::forgetEffect(int id) {
+    effects.erase(std::remove(effects.begin(), effects.end(), id), effects.end());
+}
 
 } // namespace cocos2d

@@ -298,7 +298,9 @@ INSTANTIATE_TEST_SUITE_P(Music, AudioSameMusic,
                                            SameMusicRow{"macro_twice", "##music_menu##", "##music_menu##"},
                                            SameMusicRow{"macro_then_plain", "##music_menu##", "music/menu.wav"},
                                            SameMusicRow{"plain_then_macro", "music/menu.wav", "##music_menu##"}),
-                         [](const ::testing::TestParamInfo<SameMusicRow>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<SameMusicRow>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST_F(AudioEngineTest, AnotherTrackReplacesTheCurrentOne) {
     audio().playMusic(kMenu);
