@@ -2,7 +2,6 @@
 
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
-#include "base/EventListenerKeyboard.h"
 
 namespace cocos2d {
 
@@ -15,14 +14,12 @@ KeyboardListener& KeyboardListener::shared() {
 
 KeyboardListener::KeyboardListener() {
     m_listener = EventListenerKeyboard::create();
-    m_listener->retain();
     m_listener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event* event) { onKeyReleased(key, event); };
 }
 
 KeyboardListener::~KeyboardListener() {
     if (m_listener->isRegistered())
         Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);
-    m_listener->release();
 }
 
 void KeyboardListener::attach() {

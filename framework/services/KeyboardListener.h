@@ -1,12 +1,13 @@
 #pragma once
 #include "base/EventKeyboard.h"
+#include "base/EventListenerKeyboard.h"
+#include "framework/services/IntrusivePtr.h"
 #include "framework/services/Observer.h"
 #include "framework/services/Singlton.h"
 
 namespace cocos2d {
 
 class Event;
-class EventListenerKeyboard;
 
 // The process-wide keyboard service. Its engine listener sits at a fixed priority below every
 // scene-graph listener, so it hears each released key first; the key is then offered to the
@@ -26,7 +27,7 @@ public:
     void setEnabled(bool enabled) { m_enabled = enabled; }
     bool isEnabled() const { return m_enabled; }
 
-    EventListenerKeyboard* getListener() const { return m_listener; }
+    EventListenerKeyboard* getListener() const { return m_listener.get(); }
 
     KeyboardListener(const KeyboardListener&) = delete;
     KeyboardListener& operator=(const KeyboardListener&) = delete;
@@ -40,7 +41,7 @@ private:
 
     KeyObserver m_observer;
     bool m_enabled = false;
-    EventListenerKeyboard* m_listener = nullptr;
+    IntrusivePtr<EventListenerKeyboard> m_listener;
 };
 
 } // namespace cocos2d

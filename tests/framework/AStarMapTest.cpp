@@ -6,14 +6,18 @@
 #include <utility>
 #include <vector>
 
+#include "framework/services/IntrusivePtr.h"
+
 using AStar::Cell;
 using AStar::Map;
+using cocos2d::IntrusivePtr;
+using cocos2d::makeIntrusive;
 
 namespace {
 
 // Rows of text: '.' passable, '#' blocked.
-Map* makeMap(const std::vector<std::string>& rows) {
-    Map* map = new Map(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
+IntrusivePtr<Map> makeMap(const std::vector<std::string>& rows) {
+    auto map = makeIntrusive<Map>(static_cast<int>(rows.size()), static_cast<int>(rows[0].size()));
     for (int r = 0; r < map->rows; ++r)
         for (int c = 0; c < map->cols; ++c) map->cell(r, c)->passable = rows[r][c] == '.';
     return map;
@@ -39,10 +43,9 @@ class AStarPaths : public ::testing::TestWithParam<PathRow> {};
 
 TEST_P(AStarPaths, FindsTheExpectedPath) {
     const PathRow& row = GetParam();
-    Map* map = makeMap(row.grid);
+    auto map = makeMap(row.grid);
     auto path = map->findPath(map->cell(row.start.first, row.start.second), map->cell(row.goal.first, row.goal.second));
     EXPECT_EQ(steps(path), row.expected);
-    map->release();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -73,7 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<PathRow>& info) { return std::string(info.param.name); });
 
 TEST(AStarMap, CellsAreRowMajorAndBlockedAtFirst) {
-    Map* map = new Map(2, 3);
+    auto map = makeIntrusive<Map>(2, 3);
     ASSERT_EQ(map->cells.size(), 6u);
     EXPECT_EQ(map->cells[4], map->cell(1, 1));
     EXPECT_EQ(map->cells[5]->row, 1);
@@ -81,21 +84,19 @@ TEST(AStarMap, CellsAreRowMajorAndBlockedAtFirst) {
     EXPECT_FALSE(map->cells[0]->passable);
     EXPECT_EQ(map->cell(2, 0), nullptr);
     EXPECT_EQ(map->cell(0, -1), nullptr);
-    map->release();
 }
 
 TEST(AStarMap, SecondSearchStartsFresh) {
-    Map* map = makeMap({"....", "....", "...."});
+    auto map = makeMap({"....", "....", "...."});
     map->findPath(map->cell(0, 0), map->cell(2, 3));
     auto path = map->findPath(map->cell(2, 3), map->cell(2, 0));
     EXPECT_EQ(steps(path), (Steps{{2, 3}, {2, 2}, {2, 1}, {2, 0}}));
     EXPECT_EQ(map->cell(2, 3)->parent, nullptr);
     EXPECT_FLOAT_EQ(map->cell(2, 0)->g, 3.0f);
-    map->release();
 }
 
 TEST(AStarMap, PathStepsAreNeighbours) {
-    Map* map = makeMap({"........",
+    auto map = makeMap({"........",
                         ".######.",
                         ".#....#.",
                         ".#.##.#.",
@@ -109,7 +110,6 @@ TEST(AStarMap, PathStepsAreNeighbours) {
         EXPECT_EQ(dr * dr + dc * dc, 1) << "step " << i;
         EXPECT_TRUE(path[i]->passable);
     }
-    map->release();
 }
 
 } // namespace
