@@ -153,24 +153,47 @@ TEST(NodeTree, SchedulesActionsAndUpdatesPauseOnExitAndResumeOnEnter) {
     h.step();
 
     auto* node = Node::create();
-    int timerRuns = 0;
+    node->setContentSize(Size(100, 100));
+    int timerRuns = 0, keys = 0;
     node->schedule([&](float) { ++timerRuns; }, "tick");
+    node->runAction(MoveBy::create(1.0f, Vec2(60, 0)));
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyReleased = [&](EventKeyboard::KeyCode, Event*) { ++keys; };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
     EXPECT_TRUE(Director::getInstance()->getScheduler()->isTargetPaused(node));   // not running yet
+    h.steps(3);
+    EXPECT_EQ(node->getPositionX(), 0);   // registered while not running: paused
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_A);
+    EXPECT_EQ(keys, 0);
+
     scene->addChild(node);
     h.steps(3);   // the first pass only starts the timer
     EXPECT_EQ(timerRuns, 2);
+    float moved = node->getPositionX();
+    EXPECT_GT(moved, 0);
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_A);
+    EXPECT_EQ(keys, 1);
 
     node->retain();
     node->removeFromParentAndCleanup(false);
     h.steps(3);
     EXPECT_EQ(timerRuns, 2);
+    EXPECT_EQ(node->getPositionX(), moved);
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_A);
+    EXPECT_EQ(keys, 1);
     scene->addChild(node);
     node->release();
     h.steps(2);
     EXPECT_EQ(timerRuns, 4);
+    EXPECT_GT(node->getPositionX(), moved);
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_A);
+    EXPECT_EQ(keys, 2);
 
-    node->removeFromParent();   // with cleanup: schedules are gone
+    node->retain();
+    node->removeFromParent();   // with cleanup: schedules and actions are gone
     EXPECT_FALSE(Director::getInstance()->getScheduler()->isScheduled("tick", node));
+    EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+    node->release();
 }
 
 // A node removing itself from its own update must not crash; the scheduler keeps it alive.
