@@ -12,6 +12,7 @@
 #include "base/PlatformLog.h"
 #include "cocostudio/CocoStudio.h"
 #include "editor-support/cocostudio/ActionTimeline/CSLoader.h"
+#include "renderer/Renderer.h"
 #include "testing/Harness.h"
 #include "ui/CocosGUI.h"
 
@@ -36,6 +37,12 @@ public:
         return [this](Ref* sender, ui::Widget::TouchEventType type) {
             calls.push_back("touch:" + static_cast<Node*>(sender)->getName() + ":" +
                             std::to_string(static_cast<int>(type)));
+        };
+    }
+    ccWidgetEventCallback onLocateEventCallback(const std::string& name) override {
+        if (name != "cb_poke") return nullptr;
+        return [this](Ref* sender, int type) {
+            calls.push_back("event:" + static_cast<Node*>(sender)->getName() + ":" + std::to_string(type));
         };
     }
 };
@@ -189,7 +196,9 @@ TEST_F(StudioSceneTest, WidgetsGetTheListenersTheirHandlerHandsOut) {
     quiet->raiseTouchEvent(ui::Widget::TouchEventType::ENDED);   // the handler had nothing for it
     hold->raiseTouchEvent(ui::Widget::TouchEventType::BEGAN);
     hold->raiseTouchEvent(ui::Widget::TouchEventType::ENDED);
-    EXPECT_EQ((std::vector<std::string>{"click:play", "touch:hold:0", "touch:hold:2"}), root->calls);
+    auto* poke = static_cast<ui::Widget*>(child(root, "menu/poke"));
+    poke->raiseTouchEvent(ui::Widget::TouchEventType::CANCELED);
+    EXPECT_EQ((std::vector<std::string>{"click:play", "touch:hold:0", "touch:hold:2", "event:poke:3"}), root->calls);
 }
 
 TEST_F(StudioSceneTest, LocalizedTextsComeFromTheCurrentManager) {
@@ -242,6 +251,39 @@ TEST_F(StudioSceneTest, LayoutsFollowTheRootSize) {
     ASSERT_NE(nullptr, visible);
     EXPECT_EQ(Director::getInstance()->getVisibleSize(), visible->getContentSize());
     EXPECT_EQ(Vec2(683, 100), child(visible, "menu")->getPosition());
+}
+
+TEST_F(StudioSceneTest, PanelsDrawTheirBackgroundAndClipTheirChildren) {
+    const std::string text =
+        "<Scene version=\"1\"><Node class=\"Node\" name=\"root\">"
+        "<Node class=\"Panel\" name=\"panel\" pos=\"100x50\" size=\"200x100\" bgColor=\"FF000080\" clip=\"true\">"
+        "<Node class=\"Sprite\" name=\"wide\" image=\"bar.png\"/>"
+        "</Node></Node></Scene>";
+    Data data;
+    data.copy(reinterpret_cast<const unsigned char*>(text.data()), static_cast<ssize_t>(text.size()));
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Node* root = CSLoader::createNode(data);
+    ASSERT_NE(nullptr, root);
+    scene->addChild(root);
+    h.step();
+    using Kind = platform::render::DrawRecord::Kind;
+    std::vector<std::string> script;
+    for (const auto& r : platform::render::lastFrame()) {
+        if (r.kind == Kind::ScissorBox) {
+            EXPECT_EQ(Rect(100, 50, 200, 100), r.box);
+            script.push_back("clip");
+        } else if (r.kind == Kind::ScissorOff) {
+            script.push_back("off");
+        } else if (r.node && (r.kind == Kind::Quad || r.kind == Kind::Label)) {
+            script.push_back(r.node->getName());
+            if (r.node->getName() == "panel") {
+                EXPECT_EQ(Color3B::RED, r.color);
+                EXPECT_EQ(128, r.opacity);
+            }
+        }
+    }
+    EXPECT_EQ((std::vector<std::string>{"clip", "panel", "wide", "off"}), script);
 }
 
 TEST(LayoutComponentTest, EdgesPercentsAndStretches) {

@@ -220,6 +220,7 @@ bool ActionTimeline::advanceTo(int frame) {
         event->setNode(findNode(event->getNodePath()));
         auto listener = _frameEventListener;   // the callback may replace it
         listener(event);
+        event->setNode(nullptr);   // not retained: drop it before it can go stale
         if (playId != _playId || !_target) return false;
     }
     return true;
