@@ -45,6 +45,7 @@
 #include "base/GLView.h"
 #include "base/Input.h"
 #include "base/Macros.h"
+#include "base/ObjectFactory.h"
 #include "base/Map.h"
 #include "base/Random.h"
 #include "base/Ref.h"
