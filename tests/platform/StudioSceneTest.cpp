@@ -9,6 +9,7 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
+#include "base/Input.h"
 #include "base/PlatformLog.h"
 #include "cocostudio/CocoStudio.h"
 #include "editor-support/cocostudio/ActionTimeline/CSLoader.h"
@@ -188,7 +189,7 @@ TEST_F(StudioSceneTest, BuildsTheTreeWithTheCustomClassAndItsProperties) {
 TEST_F(StudioSceneTest, WidgetsGetTheListenersTheirHandlerHandsOut) {
     auto* root = dynamic_cast<TestRoot*>(CSLoader::createNode(kTitle));
     ASSERT_NE(nullptr, root);
-    // Touch dispatch to widgets is not ours here: raise the events a touch would.
+    // Every listener type, raised directly.
     auto* play = static_cast<ui::Widget*>(child(root, "menu/play"));
     auto* quiet = static_cast<ui::Widget*>(child(root, "menu/quiet"));
     auto* hold = static_cast<ui::Widget*>(child(root, "menu/hold"));
@@ -199,6 +200,21 @@ TEST_F(StudioSceneTest, WidgetsGetTheListenersTheirHandlerHandsOut) {
     auto* poke = static_cast<ui::Widget*>(child(root, "menu/poke"));
     poke->raiseTouchEvent(ui::Widget::TouchEventType::CANCELED);
     EXPECT_EQ((std::vector<std::string>{"click:play", "touch:hold:0", "touch:hold:2", "event:poke:3"}), root->calls);
+}
+
+TEST_F(StudioSceneTest, ATapOnAButtonRunsItsClickCallback) {
+    auto* root = dynamic_cast<TestRoot*>(CSLoader::createNode(kTitle));
+    ASSERT_NE(nullptr, root);
+    auto* scene = Scene::create();
+    scene->addChild(root);
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    auto* play = static_cast<ui::Widget*>(child(root, "menu/play"));
+    Vec2 centre = play->convertToWorldSpace(Vec2(play->getContentSize().width / 2, play->getContentSize().height / 2));
+    platform::input::tap(centre + Vec2(0, play->getContentSize().height * 4));   // off the button
+    EXPECT_TRUE(root->calls.empty());
+    platform::input::tap(centre);
+    EXPECT_EQ((std::vector<std::string>{"click:play"}), root->calls);
 }
 
 TEST_F(StudioSceneTest, LocalizedTextsComeFromTheCurrentManager) {

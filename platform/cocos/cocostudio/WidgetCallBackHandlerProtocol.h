@@ -12,7 +12,7 @@ namespace cocostudio {
 class WidgetCallBackHandlerProtocol {
 public:
     // Event-type callbacks receive the touch event type as an int.
-    using ccWidgetEventCallback = std::function<void(cocos2d::Ref*, int)>;
+    using ccWidgetEventCallback = cocos2d::ui::Widget::ccWidgetEventCallback;
 
     virtual ~WidgetCallBackHandlerProtocol() = default;
 

@@ -24,6 +24,7 @@ public:
     enum class BrightStyle { NONE = -1, NORMAL, HIGHLIGHT };
     using ccWidgetTouchCallback = std::function<void(Ref*, TouchEventType)>;
     using ccWidgetClickCallback = std::function<void(Ref*)>;
+    using ccWidgetEventCallback = std::function<void(Ref*, int)>;
 
     static Widget* create();
     bool init() override;
