@@ -203,6 +203,7 @@ public:
                 spBoneData* bone = _data.findBone(boneEntry.name.GetString());
                 if (!bone || !boneEntry.value.IsObject()) {
                     platform::Log::writef("Spine: animation bone not found: %s", boneEntry.name.GetString());
+                    duration = std::max(duration, latestKey(boneEntry.value));   // its keys still set the length
                     continue;
                 }
                 for (const auto& tl : boneEntry.value.GetObject()) {
@@ -239,6 +240,7 @@ public:
                 spSlotData* slot = _data.findSlot(slotEntry.name.GetString());
                 if (!slot || !slotEntry.value.IsObject()) {
                     platform::Log::writef("Spine: animation slot not found: %s", slotEntry.name.GetString());
+                    duration = std::max(duration, latestKey(slotEntry.value));
                     continue;
                 }
                 for (const auto& tl : slotEntry.value.GetObject()) {
@@ -272,6 +274,7 @@ public:
                 spEventData* data = _data.findEvent(text(e, "name"));
                 if (!data) {
                     platform::Log::writef("Spine: event not found: %s", text(e, "name").c_str());
+                    duration = std::max(duration, number(e, "time", 0));
                     continue;
                 }
                 auto event = std::make_unique<spEvent>();

@@ -203,15 +203,44 @@ TEST_F(SpineTest, BothSkinFormsGiveTheSameSkeleton) {
         "skins":{"default":{"s":{"a":{"width":10,"height":20}}}},"animations":{"x":{}}})";
     std::string arrayForm = R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"a"}],
         "skins":[{"name":"default","attachments":{"s":{"a":{"width":10,"height":20}}}}],"animations":{"x":{}}})";
+    std::ofstream(h.writablePath() + "form.atlas") << "form.png\nsize: 8,8\na\n  xy: 0, 0\n  size: 8, 8\n";
+    // one file per form: parsed skeletons are shared by file name
+    int form = 0;
     for (const auto& json : {objectForm, arrayForm}) {
-        std::ofstream(h.writablePath() + "form.json") << json;
-        std::ofstream(h.writablePath() + "form.atlas") << "form.png\nsize: 8,8\na\n  xy: 0, 0\n  size: 8, 8\n";
-        auto* node = SkeletonAnimation::createWithJsonFile(h.writablePath() + "form.json", h.writablePath() + "form.atlas");
+        std::string file = h.writablePath() + "form" + std::to_string(form++) + ".json";
+        std::ofstream(file) << json;
+        auto* node = SkeletonAnimation::createWithJsonFile(file, h.writablePath() + "form.atlas");
+        EXPECT_TRUE(node->isLoaded());
         cocos2d::Rect bounds = node->getSkeletonBounds();
         EXPECT_FLOAT_EQ(bounds.size.width, 10);
         EXPECT_FLOAT_EQ(bounds.size.height, 20);
         EXPECT_FLOAT_EQ(bounds.origin.x, -5);
-        std::remove((h.writablePath() + "form.json").c_str());
+    }
+}
+
+// Keys the skeleton cannot place still belong to the animation and count towards its length.
+TEST_F(SpineTest, KeysOnUnknownBonesSlotsAndEventsCountTowardsTheDuration) {
+    struct Row {
+        const char* label;
+        const char* animation;
+        float duration;
+    };
+    const Row rows[] = {
+        {"bone", R"({"bones":{"root":{"rotate":[{"time":0.5}]},"ghost":{"rotate":[{"time":2}]}}})", 2.0f},
+        {"slot", R"({"slots":{"phantom":{"color":[{"time":1.5,"color":"ffffffff"}]}}})", 1.5f},
+        {"event", R"({"bones":{"root":{"rotate":[{"time":0.5}]}},"events":[{"time":3,"name":"nobody"}]})", 3.0f},
+    };
+    std::ofstream(h.writablePath() + "ghost.atlas") << "ghost.png\nsize: 8,8\na\n  xy: 0, 0\n  size: 8, 8\n";
+    int n = 0;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.label);
+        std::string file = h.writablePath() + "ghost" + std::to_string(n++) + ".json";
+        std::ofstream(file) << R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root"}],"animations":{"x":)"
+                            << row.animation << "}}";
+        auto* node = SkeletonAnimation::createWithJsonFile(file, h.writablePath() + "ghost.atlas");
+        ASSERT_TRUE(node->isLoaded());
+        ASSERT_EQ(node->getSkeleton()->data->animationsCount, 1);
+        EXPECT_FLOAT_EQ(node->getSkeleton()->data->animations[0]->duration, row.duration);
     }
 }
 
