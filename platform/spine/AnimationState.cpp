@@ -256,12 +256,15 @@ void spAnimationState::update(float delta) {
             }
         }
         advance(entry, step);
-        // queued entries start once the current one's time reaches their delay
+        // Queued entries start once the current one's time reaches their delay. They carry over
+        // at most this update's time: one queued behind an entry that ended long ago starts now.
+        float advanced = step;
         while (!t.queue.empty() && t.current && t.current->time >= t.queue.front()->delay) {
             spTrackEntry* next = t.queue.front();
             t.queue.pop_front();
-            float overshoot = t.current->time - next->delay;
+            float overshoot = std::min(t.current->time - next->delay, advanced);
             replaceCurrent(static_cast<int>(i), next, overshoot);
+            advanced = std::max(0.0f, overshoot);
         }
     }
 }

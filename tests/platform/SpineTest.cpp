@@ -108,6 +108,21 @@ TEST_F(SpineTest, AQueuedAnimationStartsWhenTheFirstEnds) {
     EXPECT_EQ(log, (std::vector<std::string>{"start attack", "complete attack", "end attack", "start idle"}));
 }
 
+// Queued behind an entry that ended long ago, a new one starts from its beginning, not part-way.
+TEST_F(SpineTest, QueuedBehindAFinishedEntryStartsFromItsBeginning) {
+    SkeletonAnimation* node = load();
+    node->setAnimation(0, "attack", false);
+    run(2.0f);
+    log.clear();
+    node->addAnimation(0, "walk", false);
+    run(0.125f);
+    ASSERT_STREQ(node->getCurrent()->animation->name, "walk");
+    EXPECT_FLOAT_EQ(node->getCurrent()->time, 0.125f);
+    EXPECT_EQ(log, (std::vector<std::string>{"end attack", "start walk"}));   // not completed at once
+    run(0.75f);
+    EXPECT_EQ(log.back(), "complete walk");
+}
+
 TEST_F(SpineTest, ListenersMaySetAnimationsWhileTheStateAdvances) {
     SkeletonAnimation* node = load();
     node->setCompleteListener([&](spTrackEntry* e) {
