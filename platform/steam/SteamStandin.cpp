@@ -40,7 +40,7 @@ struct State {
     std::vector<Registration> registered;
     std::vector<std::string> overlayPages;
     std::string miniDumpComment;
-    std::string attribute;            // storage for the last attribute handed out
+    std::set<std::string> attributes; // texts handed out; they stay valid, as the client's do
 };
 
 Config configFromEnvironment() {
@@ -259,13 +259,14 @@ bool ISteamUserStats::GetAchievement(const char* name, bool* achieved) {
 
 const char* ISteamUserStats::GetAchievementDisplayAttribute(const char* name, const char* key) {
     auto& s = state();
-    s.attribute.clear();
-    if (!name || !key || !steam_standin::isKnown(name)) return s.attribute.c_str();
-    const steam_standin::Achievement* known = steam_standin::findKnown(name);
-    std::string k = key;
-    if (k == "name") s.attribute = known ? known->displayName : name;
-    else if (k == "desc") s.attribute = known ? known->description : name;
-    return s.attribute.c_str();
+    std::string text;
+    if (name && key && steam_standin::isKnown(name)) {
+        const steam_standin::Achievement* known = steam_standin::findKnown(name);
+        std::string k = key;
+        if (k == "name") text = known ? known->displayName : name;
+        else if (k == "desc") text = known ? known->description : name;
+    }
+    return s.attributes.insert(text).first->c_str();
 }
 
 bool ISteamUserStats::SetAchievement(const char* name) {

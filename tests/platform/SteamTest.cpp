@@ -141,6 +141,12 @@ TEST_F(SteamTest, KnownAchievementsComeFromTheResourceFile) {
     EXPECT_STREQ(SteamUserStats()->GetAchievementDisplayAttribute("NO_LEAKS", "name"), "Airtight");
     EXPECT_STREQ(SteamUserStats()->GetAchievementDisplayAttribute("NO_LEAKS", "desc"), "Let no enemy through");
     EXPECT_STREQ(SteamUserStats()->GetAchievementDisplayAttribute("NO_LEAKS", "hidden"), "");
+    // texts handed out stay readable while the caller asks for the next one
+    const char* title = SteamUserStats()->GetAchievementDisplayAttribute("NO_LEAKS", "name");
+    const char* description = SteamUserStats()->GetAchievementDisplayAttribute("NO_LEAKS", "desc");
+    SteamUserStats()->GetAchievementDisplayAttribute("MADE_UP", "name");
+    EXPECT_STREQ(title, "Airtight");
+    EXPECT_STREQ(description, "Let no enemy through");
 }
 
 TEST(SteamWithoutList, AcceptsAnyNameWithTheNameAsItsAttributes) {
