@@ -170,17 +170,20 @@ protected:
     }
 };
 
+// 0.1 s of 8-bit mono silence at 8 kHz.
+std::string writeBeep(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    const unsigned int frames = 800, rate = 8000;
+    auto u32 = [&](unsigned int v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](unsigned short v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4); u32(36 + frames); out.write("WAVEfmt ", 8); u32(16); u16(1); u16(1); u32(rate); u32(rate);
+    u16(1); u16(8); out.write("data", 4); u32(frames);
+    out.write(std::string(frames, static_cast<char>(128)).data(), frames);
+    return path;
+}
+
 TEST_F(DeviceAudioTest, ChannelEndsCallBackAndStoppedSoundsStaySilent) {
-    std::string path = h.writablePath() + "beep.wav";
-    {
-        std::ofstream out(path, std::ios::binary);
-        const unsigned int frames = 800, rate = 8000;
-        auto u32 = [&](unsigned int v) { out.write(reinterpret_cast<const char*>(&v), 4); };
-        auto u16 = [&](unsigned short v) { out.write(reinterpret_cast<const char*>(&v), 2); };
-        out.write("RIFF", 4); u32(36 + frames); out.write("WAVEfmt ", 8); u32(16); u16(1); u16(1); u32(rate); u32(rate);
-        u16(1); u16(8); out.write("data", 4); u32(frames);
-        out.write(std::string(frames, static_cast<char>(128)).data(), frames);
-    }
+    std::string path = writeBeep(h.writablePath() + "beep.wav");
     int played = AudioEngine::play2d(path);
     int stopped = AudioEngine::play2d(path);
     AudioEngine::setFinishCallback(played, recorder());
@@ -194,6 +197,37 @@ TEST_F(DeviceAudioTest, ChannelEndsCallBackAndStoppedSoundsStaySilent) {
     stepUntil([&] { return !finished.empty(); });
     EXPECT_EQ(finished, std::vector<std::string>{"0:" + path});
     EXPECT_EQ(AudioEngine::getState(played), AudioState::ERROR);
+}
+
+// A sound that ended frees its channel for the next one; calls still naming the ended sound (its
+// end not yet seen by the engine) must leave the newcomer alone.
+TEST_F(DeviceAudioTest, LateCallsForAnEndedSoundSpareTheNextOneOnItsChannel) {
+    namespace device = platform::audio::device;
+    std::string path = writeBeep(h.writablePath() + "beep.wav");
+    bool loaded = false;
+    device::load(path, [&loaded](bool ok, float) { loaded = ok; });
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    h.step();
+    ASSERT_TRUE(loaded);
+    uint64_t first = 0;
+    int channel = device::play(path, false, 1.0f, first);
+    ASSERT_GE(channel, 0);
+    std::vector<std::pair<int, uint64_t>> ended;
+    for (int i = 0; i < 500 && ended.empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ended = device::takeFinished();
+    }
+    ASSERT_EQ(ended, (std::vector<std::pair<int, uint64_t>>{{channel, first}}));
+
+    uint64_t second = 0;
+    ASSERT_EQ(device::play(path, true, 1.0f, second), channel);
+    device::pause(channel, first);
+    device::resume(channel, first);
+    device::setVolume(channel, first, 0.5f);
+    device::halt(channel, first);
+    EXPECT_TRUE(device::takeFinished().empty());
+    device::halt(channel, second);
+    EXPECT_EQ(device::takeFinished(), (std::vector<std::pair<int, uint64_t>>{{channel, second}}));
 }
 
 } // namespace

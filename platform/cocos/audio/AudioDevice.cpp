@@ -78,27 +78,29 @@ void loaderLoop() {
             d.jobs.pop_front();
             d.loaderBusy = true;
         }
-        Mix_Chunk* chunk = nullptr;
+        // The main thread may uncache (free) a chunk at any time: read it only under the lock.
+        bool ok = false;
+        float seconds = 0.0f;
         {
             std::lock_guard<std::mutex> lock(d.cacheMutex);
             auto it = d.chunks.find(job.path);
-            if (it != d.chunks.end()) chunk = it->second;
+            if (it != d.chunks.end()) {
+                ok = true;
+                seconds = secondsOf(it->second);
+            }
         }
-        if (!chunk) {
-            chunk = Mix_LoadWAV(job.path.c_str());
+        if (!ok) {
+            Mix_Chunk* chunk = Mix_LoadWAV(job.path.c_str());
             if (!chunk) {
                 Log::writef("audio: cannot decode %s: %s", job.path.c_str(), Mix_GetError());
             } else {
                 std::lock_guard<std::mutex> lock(d.cacheMutex);
                 auto inserted = d.chunks.emplace(job.path, chunk);
-                if (!inserted.second) {
-                    Mix_FreeChunk(chunk);
-                    chunk = inserted.first->second;
-                }
+                if (!inserted.second) Mix_FreeChunk(chunk);
+                ok = true;
+                seconds = secondsOf(inserted.first->second);
             }
         }
-        bool ok = chunk != nullptr;
-        float seconds = ok ? secondsOf(chunk) : 0.0f;
         auto ready = std::move(job.ready);
         job.scheduler->performFunctionInCocosThread([ready, ok, seconds] { ready(ok, seconds); });
         std::lock_guard<std::mutex> lock(d.loaderMutex);
@@ -175,18 +177,25 @@ int play(const std::string& fullPath, bool loop, float volume, uint64_t& generat
     return channel;
 }
 
-void halt(int channel) {
-    if (channel >= 0) Mix_HaltChannel(channel);
+namespace {
+// Main thread; only play() changes a channel's generation, and it runs here too.
+bool holds(int channel, uint64_t generation) {
+    return channel >= 0 && channel < 256 && generation != 0 && device().generations[channel].load() == generation;
+}
+} // namespace
+
+void halt(int channel, uint64_t generation) {
+    if (holds(channel, generation)) Mix_HaltChannel(channel);
 }
 void haltAll() { Mix_HaltChannel(-1); }
-void pause(int channel) {
-    if (channel >= 0) Mix_Pause(channel);
+void pause(int channel, uint64_t generation) {
+    if (holds(channel, generation)) Mix_Pause(channel);
 }
-void resume(int channel) {
-    if (channel >= 0) Mix_Resume(channel);
+void resume(int channel, uint64_t generation) {
+    if (holds(channel, generation)) Mix_Resume(channel);
 }
-void setVolume(int channel, float volume) {
-    if (channel >= 0) Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+void setVolume(int channel, uint64_t generation, float volume) {
+    if (holds(channel, generation)) Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
 }
 
 void setChannelCount(int count) {

@@ -20,11 +20,13 @@ void load(const std::string& fullPath, std::function<void(bool ok, float seconds
 // Plays a loaded chunk on a free channel; -1 when none is free or the chunk is missing. Every
 // play gets a new generation, so a late end notice from an earlier sound on the channel is told apart.
 int play(const std::string& fullPath, bool loop, float volume, uint64_t& generation);
-void halt(int channel);
+// These act only while the channel still plays the sound of that generation: a sound that ended
+// by itself may have handed its channel on before the engine saw the notice.
+void halt(int channel, uint64_t generation);
 void haltAll();
-void pause(int channel);
-void resume(int channel);
-void setVolume(int channel, float volume);
+void pause(int channel, uint64_t generation);
+void resume(int channel, uint64_t generation);
+void setVolume(int channel, uint64_t generation, float volume);
 void setChannelCount(int count);
 // (channel, generation) of sounds that ended by themselves since the last call.
 std::vector<std::pair<int, uint64_t>> takeFinished();

@@ -126,7 +126,7 @@ void tick(float) {
         }
         std::string path = s->path;
         FinishCallback callback = std::move(s->callback);
-        if (s->onDevice) platform::audio::device::halt(s->channel);   // its notice finds no sound any more
+        if (s->onDevice) platform::audio::device::halt(s->channel, s->generation);   // its notice finds no sound any more
         e.sounds.erase(id);
         record("finish", id, path);
         if (callback) callback(id, path);
@@ -162,7 +162,7 @@ void startOnDevice(int id, bool ok, float seconds) {
         return;
     }
     s->channel = channel;
-    if (s->state == AudioState::PAUSED) platform::audio::device::pause(channel);
+    if (s->state == AudioState::PAUSED) platform::audio::device::pause(channel, s->generation);
     else s->state = AudioState::PLAYING;
 }
 } // namespace
@@ -225,7 +225,7 @@ void AudioEngine::setVolume(int id, float volume) {
     Sound* s = find(id);
     if (!s) return;
     s->volume = std::clamp(volume, 0.0f, 1.0f);
-    if (s->onDevice) platform::audio::device::setVolume(s->channel, s->volume);
+    if (s->onDevice) platform::audio::device::setVolume(s->channel, s->generation, s->volume);
     record("setVolume", id, s->path, s->volume, s->loop);
 }
 
@@ -240,7 +240,7 @@ void AudioEngine::pause(int id) {
     record("pause", id, s->path);
     if (s->state == AudioState::PLAYING || s->state == AudioState::INITIALZING) {
         s->state = AudioState::PAUSED;
-        if (s->onDevice) platform::audio::device::pause(s->channel);
+        if (s->onDevice) platform::audio::device::pause(s->channel, s->generation);
     }
 }
 
@@ -249,7 +249,7 @@ void AudioEngine::pauseAll() {
     for (auto& entry : engine().sounds) {
         if (entry.second.state != AudioState::PLAYING) continue;
         entry.second.state = AudioState::PAUSED;
-        if (entry.second.onDevice) platform::audio::device::pause(entry.second.channel);
+        if (entry.second.onDevice) platform::audio::device::pause(entry.second.channel, entry.second.generation);
     }
 }
 
@@ -261,7 +261,7 @@ void resumeSound(Sound& s) {
         return;
     }
     s.state = AudioState::PLAYING;
-    if (s.onDevice) platform::audio::device::resume(s.channel);
+    if (s.onDevice) platform::audio::device::resume(s.channel, s.generation);
 }
 } // namespace
 
@@ -282,7 +282,7 @@ void AudioEngine::stop(int id) {
     Sound* s = find(id);
     if (!s) return;
     record("stop", id, s->path);
-    if (s->onDevice) platform::audio::device::halt(s->channel);
+    if (s->onDevice) platform::audio::device::halt(s->channel, s->generation);
     engine().sounds.erase(id);
 }
 
