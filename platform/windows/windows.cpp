@@ -307,6 +307,19 @@ bool clampToClip(float& x, float& y) {
 
 void setKeyStateQuery(std::function<bool(int vk)> query) { keyQuery() = std::move(query); }
 
+std::wstring commandLine(int argc, char** argv) {
+    std::string joined;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1) joined += ' ';
+        joined += argv[i];
+    }
+    // UTF-8 to wide characters (wchar_t is 32-bit here); a malformed byte becomes U+FFFD and
+    // never takes the blank after it
+    std::u32string points = decodeUtf8(joined.data(), joined.size());
+    std::wstring wide(points.begin(), points.end());
+    return wide;
+}
+
 void reset() {
     g_origin = POINT{0, 0};
     g_pointer = POINT{0, 0};

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <functional>
+#include <string>
 
 using BOOL = int;
 using BYTE = uint8_t;
@@ -149,5 +150,8 @@ bool clampToClip(float& x, float& y);
 void setKeyStateQuery(std::function<bool(int vk)> query);
 // Back to the start-up state (tests).
 void reset();
+
+// The command line the entry hands to wWinMain: argv[1..] joined with single blanks, from UTF-8.
+std::wstring commandLine(int argc, char** argv);
 
 } // namespace platform::windows

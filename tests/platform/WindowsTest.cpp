@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "base/Application.h"
 #include "base/Clock.h"
@@ -71,6 +72,35 @@ TEST(WideText, TooSmallBufferFailsAndMalformedBytesBecomeReplacement) {
     ASSERT_EQ(MultiByteToWideChar(CP_UTF8, 0, bad, -1, out, 8), 5);
     EXPECT_EQ(std::wstring(out), std::wstring(L"a\uFFFD(b"));
 }
+
+struct CommandLineRow {
+    const char* label;
+    std::vector<std::string> args;   // after the program name
+    std::wstring expected;
+};
+
+void PrintTo(const CommandLineRow& row, std::ostream* os) { *os << row.label; }
+
+class CommandLineTest : public ::testing::TestWithParam<CommandLineRow> {};
+
+TEST_P(CommandLineTest, JoinsTheWordsWithSingleBlanks) {
+    std::vector<std::string> words = GetParam().args;
+    std::vector<char*> argv{const_cast<char*>("towerdefence")};
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    EXPECT_EQ(platform::windows::commandLine(static_cast<int>(argv.size()) - 1, argv.data()), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Words, CommandLineTest,
+    ::testing::Values(CommandLineRow{"none", {}, L""},
+                      CommandLineRow{"folder", {"res/hd"}, L"res/hd"},
+                      CommandLineRow{"several", {"res", "-debug", "x y"}, L"res -debug x y"},
+                      CommandLineRow{"cyrillic", {"\xD0\x91", "\xE5\xA1\x94"}, L"\u0411 \u5854"},
+                      // a cut-off sequence must not swallow the blank after it
+                      CommandLineRow{"truncated", {"caf\xC3", "res"}, L"caf\uFFFD res"},
+                      CommandLineRow{"stray", {"\x80x"}, L"\uFFFDx"}),
+    [](const auto& info) { return std::string(info.param.label); });
 
 struct PointRow {
     LONG x, y;
