@@ -184,6 +184,18 @@ TEST(DebugOutput, GoesToTheLogWithAPrefixAndBoxesForward) {
     EXPECT_EQ(platform::app::messageBoxes()[0], "Error: disk full");
 }
 
+// Unattended window runs keep message boxes to the log; only interactive ones block on a box.
+TEST(DebugOutput, WindowRunsAskedForTheLogOnlyNeverBlock) {
+    platform::state::forceBackend(platform::Backend::Sdl);
+    setenv("PLATFORM_MESSAGEBOX", "log", 1);
+    platform::app::clearMessageBoxes();
+    EXPECT_EQ(MessageBoxA(nullptr, "save failed", "Error", MB_OK), IDOK);
+    unsetenv("PLATFORM_MESSAGEBOX");
+    platform::state::forceBackend(platform::Backend::Headless);
+    EXPECT_EQ(platform::app::messageBoxes(), std::vector<std::string>{"Error: save failed"});
+    EXPECT_TRUE(platform::Log::contains("MessageBox Error: save failed"));
+}
+
 TEST(Time, ComesFromThePlatformClock) {
     platform::test::Harness h;
     platform::Clock::setWallSeconds(86400 * 365);

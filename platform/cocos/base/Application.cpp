@@ -1,5 +1,6 @@
 #include "base/Application.h"
 
+#include <SDL.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -123,6 +124,12 @@ void MessageBox(const char* msg, const char* title) {
     std::string line = std::string(title ? title : "") + ": " + (msg ? msg : "");
     platform::app::boxes().push_back(line);
     log("MessageBox %s", line.c_str());
+    // Window runs block on a real box, as the original did; unattended ones ask for the log only.
+    if (platform::state::headless()) return;
+    const char* mode = std::getenv("PLATFORM_MESSAGEBOX");
+    if (mode && std::strcmp(mode, "log") == 0) return;
+    if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, title ? title : "", msg ? msg : "", nullptr) != 0)
+        log("MessageBox: cannot show a box (%s)", SDL_GetError());
 }
 
 } // namespace cocos2d
