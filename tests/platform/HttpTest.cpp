@@ -257,6 +257,36 @@ TEST_F(HttpTest, OtherProtocolsAreRefused) {
     EXPECT_TRUE(outcomes[0].body.empty());
 }
 
+// curl would follow a redirect to ftp by default; only web addresses may be followed here.
+TEST_F(HttpTest, RedirectsAreFollowedOnlyToWebAddresses) {
+    platform::http::useNetwork();
+    HttpClient::getInstance()->setTimeoutForRead(2);
+    std::string ftpUrl;
+    LocalServer server(
+        [&ftpUrl](const std::string& request) -> std::optional<std::string> {
+            auto redirect = [](const std::string& to) {
+                return "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+            };
+            if (request.rfind("POST /moved", 0) == 0) return redirect("/final");
+            if (request.rfind("POST /escape", 0) == 0) return redirect(ftpUrl);
+            return httpReply(200, "final");
+        },
+        4);
+    ftpUrl = "ftp://127.0.0.1:" + server.url("").substr(std::string("http://127.0.0.1:").size()) + "/secret";
+    post(server.url("/moved"), "moved", "x");
+    post(server.url("/escape"), "escape", "x");
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    h.step();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_TRUE(outcomes[0].succeed);
+    EXPECT_EQ(outcomes[0].body, "final");
+    EXPECT_FALSE(outcomes[1].succeed);
+    auto requests = server.received();
+    ASSERT_EQ(requests.size(), 3u) << "the ftp address was contacted";
+    EXPECT_EQ(requests[1].rfind("GET /final ", 0), 0u);
+    EXPECT_EQ(requests[2].rfind("POST /escape ", 0), 0u);
+}
+
 TEST_F(HttpTest, ScriptedRepliesRecordTheRequestAndArriveAtTheNextPass) {
     platform::http::scriptReply("/find", 200, "opponent");
     platform::http::scriptFailure("", "offline");
