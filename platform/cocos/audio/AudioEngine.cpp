@@ -46,6 +46,7 @@ struct Engine {
     std::unordered_map<std::string, float> fileDurations;   // by full path; negative = unreadable
     Scheduler* ticking = nullptr;
     AudioProfile defaultProfile;
+    uint64_t epoch = 0;   // bumped by reset: a chunk that arrives later belongs to nobody now
 };
 
 Engine& engine() {
@@ -152,7 +153,8 @@ namespace {
 bool useDevice() { return !platform::state::headless() && platform::audio::device::isOpen(); }
 
 // Main thread, once the loader has the chunk.
-void startOnDevice(int id, bool ok, float seconds) {
+void startOnDevice(uint64_t epoch, int id, bool ok, float seconds) {
+    if (epoch != engine().epoch) return;   // ids start again from 0 after a reset
     Sound* s = find(id);
     if (!s) return;   // stopped while loading
     if (ok && s->duration < 0) s->duration = seconds;
@@ -204,7 +206,9 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
     ensureTicking();
     if (useDevice()) {
         s.onDevice = true;
-        platform::audio::device::load(fullPath, [id](bool ok, float seconds) { startOnDevice(id, ok, seconds); });
+        platform::audio::device::load(fullPath, [id, epoch = e.epoch](bool ok, float seconds) {
+            startOnDevice(epoch, id, ok, seconds);
+        });
     }
     return id;
 }
@@ -409,6 +413,8 @@ void reset() {
     e.fileDurations.clear();
     e.nextId = 0;
     e.maxInstances = 32;
+    platform::audio::device::setChannelCount(e.maxInstances);
+    ++e.epoch;
 }
 
 } // namespace platform::audio
