@@ -316,4 +316,35 @@ TEST_F(HttpTest, ARequestAbandonedByAResetNeverCallsBack) {
     EXPECT_TRUE(outcomes.empty());
 }
 
+// A test that ends while the worker still waits for an answer must leave the next one clean:
+// nothing from the old request arrives there, and the client keeps working.
+TEST(HttpShutdown, AHarnessEndingMidRequestLeavesTheNextOneClean) {
+    std::vector<std::string> heard;
+    auto request = [&heard](const std::string& url, const std::string& tag) {
+        auto* r = new HttpRequest();
+        r->setRequestType(HttpRequest::Type::GET);
+        r->setUrl(url);
+        r->setResponseCallback([&heard, tag](HttpClient*, HttpResponse*) { heard.push_back(tag); });
+        HttpClient::getInstance()->send(r);
+        r->release();
+    };
+    LocalServer silent([](const std::string&) { return std::nullopt; }, 1);   // outlives the first test
+    {
+        platform::test::Harness h;
+        cocos2d::Director::getInstance()->runWithScene(cocos2d::Scene::create());
+        platform::http::useNetwork();
+        request(silent.url("/held"), "old");
+        for (int i = 0; i < 500 && silent.received().empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(silent.received().size(), 1u);   // the worker is now inside the transfer
+    }
+    platform::test::Harness h;
+    cocos2d::Director::getInstance()->runWithScene(cocos2d::Scene::create());
+    platform::http::scriptReply("", 200, "ok");
+    request("http://match.invalid/next", "new");
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    h.step();
+    h.step();
+    EXPECT_EQ(heard, std::vector<std::string>{"new"});
+}
+
 } // namespace
