@@ -214,6 +214,20 @@ public:
     void applicationWillEnterForeground() override {}
 };
 
+// What one test opened or showed is gone when the next one starts.
+TEST(AppRecords, EachHarnessStartsWithoutTheLastOnesUrlsAndBoxes) {
+    {
+        platform::test::Harness h;
+        QuietApp app;
+        EXPECT_TRUE(app.openURL("https://example.invalid/store"));
+        cocos2d::MessageBox("no save", "Error");
+        EXPECT_EQ(platform::app::openedUrls().size(), 1u);
+    }
+    platform::test::Harness h;
+    EXPECT_TRUE(platform::app::openedUrls().empty());
+    EXPECT_TRUE(platform::app::messageBoxes().empty());
+}
+
 // Opening a URL hands it to the desktop opener as one argument; no shell ever reads it.
 class OpenUrlTest : public ::testing::Test {
 protected:
