@@ -159,6 +159,23 @@ TEST(SpriteTest, BlendFollowsPremultipliedTexturesAndOpacityScalesTheirColour) {
     EXPECT_EQ(Color4B(200, 100, 50, 128), opaque->getQuadColor());
 }
 
+// A chosen blend stays while the picture stays; a new texture brings its own default back.
+TEST(SpriteTest, AChosenBlendLastsUntilTheTextureChanges) {
+    platform::test::Harness h(graphicsOptions());
+    Sprite* s = Sprite::create("atlas.png");
+    ASSERT_NE(nullptr, s);
+    s->setBlendFunc(BlendFunc::ADDITIVE);
+    s->setTexture(s->getTexture());
+    EXPECT_EQ(BlendFunc::ADDITIVE, s->getBlendFunc());
+    s->setTexture("atlas.png");
+    EXPECT_EQ(BlendFunc::ADDITIVE, s->getBlendFunc());
+    s->setTexture("opaque.png");
+    EXPECT_EQ(BlendFunc::ALPHA_NON_PREMULTIPLIED, s->getBlendFunc());
+
+    Sprite* empty = Sprite::create();
+    EXPECT_EQ(BlendFunc::ALPHA_NON_PREMULTIPLIED, empty->getBlendFunc());
+}
+
 TEST(SpriteTest, DrawRecordsTheQuadInWorldPointsWithFlipsSwappingCorners) {
     platform::test::Harness h(graphicsOptions());
     Scene* scene = Scene::create();
