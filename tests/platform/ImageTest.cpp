@@ -140,6 +140,24 @@ TEST(TextureCacheTest, AsyncCallbacksComeOnALaterFrameInRequestOrderWithFailures
     EXPECT_EQ(1u, calls.size());
 }
 
+// The game switches the default format around its loads; an asynchronous texture keeps the
+// format in force when it was asked for.
+TEST(TextureCacheTest, AsyncTexturesTakeTheDefaultFormatOfTheirRequest) {
+    platform::test::Harness h(graphicsOptions());
+    Director::getInstance()->runWithScene(Scene::create());
+    h.step();
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    std::vector<Texture2D::PixelFormat> formats;
+    auto record = [&formats](Texture2D* t) { formats.push_back(t ? t->getPixelFormat() : Texture2D::PixelFormat::NONE); };
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    cache->addImageAsync("atlas.png", record);
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    cache->addImageAsync("ball.png", record);
+    h.step();
+    EXPECT_EQ((std::vector<Texture2D::PixelFormat>{Texture2D::PixelFormat::RGBA4444, Texture2D::PixelFormat::RGBA8888}),
+              formats);
+}
+
 // A request made while a pass delivers waits for the next pass, as the decoder would make it.
 TEST(TextureCacheTest, ARequestMadeInACallbackCompletesAtTheNextPass) {
     platform::test::Harness h(graphicsOptions());

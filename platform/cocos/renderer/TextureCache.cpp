@@ -81,12 +81,16 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    return addImage(image, key, Texture2D::getDefaultAlphaPixelFormat());
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key, Texture2D::PixelFormat alphaFormat) {
     if (!image) return nullptr;
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second;
     auto* texture = new Texture2D();
     texture->setPath(key);
-    if (!texture->initWithImage(image)) {
+    if (!texture->initWithImage(image, image->hasAlpha() ? alphaFormat : Texture2D::PixelFormat::AUTO)) {
         texture->release();
         return nullptr;
     }
@@ -99,6 +103,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
     request->path = path;
     request->fullPath = keyFor(path);
     request->callback = callback;
+    request->alphaFormat = Texture2D::getDefaultAlphaPixelFormat();
     // Cached or missing files only wait for the delivery.
     if (!request->fullPath.empty() && _textures.find(request->fullPath) == _textures.end()) {
         request->job = std::make_shared<Job>();
@@ -171,7 +176,7 @@ void TextureCache::pass(float) {
             if (it != _textures.end()) {
                 texture = it->second;
             } else if (image) {
-                texture = addImage(image, request->fullPath);
+                texture = addImage(image, request->fullPath, request->alphaFormat);
             }
         }
         if (image) image->release();   // handed over: counts are ours from here

@@ -9,11 +9,11 @@
 #include <unordered_map>
 
 #include "base/Ref.h"
+#include "renderer/Texture2D.h"
 
 namespace cocos2d {
 
 class Image;
-class Texture2D;
 
 // Textures by full path. Synchronous loads decode at once; asynchronous ones decode on one
 // worker thread, first in first out, and call back on the main thread in request order from a
@@ -63,7 +63,10 @@ private:
         std::shared_ptr<Job> job;   // null when cached or missing at request time
         bool onWorker = false;      // the decoder thread owns the job's decoding
         bool bound = true;          // false once unbound: decoded but not delivered
+        Texture2D::PixelFormat alphaFormat = Texture2D::PixelFormat::RGBA8888;   // the default when asked
     };
+
+    Texture2D* addImage(Image* image, const std::string& key, Texture2D::PixelFormat alphaFormat);
 
     std::string keyFor(const std::string& path) const;
     void ensurePass();
