@@ -84,6 +84,14 @@ TEST(SpriteFrameCacheTest, FirstFrameOfANameWinsAliasesResolveUnknownNamesLog) {
     EXPECT_EQ(nullptr, cache->getSpriteFrameByName("coin"));
 }
 
+TEST(SpriteFrameCacheTest, TheTextureFileNameWinsOverTheRealOne) {
+    platform::test::Harness h(graphicsOptions());
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas_names.plist");
+    SpriteFrame* gem = SpriteFrameCache::getInstance()->getSpriteFrameByName("gem");
+    ASSERT_NE(nullptr, gem);
+    EXPECT_EQ(Director::getInstance()->getTextureCache()->getTextureForKey("atlas.png"), gem->getTexture());
+}
+
 // The game derives its own cache and reads the frames map directly.
 class OwnFrameCache : public SpriteFrameCache {
 public:
