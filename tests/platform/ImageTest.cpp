@@ -138,6 +138,14 @@ TEST(TextureCacheTest, AsyncCallbacksComeOnALaterFrameInRequestOrderWithFailures
     EXPECT_TRUE(calls.empty());
     h.step();
     EXPECT_EQ(1u, calls.size());
+
+    // A texture cached when asked for but dropped before the delivery is loaded again.
+    calls.clear();
+    cache->addImageAsync("ball.png", [&calls](Texture2D* t) { calls.emplace_back("ball.png", t != nullptr); });
+    cache->removeUnusedTextures();
+    h.step();
+    EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"ball.png", true}}), calls);
+    EXPECT_NE(nullptr, cache->getTextureForKey("ball.png"));
 }
 
 // The game switches the default format around its loads; an asynchronous texture keeps the

@@ -177,6 +177,12 @@ void TextureCache::pass(float) {
                 texture = it->second;
             } else if (image) {
                 texture = addImage(image, request->fullPath, request->alphaFormat);
+            } else if (!request->job) {
+                // Cached when asked for, dropped from the cache since: read it again.
+                auto* again = new Image();
+                if (again->initWithFullPath(request->fullPath))
+                    texture = addImage(again, request->fullPath, request->alphaFormat);
+                again->release();
             }
         }
         if (image) image->release();   // handed over: counts are ours from here
