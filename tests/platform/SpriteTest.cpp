@@ -145,6 +145,13 @@ TEST(SpriteTest, ContentSizeFollowsTheFrameAndTheTextureRect) {
     EXPECT_FALSE(hero->isTextureRectRotated());
     EXPECT_TRUE(hero->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName("coin")));
 
+    // A whole file after a trimmed frame fills its content size again.
+    Sprite* trimmed = Sprite::createWithSpriteFrameName("hero");
+    trimmed->setTexture("ball.png");
+    EXPECT_EQ(Size(10, 10), trimmed->getContentSize());
+    EXPECT_EQ(Rect(0, 0, 10, 10), trimmed->getQuadRect());
+    EXPECT_FALSE(trimmed->isTextureRectRotated());
+
     Sprite* rect = Sprite::create("atlas.png", Rect(0, 0, 16, 8));
     ASSERT_NE(nullptr, rect);
     EXPECT_EQ(Size(16, 8), rect->getContentSize());

@@ -137,6 +137,8 @@ void Sprite::setTexture(const std::string& filename) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
     if (!texture) return;   // logged by the cache; keep the old picture
     setTexture(texture);
+    // The whole picture: no trim offset left over from an atlas frame.
+    _unflippedOffsetPositionFromCenter = Vec2::ZERO;
     setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
 }
 
