@@ -114,6 +114,15 @@ TEST(TextureCacheTest, RemoveUnusedKeepsTexturesSomeoneHolds) {
     held->release();
 }
 
+// A cache of one's own, gone before the shared one is first asked for, leaves nothing behind
+// for the harness's tear-down to reach.
+TEST(TextureCacheTest, AnOwnCacheGoneBeforeTheSharedOneLeavesNothingBehind) {
+    auto* own = new TextureCache();
+    own->release();
+    platform::test::Harness h(graphicsOptions());
+    EXPECT_NE(nullptr, Director::getInstance()->getTextureCache()->addImage("ball.png"));
+}
+
 // Requests: a fresh file, a missing one, a corrupt one, a second fresh one, the first again.
 TEST(TextureCacheTest, AsyncCallbacksComeOnALaterFrameInRequestOrderWithFailures) {
     platform::test::Harness h(graphicsOptions());

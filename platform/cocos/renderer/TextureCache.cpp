@@ -19,24 +19,19 @@ namespace cocos2d {
 TextureCache::Job::~Job() { delete image; }
 
 namespace {
-TextureCache* g_instance = nullptr;
+// The director's cache is the shared one; caches made on their own look after themselves.
 struct ResetCache {
     ResetCache() {
-        platform::test::addResetHook([] {
-            if (g_instance) g_instance->reset();
-        });
+        platform::test::addResetHook([] { Director::getInstance()->getTextureCache()->reset(); });
         // Requests left from before the harness (a test that stopped half-way) must not call
         // into this one.
-        platform::test::addSetupHook([] {
-            if (g_instance) g_instance->dropRequests();
-        });
+        platform::test::addSetupHook([] { Director::getInstance()->getTextureCache()->dropRequests(); });
     }
 };
 ResetCache g_resetCache;
 } // namespace
 
 TextureCache::TextureCache() {
-    if (!g_instance) g_instance = this;
     _workerHandle = platform::test::registerWorker([this] { return isIdle(); });
 }
 
