@@ -243,8 +243,9 @@ TEST(TextureCacheWorkerTest, DecoderThreadResultsArriveInOrderAtTheNextPass) {
 }
 
 // Whatever a request holds (its callback and what that captures) is main-thread property: a
-// harness torn down while the decoder still reads a file drops it there and then, not later on
-// the decoder thread. A FIFO stands in for a slow disk so the decoder is caught mid-read.
+// harness that drops requests while the decoder still reads a file lets go of them there and
+// then, not later on the decoder thread. A FIFO stands in for a slow disk so the decoder is
+// caught mid-read.
 TEST(TextureCacheWorkerTest, ARequestDroppedMidDecodeIsReleasedOnTheMainThread) {
     namespace fs = std::filesystem;
     const std::string root = std::string(FIXTURES_ROOT) + "/engine/graphics/";
@@ -273,7 +274,7 @@ TEST(TextureCacheWorkerTest, ARequestDroppedMidDecodeIsReleasedOnTheMainThread) 
     }
     ASSERT_GE(fd, 0) << "the decoder never opened the file";
 
-    { platform::test::Harness h(graphicsOptions()); }   // its tear-down drops the request
+    { platform::test::Harness h(graphicsOptions()); }   // drops the request
     EXPECT_EQ(std::this_thread::get_id(), diedOn) << "the request's callback must go on the main thread";
 
     // Let the decoder finish its read; its result has nobody left to go to.
