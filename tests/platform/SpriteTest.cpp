@@ -97,7 +97,20 @@ class OwnFrameCache : public SpriteFrameCache {
 public:
     ssize_t frameCount() const { return _spriteFrames.size(); }
     SpriteFrame* raw(const std::string& name) const { return _spriteFrames.at(name); }
+    void forget(const std::string& name) { _spriteFrames.erase(name); }
 };
+
+TEST(SpriteFrameCacheTest, ALoadedFileIsNotReadAgain) {
+    platform::test::Harness h(graphicsOptions());
+    auto* own = new OwnFrameCache();
+    ASSERT_TRUE(own->init());
+    own->addSpriteFramesWithFile("atlas0.plist");
+    own->forget("coin");
+    own->addSpriteFramesWithFile("atlas0.plist");
+    EXPECT_EQ(nullptr, own->raw("coin"));
+    EXPECT_NE(nullptr, own->raw("hero"));
+    own->release();
+}
 
 TEST(SpriteFrameCacheTest, ASubclassOwnsItsFramesAndReleasesOnlyItsReferences) {
     platform::test::Harness h(graphicsOptions());
