@@ -92,6 +92,16 @@ def main():
         "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
         "<key>realTextureFileName</key><string>atlas.png</string>"
         "<key>textureFileName</key><string>atlas.png</string></dict></dict>\n"))
+    # Both texture names, differing: textureFileName is the one used.
+    write("atlas_names.plist", plist(
+        "<dict><key>frames</key><dict>\n"
+        "<key>gem</key><dict><key>frame</key><string>{{0,0},{4,4}}</string>"
+        "<key>offset</key><string>{0,0}</string><key>rotated</key><false/>"
+        "<key>sourceColorRect</key><string>{{0,0},{4,4}}</string>"
+        "<key>sourceSize</key><string>{4,4}</string></dict>\n"
+        "</dict><key>metadata</key><dict><key>format</key><integer>2</integer>"
+        "<key>realTextureFileName</key><string>atlas1.png</string>"
+        "<key>textureFileName</key><string>atlas.png</string></dict></dict>\n"))
     write("atlas3.plist", plist(
         "<dict><key>frames</key><dict>\n"
         "<key>hero</key><dict><key>aliases</key><array><string>hero_alias</string></array>"

@@ -2,7 +2,17 @@
 // asynchronous loads.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "2d/Scene.h"
@@ -13,6 +23,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "testing/Harness.h"
+#include "testing/Workers.h"
 
 using namespace cocos2d;
 
@@ -103,6 +114,15 @@ TEST(TextureCacheTest, RemoveUnusedKeepsTexturesSomeoneHolds) {
     held->release();
 }
 
+// A cache of one's own, gone before the shared one is first asked for, leaves nothing behind
+// for the harness's tear-down to reach.
+TEST(TextureCacheTest, AnOwnCacheGoneBeforeTheSharedOneLeavesNothingBehind) {
+    auto* own = new TextureCache();
+    own->release();
+    platform::test::Harness h(graphicsOptions());
+    EXPECT_NE(nullptr, Director::getInstance()->getTextureCache()->addImage("ball.png"));
+}
+
 // Requests: a fresh file, a missing one, a corrupt one, a second fresh one, the first again.
 TEST(TextureCacheTest, AsyncCallbacksComeOnALaterFrameInRequestOrderWithFailures) {
     platform::test::Harness h(graphicsOptions());
@@ -127,6 +147,51 @@ TEST(TextureCacheTest, AsyncCallbacksComeOnALaterFrameInRequestOrderWithFailures
     EXPECT_TRUE(calls.empty());
     h.step();
     EXPECT_EQ(1u, calls.size());
+
+    // A texture cached when asked for but dropped before the delivery is loaded again.
+    calls.clear();
+    cache->addImageAsync("ball.png", [&calls](Texture2D* t) { calls.emplace_back("ball.png", t != nullptr); });
+    cache->removeUnusedTextures();
+    h.step();
+    EXPECT_EQ((std::vector<std::pair<std::string, bool>>{{"ball.png", true}}), calls);
+    EXPECT_NE(nullptr, cache->getTextureForKey("ball.png"));
+}
+
+// The game switches the default format around its loads; an asynchronous texture keeps the
+// format in force when it was asked for.
+TEST(TextureCacheTest, AsyncTexturesTakeTheDefaultFormatOfTheirRequest) {
+    platform::test::Harness h(graphicsOptions());
+    Director::getInstance()->runWithScene(Scene::create());
+    h.step();
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    std::vector<Texture2D::PixelFormat> formats;
+    auto record = [&formats](Texture2D* t) { formats.push_back(t ? t->getPixelFormat() : Texture2D::PixelFormat::NONE); };
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA4444);
+    cache->addImageAsync("atlas.png", record);
+    Texture2D::setDefaultAlphaPixelFormat(Texture2D::PixelFormat::RGBA8888);
+    cache->addImageAsync("ball.png", record);
+    h.step();
+    EXPECT_EQ((std::vector<Texture2D::PixelFormat>{Texture2D::PixelFormat::RGBA4444, Texture2D::PixelFormat::RGBA8888}),
+              formats);
+}
+
+// A request made while a pass delivers waits for the next pass, as the decoder would make it.
+TEST(TextureCacheTest, ARequestMadeInACallbackCompletesAtTheNextPass) {
+    platform::test::Harness h(graphicsOptions());
+    Director::getInstance()->runWithScene(Scene::create());
+    h.step();
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    std::vector<std::string> calls;
+    for (const char* file : {"atlas.png", "ball.png"}) {
+        cache->addImageAsync(file, [&calls, cache, file](Texture2D*) {
+            calls.push_back(file);
+            cache->addImageAsync(file, [&calls, file](Texture2D*) { calls.push_back(std::string(file) + " again"); });
+        });
+    }
+    h.step();
+    EXPECT_EQ((std::vector<std::string>{"atlas.png", "ball.png"}), calls);
+    h.step();
+    EXPECT_EQ((std::vector<std::string>{"atlas.png", "ball.png", "atlas.png again", "ball.png again"}), calls);
 }
 
 TEST(TextureCacheTest, UnboundRequestsAreDroppedButStillCached) {
@@ -175,6 +240,66 @@ TEST(TextureCacheWorkerTest, DecoderThreadResultsArriveInOrderAtTheNextPass) {
     ASSERT_NE(nullptr, cache->getTextureForKey(root + "atlas.png"));
     EXPECT_EQ(Size(64, 32), cache->getTextureForKey(root + "atlas.png")->getContentSize());
     cache->reset();
+}
+
+// Whatever a request holds (its callback and what that captures) is main-thread property: a
+// harness that drops requests while the decoder still reads a file lets go of them there and
+// then, not later on the decoder thread. A FIFO stands in for a slow disk so the decoder is
+// caught mid-read.
+TEST(TextureCacheWorkerTest, ARequestDroppedMidDecodeIsReleasedOnTheMainThread) {
+    namespace fs = std::filesystem;
+    const std::string root = std::string(FIXTURES_ROOT) + "/engine/graphics/";
+    std::string dir = (fs::temp_directory_path() / ("texture-fifo-" + std::to_string(getpid()))).string();
+    fs::create_directories(dir);
+    const std::string fifo = dir + "/slow.png";
+    ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+
+    struct Probe {
+        std::thread::id* diedOn;
+        explicit Probe(std::thread::id* where) : diedOn(where) {}
+        ~Probe() { *diedOn = std::this_thread::get_id(); }
+    };
+    std::thread::id diedOn;
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    {
+        auto probe = std::make_shared<Probe>(&diedOn);
+        cache->addImageAsync(fifo, [probe](Texture2D*) { ADD_FAILURE() << "a dropped request called back"; });
+    }
+
+    // Opening the write end succeeds once the decoder has opened the read end.
+    int fd = -1;
+    for (int tries = 0; fd < 0 && tries < 20000; ++tries) {
+        fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+        if (fd < 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_GE(fd, 0) << "the decoder never opened the file";
+
+    { platform::test::Harness h(graphicsOptions()); }   // drops the request
+    EXPECT_EQ(std::this_thread::get_id(), diedOn) << "the request's callback must go on the main thread";
+
+    // Let the decoder finish its read; its result has nobody left to go to.
+    std::ifstream in(root + "ball.png", std::ios::binary);
+    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_EQ(static_cast<ssize_t>(bytes.size()), write(fd, bytes.data(), bytes.size()));
+    close(fd);
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    Director::getInstance()->getScheduler()->update(0);
+    EXPECT_EQ(nullptr, cache->getTextureForKey(fifo));
+    cache->reset();
+    fs::remove_all(dir);
+}
+
+// Requests left over from before a harness (a test that stopped half-way) never reach into it.
+TEST(TextureCacheWorkerTest, RequestsFromBeforeAHarnessAreDroppedWhenItStarts) {
+    const std::string root = std::string(FIXTURES_ROOT) + "/engine/graphics/";
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    int calls = 0;
+    cache->addImageAsync(root + "bar.png", [&calls](Texture2D*) { ++calls; });
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    platform::test::Harness h(graphicsOptions());
+    Director::getInstance()->runWithScene(Scene::create());
+    h.steps(2);
+    EXPECT_EQ(0, calls);
 }
 
 } // namespace

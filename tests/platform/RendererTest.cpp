@@ -149,6 +149,46 @@ TEST(RendererTest, RenderTextureBracketsWhatIsVisitedBetweenBeginAndEnd) {
     b->release();
 }
 
+// A node that has what was queued so far drawn at once, as the game's blur layer does.
+class FlushingNode : public Node {
+public:
+    static FlushingNode* create() {
+        auto* n = new FlushingNode();
+        n->init();
+        n->autorelease();
+        return n;
+    }
+    void visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) override {
+        renderer->render();
+        Node::visit(renderer, parentTransform, parentFlags);
+        renderer->render();
+    }
+    using Node::visit;
+};
+
+// Renders in the middle of a frame add to that frame; a render outside any frame is its own.
+TEST(RendererTest, ALastFrameHoldsEveryRenderOfTheFrame) {
+    platform::test::Harness h(graphicsOptions());
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    scene->addChild(namedSprite("before"));
+    FlushingNode* flushing = FlushingNode::create();
+    flushing->addChild(namedSprite("inside"));
+    scene->addChild(flushing);
+    scene->addChild(namedSprite("after"));
+    h.step();
+    EXPECT_EQ((std::vector<std::string>{"before", "inside", "after"}), names(platform::render::lastFrame()));
+
+    Sprite* alone = namedSprite("alone");
+    alone->retain();
+    alone->visit();
+    Director::getInstance()->getRenderer()->render();
+    EXPECT_EQ((std::vector<std::string>{"alone"}), names(platform::render::lastFrame()));
+    alone->release();
+    h.step();
+    EXPECT_EQ((std::vector<std::string>{"before", "inside", "after"}), names(platform::render::lastFrame()));
+}
+
 TEST(RendererTest, ClippingNodesSetTheScissorAroundTheirChildrenAndIntersect) {
     platform::test::Harness h(graphicsOptions());
     Scene* scene = Scene::create();

@@ -84,12 +84,33 @@ TEST(SpriteFrameCacheTest, FirstFrameOfANameWinsAliasesResolveUnknownNamesLog) {
     EXPECT_EQ(nullptr, cache->getSpriteFrameByName("coin"));
 }
 
+TEST(SpriteFrameCacheTest, TheTextureFileNameWinsOverTheRealOne) {
+    platform::test::Harness h(graphicsOptions());
+    SpriteFrameCache::getInstance()->addSpriteFramesWithFile("atlas_names.plist");
+    SpriteFrame* gem = SpriteFrameCache::getInstance()->getSpriteFrameByName("gem");
+    ASSERT_NE(nullptr, gem);
+    EXPECT_EQ(Director::getInstance()->getTextureCache()->getTextureForKey("atlas.png"), gem->getTexture());
+}
+
 // The game derives its own cache and reads the frames map directly.
 class OwnFrameCache : public SpriteFrameCache {
 public:
     ssize_t frameCount() const { return _spriteFrames.size(); }
     SpriteFrame* raw(const std::string& name) const { return _spriteFrames.at(name); }
+    void forget(const std::string& name) { _spriteFrames.erase(name); }
 };
+
+TEST(SpriteFrameCacheTest, ALoadedFileIsNotReadAgain) {
+    platform::test::Harness h(graphicsOptions());
+    auto* own = new OwnFrameCache();
+    ASSERT_TRUE(own->init());
+    own->addSpriteFramesWithFile("atlas0.plist");
+    own->forget("coin");
+    own->addSpriteFramesWithFile("atlas0.plist");
+    EXPECT_EQ(nullptr, own->raw("coin"));
+    EXPECT_NE(nullptr, own->raw("hero"));
+    own->release();
+}
 
 TEST(SpriteFrameCacheTest, ASubclassOwnsItsFramesAndReleasesOnlyItsReferences) {
     platform::test::Harness h(graphicsOptions());
@@ -137,6 +158,13 @@ TEST(SpriteTest, ContentSizeFollowsTheFrameAndTheTextureRect) {
     EXPECT_FALSE(hero->isTextureRectRotated());
     EXPECT_TRUE(hero->isFrameDisplayed(SpriteFrameCache::getInstance()->getSpriteFrameByName("coin")));
 
+    // A whole file after a trimmed frame fills its content size again.
+    Sprite* trimmed = Sprite::createWithSpriteFrameName("hero");
+    trimmed->setTexture("ball.png");
+    EXPECT_EQ(Size(10, 10), trimmed->getContentSize());
+    EXPECT_EQ(Rect(0, 0, 10, 10), trimmed->getQuadRect());
+    EXPECT_FALSE(trimmed->isTextureRectRotated());
+
     Sprite* rect = Sprite::create("atlas.png", Rect(0, 0, 16, 8));
     ASSERT_NE(nullptr, rect);
     EXPECT_EQ(Size(16, 8), rect->getContentSize());
@@ -157,6 +185,23 @@ TEST(SpriteTest, BlendFollowsPremultipliedTexturesAndOpacityScalesTheirColour) {
     opaque->setOpacity(128);
     EXPECT_EQ(Color4B(100, 50, 25, 128), alpha->getQuadColor());
     EXPECT_EQ(Color4B(200, 100, 50, 128), opaque->getQuadColor());
+}
+
+// A chosen blend stays while the picture stays; a new texture brings its own default back.
+TEST(SpriteTest, AChosenBlendLastsUntilTheTextureChanges) {
+    platform::test::Harness h(graphicsOptions());
+    Sprite* s = Sprite::create("atlas.png");
+    ASSERT_NE(nullptr, s);
+    s->setBlendFunc(BlendFunc::ADDITIVE);
+    s->setTexture(s->getTexture());
+    EXPECT_EQ(BlendFunc::ADDITIVE, s->getBlendFunc());
+    s->setTexture("atlas.png");
+    EXPECT_EQ(BlendFunc::ADDITIVE, s->getBlendFunc());
+    s->setTexture("opaque.png");
+    EXPECT_EQ(BlendFunc::ALPHA_NON_PREMULTIPLIED, s->getBlendFunc());
+
+    Sprite* empty = Sprite::create();
+    EXPECT_EQ(BlendFunc::ALPHA_NON_PREMULTIPLIED, empty->getBlendFunc());
 }
 
 TEST(SpriteTest, DrawRecordsTheQuadInWorldPointsWithFlipsSwappingCorners) {

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "2d/ActionInterval.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrameCache.h"
@@ -89,6 +90,32 @@ TEST(TextTest, ContentSizeFollowsTheText) {
     ui::Text* fallback = ui::Text::create("ab", "missing.ttf", 20);
     EXPECT_EQ(ui::Text::Type::SYSTEM, fallback->getType());
     EXPECT_EQ(Size(20, 20), fallback->getContentSize());
+}
+
+// A widget's own pictures and texts live and pause with it: actions the game runs on them play
+// while the widget is on stage.
+TEST(WidgetTest, RenderersEnterAndLeaveWithTheirWidget) {
+    platform::test::Harness h(graphicsOptions());
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    ui::Text* text = ui::Text::create("abcd", "Arial", 20);
+    ui::Button* button = ui::Button::create("bar.png");
+    ASSERT_TRUE(text && button);
+    scene->addChild(text);
+    scene->addChild(button);
+    EXPECT_TRUE(text->getVirtualRenderer()->isRunning());
+    text->getVirtualRenderer()->runAction(FadeTo::create(0.1f, 0));
+    button->getTitleRenderer()->runAction(MoveBy::create(0.1f, Vec2(10, 0)));
+    Vec2 titleAt = button->getTitleRenderer()->getPosition();
+    h.run(0.5f);
+    EXPECT_EQ(0, text->getVirtualRenderer()->getOpacity());
+    EXPECT_EQ(titleAt + Vec2(10, 0), button->getTitleRenderer()->getPosition());
+
+    text->retain();
+    text->removeFromParentAndCleanup(false);
+    EXPECT_FALSE(text->getVirtualRenderer()->isRunning());
+    text->release();
 }
 
 TEST(ButtonTest, PicturesFollowTheStateAndTheNormalOneSetsTheSize) {

@@ -116,6 +116,7 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     _unflippedOffsetPositionFromCenter = Vec2::ZERO;
     setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
     setTexture(texture);
+    updateBlendFunc();   // also for no texture, or the one this sprite had
     setTextureRect(rect, rotated, rect.size);
     return true;
 }
@@ -136,15 +137,17 @@ void Sprite::setTexture(const std::string& filename) {
     Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(filename);
     if (!texture) return;   // logged by the cache; keep the old picture
     setTexture(texture);
+    // The whole picture: no trim offset left over from an atlas frame.
+    _unflippedOffsetPositionFromCenter = Vec2::ZERO;
     setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
 }
 
 void Sprite::setTexture(Texture2D* texture) {
-    if (texture != _texture) {
-        CC_SAFE_RETAIN(texture);
-        CC_SAFE_RELEASE(_texture);
-        _texture = texture;
-    }
+    // Only a new texture brings its default blend back; a chosen blend survives the same one.
+    if (texture == _texture) return;
+    CC_SAFE_RETAIN(texture);
+    CC_SAFE_RELEASE(_texture);
+    _texture = texture;
     updateBlendFunc();
 }
 

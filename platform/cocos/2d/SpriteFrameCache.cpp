@@ -81,8 +81,8 @@ void SpriteFrameCache::addSpriteFramesWithFile(const std::string& plist) {
     const Value& metadata = field(dict, "metadata");
     if (metadata.getType() == Value::Type::MAP) {
         const ValueMap& meta = metadata.asValueMap();
-        std::string name = field(meta, "realTextureFileName").asString();
-        if (name.empty()) name = field(meta, "textureFileName").asString();
+        std::string name = field(meta, "textureFileName").asString();
+        if (name.empty()) name = field(meta, "realTextureFileName").asString();
         if (!name.empty()) texturePath = files->isAbsolutePath(name) ? name : directoryOf(full) + name;
     }
     if (texturePath.empty()) {

@@ -256,9 +256,11 @@ void Director::frame(float dt) {
     }
     if (_invalid) return;
     _deltaTime = dt;
+    platform::render::openFrame();
     if (!_paused) _scheduler->update(dt);
     if (_nextScene) setNextScene();
     drawScene();
+    platform::render::closeFrame();
     PoolManager::getInstance()->getCurrentPool()->clear();
     ++_totalFrames;
 }

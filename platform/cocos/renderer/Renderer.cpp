@@ -13,6 +13,7 @@ std::vector<DrawRecord>& finished() { static std::vector<DrawRecord> v; return v
 std::vector<DrawRecord>& history() { static std::vector<DrawRecord> v; return v; }
 std::vector<int>& targets() { static std::vector<int> v; return v; }
 size_t g_historyBase = 0;
+bool g_frameOpen = false;
 } // namespace
 
 const std::vector<DrawRecord>& lastFrame() { return finished(); }
@@ -37,6 +38,12 @@ void appendRecord(const DrawRecord& record) {
 }
 void beginFrame() { current().clear(); }
 void endFrame() { finished() = current(); }
+void openFrame() {
+    g_frameOpen = true;
+    beginFrame();
+}
+void closeFrame() { g_frameOpen = false; }
+bool frameOpen() { return g_frameOpen; }
 
 int currentTarget() { return targets().empty() ? 0 : targets().back(); }
 void pushTarget(int targetId) { targets().push_back(targetId); }
@@ -176,7 +183,7 @@ void Renderer::render() {
         return;
     }
     _rendering = true;
-    platform::render::beginFrame();
+    if (!platform::render::frameOpen()) platform::render::beginFrame();
     // Commands may queue more commands while running (a callback that visits); keep them alive
     // until this render ends, and run what they queued in the next one.
     std::vector<std::unique_ptr<RenderCommand>> owned;

@@ -60,6 +60,11 @@ void pushTarget(int targetId);
 void popTarget();
 void beginFrame();
 void endFrame();
+// The director brackets each of its frames: renders in the middle of one (a layer that has what
+// was queued so far drawn at once) add to that frame's records; a render outside is its own.
+void openFrame();
+void closeFrame();
+bool frameOpen();
 
 } // namespace platform::render
 

@@ -14,24 +14,24 @@
 
 namespace cocos2d {
 
-TextureCache::Request::~Request() {
-    if (image) image->release();
-}
+// The image never reached the main thread, so no count of it was ever touched: deleting it
+// here, on whichever thread lets go last, is the decoder's own business.
+TextureCache::Job::~Job() { delete image; }
 
 namespace {
-TextureCache* g_instance = nullptr;
+// The director's cache is the shared one; caches made on their own look after themselves.
 struct ResetCache {
     ResetCache() {
-        platform::test::addResetHook([] {
-            if (g_instance) g_instance->reset();
-        });
+        platform::test::addResetHook([] { Director::getInstance()->getTextureCache()->reset(); });
+        // Requests left from before the harness (a test that stopped half-way) must not call
+        // into this one.
+        platform::test::addSetupHook([] { Director::getInstance()->getTextureCache()->dropRequests(); });
     }
 };
 ResetCache g_resetCache;
 } // namespace
 
 TextureCache::TextureCache() {
-    if (!g_instance) g_instance = this;
     _workerHandle = platform::test::registerWorker([this] { return isIdle(); });
 }
 
@@ -76,12 +76,16 @@ Texture2D* TextureCache::addImage(const std::string& path) {
 }
 
 Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
+    return addImage(image, key, Texture2D::getDefaultAlphaPixelFormat());
+}
+
+Texture2D* TextureCache::addImage(Image* image, const std::string& key, Texture2D::PixelFormat alphaFormat) {
     if (!image) return nullptr;
     auto it = _textures.find(key);
     if (it != _textures.end()) return it->second;
     auto* texture = new Texture2D();
     texture->setPath(key);
-    if (!texture->initWithImage(image)) {
+    if (!texture->initWithImage(image, image->hasAlpha() ? alphaFormat : Texture2D::PixelFormat::AUTO)) {
         texture->release();
         return nullptr;
     }
@@ -90,34 +94,37 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key) {
 }
 
 void TextureCache::addImageAsync(const std::string& path, const std::function<void(Texture2D*)>& callback) {
-    auto request = std::make_shared<Request>();
+    auto request = std::make_unique<Request>();
     request->path = path;
     request->fullPath = keyFor(path);
     request->callback = callback;
-    bool needsDecode = !request->fullPath.empty() && _textures.find(request->fullPath) == _textures.end();
-    if (!needsDecode) request->done = true;   // cached or missing: only the delivery waits
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        _requests.push_back(request);
+    request->alphaFormat = Texture2D::getDefaultAlphaPixelFormat();
+    // Cached or missing files only wait for the delivery.
+    if (!request->fullPath.empty() && _textures.find(request->fullPath) == _textures.end()) {
+        request->job = std::make_shared<Job>();
+        request->job->fullPath = request->fullPath;
         // Under the test harness the scheduler pass decodes, so completion frames are fixed.
-        if (needsDecode && !platform::test::active()) _toDecode.push_back(request);
+        request->onWorker = !platform::test::active();
     }
-    if (needsDecode && !platform::test::active()) {
+    if (request->onWorker) {
+        {
+            std::lock_guard<std::mutex> lock(_mutex);
+            _toDecode.push_back(request->job);
+        }
         startWorker();
         _wake.notify_one();
     }
+    _requests.push_back(std::move(request));
     ensurePass();
 }
 
 void TextureCache::unbindImageAsync(const std::string& path) {
     std::string full = keyFor(path);
-    std::lock_guard<std::mutex> lock(_mutex);
     for (auto& r : _requests)
         if (r->path == path || (!full.empty() && r->fullPath == full)) r->bound = false;
 }
 
 void TextureCache::unbindAllImageAsync() {
-    std::lock_guard<std::mutex> lock(_mutex);
     for (auto& r : _requests) r->bound = false;
 }
 
@@ -129,55 +136,55 @@ void TextureCache::ensurePass() {
                                                               Scheduler::PRIORITY_SYSTEM, false);
 }
 
-void TextureCache::decode(Request& request) {
+void TextureCache::decode(Job& job) {
     auto* image = new Image();
-    if (image->initWithFullPath(request.fullPath)) {
-        request.image = image;
+    if (image->initWithFullPath(job.fullPath)) {
+        job.image = image;
     } else {
         delete image;
     }
-    request.done = true;
+    job.done = true;
 }
 
 void TextureCache::pass(float) {
-    // Deliver finished requests from the front, so callbacks keep request order.
-    for (;;) {
-        std::shared_ptr<Request> front;
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            if (_requests.empty()) break;
-            front = _requests.front();
-            if (!front->done) {
-                if (!platform::test::active()) break;   // the worker has not finished it yet
+    // Deliver finished requests from the front, so callbacks keep request order. Requests made
+    // by these callbacks wait for the next pass, as they would for the decoder.
+    size_t count = _requests.size();
+    for (size_t n = 0; n < count && !_requests.empty(); ++n) {
+        Request& front = *_requests.front();
+        Image* image = nullptr;
+        if (front.job) {
+            if (front.onWorker) {
+                std::lock_guard<std::mutex> lock(_mutex);
+                if (!front.job->done) break;   // the decoder has not finished it yet
+                std::swap(image, front.job->image);
+            } else {
+                decode(*front.job);   // harness: decode here, on the main thread
+                std::swap(image, front.job->image);
             }
         }
-        if (!front->done) decode(*front);   // harness: decode here, on the main thread
-        {
-            std::lock_guard<std::mutex> lock(_mutex);
-            _requests.pop_front();
-        }
+        std::unique_ptr<Request> request = std::move(_requests.front());
+        _requests.pop_front();
         Texture2D* texture = nullptr;
-        if (!front->fullPath.empty()) {
-            auto it = _textures.find(front->fullPath);
+        if (!request->fullPath.empty()) {
+            auto it = _textures.find(request->fullPath);
             if (it != _textures.end()) {
                 texture = it->second;
-            } else if (front->image) {
-                texture = addImage(front->image, front->fullPath);
+            } else if (image) {
+                texture = addImage(image, request->fullPath, request->alphaFormat);
+            } else if (!request->job) {
+                // Cached when asked for, dropped from the cache since: read it again.
+                auto* again = new Image();
+                if (again->initWithFullPath(request->fullPath))
+                    texture = addImage(again, request->fullPath, request->alphaFormat);
+                again->release();
             }
         }
-        if (front->image) {
-            front->image->release();
-            front->image = nullptr;
-        }
-        if (!texture) log("TextureCache: cannot load image '%s'", front->path.c_str());
-        if (front->bound && front->callback) front->callback(texture);
+        if (image) image->release();   // handed over: counts are ours from here
+        if (!texture) log("TextureCache: cannot load image '%s'", request->path.c_str());
+        if (request->bound && request->callback) request->callback(texture);
     }
-    bool idle;
-    {
-        std::lock_guard<std::mutex> lock(_mutex);
-        idle = _requests.empty();
-    }
-    if (idle && _passScheduled) {
+    if (_requests.empty() && _passScheduled) {
         _passScheduled = false;
         Director::getInstance()->getScheduler()->unscheduleUpdate(this);
     }
@@ -195,25 +202,27 @@ void TextureCache::startWorker() {
 
 void TextureCache::workerLoop() {
     for (;;) {
-        std::shared_ptr<Request> request;
+        std::shared_ptr<Job> job;
         {
             std::unique_lock<std::mutex> lock(_mutex);
             _wake.wait(lock, [this] { return _stop || !_toDecode.empty(); });
             if (_stop) return;
-            request = _toDecode.front();
+            job = _toDecode.front();
             _toDecode.pop_front();
             _busy = true;
         }
-        // The image is made here but its count is only touched after the hand-over.
+        // The image is made here but its count is only touched after the hand-over; the job
+        // holds nothing else, so letting go of it below is safe even when it was dropped.
         auto* image = new Image();
-        bool ok = image->initWithFullPath(request->fullPath);
+        bool ok = image->initWithFullPath(job->fullPath);
         {
             std::lock_guard<std::mutex> lock(_mutex);
-            if (ok) request->image = image;
+            if (ok) job->image = image;
             else delete image;
-            request->done = true;
+            job->done = true;
             _busy = false;
         }
+        job.reset();
         _idle.notify_all();
     }
 }
@@ -275,18 +284,22 @@ std::string TextureCache::getCachedTextureInfo() const {
     return out.str();
 }
 
-void TextureCache::reset() {
+void TextureCache::dropRequests() {
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _toDecode.clear();
-        // A request the worker still holds finishes into its own record and dies with it.
-        for (auto& r : _requests) r->bound = false;
-        _requests.clear();
     }
+    // Callbacks (and what they hold) go here, on the main thread; a job the decoder still holds
+    // finishes into its own record and dies with it.
+    _requests.clear();
     if (_passScheduled) {
         _passScheduled = false;
         Director::getInstance()->getScheduler()->unscheduleUpdate(this);
     }
+}
+
+void TextureCache::reset() {
+    dropRequests();
     removeAllTextures();
 }
 

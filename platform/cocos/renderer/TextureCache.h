@@ -9,11 +9,11 @@
 #include <unordered_map>
 
 #include "base/Ref.h"
+#include "renderer/Texture2D.h"
 
 namespace cocos2d {
 
 class Image;
-class Texture2D;
 
 // Textures by full path. Synchronous loads decode at once; asynchronous ones decode on one
 // worker thread, first in first out, and call back on the main thread in request order from a
@@ -40,19 +40,33 @@ public:
     // delivers every finished request (tests, and the harness's wait for workers).
     void waitForAsyncIdle();
 
+    // Drops every pending request, bound or not, without calling back.
+    void dropRequests();
     // Drops every texture and pending request (test tear-down).
     void reset();
 
 private:
+    // What the decoder thread shares with the main thread: a path in, an image out. It holds no
+    // callback and no engine object but the decoder's own image, so whichever thread lets go of
+    // it last cannot reach the engine.
+    struct Job {
+        std::string fullPath;
+        Image* image = nullptr;   // made by the decoder; its count untouched until handed over
+        bool done = false;        // decoded (or failed)
+        ~Job();
+    };
+    // Main thread only.
     struct Request {
         std::string path;       // as asked
         std::string fullPath;   // "" when not found
         std::function<void(Texture2D*)> callback;
-        bool done = false;      // decoded (or failed) by the worker
-        bool bound = true;      // false once unbound: decoded but not delivered
-        Image* image = nullptr; // owned until handed over
-        ~Request();
+        std::shared_ptr<Job> job;   // null when cached or missing at request time
+        bool onWorker = false;      // the decoder thread owns the job's decoding
+        bool bound = true;          // false once unbound: decoded but not delivered
+        Texture2D::PixelFormat alphaFormat = Texture2D::PixelFormat::RGBA8888;   // the default when asked
     };
+
+    Texture2D* addImage(Image* image, const std::string& key, Texture2D::PixelFormat alphaFormat);
 
     std::string keyFor(const std::string& path) const;
     void ensurePass();
@@ -60,14 +74,15 @@ private:
     void startWorker();
     void workerLoop();
     bool isIdle();
-    static void decode(Request& request);
+    static void decode(Job& job);
 
     std::unordered_map<std::string, Texture2D*> _textures;
 
-    std::mutex _mutex;
+    std::deque<std::unique_ptr<Request>> _requests;   // delivery order; main thread only
+
+    std::mutex _mutex;   // guards the jobs' fields, the decoder's queue and its flags
     std::condition_variable _wake;
-    std::deque<std::shared_ptr<Request>> _requests;   // delivery order
-    std::deque<std::shared_ptr<Request>> _toDecode;   // the worker's queue
+    std::deque<std::shared_ptr<Job>> _toDecode;       // the decoder's queue
     std::thread _worker;
     std::condition_variable _idle;
     bool _busy = false;

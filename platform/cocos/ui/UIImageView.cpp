@@ -16,10 +16,8 @@ bool loadSpriteTexture(Sprite* sprite, const std::string& name, Widget::TextureR
         sprite->setSpriteFrame(frame);
         return true;
     }
-    Texture2D* texture = Director::getInstance()->getTextureCache()->addImage(name);
-    if (!texture) return false;
-    sprite->setTexture(texture);
-    sprite->setTextureRect(Rect(Vec2::ZERO, texture->getContentSize()));
+    if (!Director::getInstance()->getTextureCache()->addImage(name)) return false;
+    sprite->setTexture(name);   // the whole picture, no frame's trim left over
     return true;
 }
 

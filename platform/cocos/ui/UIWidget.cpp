@@ -154,14 +154,53 @@ void Widget::addProtectedChild(Node* child) {
     _protectedChildren.push_back(child);
     if (_cascadeColorEnabled) child->updateDisplayedColor(_displayedColor);
     if (_cascadeOpacityEnabled) child->updateDisplayedOpacity(_displayedOpacity);
+    if (_running) {
+        child->onEnter();
+        if (_isTransitionFinished) child->onEnterTransitionDidFinish();
+    }
 }
 
 void Widget::removeProtectedChild(Node* child) {
     auto it = std::find(_protectedChildren.begin(), _protectedChildren.end(), child);
     if (it == _protectedChildren.end()) return;
     _protectedChildren.erase(it);
+    if (child->isRunning()) {
+        child->onExitTransitionDidStart();
+        child->onExit();
+    }
+    child->cleanup();
     child->setParent(nullptr);
     child->release();
+}
+
+void Widget::onEnter() {
+    Node::onEnter();
+    std::vector<Node*> renderers = _protectedChildren;
+    for (Node* child : renderers) child->onEnter();
+}
+
+void Widget::onEnterTransitionDidFinish() {
+    Node::onEnterTransitionDidFinish();
+    std::vector<Node*> renderers = _protectedChildren;
+    for (Node* child : renderers) child->onEnterTransitionDidFinish();
+}
+
+void Widget::onExitTransitionDidStart() {
+    Node::onExitTransitionDidStart();
+    std::vector<Node*> renderers = _protectedChildren;
+    for (Node* child : renderers) child->onExitTransitionDidStart();
+}
+
+void Widget::onExit() {
+    Node::onExit();
+    std::vector<Node*> renderers = _protectedChildren;
+    for (Node* child : renderers) child->onExit();
+}
+
+void Widget::cleanup() {
+    Node::cleanup();
+    std::vector<Node*> renderers = _protectedChildren;
+    for (Node* child : renderers) child->cleanup();
 }
 
 void Widget::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
