@@ -9,6 +9,7 @@
 #include "framework/nodes/MenuExt.h"
 #include "framework/nodes/NodeExt_.h"
 #include "framework/nodes/SpriteExt.h"
+#include "framework/widgets/ScrollMenu.h"
 
 namespace cocos2d {
 
@@ -17,6 +18,7 @@ Factory::Factory() {
     registerType<Node>("node");
     registerType<Sprite>("sprite");
     registerType<Menu>("menu");
+    registerType<ScrollMenu>("scrollmenu");
     registerType<Layer>("layer");
     registerType<LayerExt>("layerext");
     registerType<NodeExt_>("nodeext");

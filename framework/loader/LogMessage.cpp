@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "base/Macros.h"
+#include "base/PlatformLog.h"
 
 namespace cocos2d {
 namespace {
@@ -22,8 +22,9 @@ std::string format(const char* fmt, va_list args) {
 }
 
 void write(const std::string& text) {
-    // The engine's log is the one sink: console, standard error and the capture for tests.
-    log("%s", text.c_str());
+    // The one log sink (console, standard error, the capture for tests), written to directly:
+    // the engine's log() formats into a smaller buffer and would cut long lines short.
+    platform::Log::write(text);
 }
 
 std::set<std::string>& written() {

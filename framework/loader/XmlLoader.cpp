@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "2d/Scene.h"
 #include "base/FileUtils.h"
 #include "framework/factory/Factory.h"
 #include "framework/loader/LogMessage.h"
@@ -58,6 +59,15 @@ void attachChild(Node* parent, Node* child, bool nonScissor) {
     }
 }
 
+// A node without a parent that a path found above the parent (its own root, the scene) is
+// described in place: adding it under the parent would close a loop in the tree.
+bool canAdopt(Node* parent, Node* node) {
+    if (node->getParent() || dynamic_cast<Scene*>(node)) return false;
+    for (Node* at = parent; at; at = at->getParent())
+        if (at == node) return false;
+    return true;
+}
+
 void loadChildNodes(const pugi::xml_node& xml, Node* parent, int level, bool nonScissor) {
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || std::string(child.name()) != "node") continue;
@@ -66,7 +76,7 @@ void loadChildNodes(const pugi::xml_node& xml, Node* parent, int level, bool non
         load(child, node, level);
         // Added after its own description, children included, so equal z keeps document order.
         // A node found elsewhere in the tree stays where it is.
-        if (!node->getParent()) attachChild(parent, node, nonScissor);
+        if (canAdopt(parent, node)) attachChild(parent, node, nonScissor);
     }
 }
 

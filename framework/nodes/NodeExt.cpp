@@ -77,6 +77,9 @@ bool NodeExt::loadXmlEntity(const std::string& tag, const pugi::xml_node& xml) {
 bool NodeExt::runEvent(const std::string& name) {
     auto it = _events.find(name);
     if (it == _events.end()) return false;
+    // A command may take the node's last owner away (a unit's list removing the unit); the node
+    // stays until its list is done.
+    IntrusivePtr<Node> keep(asNode());
     executeEvents(it->second, this);
     return true;
 }

@@ -17,6 +17,8 @@ KeyboardListener::KeyboardListener() {
     m_listener->onKeyReleased = [this](EventKeyboard::KeyCode key, Event* event) { onKeyReleased(key, event); };
 }
 
+void KeyboardListener::onCreate() { attach(); }
+
 KeyboardListener::~KeyboardListener() {
     if (m_listener->isRegistered())
         Director::getInstance()->getEventDispatcher()->removeEventListener(m_listener);

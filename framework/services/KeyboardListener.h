@@ -33,6 +33,9 @@ public:
     KeyboardListener& operator=(const KeyboardListener&) = delete;
     ~KeyboardListener();
 
+    // First use through either accessor: start listening.
+    void onCreate() override;
+
 private:
     friend class Singlton<KeyboardListener>;
     KeyboardListener();

@@ -12,8 +12,9 @@ const char* const kScheduleKey = "MainThreadFunc";
 
 MainThreadFunc& MainThreadFunc::shared() {
     MainThreadFunc& instance = Singlton<MainThreadFunc>::shared();
-    // A director restart drops every timer; take our place again.
-    instance.attach();
+    // A director restart drops every timer; take our place again. Only the main thread may:
+    // workers come here to push, and the scheduler is not theirs to touch.
+    if (std::this_thread::get_id() == instance.m_mainThreadId) instance.attach();
     return instance;
 }
 

@@ -14,7 +14,8 @@ namespace cocos2d {
 // run and is never added to a scene; it only borrows the node's place in the scheduler.
 class MainThreadFunc : public Node, public Singlton<MainThreadFunc> {
 public:
-    // The shared instance, back in the scheduler after a director restart dropped it.
+    // The shared instance; asked on the main thread it is back in the scheduler after a director
+    // restart dropped it.
     static MainThreadFunc& shared();
 
     // Safe from any thread. An empty function is refused (logged) rather than queued.

@@ -8,6 +8,11 @@
 #include "2d/Layer.h"
 #include "2d/Node.h"
 #include "framework/factory/Factory.h"
+#include "framework/nodes/LayerExt.h"
+#include "framework/nodes/MenuExt.h"
+#include "framework/nodes/NodeExt_.h"
+#include "framework/nodes/SpriteExt.h"
+#include "framework/widgets/ScrollMenu.h"
 #include "testing/Harness.h"
 
 using namespace cocos2d;
@@ -122,6 +127,16 @@ TEST_F(FactoryTest, EngineRowsMakeTheirEngineClasses) {
     auto timer = Factory::shared().build<ProgressTimer>("progresstimer");
     ASSERT_TRUE(timer);
     EXPECT_EQ(timer->getSprite(), nullptr);   // the "image" property gives it one later
+    platform::test::drainPool();
+}
+
+TEST_F(FactoryTest, FrameworkRowsMakeTheirClasses) {
+    Factory& factory = Factory::shared();
+    EXPECT_NE(dynamic_cast<NodeExt_*>(factory.build<Node>("nodeext").get()), nullptr);
+    EXPECT_NE(dynamic_cast<LayerExt*>(factory.build<Node>("layerext").get()), nullptr);
+    EXPECT_NE(dynamic_cast<SpriteExt*>(factory.build<Node>("spriteext").get()), nullptr);
+    EXPECT_NE(dynamic_cast<MenuExt*>(factory.build<Node>("menuext").get()), nullptr);
+    EXPECT_NE(dynamic_cast<ScrollMenu*>(factory.build<Node>("scrollmenu").get()), nullptr);
     platform::test::drainPool();
 }
 

@@ -209,3 +209,20 @@ TEST_F(HotkeyTableTest, MissingFileEmptiesTheTable) {
 }
 
 } // namespace
+
+namespace {
+
+// The singleton's own accessor is the documented way in; the service must be listening after it.
+// First use matters here: like every test, this one runs in a process of its own.
+TEST(KeyboardListenerSingleton, ListensWhenMadeThroughTheSingletonAccessor) {
+    platform::test::Harness harness;
+    KeyboardListener& keyboard = Singlton<KeyboardListener>::shared();
+    keyboard.setEnabled(true);
+    bool heard = false;
+    keyboard.observer().add(1, [&](KeyCode) { heard = true; return true; });
+    release(KeyCode::KEY_TAB);
+    keyboard.observer().remove(1);
+    EXPECT_TRUE(heard);
+}
+
+} // namespace

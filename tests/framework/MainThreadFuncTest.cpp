@@ -118,3 +118,26 @@ TEST(MainThreadFuncRestart, KeepsRunningAfterDirectorRestart) {
 }
 
 } // namespace
+
+namespace {
+
+// Workers reach the queue through shared() too; that must not touch the scheduler from their
+// thread, even when the queue's timer is gone after a director restart.
+TEST(MainThreadFuncWorkers, SharedFromAWorkerLeavesTheSchedulerAlone) {
+    bool ran = false;
+    {
+        platform::test::Harness first;
+        runScene();
+        MainThreadFunc::shared();
+        first.step();
+    }
+    platform::test::Harness second;
+    runScene();
+    std::thread worker([&] { MainThreadFunc::shared().push([&] { ran = true; }); });
+    worker.join();
+    MainThreadFunc::shared();   // the main thread puts the timer back
+    second.steps(2);
+    EXPECT_TRUE(ran);
+}
+
+} // namespace

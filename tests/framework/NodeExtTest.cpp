@@ -118,6 +118,33 @@ TEST_F(NodeExtTest, RunEventTellsWhetherTheListExists) {
     EXPECT_EQ((std::vector<std::string>{"a@p", "b@p", "a@p", "b@p"}), records());
 }
 
+// A command that takes its context off its parent at once, as a unit's own list may do when
+// the unit is done for.
+class DetachCommand : public EventBase {
+public:
+    static IntrusivePtr<DetachCommand> create() { return makeIntrusive<DetachCommand>(); }
+    void execute(NodeExt* context) override { context->asNode()->removeFromParent(); }
+    std::string getParam(const std::string&) override { return std::string(); }
+};
+
+TEST_F(NodeExtTest, ListKeepsItsNodeWhileItRuns) {
+    Factory::shared().registerType<DetachCommand>("detach");
+    IntrusivePtr<Node> parent = Node::create();
+    ProbeNode* probe = nullptr;
+    {
+        IntrusivePtr<ProbeNode> made = ProbeNode::create();
+        probe = made;
+        probe->setName("p");
+        parent->addChild(probe);
+    }
+    pugi::xml_document doc;
+    probe->load(parse(doc, R"(<p><events><event name="die"><detach/><record id="after"/></event></events></p>)"));
+    ASSERT_EQ(probe->getReferenceCount(), 1u) << "the parent is its only owner";
+    EXPECT_TRUE(probe->runEvent("die"));
+    EXPECT_EQ((std::vector<std::string>{"after@p"}), records());
+    EXPECT_EQ(0u, parent->getChildrenCount());
+}
+
 TEST_F(NodeExtTest, ActionsAreStoredUnderTheNameAsWritten) {
     xmlLoader::setMacro("nm", "expanded");
     IntrusivePtr<ProbeNode> probe = ProbeNode::create();

@@ -231,3 +231,26 @@ TEST(LogMessage, OnceWritesADistinctLineOnce) {
 }
 
 } // namespace
+
+namespace {
+
+// A long line (a whole description quoted in a message) is kept up to 16380 characters.
+TEST(LogMessage, LongLinesAreCutAt16380Characters) {
+    platform::test::Harness harness;
+    struct Row {
+        size_t length;
+        size_t kept;
+    };
+    for (const Row& row : {Row{10000, 10000}, Row{16380, 16380}, Row{20000, 16380}}) {
+        SCOPED_TRACE(row.length);
+        platform::Log::clear();
+        std::string text(row.length, 'a');
+        logMessage("%s", text.c_str());
+        std::vector<std::string> lines = platform::Log::captured();
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0].size(), row.kept);
+        EXPECT_EQ(lines[0].find_first_not_of('a'), std::string::npos);
+    }
+}
+
+} // namespace

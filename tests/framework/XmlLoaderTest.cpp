@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "2d/Layer.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
 #include "base/PlatformLog.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/loader/NodePath.h"
@@ -178,6 +180,32 @@ TEST_F(XmlLoaderTest, ChildFoundByPathStaysWhereItIs) {
     EXPECT_EQ(std::vector<std::string>{"a"}, childNames(root));
     // "path" is no property: reported, then offered to nothing (b is no NodeExt).
     EXPECT_TRUE(logged("property with name[63] not dispathed node by name[b]"));
+}
+
+// A path that leads up to a node without a parent (the parent's own ancestors, the scene) names
+// a node to describe, never one to adopt: adding it would close a loop in the tree.
+TEST_F(XmlLoaderTest, ChildFoundAboveTheParentIsNotAdopted) {
+    IntrusivePtr<Scene> scene = Scene::create();
+    IntrusivePtr<NodeExt_> layer = NodeExt_::create();
+    scene->addChild(layer);
+
+    pugi::xml_document doc;
+    xmlLoader::load(parse(doc, R"(<screen><children><node path=".." tag="7"/><node path="/" visible="no"/></children></screen>)"), layer);
+    EXPECT_EQ(nullptr, scene->getParent());
+    EXPECT_EQ(7, scene->getTag());
+    EXPECT_FALSE(scene->isVisible());
+    EXPECT_TRUE(childNames(layer).empty());
+
+    // A detached screen reaching for the running scene leaves the scene where it is.
+    Director::getInstance()->runWithScene(Scene::create());
+    harness.step();
+    Scene* running = Director::getInstance()->getRunningScene();
+    pugi::xml_document other;
+    IntrusivePtr<Node> screen = xmlLoader::loadNode(parse(other, R"(<screen type="nodeext"><children><node path="/" tag="9"/></children></screen>)"));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(nullptr, running->getParent());
+    EXPECT_EQ(9, running->getTag());
+    EXPECT_EQ(0u, screen->getChildrenCount());
 }
 
 TEST_F(XmlLoaderTest, ChildrenAreAddedInDocumentOrderAfterTheirOwnDescription) {
