@@ -290,7 +290,13 @@ void Scheduler::update(float dt) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::update");
     dt *= _timeScale;
 
-    auto updates = _updates;   // entries added during the pass start next pass
+    // Entries added during the pass, by an update or a timer, start next pass: both lists are
+    // taken before anything runs.
+    auto updates = _updates;
+    std::vector<std::pair<std::shared_ptr<TimerTarget>, std::vector<std::shared_ptr<Timer>>>> timers;
+    timers.reserve(_timerTargets.size());
+    for (auto& owner : _timerTargets) timers.emplace_back(owner, owner->timers);
+
     for (auto& e : updates) {
         if (e->removed || targetPaused(e->target)) continue;
         RetainGuard guard(e->retain);
@@ -298,10 +304,8 @@ void Scheduler::update(float dt) {
         callback(dt);
     }
 
-    auto targets = _timerTargets;
-    for (auto& owner : targets) {
-        auto timers = owner->timers;
-        for (auto& timer : timers) {
+    for (auto& [owner, list] : timers) {
+        for (auto& timer : list) {
             if (timer->removed || targetPaused(owner->target)) continue;
             fireTimer(*owner, timer, dt);
         }
