@@ -101,7 +101,14 @@ void Director::popScene() {
         return;
     }
     _sendCleanupToScene = true;
-    _nextScene = _scenesStack.back();
+    revealTop();
+}
+
+// After a pop the scene on top comes back; when that is the running scene (the popped one was
+// still pending) there is nothing to switch, and the running scene must not be cleaned.
+void Director::revealTop() {
+    Scene* top = _scenesStack.back();
+    _nextScene = top == _runningScene ? nullptr : top;
 }
 
 void Director::popToRootScene() {
@@ -117,8 +124,8 @@ void Director::popToRootScene() {
         _scenesStack.popBack();
     }
     if (_scenesStack.empty()) return;
-    _nextScene = _scenesStack.back();
     _sendCleanupToScene = true;
+    revealTop();
 }
 
 void Director::replaceScene(Scene* scene) {

@@ -90,6 +90,7 @@ public:
 private:
     Director();
     void setNextScene();
+    void revealTop();
     void purgeDirector();
     void frame(float dt);
     std::vector<Mat4>& stack(MATRIX_STACK_TYPE type);
