@@ -140,3 +140,25 @@ TEST(MainThreadDeathTest, SchedulingFromAWorkerStopsADebugBuild) {
 }
 
 } // namespace
+
+// A reset hook may make a module that registers hooks of its own, while the hooks are running.
+TEST(HarnessHooks, AHookRegisteringAnotherRunsBoth) {
+    static int outer = 0, inner = 0;
+    outer = inner = 0;
+    {
+        platform::test::Harness h;
+        platform::test::addResetHook([] {
+            ++outer;
+            static const bool once = (platform::test::addResetHook([] { ++inner; }), true);
+            (void)once;
+            // enough registrations to move the list in memory
+            static const bool many = [] {
+                for (int i = 0; i < 64; ++i) platform::test::addResetHook([] {});
+                return true;
+            }();
+            (void)many;
+        });
+    }
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(inner, 1);
+}

@@ -21,6 +21,13 @@ namespace {
 std::vector<std::function<void()>>& resetHooks() { static std::vector<std::function<void()>> v; return v; }
 std::vector<std::function<void()>>& setupHooks() { static std::vector<std::function<void()>> v; return v; }
 bool g_active = false;
+// By index: a hook may make a module that registers hooks of its own (they run this time too).
+void runHooks(std::vector<std::function<void()>>& hooks) {
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        auto hook = hooks[i];
+        hook();
+    }
+}
 bool g_fixedMetrics = false;
 std::string g_sourceRoot;
 } // namespace
@@ -84,7 +91,7 @@ Harness::Harness(const HarnessOptions& options) : _options(options) {
     files->setWritablePath(_writablePath);
 
     g_active = true;
-    for (auto& hook : setupHooks()) hook();
+    runHooks(setupHooks());
 }
 
 Harness::~Harness() {
@@ -93,7 +100,7 @@ Harness::~Harness() {
     director->end();
     director->mainLoop(0);   // carries out the purge
     director->restart();
-    for (auto& hook : resetHooks()) hook();
+    runHooks(resetHooks());
     drainPool();
     director->getScheduler()->setTimeScale(1.0f);
     FileUtils::getInstance()->reset();
