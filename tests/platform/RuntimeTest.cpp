@@ -162,3 +162,25 @@ TEST(HarnessHooks, AHookRegisteringAnotherRunsBoth) {
     EXPECT_EQ(outer, 1);
     EXPECT_EQ(inner, 1);
 }
+
+TEST(HarnessReset, RecordsAndContextBitsDoNotCarryOver) {
+    {
+        platform::test::Harness h;
+        MessageBox("disk full", "Error");
+        struct App : Application {
+            bool applicationDidFinishLaunching() override { return true; }
+            void applicationDidEnterBackground() override {}
+            void applicationWillEnterForeground() override {}
+        } app;
+        app.openURL("https://example.invalid/");
+        GLContextAttrs attrs;
+        attrs.depthBits = 16;
+        attrs.stencilBits = 0;
+        GLView::setGLContextAttrs(attrs);
+    }
+    platform::test::Harness h;
+    EXPECT_TRUE(platform::app::messageBoxes().empty());
+    EXPECT_TRUE(platform::app::openedUrls().empty());
+    EXPECT_EQ(GLView::getGLContextAttrs().depthBits, 24);
+    EXPECT_EQ(GLView::getGLContextAttrs().stencilBits, 8);
+}

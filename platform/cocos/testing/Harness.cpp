@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "2d/Scene.h"
+#include "base/Application.h"
 #include "base/Clock.h"
 #include "base/Director.h"
 #include "base/FileUtils.h"
@@ -104,6 +105,10 @@ Harness::~Harness() {
     drainPool();
     director->getScheduler()->setTimeScale(1.0f);
     FileUtils::getInstance()->reset();
+    platform::app::clearOpenedUrls();
+    platform::app::clearMessageBoxes();
+    GLContextAttrs defaultAttrs;
+    GLView::setGLContextAttrs(defaultAttrs);
     Clock::uninstallManual();
     setSleepImmediate(false);
     state::reset();
