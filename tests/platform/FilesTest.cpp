@@ -67,6 +67,27 @@ TEST(FileSearch, WrongCaseResolvesWithAWarning) {
     EXPECT_EQ(files->caseWarnings().size(), 1u);
 }
 
+// The wrong-case retry happens under each search path in turn, as a case-blind file system
+// would find it: an earlier path's file wins over a later path's exact spelling.
+TEST(FileSearch, WrongCaseUnderAnEarlierPathWinsOverAnExactOneLater) {
+    platform::test::Harness h(roots({"tests/fixtures/engine/files/rootA", "tests/fixtures/engine/files/rootB"}));
+    auto* files = FileUtils::getInstance();
+    EXPECT_EQ(files->getStringFromFile("lang/button.txt"), "wrong case, first root");
+    ASSERT_EQ(files->caseWarnings().size(), 1u);
+    files->purgeCachedEntries();
+    EXPECT_EQ(files->getStringFromFile("lang/button.txt"), "wrong case, first root");
+    EXPECT_EQ(files->caseWarnings().size(), 1u);   // named once
+}
+
+TEST(FileSearch, StrictCaseRefusesWrongSpellings) {
+    platform::test::Harness h(roots({"tests/fixtures/engine/files/rootA", "tests/fixtures/engine/files/rootB"}));
+    auto* files = FileUtils::getInstance();
+    files->setStrictCase(true);
+    EXPECT_EQ(files->getStringFromFile("mixed/case.TXT"), "");
+    EXPECT_EQ(files->getStringFromFile("lang/button.txt"), "exact, second root");
+    EXPECT_EQ(files->caseWarnings().size(), 2u);
+}
+
 TEST(FileSearch, PlistValueMap) {
     platform::test::Harness h(roots({"tests/fixtures/engine/files/rootA"}));
     ValueMap map = FileUtils::getInstance()->getValueMapFromFile("data/values.plist");
