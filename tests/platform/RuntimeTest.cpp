@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "cocos2d.h"
+#include <chrono>
 #include <thread>
 
 #include "base/Clock.h"
@@ -38,6 +39,19 @@ TEST(CompatClock, FollowsTheManualClock) {
     int64_t s = 0, us = 0;
     compat::gettimeofday(s, us);
     EXPECT_EQ(s, 1000000);
+}
+
+// The manual clock starts at 0; it may pass the real clock's reading at start-up, and clock()
+// must still only go forward.
+TEST(CompatClock, StaysMonotonicWhenTheManualClockPassesTheRealStart) {
+    platform::test::Harness h;
+    long start = compat::clock();
+    int64_t realNowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    int64_t step = realNowMs + 5000;
+    h.advanceClockMs(step);
+    EXPECT_EQ(compat::clock() - start, step);
 }
 
 TEST(Autorelease, UnclaimedObjectsDieAtTheFrameEnd) {
