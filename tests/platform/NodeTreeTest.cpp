@@ -228,6 +228,38 @@ TEST(NodeTree, NodeMayRemoveItselfFromItsOwnCallbacks) {
     EXPECT_EQ(scene->getChildrenCount(), 0);
 }
 
+// Removed by its parent, a node whose exit callback removes it again (or moves it elsewhere) is
+// told once, and what the callback did stands.
+TEST(NodeTree, NodeRemovingItselfInItsExitIsToldOnce) {
+    platform::test::Harness h;
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    Strings log;
+    auto* self = LoggingNode::create("self", &log);
+    self->setOnExitCallback([self] { self->removeFromParent(); });
+    scene->addChild(self);
+    log.clear();
+    scene->removeChild(self, false);
+    EXPECT_EQ(log, (Strings{"self:exitStart", "self:exit", "self:cleanup"}));   // the callback's removal cleans
+    EXPECT_EQ(scene->getChildrenCount(), 0);
+
+    auto* other = Node::create();
+    auto* mover = LoggingNode::create("mover", &log);
+    mover->setOnExitCallback([mover, other] {
+        if (mover->getParent() == other) return;
+        mover->retain();
+        mover->removeFromParentAndCleanup(false);
+        other->addChild(mover);
+        mover->release();
+    });
+    scene->addChild(mover);
+    log.clear();
+    scene->removeChild(mover, true);
+    EXPECT_EQ(log, (Strings{"mover:exitStart", "mover:exit"}));
+    EXPECT_EQ(mover->getParent(), other);
+}
+
 TEST(NodeTree, CascadingOpacityAndColour) {
     platform::test::Harness h;
     auto* parent = Node::create();
