@@ -63,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                       k[0]->setLocalZOrder(1);
                   },
                   {"a", "b", "c", "d"}},
+        OrderCase{"reordering to the same z changes nothing",
+                  [](Node* p, std::vector<Node*>& k) {
+                      for (auto* c : k) p->addChild(c, 1);
+                      p->reorderChild(k[0], 1);
+                      p->reorderChild(k[1], 2);
+                  },
+                  {"a", "c", "d", "b"}},
         OrderCase{"addChild without z keeps the child's own z",
                   [](Node* p, std::vector<Node*>& k) {
                       k[0]->setLocalZOrder(3);

@@ -198,7 +198,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    if (!child) return;
+    if (!child || child->_localZOrder == localZOrder) return;   // the same z again changes nothing
     _reorderChildDirty = true;
     child->_orderOfArrival = s_globalOrderOfArrival++;
     child->_localZOrder = localZOrder;
