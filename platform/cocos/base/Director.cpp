@@ -3,6 +3,7 @@
 #include "2d/Scene.h"
 #include "base/ActionManager.h"
 #include "base/Clock.h"
+#include "base/Console.h"
 #include "base/EventDispatcher.h"
 #include "base/GLView.h"
 #include "base/MainThread.h"
@@ -32,6 +33,11 @@ TextureCache* Director::getTextureCache() const {
     // Never destroyed, like the director: exit-time destructors may still release textures.
     static TextureCache* cache = new TextureCache();
     return cache;
+}
+
+Console* Director::getConsole() const {
+    static Console* console = new Console();
+    return console;
 }
 
 void Director::setScheduler(Scheduler* scheduler) {
