@@ -2,6 +2,7 @@
 
 #include "cocos2d.h"
 #include <chrono>
+#include <functional>
 #include <thread>
 
 #include "base/Clock.h"
@@ -150,6 +151,32 @@ TEST(MainThreadDeathTest, SchedulingFromAWorkerStopsADebugBuild) {
             worker.join();
         },
         "called from a worker thread");
+#endif
+}
+
+// Unscheduling, removing and scene changes are engine entry points too.
+TEST(MainThreadDeathTest, OtherEntryPointsFromAWorkerStopADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked in debug builds only";
+#else
+    Director::getInstance();
+    static int owner = 0;
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"unschedule", [] { Director::getInstance()->getScheduler()->unschedule("k", &owner); }},
+        {"unscheduleAllForTarget", [] { Director::getInstance()->getScheduler()->unscheduleAllForTarget(&owner); }},
+        {"removeEventListener", [] { Director::getInstance()->getEventDispatcher()->removeEventListener(nullptr); }},
+        {"replaceScene", [] { Director::getInstance()->replaceScene(nullptr); }},
+        {"end", [] { Director::getInstance()->end(); }},
+    };
+    for (auto& [what, call] : calls) {
+        EXPECT_DEATH(
+            {
+                std::thread worker(call);
+                worker.join();
+            },
+            "called from a worker thread")
+            << what;
+    }
 #endif
 }
 

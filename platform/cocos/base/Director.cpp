@@ -82,6 +82,7 @@ Vec2 Director::convertToUI(const Vec2& glPoint) const { return Vec2(glPoint.x, g
 // ---------------------------------------------------------------- scenes
 
 void Director::runWithScene(Scene* scene) {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::runWithScene");
     if (!scene) return;
     if (_runningScene) {
         log("Director::runWithScene: a scene is already running");
@@ -92,6 +93,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::pushScene(Scene* scene) {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::pushScene");
     if (!scene) return;
     _sendCleanupToScene = false;
     _scenesStack.pushBack(scene);
@@ -99,6 +101,7 @@ void Director::pushScene(Scene* scene) {
 }
 
 void Director::popScene() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::popScene");
     if (_scenesStack.empty()) return;
     _scenesStack.popBack();
     if (_scenesStack.empty()) {
@@ -118,6 +121,7 @@ void Director::revealTop() {
 }
 
 void Director::popToRootScene() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::popToRootScene");
     while (_scenesStack.size() > 1) {
         Scene* top = _scenesStack.back();
         if (top != _runningScene) {
@@ -135,6 +139,7 @@ void Director::popToRootScene() {
 }
 
 void Director::replaceScene(Scene* scene) {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::replaceScene");
     if (!scene) return;
     if (!_runningScene && _scenesStack.empty()) {
         runWithScene(scene);
@@ -180,22 +185,31 @@ void Director::setNextScene() {
 
 // ---------------------------------------------------------------- run state
 
-void Director::end() { _purgeDirectorInNextLoop = true; }
+void Director::end() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::end");
+    _purgeDirectorInNextLoop = true;
+}
 
 void Director::pause() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::pause");
     if (_paused) return;
     _paused = true;
 }
 
 void Director::resume() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::resume");
     if (!_paused) return;
     _paused = false;
     _nextDeltaTimeZero = true;
 }
 
-void Director::stopAnimation() { _invalid = true; }
+void Director::stopAnimation() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::stopAnimation");
+    _invalid = true;
+}
 
 void Director::startAnimation() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::startAnimation");
     _invalid = false;
     _nextDeltaTimeZero = true;
 }

@@ -78,6 +78,7 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
+    PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::removeEventListener");
     if (!listener) return;
     for (auto it = _listeners.begin(); it != _listeners.end(); ++it) {
         if ((*it)->listener != listener) continue;
@@ -121,6 +122,7 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
+    PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::pauseEventListenersForTarget");
     for (auto& r : _listeners)
         if (r->listener->getAssociatedNode() == target) r->listener->setPaused(true);
     if (recursive)
@@ -128,6 +130,7 @@ void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+    PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::resumeEventListenersForTarget");
     for (auto& r : _listeners)
         if (r->listener->getAssociatedNode() == target) r->listener->setPaused(false);
     if (recursive)
