@@ -102,6 +102,17 @@ TEST(Containers, VectorAndMapHoldReferences) {
     platform::test::drainPool();
 }
 
+TEST(Containers, VectorAppendedToItselfDoublesItsReferences) {
+    auto* a = Node::create();
+    auto* b = Node::create();
+    Vector<Node*> v{a, b};
+    for (int i = 0; i < 4; ++i) v.pushBack(v);   // enough to grow the storage under the loop
+    EXPECT_EQ(v.size(), 32);
+    EXPECT_EQ(a->getReferenceCount(), 17u);
+    v.clear();
+    platform::test::drainPool();
+}
+
 TEST(View, ShowAllLetterboxesAndConvertsPoints) {
     platform::test::HarnessOptions o;
     o.frameSize = Size(1600, 800);
