@@ -33,7 +33,7 @@ TEST(CompatRand, ClassicSequenceAndRange) {
 TEST(CompatClock, FollowsTheManualClock) {
     platform::test::Harness h;
     long start = compat::clock();
-    h.advanceClockMs(1500);
+    h.clock().advance(1500);
     EXPECT_EQ(compat::clock() - start, 1500);
     platform::Clock::setWallSeconds(1000000);
     EXPECT_EQ(compat::time64(), 1000000);

@@ -137,5 +137,7 @@ void Harness::run(float seconds, float dt) {
 }
 
 void Harness::advanceClockMs(int64_t ms) { Clock::advanceMs(ms); }
+void ManualClock::advance(int64_t ms) const { Clock::advanceMs(ms); }
+void ManualClock::setWallSeconds(int64_t seconds) const { Clock::setWallSeconds(seconds); }
 
 } // namespace platform::test
