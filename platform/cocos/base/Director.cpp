@@ -148,7 +148,10 @@ void Director::replaceScene(Scene* scene) {
     if (scene == _nextScene) return;
     if (_nextScene) {
         // The pending scene never becomes the running one.
-        if (_nextScene->isRunning()) _nextScene->onExit();
+        if (_nextScene->isRunning()) {
+            _nextScene->onExitTransitionDidStart();
+            _nextScene->onExit();
+        }
         _nextScene->cleanup();
         _nextScene = nullptr;
     }
