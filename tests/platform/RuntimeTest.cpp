@@ -197,9 +197,10 @@ TEST(MainThreadDeathTest, OtherEntryPointsFromAWorkerStopADebugBuild) {
 TEST(HarnessHooks, AHookRegisteringAnotherRunsBoth) {
     static int outer = 0, inner = 0;
     outer = inner = 0;
+    static bool registered = false;   // hooks stay for the process: once, however often this runs
     {
         platform::test::Harness h;
-        platform::test::addResetHook([] {
+        if (!registered) platform::test::addResetHook([] {
             ++outer;
             static const bool once = (platform::test::addResetHook([] { ++inner; }), true);
             (void)once;
@@ -210,6 +211,7 @@ TEST(HarnessHooks, AHookRegisteringAnotherRunsBoth) {
             }();
             (void)many;
         });
+        registered = true;
     }
     EXPECT_EQ(outer, 1);
     EXPECT_EQ(inner, 1);
