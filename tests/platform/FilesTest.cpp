@@ -114,4 +114,16 @@ TEST(FileSearch, WritableFolderIsCreatedAndWritten) {
     EXPECT_TRUE(files->isDirectoryExist(dir + "a/b/c"));
 }
 
+// A write that cannot reach the disk says so, also when the failure only shows at the flush.
+TEST(FileSearch, WriteThatCannotBeStoredReportsFailure) {
+    platform::test::Harness h;
+    auto* files = FileUtils::getInstance();
+    EXPECT_FALSE(files->writeStringToFile("saved", "/dev/full"));
+    Data data;
+    const unsigned char bytes[] = {1, 2, 3};
+    data.copy(bytes, 3);
+    EXPECT_FALSE(files->writeDataToFile(data, "/dev/full"));
+    EXPECT_FALSE(files->writeStringToFile("saved", files->getWritablePath() + "missing/dir/save.xml"));
+}
+
 } // namespace

@@ -313,7 +313,8 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
     std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    return static_cast<bool>(out);
+    out.close();   // a full disk often shows only here
+    return !out.fail();
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {
