@@ -16,6 +16,8 @@ namespace cocos2d {
 
 class AudioEngine : public Singlton<AudioEngine> {
 public:
+    static constexpr bool kRebuiltBetweenTests = true;   // tracks what the engine plays
+
     static inline std::function<bool()> getSoundEnabledHook;   // empty: true
     static inline std::function<void(bool)> setSoundEnabledHook;
     static inline std::function<bool()> getMusicEnabledHook;   // empty: true

@@ -12,6 +12,8 @@ namespace cocos2d {
 
 class Config : public Singlton<Config>, public ParamCollection {
 public:
+    static constexpr bool kRebuiltBetweenTests = true;   // read under the resource roots
+
     Config() = default;
 
     // Reads "ini/config.xml"; runs on first use of shared().

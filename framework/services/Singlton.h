@@ -1,6 +1,9 @@
 #pragma once
 // Process-wide services: built on first use, then the creation hook runs once. Work that needs
 // the instance to exist already (other singletons, scheduling on itself) belongs in onCreate.
+#include <new>
+
+#include "testing/Harness.h"
 
 namespace cocos2d {
 
@@ -8,7 +11,7 @@ template <class T>
 class Singlton {
 public:
     static T& shared() {
-        static T instance;
+        T& instance = storage();
         // Cleared before the hook, so shared() from inside the hook does not run it again.
         if (s_firstUse) {
             s_firstUse = false;
@@ -19,10 +22,30 @@ public:
 
     virtual void onCreate() {}
 
+    // A service whose state belongs to one run of the engine (what plays, what was read under
+    // the resource roots) sets this to true: each test harness going away rebuilds it, so the
+    // next test in the same process meets it unmade, as a fresh process would.
+    static constexpr bool kRebuiltBetweenTests = false;
+
 protected:
     Singlton() = default;
 
 private:
+    static T& storage() {
+        static T instance;
+        if constexpr (T::kRebuiltBetweenTests) {
+            static const bool hooked = (platform::test::addResetHook([] { rebuild(); }), true);
+            (void)hooked;
+        }
+        return instance;
+    }
+    static void rebuild() {
+        T& instance = storage();
+        instance.~T();
+        new (&instance) T();
+        s_firstUse = true;
+    }
+
     static inline bool s_firstUse = true;
 };
 

@@ -31,6 +31,7 @@
 #include "base/Application.h"
 #include "base/Data.h"
 #include "base/Director.h"
+#include "base/Console.h"
 #include "base/Event.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"

@@ -28,10 +28,9 @@ int rand() {
 
 long clock() {
     (void)g_startInit;
-    int64_t now = platform::Clock::monotonicMs();
-    int64_t start = startMs();
-    // A manual clock installed after start-up restarts near zero; never go negative.
-    return static_cast<long>(now >= start ? now - start : now);
+    // A manual clock counts from 0, its own start: read it as it is, whatever it passes.
+    if (platform::Clock::isManual()) return static_cast<long>(platform::Clock::monotonicMs());
+    return static_cast<long>(platform::Clock::monotonicMs() - startMs());
 }
 
 std::int64_t time64() { return platform::Clock::wallSeconds(); }

@@ -49,7 +49,7 @@ bool playing(int id) {
 bool looped(int id) { return cocos2d::experimental::AudioEngine::isLoop(id); }
 std::string full(const std::string& name) { return cocos2d::FileUtils::getInstance()->fullPathForFilename(name); }
 
-// Each test runs in its own process, so each meets a wrapper that is not made yet: hooks bound
+// Each test meets a wrapper that is not made yet (a harness going away rebuilds it): hooks bound
 // in a test are in place for its first use.
 class AudioEngineTest : public ::testing::Test {
 protected:

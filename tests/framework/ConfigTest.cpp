@@ -95,4 +95,16 @@ TEST(ConfigShared, ReadsTheFileOnFirstUse) {
     EXPECT_EQ(Singlton<Config>::shared().get("steamOnly"), "s");
 }
 
+// Read under the roots of the harness it was first used in: the next harness, with other roots,
+// reads again.
+TEST(ConfigShared, IsReadAgainUnderTheNextHarness) {
+    {
+        platform::test::Harness h(configRoot("tests/fixtures/framework/config"));
+        Singlton<Config>::shared().set("addedByTheTest", "1");
+        EXPECT_EQ(Singlton<Config>::shared().get("steamOnly"), "s");
+    }
+    platform::test::Harness h(configRoot("tests/fixtures/framework/config_empty"));
+    EXPECT_TRUE(Singlton<Config>::shared().empty());
+}
+
 } // namespace

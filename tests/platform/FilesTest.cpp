@@ -67,6 +67,27 @@ TEST(FileSearch, WrongCaseResolvesWithAWarning) {
     EXPECT_EQ(files->caseWarnings().size(), 1u);
 }
 
+// The wrong-case retry happens under each search path in turn, as a case-blind file system
+// would find it: an earlier path's file wins over a later path's exact spelling.
+TEST(FileSearch, WrongCaseUnderAnEarlierPathWinsOverAnExactOneLater) {
+    platform::test::Harness h(roots({"tests/fixtures/engine/files/rootA", "tests/fixtures/engine/files/rootB"}));
+    auto* files = FileUtils::getInstance();
+    EXPECT_EQ(files->getStringFromFile("lang/button.txt"), "wrong case, first root");
+    ASSERT_EQ(files->caseWarnings().size(), 1u);
+    files->purgeCachedEntries();
+    EXPECT_EQ(files->getStringFromFile("lang/button.txt"), "wrong case, first root");
+    EXPECT_EQ(files->caseWarnings().size(), 1u);   // named once
+}
+
+TEST(FileSearch, StrictCaseRefusesWrongSpellings) {
+    platform::test::Harness h(roots({"tests/fixtures/engine/files/rootA", "tests/fixtures/engine/files/rootB"}));
+    auto* files = FileUtils::getInstance();
+    files->setStrictCase(true);
+    EXPECT_EQ(files->getStringFromFile("mixed/case.TXT"), "");
+    EXPECT_EQ(files->getStringFromFile("lang/button.txt"), "exact, second root");
+    EXPECT_EQ(files->caseWarnings().size(), 2u);
+}
+
 TEST(FileSearch, PlistValueMap) {
     platform::test::Harness h(roots({"tests/fixtures/engine/files/rootA"}));
     ValueMap map = FileUtils::getInstance()->getValueMapFromFile("data/values.plist");
@@ -91,6 +112,18 @@ TEST(FileSearch, WritableFolderIsCreatedAndWritten) {
     EXPECT_EQ(files->getStringFromFile(dir + "save.xml"), "saved");
     EXPECT_TRUE(files->createDirectory(dir + "a/b/c"));
     EXPECT_TRUE(files->isDirectoryExist(dir + "a/b/c"));
+}
+
+// A write that cannot reach the disk says so, also when the failure only shows at the flush.
+TEST(FileSearch, WriteThatCannotBeStoredReportsFailure) {
+    platform::test::Harness h;
+    auto* files = FileUtils::getInstance();
+    EXPECT_FALSE(files->writeStringToFile("saved", "/dev/full"));
+    Data data;
+    const unsigned char bytes[] = {1, 2, 3};
+    data.copy(bytes, 3);
+    EXPECT_FALSE(files->writeDataToFile(data, "/dev/full"));
+    EXPECT_FALSE(files->writeStringToFile("saved", files->getWritablePath() + "missing/dir/save.xml"));
 }
 
 } // namespace

@@ -63,6 +63,13 @@ INSTANTIATE_TEST_SUITE_P(
                       k[0]->setLocalZOrder(1);
                   },
                   {"a", "b", "c", "d"}},
+        OrderCase{"reordering to the same z changes nothing",
+                  [](Node* p, std::vector<Node*>& k) {
+                      for (auto* c : k) p->addChild(c, 1);
+                      p->reorderChild(k[0], 1);
+                      p->reorderChild(k[1], 2);
+                  },
+                  {"a", "c", "d", "b"}},
         OrderCase{"addChild without z keeps the child's own z",
                   [](Node* p, std::vector<Node*>& k) {
                       k[0]->setLocalZOrder(3);
@@ -226,6 +233,38 @@ TEST(NodeTree, NodeMayRemoveItselfFromItsOwnCallbacks) {
     scene->removeChild(removesInExit);
     h.step();
     EXPECT_EQ(scene->getChildrenCount(), 0);
+}
+
+// Removed by its parent, a node whose exit callback removes it again (or moves it elsewhere) is
+// told once, and what the callback did stands.
+TEST(NodeTree, NodeRemovingItselfInItsExitIsToldOnce) {
+    platform::test::Harness h;
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    Strings log;
+    auto* self = LoggingNode::create("self", &log);
+    self->setOnExitCallback([self] { self->removeFromParent(); });
+    scene->addChild(self);
+    log.clear();
+    scene->removeChild(self, false);
+    EXPECT_EQ(log, (Strings{"self:exitStart", "self:exit", "self:cleanup"}));   // the callback's removal cleans
+    EXPECT_EQ(scene->getChildrenCount(), 0);
+
+    auto* other = Node::create();
+    auto* mover = LoggingNode::create("mover", &log);
+    mover->setOnExitCallback([mover, other] {
+        if (mover->getParent() == other) return;
+        mover->retain();
+        mover->removeFromParentAndCleanup(false);
+        other->addChild(mover);
+        mover->release();
+    });
+    scene->addChild(mover);
+    log.clear();
+    scene->removeChild(mover, true);
+    EXPECT_EQ(log, (Strings{"mover:exitStart", "mover:exit"}));
+    EXPECT_EQ(mover->getParent(), other);
 }
 
 TEST(NodeTree, CascadingOpacityAndColour) {

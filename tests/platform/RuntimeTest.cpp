@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "cocos2d.h"
+#include <chrono>
+#include <functional>
 #include <thread>
 
 #include "base/Clock.h"
@@ -31,13 +33,26 @@ TEST(CompatRand, ClassicSequenceAndRange) {
 TEST(CompatClock, FollowsTheManualClock) {
     platform::test::Harness h;
     long start = compat::clock();
-    h.advanceClockMs(1500);
+    h.clock().advance(1500);
     EXPECT_EQ(compat::clock() - start, 1500);
     platform::Clock::setWallSeconds(1000000);
     EXPECT_EQ(compat::time64(), 1000000);
     int64_t s = 0, us = 0;
     compat::gettimeofday(s, us);
     EXPECT_EQ(s, 1000000);
+}
+
+// The manual clock starts at 0; it may pass the real clock's reading at start-up, and clock()
+// must still only go forward.
+TEST(CompatClock, StaysMonotonicWhenTheManualClockPassesTheRealStart) {
+    platform::test::Harness h;
+    long start = compat::clock();
+    int64_t realNowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
+                            std::chrono::steady_clock::now().time_since_epoch())
+                            .count();
+    int64_t step = realNowMs + 5000;
+    h.advanceClockMs(step);
+    EXPECT_EQ(compat::clock() - start, step);
 }
 
 TEST(Autorelease, UnclaimedObjectsDieAtTheFrameEnd) {
@@ -84,6 +99,17 @@ TEST(Containers, VectorAndMapHoldReferences) {
         EXPECT_EQ(n->getReferenceCount(), 4u);
     }
     EXPECT_EQ(n->getReferenceCount(), 1u);
+    platform::test::drainPool();
+}
+
+TEST(Containers, VectorAppendedToItselfDoublesItsReferences) {
+    auto* a = Node::create();
+    auto* b = Node::create();
+    Vector<Node*> v{a, b};
+    for (int i = 0; i < 4; ++i) v.pushBack(v);   // enough to grow the storage under the loop
+    EXPECT_EQ(v.size(), 32);
+    EXPECT_EQ(a->getReferenceCount(), 17u);
+    v.clear();
     platform::test::drainPool();
 }
 
@@ -139,4 +165,76 @@ TEST(MainThreadDeathTest, SchedulingFromAWorkerStopsADebugBuild) {
 #endif
 }
 
+// Unscheduling, removing and scene changes are engine entry points too.
+TEST(MainThreadDeathTest, OtherEntryPointsFromAWorkerStopADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked in debug builds only";
+#else
+    Director::getInstance();
+    static int owner = 0;
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"unschedule", [] { Director::getInstance()->getScheduler()->unschedule("k", &owner); }},
+        {"unscheduleAllForTarget", [] { Director::getInstance()->getScheduler()->unscheduleAllForTarget(&owner); }},
+        {"removeEventListener", [] { Director::getInstance()->getEventDispatcher()->removeEventListener(nullptr); }},
+        {"replaceScene", [] { Director::getInstance()->replaceScene(nullptr); }},
+        {"end", [] { Director::getInstance()->end(); }},
+    };
+    for (auto& [what, call] : calls) {
+        EXPECT_DEATH(
+            {
+                std::thread worker(call);
+                worker.join();
+            },
+            "called from a worker thread")
+            << what;
+    }
+#endif
+}
+
 } // namespace
+
+// A reset hook may make a module that registers hooks of its own, while the hooks are running.
+TEST(HarnessHooks, AHookRegisteringAnotherRunsBoth) {
+    static int outer = 0, inner = 0;
+    outer = inner = 0;
+    static bool registered = false;   // hooks stay for the process: once, however often this runs
+    {
+        platform::test::Harness h;
+        if (!registered) platform::test::addResetHook([] {
+            ++outer;
+            static const bool once = (platform::test::addResetHook([] { ++inner; }), true);
+            (void)once;
+            // enough registrations to move the list in memory
+            static const bool many = [] {
+                for (int i = 0; i < 64; ++i) platform::test::addResetHook([] {});
+                return true;
+            }();
+            (void)many;
+        });
+        registered = true;
+    }
+    EXPECT_EQ(outer, 1);
+    EXPECT_EQ(inner, 1);
+}
+
+TEST(HarnessReset, RecordsAndContextBitsDoNotCarryOver) {
+    {
+        platform::test::Harness h;
+        MessageBox("disk full", "Error");
+        struct App : Application {
+            bool applicationDidFinishLaunching() override { return true; }
+            void applicationDidEnterBackground() override {}
+            void applicationWillEnterForeground() override {}
+        } app;
+        app.openURL("https://example.invalid/");
+        GLContextAttrs attrs;
+        attrs.depthBits = 16;
+        attrs.stencilBits = 0;
+        GLView::setGLContextAttrs(attrs);
+    }
+    platform::test::Harness h;
+    EXPECT_TRUE(platform::app::messageBoxes().empty());
+    EXPECT_TRUE(platform::app::openedUrls().empty());
+    EXPECT_EQ(GLView::getGLContextAttrs().depthBits, 24);
+    EXPECT_EQ(GLView::getGLContextAttrs().stencilBits, 8);
+}

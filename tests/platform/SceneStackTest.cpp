@@ -87,6 +87,46 @@ TEST_F(SceneStack, ChangeRequestedDuringTheSchedulerPassLandsInThatFrame) {
     EXPECT_EQ(got, (Strings{"a:exitStart", "a:exit", "a:cleanup", "b:enter", "b:enterDone"}));
 }
 
+TEST_F(SceneStack, PopToRootCleansTheLevelsAboveAndReentersTheRoot) {
+    director->runWithScene(scene("a"));
+    frame();
+    director->pushScene(scene("b"));
+    frame();
+    director->pushScene(scene("c"));
+    frame();
+    director->popToRootScene();
+    EXPECT_EQ(log, (Strings{"b:cleanup"}));   // neither running nor coming back
+    EXPECT_EQ(frame(), (Strings{"c:exitStart", "c:exit", "c:cleanup", "a:enter", "a:enterDone"}));
+    EXPECT_EQ(director->getSceneCount(), 1);
+}
+
+TEST_F(SceneStack, PopToRootOnTheRootChangesNothing) {
+    auto* a = scene("a");
+    director->runWithScene(a);
+    frame();
+    int runs = 0;
+    a->schedule([&](float) { ++runs; }, "k");
+    director->popToRootScene();
+    EXPECT_TRUE(frame().empty());
+    frame();
+    EXPECT_TRUE(a->isScheduled("k"));
+    EXPECT_EQ(runs, 1);
+}
+
+// Popping a scene pushed in the same frame reveals the running scene: nothing to switch, and
+// the running scene keeps its schedules.
+TEST_F(SceneStack, PopOfAPendingPushLeavesTheRunningSceneAlone) {
+    auto* a = scene("a");
+    director->runWithScene(a);
+    frame();
+    a->schedule([](float) {}, "k");
+    director->pushScene(scene("b"));
+    director->popScene();
+    EXPECT_TRUE(frame().empty());
+    EXPECT_EQ(director->getRunningScene(), a);
+    EXPECT_TRUE(a->isScheduled("k"));
+}
+
 TEST_F(SceneStack, PopOfTheLastSceneEndsTheDirector) {
     director->runWithScene(scene("a"));
     frame();

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 #include "cocos2d.h"
@@ -127,6 +128,36 @@ TEST(Scheduler, UpdatesRunByPriorityBeforeTimersAndFunctionsLast) {
     s->unscheduleUpdate(&positive);
     s->unscheduleUpdate(&zero);
     s->unscheduleUpdate(&negative);
+}
+
+// A timer scheduled from inside a pass gets its start pass in the next one, also when its
+// target already has timers further down the list, and also from an update callback.
+TEST(Scheduler, TimersAddedDuringAPassStartOnTheNextPass) {
+    platform::test::Harness h;
+    Scheduler* s = Director::getInstance()->getScheduler();
+    int a = 0, b = 0, pass = 0;
+    std::vector<int> fromTimer, fromUpdate;
+    s->schedule([](float) {}, &b, 100, false, "keep");   // b is registered after a's timer below
+    s->schedule([](float) {}, &a, 100, false, "first");
+    // re-register a ahead of b: a's timers come first in the pass
+    s->unscheduleAllForTarget(&b);
+    s->schedule([](float) {}, &b, 100, false, "keep");
+    s->schedule(
+        [&](float) { s->schedule([&](float) { fromTimer.push_back(pass); }, &b, 0, 0, 0, false, "late"); }, &a, 0, 0,
+        0, false, "once");
+    struct U {
+        std::function<void()> fn;
+        void update(float) {
+            if (fn) fn();
+            fn = nullptr;
+        }
+    } u;
+    u.fn = [&] { s->schedule([&](float) { fromUpdate.push_back(pass); }, &b, 0, 0, 0, false, "fromUpdate"); };
+    s->scheduleUpdate(&u, 0, false);
+    for (pass = 1; pass <= 5; ++pass) s->update(0.25f);
+    s->unscheduleUpdate(&u);
+    EXPECT_EQ(fromUpdate, std::vector<int>{3});   // added in pass 1, started in 2
+    EXPECT_EQ(fromTimer, std::vector<int>{4});    // added in pass 2, started in 3
 }
 
 TEST(Scheduler, HandOverFromAnotherThreadRunsAtTheNextFrame) {

@@ -246,6 +246,38 @@ TEST(TouchLifecycle, ClaimerLeavingMidTouchLosesTheRest) {
     r->release();
 }
 
+// A touch that ends while its claimer is out of the scene ends that claim too: the same touch
+// object used again (the game builds its own for hot keys) reaches only whoever claims it then.
+TEST(TouchLifecycle, ClaimEndsWithTheTouchEvenWhileTheClaimerIsAway) {
+    TouchFixture f;
+    Log log;
+    Node* r = box(f.scene, 0, 0, 1366, 768, 10);
+    r->retain();
+    bool claims = true;
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+        logger(log, "R", false, [&claims](Touch*) { return claims; }), r);
+    auto* touch = new Touch();
+    touch->setTouchInfo(0, 10, 758);
+    auto send = [touch](EventTouch::EventCode code) {
+        EventTouch event;
+        event.retain();   // on the stack: keep the count above zero through the dispatch
+        event.setEventCode(code);
+        event.setTouches({touch});
+        Director::getInstance()->getEventDispatcher()->dispatchEvent(&event);
+    };
+    send(EventTouch::EventCode::BEGAN);
+    r->removeFromParent();
+    send(EventTouch::EventCode::ENDED);
+    f.scene->addChild(r, 10);
+    claims = false;
+    send(EventTouch::EventCode::BEGAN);
+    send(EventTouch::EventCode::MOVED);
+    send(EventTouch::EventCode::ENDED);
+    EXPECT_EQ(log, (Log{"R:began", "R:began"}));
+    touch->release();
+    r->release();
+}
+
 TEST(TouchChanges, AddingAndRemovingDuringADispatch) {
     TouchFixture f;
     Log& log = f.log;

@@ -1,6 +1,7 @@
 // Scene changes through a fade: which lifecycle calls land in which frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -193,4 +194,24 @@ TEST(TransitionFadeFrames, PopDuringAPushedTransitionRevealsTheSceneBelow) {
     EXPECT_EQ(Director::getInstance()->getRunningScene(), f.a);
     EXPECT_TRUE(f.a->isRunning());
     EXPECT_TRUE(f.a->isVisible());
+}
+
+// The fade has just handed over (the incoming scene is pending) when another replace comes in
+// the same pass: the incoming scene is dropped, and never hears that its entrance finished.
+TEST(TransitionFadeFrames, ReplaceRightAfterTheFadeHandsOverDropsTheIncomingScene) {
+    FadeFixture f;
+    auto* fade = TransitionFade::create(1, f.b);
+    Director::getInstance()->replaceScene(fade);
+    f.frames(2);
+    auto* c = LoggingScene::create(&f.log, "C");
+    f.log.clear();
+    fade->finish();
+    Director::getInstance()->replaceScene(c);
+    Log dropped = f.log;   // at the call
+    std::vector<Log> got = f.frames(1);
+    EXPECT_EQ(dropped, (Log{"B:exitStart", "B:exit", "B:cleanup"}));
+    EXPECT_EQ(got[0], (Log{"A:exit", "A:cleanup", "C:enter", "C:enterDone"}));
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), c);
+    EXPECT_FALSE(f.b->isRunning());
+    EXPECT_TRUE(c->isRunning());
 }

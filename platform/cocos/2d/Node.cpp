@@ -156,9 +156,17 @@ void Node::removeChild(Node* child, bool cleanup) {
 
 void Node::detachChild(Node* child, ssize_t, bool doCleanup) {
     child->retain();   // keep alive through the exit calls
-    if (_running) {
+    // A child removing itself from its own exit calls is not told again by that inner removal;
+    // whatever the callbacks did with it (removed, moved elsewhere) stands.
+    if (_running && !child->_exiting) {
+        child->_exiting = true;
         child->onExitTransitionDidStart();
         child->onExit();
+        child->_exiting = false;
+        if (child->_parent != this) {
+            child->release();
+            return;
+        }
     }
     if (doCleanup) child->cleanup();
     child->setParent(nullptr);
@@ -190,7 +198,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {
-    if (!child) return;
+    if (!child || child->_localZOrder == localZOrder) return;   // the same z again changes nothing
     _reorderChildDirty = true;
     child->_orderOfArrival = s_globalOrderOfArrival++;
     child->_localZOrder = localZOrder;

@@ -273,6 +273,7 @@ protected:
     bool _opacityModifyRGB = false;
 
     bool _running = false;
+    bool _exiting = false;   // being told of its removal by its parent
     bool _isTransitionFinished = false;
     std::function<void()> _onEnterCallback;
     std::function<void()> _onExitCallback;

@@ -71,7 +71,9 @@ void TransitionScene::onExit() {
         _outScene->setVisible(true);
     }
     _inScene->setVisible(true);
-    if (_finished) {
+    if (!_inScene->isRunning()) {
+        // Handed over, then dropped by a replace before the switch: it was told already.
+    } else if (_finished) {
         _inScene->onEnterTransitionDidFinish();
     } else {
         // Another scene change cut us short: the incoming scene never takes over.

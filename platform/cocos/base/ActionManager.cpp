@@ -44,6 +44,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
 }
 
 void ActionManager::removeEntry(TargetEntry* t, size_t index) {
+    PLATFORM_ASSERT_MAIN_THREAD("ActionManager::removeAction");
     auto e = t->actions[index];
     t->actions.erase(t->actions.begin() + index);
     e->removed = true;
@@ -143,10 +144,12 @@ ssize_t ActionManager::getNumberOfRunningActions() const {
 }
 
 void ActionManager::pauseTarget(Node* target) {
+    PLATFORM_ASSERT_MAIN_THREAD("ActionManager::pauseTarget");
     if (TargetEntry* t = find(target)) t->paused = true;
 }
 
 void ActionManager::resumeTarget(Node* target) {
+    PLATFORM_ASSERT_MAIN_THREAD("ActionManager::resumeTarget");
     if (TargetEntry* t = find(target)) t->paused = false;
 }
 
@@ -156,6 +159,7 @@ bool ActionManager::isTargetPaused(Node* target) const {
 }
 
 void ActionManager::update(float dt) {
+    PLATFORM_ASSERT_MAIN_THREAD("ActionManager::update");
     // Snapshot: actions added during the pass start stepping next pass.
     std::vector<std::pair<Node*, std::vector<std::shared_ptr<Entry>>>> work;
     work.reserve(_targets.size());

@@ -3,6 +3,7 @@
 #include "2d/Scene.h"
 #include "base/ActionManager.h"
 #include "base/Clock.h"
+#include "base/Console.h"
 #include "base/EventDispatcher.h"
 #include "base/GLView.h"
 #include "base/MainThread.h"
@@ -32,6 +33,11 @@ TextureCache* Director::getTextureCache() const {
     // Never destroyed, like the director: exit-time destructors may still release textures.
     static TextureCache* cache = new TextureCache();
     return cache;
+}
+
+Console* Director::getConsole() const {
+    static Console* console = new Console();
+    return console;
 }
 
 void Director::setScheduler(Scheduler* scheduler) {
@@ -76,6 +82,7 @@ Vec2 Director::convertToUI(const Vec2& glPoint) const { return Vec2(glPoint.x, g
 // ---------------------------------------------------------------- scenes
 
 void Director::runWithScene(Scene* scene) {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::runWithScene");
     if (!scene) return;
     if (_runningScene) {
         log("Director::runWithScene: a scene is already running");
@@ -86,6 +93,7 @@ void Director::runWithScene(Scene* scene) {
 }
 
 void Director::pushScene(Scene* scene) {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::pushScene");
     if (!scene) return;
     _sendCleanupToScene = false;
     _scenesStack.pushBack(scene);
@@ -93,6 +101,7 @@ void Director::pushScene(Scene* scene) {
 }
 
 void Director::popScene() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::popScene");
     if (_scenesStack.empty()) return;
     _scenesStack.popBack();
     if (_scenesStack.empty()) {
@@ -101,10 +110,18 @@ void Director::popScene() {
         return;
     }
     _sendCleanupToScene = true;
-    _nextScene = _scenesStack.back();
+    revealTop();
+}
+
+// After a pop the scene on top comes back; when that is the running scene (the popped one was
+// still pending) there is nothing to switch, and the running scene must not be cleaned.
+void Director::revealTop() {
+    Scene* top = _scenesStack.back();
+    _nextScene = top == _runningScene ? nullptr : top;
 }
 
 void Director::popToRootScene() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::popToRootScene");
     while (_scenesStack.size() > 1) {
         Scene* top = _scenesStack.back();
         if (top != _runningScene) {
@@ -117,11 +134,12 @@ void Director::popToRootScene() {
         _scenesStack.popBack();
     }
     if (_scenesStack.empty()) return;
-    _nextScene = _scenesStack.back();
     _sendCleanupToScene = true;
+    revealTop();
 }
 
 void Director::replaceScene(Scene* scene) {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::replaceScene");
     if (!scene) return;
     if (!_runningScene && _scenesStack.empty()) {
         runWithScene(scene);
@@ -130,7 +148,10 @@ void Director::replaceScene(Scene* scene) {
     if (scene == _nextScene) return;
     if (_nextScene) {
         // The pending scene never becomes the running one.
-        if (_nextScene->isRunning()) _nextScene->onExit();
+        if (_nextScene->isRunning()) {
+            _nextScene->onExitTransitionDidStart();
+            _nextScene->onExit();
+        }
         _nextScene->cleanup();
         _nextScene = nullptr;
     }
@@ -167,22 +188,31 @@ void Director::setNextScene() {
 
 // ---------------------------------------------------------------- run state
 
-void Director::end() { _purgeDirectorInNextLoop = true; }
+void Director::end() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::end");
+    _purgeDirectorInNextLoop = true;
+}
 
 void Director::pause() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::pause");
     if (_paused) return;
     _paused = true;
 }
 
 void Director::resume() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::resume");
     if (!_paused) return;
     _paused = false;
     _nextDeltaTimeZero = true;
 }
 
-void Director::stopAnimation() { _invalid = true; }
+void Director::stopAnimation() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::stopAnimation");
+    _invalid = true;
+}
 
 void Director::startAnimation() {
+    PLATFORM_ASSERT_MAIN_THREAD("Director::startAnimation");
     _invalid = false;
     _nextDeltaTimeZero = true;
 }

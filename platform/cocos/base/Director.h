@@ -10,6 +10,7 @@
 namespace cocos2d {
 
 class ActionManager;
+class Console;
 class EventDispatcher;
 class GLView;
 class Renderer;
@@ -65,6 +66,7 @@ public:
     EventDispatcher* getEventDispatcher() const { return _eventDispatcher; }
     Renderer* getRenderer() const { return _renderer; }
     TextureCache* getTextureCache() const;
+    Console* getConsole() const;
 
     // matrices
     void pushMatrix(MATRIX_STACK_TYPE type);
@@ -90,6 +92,7 @@ public:
 private:
     Director();
     void setNextScene();
+    void revealTop();
     void purgeDirector();
     void frame(float dt);
     std::vector<Mat4>& stack(MATRIX_STACK_TYPE type);

@@ -3,6 +3,10 @@
 
 #include "base/Event.h"
 
+// Sent when the GL context comes back with its objects lost. Our backends never lose it; tests
+// may send it to see shaders and textures rebuilt.
+#define EVENT_RENDERER_RECREATED "event_renderer_recreated"
+
 namespace cocos2d {
 
 class EventCustom : public Event {

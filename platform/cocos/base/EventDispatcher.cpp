@@ -78,6 +78,7 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
+    PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::removeEventListener");
     if (!listener) return;
     for (auto it = _listeners.begin(); it != _listeners.end(); ++it) {
         if ((*it)->listener != listener) continue;
@@ -121,6 +122,7 @@ void EventDispatcher::removeAllEventListeners() {
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
+    PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::pauseEventListenersForTarget");
     for (auto& r : _listeners)
         if (r->listener->getAssociatedNode() == target) r->listener->setPaused(true);
     if (recursive)
@@ -128,6 +130,7 @@ void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive)
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
+    PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::resumeEventListenersForTarget");
     for (auto& r : _listeners)
         if (r->listener->getAssociatedNode() == target) r->listener->setPaused(false);
     if (recursive)
@@ -265,6 +268,21 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
     const EventTouch::EventCode code = touchEvent->getEventCode();
     std::vector<Touch*> left = touches;   // what the all-at-once listeners will get
 
+    // A claim lives from a began to the end of that touch, for every listener: also those not
+    // asked now (paused, disabled, their node out of the scene), so the same touch object used
+    // again later reaches only whoever claims it then.
+    auto dropClaims = [this, &oneByOne](Touch* touch) {
+        auto drop = [touch](EventListener* listener) {
+            auto& claims = static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches;
+            claims.erase(std::remove(claims.begin(), claims.end(), touch), claims.end());
+        };
+        for (auto& r : _listeners)
+            if (r->listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) drop(r->listener);
+        for (auto& r : oneByOne) drop(r->listener);
+    };
+    if (code == EventTouch::EventCode::BEGAN)
+        for (Touch* t : touches) dropClaims(t);
+
     // 1. One-by-one listeners, touch by touch.
     for (Touch* touch : touches) {
         for (auto& r : oneByOne) {
@@ -307,13 +325,7 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
                 break;
             }
         }
-        if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) {
-            // The touch is over: listeners that were skipped (paused, disabled) drop their claim too.
-            for (auto& r : oneByOne) {
-                auto& claims = static_cast<EventListenerTouchOneByOne*>(r->listener)->_claimedTouches;
-                claims.erase(std::remove(claims.begin(), claims.end(), touch), claims.end());
-            }
-        }
+        if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) dropClaims(touch);
         if (event->isStopped()) break;
     }
 

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <pugixml.hpp>
 #include <sstream>
+#include <unordered_set>
 
 #include "base/Macros.h"
 
@@ -83,6 +84,7 @@ void FileUtils::reset() {
     _missingLogged.clear();
     _listingCache.clear();
     _caseWarnings.clear();
+    _caseWarned.clear();
     _writablePath.clear();
     _strictCase = false;
 }
@@ -166,19 +168,21 @@ std::string FileUtils::resolveCaseInsensitive(const std::string& root, const std
     return isRegularFile(current) ? current : "";
 }
 
+// Each search path in turn, the exact spelling first and then any spelling there, as the
+// case-blind file system the data was made on finds it: a language folder's file spelt
+// differently still wins over the root's.
 std::string FileUtils::resolve(const std::string& filename) const {
     for (const auto& path : _searchPaths) {
         std::string candidate = path + filename;
         if (isRegularFile(candidate)) return candidate;
-    }
-    for (const auto& path : _searchPaths) {
-        std::string candidate = resolveCaseInsensitive(path, filename);
-        if (!candidate.empty()) {
+        candidate = resolveCaseInsensitive(path, filename);
+        if (candidate.empty()) continue;
+        if (_caseWarned.insert(filename).second) {
             std::string warning = "FileUtils: wrong case in file name '" + filename + "', found '" + candidate + "'";
             _caseWarnings.push_back(warning);
             log("%s", warning.c_str());
-            return candidate;
         }
+        if (!_strictCase) return candidate;
     }
     return "";
 }
@@ -309,7 +313,8 @@ bool FileUtils::writeStringToFile(const std::string& data, const std::string& fu
     std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
     if (!out) return false;
     out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    return static_cast<bool>(out);
+    out.close();   // a full disk often shows only here
+    return !out.fail();
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {

@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "base/Data.h"
@@ -38,8 +39,12 @@ public:
     bool removeFile(const std::string& path) const;
     void purgeCachedEntries();
 
-    // Wrong-case file names resolve with a warning; tests may count them as failures.
-    void setStrictCase(bool strict) { _strictCase = strict; }
+    // Wrong-case file names resolve with a warning naming them once; strict, they do not
+    // resolve at all (data tests that want exact names).
+    void setStrictCase(bool strict) {
+        _strictCase = strict;
+        purgeCachedEntries();
+    }
     const std::vector<std::string>& caseWarnings() const { return _caseWarnings; }
 
     void reset();   // back to the start-up state (tests)
@@ -56,6 +61,7 @@ private:
     mutable std::unordered_map<std::string, bool> _missingLogged;
     mutable std::unordered_map<std::string, std::vector<std::string>> _listingCache;
     mutable std::vector<std::string> _caseWarnings;
+    mutable std::unordered_set<std::string> _caseWarned;
     std::string _writablePath;
     bool _strictCase = false;
 };

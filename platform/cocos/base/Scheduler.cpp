@@ -153,6 +153,7 @@ void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, 
 }
 
 void Scheduler::removeTimer(void* target, const std::string& key, SEL_SCHEDULE selector) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unschedule");
     for (auto it = _timerTargets.begin(); it != _timerTargets.end(); ++it) {
         auto& owner = **it;
         if (owner.target != target) continue;
@@ -180,6 +181,7 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
 }
 
 void Scheduler::unscheduleUpdate(void* target) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleUpdate");
     bool found = false;
     for (auto it = _updates.begin(); it != _updates.end();) {
         if ((*it)->target == target) {
@@ -194,6 +196,7 @@ void Scheduler::unscheduleUpdate(void* target) {
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleAllForTarget");
     if (!target) return;
     for (auto it = _timerTargets.begin(); it != _timerTargets.end(); ++it) {
         if ((*it)->target != target) continue;
@@ -208,6 +211,7 @@ void Scheduler::unscheduleAllForTarget(void* target) {
 void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(PRIORITY_SYSTEM); }
 
 void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleAll");
     for (auto& owner : _timerTargets)
         for (auto& t : owner->timers) t->removed = true;
     _timerTargets.clear();
@@ -233,11 +237,13 @@ bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
 }
 
 void Scheduler::pauseTarget(void* target) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::pauseTarget");
     auto it = _paused.find(target);
     if (it != _paused.end()) it->second = true;
 }
 
 void Scheduler::resumeTarget(void* target) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::resumeTarget");
     auto it = _paused.find(target);
     if (it != _paused.end()) it->second = false;
 }
@@ -290,7 +296,13 @@ void Scheduler::update(float dt) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::update");
     dt *= _timeScale;
 
-    auto updates = _updates;   // entries added during the pass start next pass
+    // Entries added during the pass, by an update or a timer, start next pass: both lists are
+    // taken before anything runs.
+    auto updates = _updates;
+    std::vector<std::pair<std::shared_ptr<TimerTarget>, std::vector<std::shared_ptr<Timer>>>> timers;
+    timers.reserve(_timerTargets.size());
+    for (auto& owner : _timerTargets) timers.emplace_back(owner, owner->timers);
+
     for (auto& e : updates) {
         if (e->removed || targetPaused(e->target)) continue;
         RetainGuard guard(e->retain);
@@ -298,10 +310,8 @@ void Scheduler::update(float dt) {
         callback(dt);
     }
 
-    auto targets = _timerTargets;
-    for (auto& owner : targets) {
-        auto timers = owner->timers;
-        for (auto& timer : timers) {
+    for (auto& [owner, list] : timers) {
+        for (auto& timer : list) {
             if (timer->removed || targetPaused(owner->target)) continue;
             fireTimer(*owner, timer, dt);
         }

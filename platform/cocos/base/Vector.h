@@ -71,7 +71,8 @@ public:
         object->retain();
     }
     void pushBack(const Vector& other) {
-        for (T obj : other._data) pushBack(obj);
+        std::vector<T> items = other._data;   // other may be this vector
+        for (T obj : items) pushBack(obj);
     }
     void insert(ssize_t index, T object) {
         if (!object) return;

@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "2d/Scene.h"
+#include "base/Application.h"
 #include "base/Clock.h"
 #include "base/Director.h"
 #include "base/FileUtils.h"
@@ -21,6 +22,13 @@ namespace {
 std::vector<std::function<void()>>& resetHooks() { static std::vector<std::function<void()>> v; return v; }
 std::vector<std::function<void()>>& setupHooks() { static std::vector<std::function<void()>> v; return v; }
 bool g_active = false;
+// By index: a hook may make a module that registers hooks of its own (they run this time too).
+void runHooks(std::vector<std::function<void()>>& hooks) {
+    for (size_t i = 0; i < hooks.size(); ++i) {
+        auto hook = hooks[i];
+        hook();
+    }
+}
 bool g_fixedMetrics = false;
 std::string g_sourceRoot;
 } // namespace
@@ -84,7 +92,7 @@ Harness::Harness(const HarnessOptions& options) : _options(options) {
     files->setWritablePath(_writablePath);
 
     g_active = true;
-    for (auto& hook : setupHooks()) hook();
+    runHooks(setupHooks());
 }
 
 Harness::~Harness() {
@@ -93,10 +101,14 @@ Harness::~Harness() {
     director->end();
     director->mainLoop(0);   // carries out the purge
     director->restart();
-    for (auto& hook : resetHooks()) hook();
+    runHooks(resetHooks());
     drainPool();
     director->getScheduler()->setTimeScale(1.0f);
     FileUtils::getInstance()->reset();
+    platform::app::clearOpenedUrls();
+    platform::app::clearMessageBoxes();
+    GLContextAttrs defaultAttrs;
+    GLView::setGLContextAttrs(defaultAttrs);
     Clock::uninstallManual();
     setSleepImmediate(false);
     state::reset();
@@ -125,5 +137,7 @@ void Harness::run(float seconds, float dt) {
 }
 
 void Harness::advanceClockMs(int64_t ms) { Clock::advanceMs(ms); }
+void ManualClock::advance(int64_t ms) const { Clock::advanceMs(ms); }
+void ManualClock::setWallSeconds(int64_t seconds) const { Clock::setWallSeconds(seconds); }
 
 } // namespace platform::test

@@ -2,6 +2,7 @@
 // Headless test harness: a director with a headless view, a manual clock, a fixed seed, file
 // utilities pointed at fixture roots. Destroying it purges the director and resets every switch,
 // so the next test starts clean in the same process.
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -21,6 +22,12 @@ struct HarnessOptions {
     bool fixedMetrics = true;
 };
 
+// The manual clock a harness installs, as the tests reach it: h.clock().advance(ms).
+struct ManualClock {
+    void advance(int64_t ms) const;
+    void setWallSeconds(int64_t seconds) const;
+};
+
 class Harness {
 public:
     explicit Harness(const HarnessOptions& options = HarnessOptions());
@@ -32,6 +39,7 @@ public:
     void steps(int frames, float dt = 1.0f / 60);
     void run(float seconds, float dt = 1.0f / 60);   // frames until `seconds` have passed
     void advanceClockMs(int64_t ms);
+    ManualClock clock() const { return ManualClock(); }
     const std::string& writablePath() const { return _writablePath; }
     const HarnessOptions& options() const { return _options; }
 
