@@ -15,6 +15,7 @@ class Event;
 class KeyboardListener : public Singlton<KeyboardListener> {
 public:
     static constexpr int kPriority = -9999;
+    static constexpr bool kRebuiltBetweenTests = true;   // its listener goes with the director's purge
 
     using KeyObserver = Observer<bool(EventKeyboard::KeyCode)>;
 
