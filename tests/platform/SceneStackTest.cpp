@@ -60,7 +60,26 @@ TEST_F(SceneStack, ReplaceOverAPendingChangeDiscardsThePendingScene) {
     director->pushScene(scene("b"));
     director->replaceScene(scene("c"));
     EXPECT_EQ(log, (Strings{"b:cleanup"}));   // never entered: cleanup only
-    EXPECT_EQ(frame(), (Strings{"a:exitStart", "a:exit", "a:cleanup", "c:enter", "c:enterDone"}));
+    // a stays on the stack under c, so it is left as a push leaves it: exited, not cleaned up
+    EXPECT_EQ(frame(), (Strings{"a:exitStart", "a:exit", "c:enter", "c:enterDone"}));
+    EXPECT_EQ(director->getSceneCount(), 2);
+}
+
+TEST_F(SceneStack, SceneLeftOnTheStackByAPushTurnedReplaceKeepsItsSchedules) {
+    auto* a = scene("a");
+    director->runWithScene(a);
+    frame();
+    int ticks = 0;
+    a->schedule([&](float) { ++ticks; }, "tick");
+    director->pushScene(scene("b"));
+    director->replaceScene(scene("c"));
+    frame();
+    director->popScene();
+    frame();
+    frame();
+    frame();
+    EXPECT_EQ(director->getRunningScene(), a);
+    EXPECT_GT(ticks, 0);
 }
 
 TEST_F(SceneStack, ReplacingWithThePendingSceneDoesNothing) {

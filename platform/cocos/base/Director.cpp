@@ -173,7 +173,9 @@ void Director::setNextScene() {
     if (!newIsTransition && old) {
         old->onExitTransitionDidStart();
         old->onExit();
-        if (_sendCleanupToScene) old->cleanup();
+        // A scene that stays on the stack (under a push, or under a push turned into a replace
+        // before it landed) comes back later and must keep its state.
+        if (_sendCleanupToScene && !_scenesStack.contains(old)) old->cleanup();
     }
     _runningScene = next;
     if (old) old->release();
