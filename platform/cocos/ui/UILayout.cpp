@@ -7,6 +7,7 @@
 #include "base/GLView.h"
 #include "renderer/GLShim.h"
 #include "renderer/Renderer.h"
+#include "renderer/ScissorBracket.h"
 
 namespace cocos2d::ui {
 
@@ -46,40 +47,10 @@ void Layout::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t par
     Mat4 world = parentTransform * getNodeToParentTransform();
     Rect region = RectApplyTransform(Rect(Vec2::ZERO, _contentSize), world);
 
-    // The scissor in force before us, read at render time (an outer clip may have set one).
-    struct Saved {
-        bool wasEnabled = false;
-        Rect outer;
-    };
-    auto saved = std::make_shared<Saved>();
-    renderer->addCustom(_globalZOrder, [saved, region] {
-        GLView* view = Director::getInstance()->getOpenGLView();
-        if (!view) return;
-        saved->wasEnabled = view->isScissorEnabled();
-        Rect box = region;
-        if (saved->wasEnabled) {
-            saved->outer = view->getScissorRect();
-            float x0 = std::max(region.getMinX(), saved->outer.getMinX());
-            float y0 = std::max(region.getMinY(), saved->outer.getMinY());
-            float x1 = std::min(region.getMaxX(), saved->outer.getMaxX());
-            float y1 = std::min(region.getMaxY(), saved->outer.getMaxY());
-            box = Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
-        } else {
-            glEnable(GL_SCISSOR_TEST);
-        }
-        view->setScissorInPoints(box.origin.x, box.origin.y, box.size.width, box.size.height);
-    });
+    ScissorBracket clip;
+    clip.begin(renderer, _globalZOrder, region);
     Widget::visit(renderer, parentTransform, parentFlags);
-    renderer->addCustom(_globalZOrder, [saved] {
-        GLView* view = Director::getInstance()->getOpenGLView();
-        if (!view) return;
-        if (saved->wasEnabled) {
-            view->setScissorInPoints(saved->outer.origin.x, saved->outer.origin.y, saved->outer.size.width,
-                                     saved->outer.size.height);
-        } else {
-            glDisable(GL_SCISSOR_TEST);
-        }
-    });
+    clip.end(renderer, _globalZOrder);
 }
 
 } // namespace cocos2d::ui
