@@ -1,11 +1,5 @@
 #include "ui/UILayout.h"
 
-#include <algorithm>
-#include <memory>
-
-#include "base/Director.h"
-#include "base/GLView.h"
-#include "renderer/GLShim.h"
 #include "renderer/Renderer.h"
 #include "renderer/ScissorBracket.h"
 
