@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "TestUtil.h"
 #include "cocos2d.h"
 #include "testing/Harness.h"
 
@@ -16,41 +17,7 @@ namespace {
 
 using Log = std::vector<std::string>;
 
-class LoggingScene : public Scene {
-public:
-    static LoggingScene* create(Log* log, const std::string& name) {
-        auto* s = new LoggingScene();
-        s->init();
-        s->_log = log;
-        s->_sceneName = name;
-        s->autorelease();
-        return s;
-    }
-    void onEnter() override {
-        _log->push_back(_sceneName + ":enter");
-        Scene::onEnter();
-    }
-    void onEnterTransitionDidFinish() override {
-        _log->push_back(_sceneName + ":enterDone");
-        Scene::onEnterTransitionDidFinish();
-    }
-    void onExitTransitionDidStart() override {
-        _log->push_back(_sceneName + ":exitStart");
-        Scene::onExitTransitionDidStart();
-    }
-    void onExit() override {
-        _log->push_back(_sceneName + ":exit");
-        Scene::onExit();
-    }
-    void cleanup() override {
-        _log->push_back(_sceneName + ":cleanup");
-        Scene::cleanup();
-    }
-
-private:
-    Log* _log = nullptr;
-    std::string _sceneName;
-};
+using testutil::LoggingScene;
 
 struct FadeFixture {
     Log log;   // before the harness: the scenes log while it tears down
@@ -60,8 +27,8 @@ struct FadeFixture {
     int taps = 0;
 
     FadeFixture() {
-        a = LoggingScene::create(&log, "A");
-        b = LoggingScene::create(&log, "B");
+        a = LoggingScene::create("A", &log);
+        b = LoggingScene::create("B", &log);
         a->retain();
         b->retain();
         Director::getInstance()->runWithScene(a);
@@ -174,7 +141,7 @@ TEST(TransitionFadeFrames, ReplacingTheTransitionMidwayEntersTheNewScene) {
     FadeFixture f;
     Director::getInstance()->replaceScene(TransitionFade::create(1, f.b));
     f.frames(2);
-    auto* c = LoggingScene::create(&f.log, "C");
+    auto* c = LoggingScene::create("C", &f.log);
     Director::getInstance()->replaceScene(c);
     std::vector<Log> got = f.frames(1);
     EXPECT_EQ(Director::getInstance()->getRunningScene(), c);
@@ -203,7 +170,7 @@ TEST(TransitionFadeFrames, ReplaceRightAfterTheFadeHandsOverDropsTheIncomingScen
     auto* fade = TransitionFade::create(1, f.b);
     Director::getInstance()->replaceScene(fade);
     f.frames(2);
-    auto* c = LoggingScene::create(&f.log, "C");
+    auto* c = LoggingScene::create("C", &f.log);
     f.log.clear();
     fade->finish();
     Director::getInstance()->replaceScene(c);
