@@ -87,8 +87,6 @@ Size viewSize() {
     return view ? view->getDesignResolutionSize() : Size();
 }
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
-
 struct Anchor {
     const char* prefix;
     float kx, ky;   // multiples of the view size added to the point
@@ -99,6 +97,8 @@ const Anchor kAnchors[] = {
 };
 
 } // namespace
+
+bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
 template <>
 Point strTo<Point>(const std::string& text) {

@@ -39,6 +39,7 @@ template <> BlendFunc strTo<BlendFunc>(const std::string& text);
 template <> std::string strTo<std::string>(const std::string& text);
 
 // A trailing delimiter adds no piece; a leading one, or two in a row, add an empty piece.
+bool startsWith(const std::string& text, const std::string& prefix);
 std::list<std::string> split(const std::string& text, char delimiter);
 void split(std::vector<std::string>& out, const std::string& text, char delimiter);
 

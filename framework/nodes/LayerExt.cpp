@@ -19,8 +19,6 @@ namespace {
 
 const int kLoadingTimeoutTag = 0x10AD;
 
-bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
-
 } // namespace
 
 LayerExt::~LayerExt() = default;

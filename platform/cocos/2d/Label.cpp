@@ -10,15 +10,6 @@
 
 namespace cocos2d {
 
-namespace {
-bool endsWithTtf(const std::string& name) {
-    if (name.size() < 4) return false;
-    std::string ext = name.substr(name.size() - 4);
-    std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return ext == ".ttf" || ext == ".otf";
-}
-} // namespace
-
 Label* Label::create() {
     auto* l = new Label();
     if (l->init()) {
@@ -166,7 +157,7 @@ std::shared_ptr<FontMetrics> Label::metrics() const {
         // A system font name that is a font file measures with that file; any other name with
         // the one system font we ship against.
         std::string file;
-        if (endsWithTtf(_systemFont)) file = FileUtils::getInstance()->fullPathForFilename(_systemFont);
+        if (FontMetrics::isFontFileName(_systemFont)) file = FileUtils::getInstance()->fullPathForFilename(_systemFont);
         if (file.empty()) file = FontMetrics::SYSTEM_FONT_FILE;
         m = FontMetrics::forTTF(file, size);
     }
