@@ -9,7 +9,9 @@
 #include "framework/nodes/MenuExt.h"
 #include "framework/nodes/NodeExt_.h"
 #include "framework/nodes/SpriteExt.h"
+#include "framework/widgets/DraggableItem.h"
 #include "framework/widgets/ScrollMenu.h"
+#include "framework/widgets/znMenuItem.h"
 
 namespace cocos2d {
 
@@ -19,6 +21,8 @@ Factory::Factory() {
     registerType<Sprite>("sprite");
     registerType<Menu>("menu");
     registerType<ScrollMenu>("scrollmenu");
+    registerType<znMenuItem>("menuitem");
+    registerType<DraggableItem>("draggable");
     registerType<Layer>("layer");
     registerType<LayerExt>("layerext");
     registerType<NodeExt_>("nodeext");
