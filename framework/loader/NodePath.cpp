@@ -45,10 +45,14 @@ std::string getNodePath(const Node* node) {
     return path;
 }
 
-bool isPointInNode(const Node* node, const Point& point) {
-    if (!node) return false;
+bool isNodeShown(const Node* node) {
     for (const Node* at = node; at; at = at->getParent())
         if (!at->isVisible()) return false;
+    return true;
+}
+
+bool isPointInNode(const Node* node, const Point& point) {
+    if (!node || !isNodeShown(node)) return false;
     Rect box = node->getBoundingBox();
     return box.getMinX() < point.x && point.x < box.getMaxX() && box.getMinY() < point.y && point.y < box.getMaxY();
 }

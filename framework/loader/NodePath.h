@@ -25,5 +25,7 @@ Node* getNodeByTags(Node* root, const std::list<int>& tags);
 std::string getNodePath(const Node* node);
 // Strictly inside the bounding box (in the parent's space) of a node shown with all its parents.
 bool isPointInNode(const Node* node, const Point& point);
+// The node and every one of its parents are visible.
+bool isNodeShown(const Node* node);
 
 } // namespace cocos2d

@@ -6,6 +6,7 @@
 #include "base/EventDispatcher.h"
 #include "base/EventListenerTouch.h"
 #include "base/Touch.h"
+#include "framework/loader/NodePath.h"
 #include "framework/loader/NodeProperties.h"
 #include "framework/loader/ValueText.h"
 
@@ -17,12 +18,6 @@ namespace {
 const float kDragStartDistanceSq = 200.0f;
 // Share of the remaining way covered per second while gliding after the pointer.
 const float kGlideRate = 20.0f;
-
-bool isShown(const Node* node) {
-    for (const Node* at = node; at; at = at->getParent())
-        if (!at->isVisible()) return false;
-    return true;
-}
 
 } // namespace
 
@@ -92,7 +87,7 @@ bool DraggableItem::isInside(const Vec2& local) const {
 
 bool DraggableItem::onPress(Touch* touch) {
     const Vec2 local = convertToNodeSpace(touch->getLocation());
-    if (!isShown(this) || !isInside(local)) return false;
+    if (!isNodeShown(this) || !isInside(local)) return false;
     _dragState = Pressed;
     _touchId = touch->getID();
     _target = PointApplyAffineTransform(local, getNodeToParentAffineTransform());

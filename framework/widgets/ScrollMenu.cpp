@@ -27,12 +27,6 @@ const float kScrollThreshold = 5.0f;
 
 MenuItem* asMenuItem(Node* node) { return dynamic_cast<MenuItem*>(node); }
 
-bool isShown(const Node* node) {
-    for (const Node* at = node; at; at = at->getParent())
-        if (!at->isVisible()) return false;
-    return true;
-}
-
 } // namespace
 
 IntrusivePtr<ScrollMenu> ScrollMenu::create() { return make<ScrollMenu>(); }
@@ -215,7 +209,7 @@ void ScrollMenu::selectItem(Node* item) {
 }
 
 bool ScrollMenu::onTouchBegan(Touch* touch, Event*) {
-    if (!_touchEnabled || !isShown(this)) return false;
+    if (!_touchEnabled || !isNodeShown(this)) return false;
     _touchedItem = getItemForTouch(touch);
     if (_touchedItem) selectItem(_touchedItem);
     if (!_scrollEnabled) return _touchedItem != nullptr;

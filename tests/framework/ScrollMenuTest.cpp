@@ -408,33 +408,35 @@ TEST_F(ScrollMenuTest, TheContentIsDrawnInsideTheScissorAboveTheUnclippedChildre
     EXPECT_EQ(scissorScript(&boxes), (std::vector<std::string>{"under", "inside", "after"}));
 }
 
+// The outer clip covers world (100, 100)-(400, 300); the inner one is cut to what they share,
+// and one that misses it draws under the outer scissor unchanged.
 TEST_F(ScrollMenuTest, ANestedClipIsCutToTheOuterOne) {
-    IntrusivePtr<ScrollMenu> outer = clipAt(Vec2(100, 100), Rect(0, 0, 300, 200));
-    IntrusivePtr<ScrollMenu> inner = clipAt(Vec2(50, 50), Rect(0, 0, 1000, 100));
-    inner->addChild(namedSprite("deep"));
-    outer->addChild(inner);
-    scene->addChild(outer);
-    harness.step();
-    std::vector<Rect> boxes;
-    EXPECT_EQ(scissorScript(&boxes), (std::vector<std::string>{"on", "box", "box", "deep", "box", "off"}));
-    ASSERT_EQ(boxes.size(), 3u);
-    EXPECT_EQ(boxes[0], Rect(100, 100, 300, 200));
-    EXPECT_EQ(boxes[1], Rect(150, 150, 250, 100));
-    EXPECT_EQ(boxes[2], Rect(100, 100, 300, 200));
-}
-
-TEST_F(ScrollMenuTest, ANestedClipOutsideTheOuterOneLeavesTheOuterScissor) {
-    IntrusivePtr<ScrollMenu> outer = clipAt(Vec2(100, 100), Rect(0, 0, 300, 200));
-    IntrusivePtr<ScrollMenu> inner = clipAt(Vec2(500, 50), Rect(0, 0, 100, 100));
-    inner->addChild(namedSprite("away"));
-    outer->addChild(inner);
-    scene->addChild(outer);
-    harness.step();
-    std::vector<Rect> boxes;
-    EXPECT_EQ(scissorScript(&boxes), (std::vector<std::string>{"on", "box", "away", "box", "off"}));
-    ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[0], Rect(100, 100, 300, 200));
-    EXPECT_EQ(boxes[1], Rect(100, 100, 300, 200));
+    struct Case {
+        const char* what;
+        Vec2 innerPosition;
+        Rect innerRect;
+        std::vector<std::string> script;
+        std::vector<Rect> boxes;
+    };
+    const Rect outerBox(100, 100, 300, 200);
+    const Case cases[] = {
+        {"overlapping", Vec2(50, 50), Rect(0, 0, 1000, 100), {"on", "box", "box", "deep", "box", "off"},
+         {outerBox, Rect(150, 150, 250, 100), outerBox}},
+        {"outside", Vec2(500, 50), Rect(0, 0, 100, 100), {"on", "box", "deep", "box", "off"}, {outerBox, outerBox}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IntrusivePtr<ScrollMenu> outer = clipAt(Vec2(100, 100), Rect(0, 0, 300, 200));
+        IntrusivePtr<ScrollMenu> inner = clipAt(c.innerPosition, c.innerRect);
+        inner->addChild(namedSprite("deep"));
+        outer->addChild(inner);
+        scene->addChild(outer);
+        harness.step();
+        std::vector<Rect> boxes;
+        EXPECT_EQ(scissorScript(&boxes), c.script);
+        EXPECT_EQ(boxes, c.boxes);
+        outer->removeFromParent();
+    }
 }
 
 TEST_F(ScrollMenuTest, UnclippedChildrenEnterAndLeaveWithTheMenu) {
