@@ -148,6 +148,54 @@ TEST_F(ScrollMenuTest, RemovingOneItemTakesItOffTheContentAndTheList) {
     EXPECT_EQ(menu->getMenuItemByName("n2"), nullptr);
 }
 
+// Six cells in a clip of three: how far each orientation may move, and where a free layout ends.
+TEST_F(ScrollMenuTest, TheOffsetIsClampedByTheGridsDirection) {
+    struct Case {
+        const char* what;
+        Size grid;
+        int columns;
+        bool byX, byY;
+        Vec2 ask;
+        Vec2 offset;
+    };
+    const Case cases[] = {
+        {"right and up: towards negative", Size(100, 100), 6, true, true, Vec2(-1000, 50), Vec2(-300, 0)},
+        {"right and up: never past the start", Size(100, 100), 6, true, true, Vec2(50, 0), Vec2(0, 0)},
+        {"down: towards positive", Size(100, -100), 1, false, true, Vec2(0, 1000), Vec2(0, 300)},
+        {"down: never past the start", Size(100, -100), 1, false, true, Vec2(0, -50), Vec2(0, 0)},
+        {"left: towards positive", Size(-100, 100), 6, true, false, Vec2(1000, 0), Vec2(300, 0)},
+        {"left: never past the start", Size(-100, 100), 6, true, false, Vec2(-50, 0), Vec2(0, 0)},
+        {"right in a grid growing down", Size(100, -100), 6, true, true, Vec2(-1000, 0), Vec2(-300, 0)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IntrusivePtr<ScrollMenu> menu = ScrollMenu::create();
+        menu->setScissorRect(Rect(0, 0, 300, 300));
+        menu->setGridSize(c.grid);
+        menu->setAllowScrollByX(c.byX);
+        menu->setAllowScrollByY(c.byY);
+        auto nodes = addNodes(menu, 6);
+        menu->align(c.columns);
+        const Vec2 before = nodes[0]->getPosition();
+        menu->scrollBy(0.2f, c.ask, false);
+        EXPECT_EQ(menu->getScrollOffset(), c.offset);
+        EXPECT_EQ(nodes[0]->getPosition(), before + Vec2(c.byX ? c.offset.x : 0, c.byY ? c.offset.y : 0));
+    }
+}
+
+TEST_F(ScrollMenuTest, AFreeLayoutReachesTheFarRightEdge) {
+    IntrusivePtr<ScrollMenu> menu = ScrollMenu::create();
+    auto nodes = addNodes(menu, 2);
+    nodes[0]->setContentSize(Size(50, 50));
+    nodes[0]->setPosition(Vec2(100, 20));
+    nodes[1]->setContentSize(Size(30, 30));
+    nodes[1]->setPosition(Vec2(10, 400));
+    menu->align(3);
+    EXPECT_EQ(menu->getContentSize().width, 150);
+    EXPECT_EQ(nodes[1]->getPosition(), Vec2(10, 400));
+    EXPECT_TRUE(menu->getRows().empty());
+}
+
 // ---------------------------------------------------------------- touch without scrolling
 
 class ScrollMenuTouchTest : public ScrollMenuTest {
