@@ -30,6 +30,7 @@ void Highlighter::onEnter() {
     Node::onEnter();
     // The texture shows at the highlighter's own opacity.
     setCascadeOpacityEnabled(true);
+    if (_rebuildOnEnter) createRenderTexture();
 }
 
 void Highlighter::clear(const Color4F& color) {

@@ -35,6 +35,12 @@ public:
     // Null before the first drawing.
     RenderTexture* getRenderTexture() const { return _renderTexture; }
 
+    // 4 by default; the battle map draws at full resolution (1). Takes effect with the next canvas.
+    void setDownscale(float downscale) { _downscale = downscale; }
+    float getDownscale() const { return _downscale; }
+    // A fresh, empty canvas on every entry into a scene (the renderer may have been re-created).
+    void setRebuildOnEnter(bool rebuild) { _rebuildOnEnter = rebuild; }
+
 private:
     void createRenderTexture();
     void paint(DrawNode* marks);
@@ -43,6 +49,7 @@ private:
     float _downscale = 4.0f;
     std::string _shaderName;
     IntrusivePtr<RenderTexture> _renderTexture;
+    bool _rebuildOnEnter = false;
 };
 
 } // namespace cocos2d

@@ -148,4 +148,24 @@ TEST_F(HighlighterTest, MarksAddUpUntilCleared) {
     ASSERT_EQ(1, std::count_if(cleared.begin(), cleared.end(), [](const DrawRecord& r) { return r.kind == Kind::Clear; }));
 }
 
+TEST_F(HighlighterTest, FullResolutionCanvasRebuiltOnEntry) {
+    IntrusivePtr<Highlighter> map = Highlighter::create();
+    map->setDownscale(1);
+    map->setRebuildOnEnter(true);
+    scene->addChild(map);
+    IntrusivePtr<RenderTexture> first(map->getRenderTexture());
+    ASSERT_NE(nullptr, first);
+    EXPECT_FLOAT_EQ(1, first->getScale());
+    std::vector<DrawRecord> segments =
+        primitives(record([&] { map->drawPolyline({Vec2(0, 0), Vec2(400, 200)}, 2, red); }));
+    ASSERT_EQ(1u, segments.size());
+    expectNear(Vec2(400, 200), segments[0].points[1]);
+
+    map->removeFromParent();
+    scene->addChild(map);
+    EXPECT_NE(first.get(), map->getRenderTexture());
+    EXPECT_EQ(1u, map->getChildren().size());
+    EXPECT_EQ("renderer", map->getChildren().front()->getName());
+}
+
 } // namespace
