@@ -12,6 +12,7 @@
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/services/Config.h"
+#include "framework/services/ImageManager.h"
 #include "framework/widgets/SmartScene.h"
 
 namespace cocos2d {
@@ -98,8 +99,7 @@ bool LayerExt::setProperty(const std::string& name, const std::string& value) {
 }
 
 void LayerExt::createLoadingIndicator(const std::string& image) {
-    // An image file for now; atlas frames by name come with the image manager.
-    Sprite* sprite = Sprite::create(image);
+    Sprite* sprite = ImageManager::shared().createSprite(image);
     if (sprite) _spinner = sprite;
     else _spinner = Node::create();
 

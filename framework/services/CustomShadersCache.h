@@ -3,7 +3,6 @@
 // is remembered, so all of them can be rebuilt when the renderer is re-created.
 #include <map>
 #include <string>
-#include <vector>
 
 #include "framework/services/IntrusivePtr.h"
 #include "framework/services/Singlton.h"
@@ -13,11 +12,23 @@ namespace cocos2d {
 
 class CustomShadersCache : public Singlton<CustomShadersCache> {
 public:
-    // A new program on every call (empty when the files cannot be built).
+    // Its renderer listener belongs to one run of the engine's dispatcher.
+    static constexpr bool kRebuiltBetweenTests = true;
+
+    // Listens for "event_renderer_recreated" for the rest of the process.
+    void onCreate() override;
+
+    // A new program on every call (empty when the files cannot be built); the registry exists
+    // for the rebuild, not for sharing.
     IntrusivePtr<GLProgram> create(const std::string& name);
+    // Rebuilds every program made so far from its files.
+    void reloadAll();
+
+    size_t programCount() const { return _programs.size(); }
 
 private:
-    std::map<std::string, std::vector<IntrusivePtr<GLProgram>>> _programs;
+    // Only programs that were built: an empty handle has nothing to rebuild.
+    std::multimap<std::string, IntrusivePtr<GLProgram>> _programs;
 };
 
 } // namespace cocos2d
