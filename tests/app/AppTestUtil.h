@@ -10,6 +10,7 @@
 #include "2d/Scene.h"
 #include "app/DetachedThread.h"
 #include "base/Director.h"
+#include "framework/services/MainThreadFunc.h"
 #include "testing/Harness.h"
 #include "testing/Workers.h"
 
@@ -52,13 +53,16 @@ private:
 // One run of the program: quit by destroying it (nothing is saved then), start again with a new.
 class GameRun {
 public:
-    GameRun(const ProfileFolder& folder, const std::string& root = "tests/fixtures/app/base", int64_t wallSeconds = kNoon) {
+    GameRun(const ProfileFolder& folder, const std::string& root = "tests/fixtures/app/base", int64_t wallSeconds = kNoon,
+            unsigned int seed = 1) {
         platform::test::HarnessOptions options;
         options.resourceRoots = {root};
         options.writablePath = folder.path();
+        options.seed = seed;
         harness_ = std::make_unique<platform::test::Harness>(options);
         harness_->clock().setWallSeconds(wallSeconds);
         cocos2d::Director::getInstance()->runWithScene(cocos2d::Scene::create());
+        cocos2d::MainThreadFunc::shared();   // made early in the start-up, as in the program
         harness_->step(0);   // a new timer starts counting on its first frame
     }
     ~GameRun() { waitForServiceThreads(); }
