@@ -7,10 +7,10 @@
 #include "app/SteamAchievements.h"
 #include "app/UserData.h"
 #include "base/Director.h"
-#include "base/FileUtils.h"
 #include "base/Scheduler.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/ValueText.h"
+#include "framework/loader/XmlLoader.h"
 #include "steam/steam_api.h"
 
 namespace cocos2d {
@@ -40,19 +40,14 @@ void Achievements::onCreate() {
 }
 
 void Achievements::load() {
-    FileUtils* files = FileUtils::getInstance();
-    if (!files->isFileExist("ini/achievements.xml")) {
-        logMessage("Achievements: no ini/achievements.xml");
-        return;
-    }
-    std::string text = files->getStringFromFile("ini/achievements.xml");
     pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size())) {
+    pugi::xml_node root = xmlLoader::readDocument(doc, "ini/achievements.xml");
+    if (!root) {
         logMessage("Achievements: cannot read ini/achievements.xml");
         return;
     }
     UserData& profile = UserData::shared();
-    for (pugi::xml_node child : doc.document_element().children()) {
+    for (pugi::xml_node child : root.children()) {
         if (child.type() != pugi::node_element) continue;
         std::string name = child.attribute("name").value();
         if (!steam::CSteamAchievements::isApiName(name)) continue;

@@ -6,23 +6,21 @@
 
 #include "app/PlayServices.h"
 #include "app/UserData.h"
-#include "base/FileUtils.h"
 #include "framework/loader/LogMessage.h"
+#include "framework/loader/XmlLoader.h"
 
 namespace cocos2d {
 
 const char* const Leaderboard::kRecordKey = "PlayServises_Leaderboard_record";
 
 void Leaderboard::onCreate() {
-    FileUtils* files = FileUtils::getInstance();
-    std::string text;
-    if (files->isFileExist("ini/leaderboards.xml")) text = files->getStringFromFile("ini/leaderboards.xml");
     pugi::xml_document doc;
-    if (text.empty() || !doc.load_buffer(text.data(), text.size())) {
+    pugi::xml_node root = xmlLoader::readDocument(doc, "ini/leaderboards.xml");
+    if (!root) {
         logMessage("Leaderboard: cannot read ini/leaderboards.xml");
         return;
     }
-    pugi::xml_node ids = doc.document_element().child("ids");
+    pugi::xml_node ids = root.child("ids");
     _globalId = ids.child("global").attribute("id").value();
     for (pugi::xml_node level : ids.child("levels").children()) {
         if (level.type() != pugi::node_element) continue;

@@ -8,10 +8,10 @@
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
 #include "base/Director.h"
-#include "base/FileUtils.h"
 #include "base/Scheduler.h"
 #include "compat_crt.h"
 #include "framework/loader/LogMessage.h"
+#include "framework/loader/XmlLoader.h"
 #include "framework/loader/ValueText.h"
 
 namespace cocos2d {
@@ -53,15 +53,9 @@ void ScoreByTime::onCreate() {
 }
 
 void ScoreByTime::readFuelFile() {
-    std::string text;
-    FileUtils* files = FileUtils::getInstance();
-    if (files->isFileExist("ini/fuel.xml")) text = files->getStringFromFile("ini/fuel.xml");
     pugi::xml_document doc;
-    if (text.empty() || !doc.load_buffer(text.data(), text.size())) {
-        logMessage("ScoreByTime: cannot read ini/fuel.xml, no fuel refill");
-        doc.reset();
-    }
-    pugi::xml_node root = doc.document_element();
+    pugi::xml_node root = xmlLoader::readDocument(doc, "ini/fuel.xml");
+    if (!root) logMessage("ScoreByTime: cannot read ini/fuel.xml, no fuel refill");
     _max = readValue(root, "max");
     _delay = readValue(root, "delay");
     // A longer delay would keep restarting the countdown it is meant to refill.
