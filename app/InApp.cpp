@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <mutex>
 
 #include "app/DetachedThread.h"
@@ -71,8 +72,7 @@ SkuDetails recordOf(const Row& row, float price) {
 
 // The layer's state. The purchase worker reads the cache and the purchase callback, which the
 // main thread writes, so both are behind the lock.
-struct Layer : public cocos2d::Singlton<Layer> {
-    static constexpr bool kRebuiltBetweenTests = true;
+struct Layer {
     std::mutex lock;
     DetailsCallback detailsCallback;
     PurchaseCallback purchaseCallback;
@@ -81,6 +81,14 @@ struct Layer : public cocos2d::Singlton<Layer> {
     std::map<std::string, SkuDetails> catalogue;
     bool catalogueBuilt = false;
 };
+
+// Shared with the purchase threads, so that one still asleep at exit finds its state alive.
+struct LayerHolder : public cocos2d::Singlton<LayerHolder> {
+    static constexpr bool kRebuiltBetweenTests = true;
+    std::shared_ptr<Layer> layer = std::make_shared<Layer>();
+};
+
+Layer& layerState() { return *LayerHolder::shared().layer; }
 
 void buildCatalogue(Layer& layer) {
     layer.catalogueBuilt = true;
@@ -146,7 +154,7 @@ void SkuDetails::formatPrice() {
 
 void requestDetails(const DetailsCallback& callback, const std::string& productId) {
     if (!Config::shared().getBool("useInapps")) return;
-    Layer& layer = Layer::shared();
+    Layer& layer = layerState();
     SkuDetails cached;
     bool found = false;
     {
@@ -165,7 +173,7 @@ void requestDetails(const DetailsCallback& callback, const std::string& productI
 void requestDetails(const std::string& productId, const DetailsCallback& callback) { requestDetails(callback, productId); }
 
 void loadDetails(const std::string& productId) {
-    Layer& layer = Layer::shared();
+    Layer& layer = layerState();
     if (layer.provider) {
         deliverDetails(layer.provider(productId));
         return;
@@ -181,7 +189,7 @@ void loadDetails(const std::string& productId) {
 }
 
 void deliverDetails(const SkuDetails& details) {
-    Layer& layer = Layer::shared();
+    Layer& layer = layerState();
     DetailsCallback callback;
     {
         std::lock_guard<std::mutex> guard(layer.lock);
@@ -200,7 +208,7 @@ void purchase(const std::string& productId) {
 }
 
 void startPurchaseThread(const std::string& productId) {
-    Layer* layer = &Layer::shared();   // made here, on the main thread
+    std::shared_ptr<Layer> layer = LayerHolder::shared().layer;   // taken here, on the main thread
     cocos2d::startDetachedThread([layer, productId] {
         platform::sleepFor(500);
         logMessage("inapp::requestResultsPurchase 1");
@@ -210,18 +218,18 @@ void startPurchaseThread(const std::string& productId) {
 }
 
 void setPurchaseCallback(const PurchaseCallback& callback) {
-    Layer& layer = Layer::shared();
+    Layer& layer = layerState();
     std::lock_guard<std::mutex> guard(layer.lock);
     layer.purchaseCallback = callback;
 }
 
-void setDetailsProvider(const DetailsProvider& provider) { Layer::shared().provider = provider; }
+void setDetailsProvider(const DetailsProvider& provider) { layerState().provider = provider; }
 
 void requestResultsPurchase(const std::string& text) {
     logMessage("inapp::requestResultsPurchase 1");
     cocos2d::ParamCollection params(text);
     std::map<std::string, std::string> fields(params.begin(), params.end());
-    handlePurchaseResult(Layer::shared(), fields);
+    handlePurchaseResult(layerState(), fields);
 }
 
 } // namespace inapp
