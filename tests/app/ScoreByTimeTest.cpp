@@ -139,3 +139,47 @@ TEST(FuelRefill, PlayTimeIsCountedAndKept) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(FuelRefill, TimeAwayWhileUnfocusedIsCreditedOnReturn) {
+    ProfileFolder folder;
+    GameRun run(folder);
+    ScoreByTime& refill = ScoreByTime::shared();
+    ScoreCounter::shared().setScore(kScoreFuel, 2, true);
+    ScoreCounter::shared().setScore(kScoreFuelTimer, 100, true);
+    refill.saveTimer();                 // focus lost: the frames stop
+    run.h().clock().setWallSeconds(GameRun::kNoon + 400);
+    refill.restoreTimer();              // focus back
+    EXPECT_EQ(fuel(), 4);
+    EXPECT_EQ(countdown(), 300);
+    refill.restoreTimer();              // nothing more without time passing
+    EXPECT_EQ(fuel(), 4);
+    EXPECT_EQ(countdown(), 300);
+}
+
+TEST(FuelRefill, AStoredTimerThatIsNoTimeCreditsNothing) {
+    ProfileFolder folder;
+    folder.write("xmlfile_pugi.xml", "<root><unlock_special_offer value=\"no\"/><score_timer value=\"soon\"/>"
+                                     "<scores_3 value=\"1\"/><scores_4 value=\"50\"/></root>");
+    GameRun run(folder);
+    ScoreByTime::shared();
+    EXPECT_EQ(fuel(), 1);
+    EXPECT_EQ(countdown(), 50);
+    EXPECT_EQ(UserData::shared().getValue("score_timer"), "0-0-12-161");
+}
+
+TEST(FuelRefill, ADelayAboveTheLimitIsCapped) {
+    ProfileFolder folder;
+    GameRun run(folder, "tests/fixtures/app/longdelay");
+    ScoreByTime& refill = ScoreByTime::shared();
+    EXPECT_EQ(refill.getDelay(), ScoreByTime::kMaxDelay);
+    EXPECT_EQ(fuel(), 3);
+    EXPECT_EQ(countdown(), ScoreByTime::kMaxDelay);
+    ScoreCounter::shared().setScore(kScoreFuel, 0, true);
+    run.seconds(5);   // no endless restarts of the countdown; the first frame starts the timer
+    EXPECT_EQ(fuel(), 0);
+    EXPECT_EQ(countdown(), ScoreByTime::kMaxDelay - 3);   // four ticks, the first only fills the second
+}
+
+} // namespace
