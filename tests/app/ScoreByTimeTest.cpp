@@ -179,7 +179,7 @@ TEST(FuelRefill, ADelayAboveTheLimitIsCapped) {
     ScoreCounter::shared().setScore(kScoreFuel, 0, true);
     run.seconds(5);   // no endless restarts of the countdown; the first frame starts the timer
     EXPECT_EQ(fuel(), 0);
-    EXPECT_EQ(countdown(), ScoreByTime::kMaxDelay - 3);   // four ticks, the first only fills the second
+    EXPECT_EQ(countdown(), ScoreByTime::kMaxDelay - 3);   // the first tick only fills the accumulator
 }
 
 } // namespace

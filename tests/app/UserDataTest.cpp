@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <fstream>
 
 #include "AppTestUtil.h"
@@ -124,6 +127,34 @@ TEST(UserDataFile, ASaveInterruptedBeforeItsRenameLeavesTheOldProfile) {
     }
     GameRun run(folder);
     EXPECT_EQ(UserData::shared().getInt("level_passed"), 5);
+}
+
+TEST(UserDataFile, AFullDiskDuringASaveLeavesThePreviousProfileWhole) {
+    ProfileFolder folder;
+    GameRun run(folder);
+    UserData& profile = UserData::shared();
+    profile.setString("note", std::string(3000, 'a'));
+    ASSERT_TRUE(profile.save());
+    const std::string before = folder.read("xmlfile_pugi.xml");
+    profile.setString("more", std::string(3000, 'b'));
+    bool saved = true;
+    {
+        // Files may not grow past 4 KiB for the moment, as on a disk that is full.
+        struct rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        saved = profile.save();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(folder.read("xmlfile_pugi.xml"), before);
+    EXPECT_FALSE(folder.exists("xmlfile_pugi.xml.tmp"));
+    EXPECT_EQ(profile.getString("more").size(), 3000u);
+    EXPECT_TRUE(profile.save());
 }
 
 TEST(UserDataFile, AFolderThatCannotBeWrittenLosesNothingInMemory) {
