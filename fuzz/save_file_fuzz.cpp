@@ -38,7 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)profile.getInt64("special_offer_time", 0);
     (void)profile.getBool("unlock_shop", false);
     (void)profile.getFloat("sound_volume", 1.0f);
-    (void)profile.getString("hero_current", "");
+    (void)profile.getSelectedHeroes();
     (void)profile.getLevelScore(3);
     (void)profile.getBonusItem(1);
     (void)profile.getValue("score_timer", "");
