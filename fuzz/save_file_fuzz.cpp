@@ -1,0 +1,48 @@
+// The profile reader: any bytes in "xmlfile_pugi.xml" must load (or be kept aside) without harm,
+// and every typed read of the result must be safe.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "app/UserData.h"
+#include "base/FileUtils.h"
+
+namespace {
+
+const std::string& folder() {
+    static const std::string path = [] {
+        std::string tmpl = (std::filesystem::temp_directory_path() / "save-file-fuzz-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) return std::string("./");
+        return tmpl + "/";
+    }();
+    return path;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace cocos2d;
+    const std::string& dir = folder();
+    FileUtils::getInstance()->setWritablePath(dir);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (FILE* file = std::fopen((dir + UserData::kFileName).c_str(), "wb")) {
+        std::fwrite(data, 1, size, file);
+        std::fclose(file);
+    }
+    UserData& profile = UserData::shared();
+    profile.load();
+    (void)profile.getInt("level_passed", 0);
+    (void)profile.getInt64("special_offer_time", 0);
+    (void)profile.getBool("unlock_shop", false);
+    (void)profile.getFloat("sound_volume", 1.0f);
+    (void)profile.getSelectedHeroes();
+    (void)profile.getLevelScore(3);
+    (void)profile.getBonusItem(1);
+    (void)profile.getValue("score_timer", "");
+    profile.setLevelScore(0, 1);
+    (void)profile.save();
+    return 0;
+}

@@ -1,0 +1,283 @@
+#include "app/UserData.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "AppTestUtil.h"
+#include "app/ScoreCounter.h"
+#include "base/PlatformLog.h"
+
+using namespace cocos2d;
+using apptest::ProfileFolder;
+using apptest::GameRun;
+
+namespace {
+
+const char* const kFlags[] = {
+    "DailyRewardNotificationLayerActive", "unlock_shop", "unlock_special_offer",
+    "unlock_hangar", "unlock_allcards", "unlock_cardupgrader", "unlock_notifications",
+    "unlock_restart", "unlock_rateus",
+};
+
+std::string saveWith(const std::string& body) {
+    return "<?xml version=\"1.0\"?>\n<root>\n" + body + "</root>\n";
+}
+
+TEST(UserDataFile, FirstRunWritesTheNineFlagsAsFalseAndLoadsThemBack) {
+    ProfileFolder folder;
+    {
+        GameRun run(folder);
+        UserData& profile = UserData::shared();
+        EXPECT_EQ(profile.getPath(), folder.file("xmlfile_pugi.xml"));
+        for (const char* flag : kFlags) {
+            EXPECT_EQ(profile.getValue(flag), "false") << flag;
+            EXPECT_FALSE(profile.getBool(flag, true)) << flag;
+        }
+        pugi::xml_document file;
+        ASSERT_TRUE(file.load_file(folder.file("xmlfile_pugi.xml").c_str()));
+        pugi::xml_node child = file.child("root").first_child();
+        for (const char* flag : kFlags) {
+            ASSERT_TRUE(child) << flag;
+            EXPECT_STREQ(child.name(), flag);
+            EXPECT_STREQ(child.attribute("value").value(), "false");
+            child = child.next_sibling();
+        }
+        EXPECT_FALSE(child);
+        // Tab indent, one element per key.
+        EXPECT_NE(folder.read("xmlfile_pugi.xml").find("\n\t<unlock_shop value=\"false\" />"), std::string::npos);
+        profile.setInt("level_passed", 7);   // changed in memory only
+    }
+    GameRun again(folder);
+    EXPECT_EQ(UserData::shared().getInt("level_passed", -1), -1);
+    EXPECT_EQ(UserData::shared().getValue("unlock_shop"), "false");   // the old-save step did not run
+}
+
+TEST(UserDataFile, AnOldSaveGetsItsFlagsFromTheLevelsPassedAndIsWrittenAtOnce) {
+    struct Case {
+        const char* levelPassed;
+        const char* flag;
+    } cases[] = {{"3", "yes"}, {"2", "no"}, {nullptr, "no"}};
+    for (const auto& c : cases) {
+        ProfileFolder folder;
+        std::string body = "\t<scores_1 value=\"40\" />\n";
+        if (c.levelPassed) body += std::string("\t<level_passed value=\"") + c.levelPassed + "\" />\n";
+        folder.write("xmlfile_pugi.xml", saveWith(body));
+        GameRun run(folder);
+        UserData& profile = UserData::shared();
+        for (const char* flag : kFlags) EXPECT_EQ(profile.getValue(flag), c.flag) << flag;
+        EXPECT_EQ(profile.getInt("scores_1"), 40);
+        std::string file = folder.read("xmlfile_pugi.xml");
+        EXPECT_NE(file.find(std::string("<unlock_rateus value=\"") + c.flag + "\""), std::string::npos);
+        EXPECT_NE(file.find("<scores_1 value=\"40\""), std::string::npos);
+    }
+}
+
+TEST(UserDataFile, AnUnreadableProfileIsKeptAsideBeforeTheNewOneIsWritten) {
+    ProfileFolder folder;
+    const std::string broken = "<root><level_passed value=\"9\"></root";
+    folder.write("xmlfile_pugi.xml", broken);
+    GameRun run(folder);
+    UserData& profile = UserData::shared();
+    EXPECT_EQ(folder.read("xmlfile_pugi.xml.bad"), broken);
+    for (const char* flag : kFlags) EXPECT_EQ(profile.getValue(flag), "no") << flag;
+    pugi::xml_document file;
+    EXPECT_TRUE(file.load_file(folder.file("xmlfile_pugi.xml").c_str()));
+    EXPECT_TRUE(platform::Log::contains("xmlfile_pugi.xml.bad"));
+}
+
+TEST(UserDataFile, ASecondUnreadableProfileDoesNotReplaceTheFirstOneKeptAside) {
+    ProfileFolder folder;
+    folder.write("xmlfile_pugi.xml.bad", "first");
+    folder.write("xmlfile_pugi.xml", "second");
+    GameRun run(folder);
+    UserData::shared();
+    EXPECT_EQ(folder.read("xmlfile_pugi.xml.bad"), "first");
+    int kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path())) {
+        std::string name = entry.path().filename().string();
+        if (name.rfind("xmlfile_pugi.xml.bad.", 0) == 0) {
+            ++kept;
+            EXPECT_EQ(folder.read(name), "second");
+        }
+    }
+    EXPECT_EQ(kept, 1);
+}
+
+TEST(UserDataFile, ASaveInterruptedBeforeItsRenameLeavesTheOldProfile) {
+    ProfileFolder folder;
+    {
+        GameRun run(folder);
+        UserData::shared().setInt("level_passed", 4);
+        ASSERT_TRUE(UserData::shared().save());
+        EXPECT_FALSE(folder.exists("xmlfile_pugi.xml.tmp"));
+    }
+    // What a crash while writing leaves: a half temporary file beside the whole profile.
+    folder.write("xmlfile_pugi.xml.tmp", "<?xml version=\"1.0\"?>\n<root>\n\t<level_pas");
+    {
+        GameRun run(folder);
+        UserData& profile = UserData::shared();
+        EXPECT_EQ(profile.getInt("level_passed"), 4);
+        EXPECT_FALSE(folder.exists("xmlfile_pugi.xml.bad"));
+        profile.setInt("level_passed", 5);
+        EXPECT_TRUE(profile.save());
+    }
+    GameRun run(folder);
+    EXPECT_EQ(UserData::shared().getInt("level_passed"), 5);
+}
+
+TEST(UserDataFile, AFullDiskDuringASaveLeavesThePreviousProfileWhole) {
+    ProfileFolder folder;
+    GameRun run(folder);
+    UserData& profile = UserData::shared();
+    profile.setString("note", std::string(3000, 'a'));
+    ASSERT_TRUE(profile.save());
+    const std::string before = folder.read("xmlfile_pugi.xml");
+    profile.setString("more", std::string(3000, 'b'));
+    bool saved = true;
+    {
+        // Files may not grow past 4 KiB for the moment, as on a disk that is full.
+        struct rlimit old;
+        getrlimit(RLIMIT_FSIZE, &old);
+        struct rlimit small = old;
+        small.rlim_cur = 4096;
+        auto previous = std::signal(SIGXFSZ, SIG_IGN);
+        setrlimit(RLIMIT_FSIZE, &small);
+        saved = profile.save();
+        setrlimit(RLIMIT_FSIZE, &old);
+        std::signal(SIGXFSZ, previous);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_EQ(folder.read("xmlfile_pugi.xml"), before);
+    EXPECT_FALSE(folder.exists("xmlfile_pugi.xml.tmp"));
+    EXPECT_EQ(profile.getString("more").size(), 3000u);
+    EXPECT_TRUE(profile.save());
+}
+
+TEST(UserDataFile, AFolderThatCannotBeWrittenLosesNothingInMemory) {
+    ProfileFolder folder;
+    folder.write("occupied", "a file where the folder should be");
+    platform::test::HarnessOptions options;
+    options.resourceRoots = {"tests/fixtures/app/base"};
+    options.writablePath = folder.file("occupied") + "/";
+    platform::test::Harness h(options);
+    UserData& profile = UserData::shared();
+    EXPECT_EQ(profile.getValue("unlock_shop"), "false");
+    profile.setInt("level_passed", 3);
+    EXPECT_FALSE(profile.save());
+    EXPECT_TRUE(platform::Log::contains("UserData: cannot write"));
+    EXPECT_EQ(profile.getInt("level_passed"), 3);
+}
+
+class UserDataValues : public ::testing::Test {
+protected:
+    ProfileFolder folder;
+    GameRun run{folder};
+    UserData& profile = UserData::shared();
+};
+
+TEST_F(UserDataValues, TypedFormsAndDefaults) {
+    EXPECT_FLOAT_EQ(profile.getFloat("absent", 0.333f), 0.33f);
+    profile.setValue("volume", "0.75");
+    EXPECT_FLOAT_EQ(profile.getFloat("volume", 1.0f), 0.75f);
+    profile.setValue("word", "abc");
+    EXPECT_EQ(profile.getInt("word", 9), 0);
+    profile.setValue("empty", "");
+    EXPECT_EQ(profile.getInt("empty", 9), 9);
+    EXPECT_EQ(profile.getString("empty", "d"), "d");
+    EXPECT_EQ(profile.getInt("never", -4), -4);
+    EXPECT_TRUE(profile.getBool("never", true));
+    profile.setInt64("big", 1234567890123LL);
+    EXPECT_EQ(profile.getValue("big"), "1234567890123");
+    EXPECT_EQ(profile.getInt64("big"), 1234567890123LL);
+    profile.setBool("flag", true);
+    EXPECT_EQ(profile.getValue("flag"), "yes");
+    const std::pair<const char*, bool> texts[] = {{"yes", true}, {"Yes", true}, {"true", true}, {"True", true},
+                                                  {"YES", false}, {"1", false},  {"no", false}};
+    for (const auto& text : texts) {
+        profile.setValue("flag", text.first);
+        EXPECT_EQ(profile.getBool("flag", !text.second), text.second) << text.first;
+    }
+}
+
+TEST_F(UserDataValues, AKeyThatIsNoXmlNameIsRefusedAndTheFileStaysReadable) {
+    profile.setInt("PlayServises_Leaderboard_record" + std::string("a b<c"), 5);
+    profile.setInt("9lives", 9);
+    EXPECT_EQ(profile.getInt("9lives", -1), -1);
+    ASSERT_TRUE(profile.save());
+    pugi::xml_document file;
+    EXPECT_TRUE(file.load_file(folder.file("xmlfile_pugi.xml").c_str()));
+}
+
+TEST_F(UserDataValues, LevelCompleteRaisesLevelsPassedByOneAtMost) {
+    profile.setLevelComplete(0);
+    EXPECT_EQ(profile.getValue("level_0complite_"), "complite_yes");
+    EXPECT_EQ(profile.getInt("level_passed"), 1);
+    profile.setLevelComplete(0);   // below: unchanged
+    EXPECT_EQ(profile.getInt("level_passed"), 1);
+    profile.setLevelComplete(6);   // far ahead: one more
+    EXPECT_EQ(profile.getInt("level_passed"), 2);
+}
+
+TEST_F(UserDataValues, LevelScoreKeepsTheBestAndMakesTheStarsTheSumOfPassedLevels) {
+    ScoreCounter& counter = ScoreCounter::shared();
+    profile.setLevelPassed(2);
+    profile.setLevelScore(0, 2);
+    EXPECT_EQ(counter.getScore(kScoreStars), 2);
+    profile.setLevelScore(1, 3);
+    EXPECT_EQ(counter.getScore(kScoreStars), 5);
+    profile.setLevelScore(1, 1);   // worse: nothing happens
+    EXPECT_EQ(profile.getLevelScore(1), 3);
+    profile.setLevelScore(5, 3);   // not passed yet: stored, not counted
+    EXPECT_EQ(profile.getLevelScore(5), 3);
+    EXPECT_EQ(counter.getScore(kScoreStars), 5);
+    // An equal score recomputes: the stars follow a changed level count.
+    profile.setLevelPassed(6);
+    profile.setLevelScore(0, 2);
+    EXPECT_EQ(counter.getScore(kScoreStars), 8);
+    EXPECT_EQ(profile.getInt("scores_5"), 8);
+}
+
+TEST_F(UserDataValues, BonusItemsNeverGoBelowZero) {
+    EXPECT_EQ(profile.getBonusItem(2), 0);
+    EXPECT_EQ(profile.addBonusItem(2, 3), 3);
+    EXPECT_EQ(profile.addBonusItem(2, -5), 0);
+    EXPECT_EQ(profile.getValue("bonusitem2"), "0");
+    EXPECT_EQ(profile.addBonusItem(2, 1), 1);
+}
+
+TEST_F(UserDataValues, HeroSelectionIsPaddedTrimmedAndRotated) {
+    // heroesCountSelectMin and heroesCountSelectMax are both 2 in the fixture.
+    struct Case {
+        const char* stored;
+        int select;
+        const char* expected;
+    } cases[] = {
+        {"4", 5, "0,5"},
+        {"4", 0, "4,0"},
+        {"", 3, "1,3"},
+        {"1,2,3", 2, "1,2"},
+        {"7,7", 8, "7,8"},
+    };
+    for (const auto& c : cases) {
+        profile.setString("hero_current", c.stored);
+        profile.selectHero(c.select);
+        EXPECT_EQ(profile.getValue("hero_current"), c.expected) << c.stored << " + " << c.select;
+    }
+    profile.setString("hero_current", "4");
+    EXPECT_EQ(profile.getSelectedHeroes(), (std::vector<int>{4, 0}));
+}
+
+TEST(UserDataHeroes, WithoutAMaximumTheStoredHeroReadsBackAsEmpty) {
+    ProfileFolder folder;
+    GameRun run(folder, "tests/fixtures/app/nofuel");
+    UserData& profile = UserData::shared();
+    profile.selectHero(3);
+    EXPECT_EQ(profile.getValue("hero_current"), "3");
+    EXPECT_TRUE(profile.getSelectedHeroes().empty());
+}
+
+} // namespace
