@@ -9,6 +9,7 @@
 
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "framework/nodes/LayerExt.h"
 #include "framework/services/ImageManager.h"
 #include "testing/Harness.h"
 
@@ -273,6 +274,18 @@ TEST_F(SmartSceneTest, TheShadowComesFromAnAtlasFrameWhenTheManagerHasOne) {
     scene->setShadowImage("ui::coin");
     push("dialog", true);
     EXPECT_EQ(Size(8, 8), scene->getShadows().back()->getContentSize());
+}
+
+TEST_F(SmartSceneTest, TheLoadingSpinnerTakesItsFrameByName) {
+    ImageManager::shared().loadPlist("images/a.plist", "other");
+    IntrusivePtr<LayerExt> screen = LayerExt::create();
+    scene->pushLayer(screen, false);
+    screen->createLoadingIndicator("other::coin");
+    screen->showLoadingIndicator(1.0f);
+    const SmartScene::Level& top = scene->getLevels().back();
+    ASSERT_EQ(1u, top.size());
+    ASSERT_EQ(1u, top.front()->getChildren().size());
+    EXPECT_EQ(Size(8, 8), top.front()->getChildren().front()->getContentSize());
 }
 
 } // namespace
