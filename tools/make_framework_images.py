@@ -40,7 +40,7 @@ def main():
     solid(os.path.join(FIXTURES, "b.png"), 16, 16, (0, 255, 0, 255))
     atlas(os.path.join(FIXTURES, "b.plist"), "b.png", [("coin", 0, 0, 6, 6), ("gem", 8, 0, 4, 4)])
     solid(os.path.join(FIXTURES, "cursor.png"), 12, 16, (255, 255, 255, 255))
-    solid(os.path.join(FIXTURES, "square.png"), 4, 4, (255, 255, 255, 255))
+    solid(os.path.join(FIXTURES, "square.png"), 1, 1, (255, 255, 255, 255))
     solid(os.path.join(FIXTURES, "icon40.png"), 40, 10, (0, 0, 255, 255))
     solid(os.path.join(FIXTURES, "bar.png"), 100, 10, (128, 128, 128, 255))
     solid(os.path.join(FIXTURES, "ball.png"), 10, 10, (255, 255, 0, 255))
@@ -54,7 +54,7 @@ def main():
             px += [255, 255, 255, 255] if x <= y * 2 // 3 else [0, 0, 0, 0]
     png(os.path.join(RESOURCES, "cursor.png"), w, h, px, 4)
     # The smart scene's shadow: one white square, tinted and scaled by the scene.
-    solid(os.path.join(RESOURCES, "square.png"), 4, 4, (255, 255, 255, 255))
+    solid(os.path.join(RESOURCES, "square.png"), 1, 1, (255, 255, 255, 255))
 
 
 if __name__ == "__main__":

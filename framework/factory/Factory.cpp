@@ -8,10 +8,13 @@
 #include "framework/nodes/LayerExt.h"
 #include "framework/nodes/MenuExt.h"
 #include "framework/nodes/NodeExt_.h"
+#include "framework/nodes/SpineNode.h"
 #include "framework/nodes/SpriteExt.h"
+#include "framework/nodes/Text.h"
 #include "framework/widgets/DraggableItem.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/znMenuItem.h"
+#include "framework/widgets/znSlider.h"
 
 namespace cocos2d {
 
@@ -19,6 +22,8 @@ Factory::Factory() {
     // The framework's own names. Classes still to come add their rows as they land.
     registerType<Node>("node");
     registerType<Sprite>("sprite");
+    registerType<Text>("bmlabel");
+    registerType<Text>("label");
     registerType<Menu>("menu");
     registerType<ScrollMenu>("scrollmenu");
     registerType<znMenuItem>("menuitem");
@@ -30,6 +35,8 @@ Factory::Factory() {
     registerType<MenuExt>("menuext");
     // The timer is made without a sprite; the "image" property gives it one.
     registerPointerType<ProgressTimer>("progresstimer");
+    registerType<znSlider>("slider");
+    registerType<SpineNode>("spine");
 }
 
 void Factory::registerBuilder(const std::string& name, const IntrusivePtr<IObject>& builder) {

@@ -6,6 +6,7 @@
 
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
+#include "base/FileUtils.h"
 #include "framework/loader/XmlMacros.h"
 #include "renderer/TextureCache.h"
 
@@ -31,6 +32,8 @@ void ImageManager::loadPlist(const std::string& pathText, const std::string& ali
     const std::string path = xmlLoader::substituteMacroses(pathText);
     const std::string alias = xmlLoader::substituteMacroses(aliasText);
     if (_atlases.count(path)) return;
+    // A missing atlas is not an error here: the caller may try again later, quietly.
+    if (!FileUtils::getInstance()->isFileExist(path)) return;
 
     IntrusivePtr<__SpriteFrameCache2> cache = makeIntrusive<__SpriteFrameCache2>();
     cache->init();

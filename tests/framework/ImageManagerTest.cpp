@@ -88,7 +88,9 @@ TEST_F(ImageManagerTest, SpritesComeFromFramesElseFromFiles) {
 }
 
 TEST_F(ImageManagerTest, AMissingAtlasAddsNothingAndIsTriedAgain) {
+    platform::Log::clear();
     images.loadPlist("images/missing.plist", "m");
+    EXPECT_TRUE(platform::Log::captured().empty());
     EXPECT_EQ(0u, images.frameCount());
     EXPECT_FALSE(images.isAtlasLoaded("images/missing.plist"));
 }
