@@ -29,3 +29,22 @@ Vec2 getRandomPointOnCircle(const Vec2& centre, float radius) {
 }
 
 } // namespace cocos2d
+
+namespace cocos2d {
+
+int strToUnitLayer(const std::string& word) {
+    if (word == "earth") return 1;
+    if (word == "sky") return 2;
+    if (word == "sea") return 4;
+    if (word == "any") return 7;
+    return 1;
+}
+
+int strToUnitType(const std::string& word) {
+    static const char* const kWords[] = {"creep", "tower", "skill", "desant", "hero", "airbomb", "unstoppable", "roadmover"};
+    for (int bit = 0; bit < 8; ++bit)
+        if (word == kWords[bit]) return 1 << bit;
+    return 352;
+}
+
+} // namespace cocos2d
