@@ -126,15 +126,8 @@ TEST_F(UnitDamage, ReflectionTurnsTheHitOnTheAttacker) {
     target->getDamageParams().params[UnitDamageParams::kFire] = {true, 3, 0.5f, 0.5f, 0};
     attacker->setArmor(1);
     attacker->setHealth(10);
-    // Damage rate 2: twice the hit and twice the absorbed part.
-    attacker->observerDamage.add(1, [](float) {});
-    struct Rage {
-        static void set(Unit* unit) { unit->setProperty("damage", "4"); }
-    };
-    Rage::set(attacker);
     target->setArmor(1);
-    attacker->getDamageParams().damageL = attacker->getDamageParams().damageR = 4;
-    // The rage skill's factor is what damage rate stands for; set it the way the skill would.
+    // A factor of 2 on the hit: the attacker takes twice the hit and wears twice the absorbed part.
     const float before = attacker->getHealth();
     Unit::applyDamage(target, 2, attacker, false);
     EXPECT_EQ(target->getHealth(), 20);
