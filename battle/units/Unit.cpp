@@ -559,7 +559,15 @@ void Unit::onWaitTargetFinish() {
     const int angle = randomAllowedAngle();
     runEvent("on_waittarget_finish");
     runEventWithNumber("on_waittarget_finish_", angle);
+    // A move that leads straight back into "waittarget" leaves it again from inside this call;
+    // that second move waits for the next processing instead of recursing without end.
+    if (_leavingWaitTarget) {
+        pushEvent(kEventMove);
+        return;
+    }
+    _leavingWaitTarget = true;
     move();
+    _leavingWaitTarget = false;
 }
 
 void Unit::onMove() {

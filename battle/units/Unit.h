@@ -260,6 +260,7 @@ protected:
     std::string _cardName;
     bool _healthGiven = false;
     int _cardLevel = 0;
+    bool _leavingWaitTarget = false;
     // The event names numbered by an angle, made once: turning then allocates nothing.
     std::map<std::pair<const char*, int>, std::string> _numberedNames;
 };

@@ -173,3 +173,24 @@ TEST_F(MachineUnitTest, AnActiveSkillHoldsTheMachineAndTheEffects) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(MachineUnitTest, WaitTargetThatMovesBackIntoItselfDoesNotRecurseForever) {
+    // Leaving "waittarget" moves at once; a move that leads back into "waittarget" would leave it
+    // again from inside the same call, without end.
+    auto unit = unitFromText<ProbeUnit>(R"(<unit name="w">
+      <machine_unit start_state="waittarget">
+        <transitions><waittarget relax="waittarget"/><waittarget move="waittarget"/></transitions>
+        <params><state_waittarget duration="0.1"/></params>
+      </machine_unit>
+      <events><event name="on_waittarget_finish"><record id="finish"/></event></events></unit>)", "probeunit");
+    ASSERT_TRUE(unit);
+    for (int i = 0; i < 5; ++i) unit->update(0.2f);
+    EXPECT_EQ(state(unit.get()), "waittarget");
+    // A few turns of the loop per frame, never an endless one.
+    EXPECT_GE(count("finish@w"), 5);
+    EXPECT_LE(count("finish@w"), 50);
+}
+
+} // namespace
