@@ -38,6 +38,8 @@ int highestCardLevel(const std::string& name) {
 
 } // namespace
 
+float randomSigned() { return static_cast<float>(compat::rand() / 32767.0 * 2 - 1); }
+
 IntrusivePtr<Unit> Unit::create() { return make<Unit>(); }
 
 Unit::Unit() : _damage(this), _id(++s_unitCounter) {}
@@ -519,7 +521,8 @@ void Unit::update(float dt) {
     if (_board && _board->updateUnitSkills(this, dt)) return;
     const int state = getCurrentStateId();
     if (_turnOnAttack && state != kStateEnter && state != kStateMove && state != kStateDeath) turnToTarget();
-    process();
+    // An empty queue changes nothing; skipping it spares the machine's per-call bookkeeping.
+    if (getQueueSize() != 0) process();
     updateState(dt);
     if (_effectsEnabled) {
         _damage.update(dt);

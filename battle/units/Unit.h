@@ -22,6 +22,9 @@ class GameBoard;
 class IndicatorNode;
 class UnitSkill;
 
+// A uniform draw in [-1, 1] from the battle's generator.
+float randomSigned();
+
 // One launch point of the bullet table: by facing angle, with the bullet's rotation and offset.
 struct BulletParam {
     float angle = 0;

@@ -244,3 +244,18 @@ TEST_F(UnitDamage, DamageOverTimeIgnoresArmourAndTellsNoBoard) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(BattleRandomTest, DrawsComeFromTheSeededFifteenBitGenerator) {
+    compat::srand(3);
+    const float unit = randomUnit();
+    const float between = randomBetween(2, 4);
+    const float signedDraw = randomSigned();
+    compat::srand(3);
+    EXPECT_FLOAT_EQ(unit, compat::rand() / 32767.0f);
+    EXPECT_FLOAT_EQ(between, 2 + compat::rand() / 32767.0f * 2);
+    EXPECT_FLOAT_EQ(signedDraw, compat::rand() / 32767.0f * 2 - 1);
+}
+
+} // namespace
