@@ -50,8 +50,8 @@ void CardsController::loadCards(const pugi::xml_node& root) {
         // A repeated name keeps its first record.
         CardData& card = cards.emplace(name, CardData(type, name, rarity, target)).first->second;
         card.params.parse(child.attribute("paramcollection").as_string());
-        const char early = child.attribute("early").as_string()[0];
-        if (early == '1' || early == 't' || early == 'T' || early == 'y' || early == 'Y') {
+        // pugixml's reading of a flag: the text begins with '1', 't', 'T', 'y' or 'Y'.
+        if (child.attribute("early").as_bool()) {
             card.levels.clear();
             card.levels[1] = 1;
         }

@@ -6,15 +6,6 @@
 
 namespace cocos2d {
 
-namespace {
-
-bool flagText(const char* text) {
-    const char c = text[0];
-    return c == '1' || c == 't' || c == 'T' || c == 'y' || c == 'Y';
-}
-
-} // namespace
-
 void MachineUnit::build() {
     struct StateRow {
         int id;
@@ -51,7 +42,8 @@ void MachineUnit::loadParams(const pugi::xml_node& xml) {
         _chargeVolume = static_cast<int>(std::strtol(volume.as_string(), nullptr, 10));
         _chargesLeft = _chargeVolume;
     }
-    if (pugi::xml_attribute have = readyfire.attribute("havetarget")) _haveTarget = flagText(have.as_string());
+    // pugixml's flag: the text begins with '1', 't', 'T', 'y' or 'Y'.
+    if (pugi::xml_attribute have = readyfire.attribute("havetarget")) _haveTarget = have.as_bool();
     if (pugi::xml_attribute delay = readyfire.attribute("delay")) _readyFireDelay = strTo<float>(delay.as_string());
 
     struct DurationRow {

@@ -35,6 +35,24 @@ void splitRange(const std::string& text, float& a, float& b) {
     b = strTo<float>(text.substr(dash + 1));
 }
 
+// "Rate", "Time" or "Resist" of an effect kind, set or added; any other field changes nothing.
+void setEffectField(UnitDamageParams::EffectParams& p, const std::string& field, float a, float b, bool add) {
+    float* targets[2] = {nullptr, nullptr};
+    if (field == "Rate") {
+        targets[0] = &p.rateL;
+        targets[1] = &p.rateR;
+    } else if (field == "Time") {
+        targets[0] = &p.time;
+    } else if (field == "Resist") {
+        targets[0] = &p.resist;
+    }
+    const float values[2] = {a, b};
+    for (int i = 0; i < 2; ++i) {
+        if (!targets[i]) continue;
+        *targets[i] = add ? *targets[i] + values[i] : values[i];
+    }
+}
+
 } // namespace
 
 float randomUnit() { return static_cast<float>(compat::rand() / 32767.0); }
@@ -49,8 +67,8 @@ UnitDamageParams::UnitDamageParams(Unit* owner) : _owner(owner) { params[kVeloci
 
 void UnitDamageParams::load(const pugi::xml_node& xml) {
     pugi::xml_node positive = xml.child("positive");
-    const char c = positive.attribute("isCanStoppedMove").as_string()[0];
-    isCanStoppedMove = c == '1' || c == 't' || c == 'T' || c == 'y' || c == 'Y';
+    // True when the text begins with '1', 't', 'T', 'y' or 'Y', as pugixml reads a flag.
+    isCanStoppedMove = positive.attribute("isCanStoppedMove").as_bool();
     damageL = attributeFloat(positive, "damage_l", "damage");
     damageR = attributeFloat(positive, "damage_r", "damage");
     armor = attributeFloat(positive, "armor");
@@ -96,29 +114,12 @@ bool UnitDamageParams::setParam(const std::string& name, const std::string& text
     } else {
         for (int kind = 0; kind < kKindCount; ++kind) {
             const std::string word = kKindWords[kind];
-            EffectParams& p = params[kind];
             if (startsWith(name, word)) {
-                const std::string rest = name.substr(word.size());
-                if (rest == "Rate") {
-                    p.rateL = a;
-                    p.rateR = b;
-                } else if (rest == "Time") {
-                    p.time = a;
-                } else if (rest == "Resist") {
-                    p.resist = a;
-                }
+                setEffectField(params[kind], name.substr(word.size()), a, b, false);
                 return true;
             }
             if (startsWith(name, "add" + word)) {
-                const std::string rest = name.substr(word.size() + 3);
-                if (rest == "Rate") {
-                    p.rateL += a;
-                    p.rateR += b;
-                } else if (rest == "Time") {
-                    p.time += a;
-                } else if (rest == "Resist") {
-                    p.resist += a;
-                }
+                setEffectField(params[kind], name.substr(word.size() + 3), a, b, true);
                 return true;
             }
         }

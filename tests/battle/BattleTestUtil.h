@@ -22,9 +22,9 @@ namespace battletest {
 
 using namespace cocos2d;
 
-inline platform::test::HarnessOptions fixtureOptions() {
+inline platform::test::HarnessOptions fixtureOptions(const char* root = "tests/fixtures/battle") {
     platform::test::HarnessOptions options;
-    options.resourceRoots = {"tests/fixtures/battle"};
+    options.resourceRoots = {root};
     return options;
 }
 

@@ -10,16 +10,10 @@ using namespace battletest;
 
 namespace {
 
-platform::test::HarnessOptions bundledOptions() {
-    platform::test::HarnessOptions options;
-    options.resourceRoots = {"Resources"};
-    return options;
-}
-
 class BundledUnitsTest : public ::testing::Test {
 protected:
     void SetUp() override { registerBattleTypes(); }
-    platform::test::Harness harness{bundledOptions()};
+    platform::test::Harness harness{fixtureOptions("Resources")};
 };
 
 TEST_F(BundledUnitsTest, CreepsAndTowersLoadWithTheirTemplates) {
