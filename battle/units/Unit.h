@@ -66,9 +66,6 @@ public:
     using NodeExt::setProperty;
     bool loadXmlEntity(const std::string& tag, const pugi::xml_node& xml) override;
 
-    // MachineUnit
-    void setTarget(Unit* target) override { MachineUnit::setTarget(target); }
-
     virtual bool acceptsTarget(Unit* candidate);
     virtual void setTargets(const std::vector<IntrusivePtr<Unit>>& targets);
     virtual std::vector<IntrusivePtr<Unit>> getTargets() const;
