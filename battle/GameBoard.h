@@ -1,6 +1,8 @@
 #pragma once
-// The battle board as units see it: where damage, kills and removals are reported and where a
-// unit's skills run. The board proper (levels, waves, targeting) grows on this.
+// The battle board as units see it: where damage, kills and removals are reported, where a
+// unit's skills run, and the way to the view. The board proper (levels, waves, targeting) grows
+// on this. Units keep a plain pointer to their board: a board takes its units off (or clears
+// them) before it goes.
 #include "base/Ref.h"
 
 namespace cocos2d {
