@@ -1,0 +1,52 @@
+#include "battle/RecordingBattleView.h"
+
+#include <algorithm>
+
+#include "2d/Node.h"
+#include "battle/units/Unit.h"
+#include "framework/loader/ValueText.h"
+
+namespace cocos2d {
+
+namespace {
+
+std::string nameOf(Node* node) { return node ? node->getName() : std::string("null"); }
+
+} // namespace
+
+void RecordingBattleView::onLevelStarted() { _lines.push_back("level_started"); }
+
+void RecordingBattleView::onUnitCreated(Unit* unit) { _lines.push_back("unit_created " + nameOf(unit)); }
+
+void RecordingBattleView::onUnitDied(Unit* unit) { _lines.push_back("unit_died " + nameOf(unit)); }
+
+void RecordingBattleView::onUnitRevived(Unit* unit) { _lines.push_back("unit_revived " + nameOf(unit)); }
+
+void RecordingBattleView::onWaveStarted(int wave) { _lines.push_back("wave_started " + toStr(wave)); }
+
+void RecordingBattleView::onWaveFinished() { _lines.push_back("wave_finished"); }
+
+void RecordingBattleView::panCameraTo(const Vec2& point) { _lines.push_back("pan " + toStr(point)); }
+
+void RecordingBattleView::addShootEffects(Unit* shooter, Unit* target, const std::string& description) {
+    _lines.push_back("shoot_effects " + nameOf(shooter) + " " + nameOf(target) + " " + description);
+}
+
+void RecordingBattleView::addUnitNode(Node* node, int zOrder) {
+    _lines.push_back("add_node " + nameOf(node) + " " + toStr(zOrder));
+}
+
+void RecordingBattleView::removeUnitNode(Node* node) { _lines.push_back("remove_node " + nameOf(node)); }
+
+int RecordingBattleView::playSound(const std::string& file, bool loop) {
+    _lines.push_back("play_sound " + file + (loop ? " loop" : ""));
+    return ++_nextSoundId;
+}
+
+void RecordingBattleView::stopSound(int id) { _lines.push_back("stop_sound " + toStr(id)); }
+
+bool RecordingBattleView::contains(const std::string& line) const {
+    return std::find(_lines.begin(), _lines.end(), line) != _lines.end();
+}
+
+} // namespace cocos2d

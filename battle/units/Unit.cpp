@@ -1,0 +1,620 @@
+#include "battle/units/Unit.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "2d/Animate.h"
+#include "2d/Animation.h"
+#include "app/ScoreCounter.h"
+#include "base/Application.h"
+#include "battle/BattleView.h"
+#include "battle/GameBoard.h"
+#include "battle/units/IndicatorNode.h"
+#include "battle/units/UnitSkill.h"
+#include "battle/units/UnitUpgrader.h"
+#include "cards/CardsController.h"
+#include "compat_crt.h"
+#include "framework/loader/GeometryHelpers.h"
+#include "framework/loader/LogMessage.h"
+#include "framework/loader/ValueText.h"
+#include "framework/loader/XmlMacros.h"
+
+namespace cocos2d {
+
+namespace {
+
+int s_unitCounter = 0;
+
+const char* const kFireAnimations[4] = {"animate_fire045", "animate_fire135", "animate_fire225", "animate_fire315"};
+const char* const kIdleAnimations[4] = {"animate_idle045", "animate_idle135", "animate_idle225", "animate_idle315"};
+const uint32_t kNoAngle = static_cast<uint32_t>(-1);
+
+// The highest level the player holds of a card; 0 when none or no such card.
+int highestCardLevel(const std::string& name) {
+    const CardData* card = CardsController::shared().getCard(name);
+    if (!card || card->levels.empty()) return 0;
+    return card->levels.rbegin()->first;
+}
+
+} // namespace
+
+float randomSigned() { return static_cast<float>(compat::rand() / 32767.0 * 2 - 1); }
+
+IntrusivePtr<Unit> Unit::create() { return make<Unit>(); }
+
+Unit::Unit() : _damage(this), _id(++s_unitCounter) {}
+
+Unit::~Unit() { stopMoveSound(); }
+
+bool Unit::init() {
+    if (!Node::init()) return false;
+    build();
+    return true;
+}
+
+// --- loading ---
+
+void Unit::load(const pugi::xml_node& xml) {
+    // The start state is entered once, by onLoaded; it is not left and entered again here.
+    NodeExt::load(xml);
+}
+
+void Unit::onLoaded() {
+    NodeExt::onLoaded();
+    start();
+
+    _healthIndicator = dynamic_cast<IndicatorNode*>(getChildByName("health_indicator"));
+    if (_healthIndicator) _healthIndicator->setVisible(false);
+
+    _mover.setOnMoved([this](const Vec2& position, const Vec2& direction) { onMoverMoved(position, direction); });
+    _mover.setOnFinished([this]() { onRouteFinished(); });
+
+    const std::string cardName = getCardName();
+    UnitUpgrader& upgrader = UnitUpgrader::shared();
+    if (CardsController::shared().getCard(cardName) && upgrader.hasUpgrades(cardName)) {
+        _cardLevel = highestCardLevel(cardName);
+        if (const UnitUpgradeInfo* info = upgrader.getInfo(cardName)) {
+            _upgradeBranches = info->branches;
+            for (UpgradeBranch& branch : _upgradeBranches) {
+                for (const auto& level : branch.levels) {
+                    auto it = level.find("cardlevel");
+                    const int needed = it == level.end() ? 0 : std::atoi(it->second.c_str());
+                    if (needed <= _cardLevel) ++branch.openLevels;
+                }
+            }
+        }
+        applyUpgrades();
+    }
+
+    _maxArmor = _damage.armor;
+    runEvent("on_create");
+}
+
+bool Unit::setProperty(const std::string& name, const std::string& value) {
+    if (name == "radius") {
+        _radius = strTo<float>(value);
+    } else if (name == "mulradius") {
+        _radius *= strTo<float>(value);
+    } else if (name == "addradius") {
+        _radius += strTo<float>(value);
+    } else if (name == "health") {
+        _health = _maxHealth = _fullHealth = strTo<float>(value);
+        _healthGiven = true;
+    } else if (name == "velocity") {
+        const float velocity = strTo<float>(value);
+        _mover.setVelocity(velocity);
+        _mover.setDefaultVelocity(velocity);
+    } else if (name == "unittype") {
+        _unitType = strToUnitType(value);
+    } else if (name == "targettypes") {
+        std::vector<std::string> words;
+        split(words, value, ',');
+        for (const std::string& word : words) _targetTypes |= strToUnitType(word);
+    } else if (name == "effect_on_shoot") {
+        _effectOnShoot = value;
+    } else if (name == "maxlevel") {
+        _maxLevel = strTo<int>(value);
+    } else if (name == "damagebysector") {
+        _damageBySector = strTo<bool>(value);
+    } else if (name == "sectorangle") {
+        _sectorAngle = strTo<float>(value);
+    } else if (name == "maxtargets") {
+        _maxTargets = strTo<int>(value);
+    } else if (name == "unitlayer") {
+        _unitLayer = value.empty() ? kLayerAny : strToUnitLayer(value);
+    } else if (name == "sound_onmove") {
+        _soundOnMove = xmlLoader::substituteMacroses(value);
+    } else if (name == "lifecost") {
+        _lifeCost = strTo<int>(value);
+    } else if (name == "allowtargets") {
+        std::vector<std::string> words;
+        split(words, value, ',');
+        _allowTargets = 0;
+        for (const std::string& word : words) _allowTargets |= strToUnitLayer(word);
+    } else if (name == "additionalzorder") {
+        _additionalZOrder = strTo<int>(value);
+    } else if (name == "exp") {
+        _exp = strTo<float>(value);
+    } else if (name == "bullet") {
+        _bullet = value;
+    } else if (name == "bullet_params") {
+        addBulletParams(value);
+    } else if (name == "bullet_params0") {
+        MessageBox("use new style", "Unit xml loading");
+    } else if (name == "critical_probability") {
+        _criticalProbability = strTo<float>(value);
+    } else if (name == "critical_multiplier") {
+        _criticalMultiplier = strTo<float>(value);
+    } else if (name == "firedelay") {
+        setFireDelay(strTo<float>(value));
+    } else if (name == "mulfiredelay") {
+        // Divided, not multiplied: "mulfiredelay" 2 fires twice as often.
+        setFireDelay(_readyFireDelay / strTo<float>(value));
+    } else if (name == "addfiredelay") {
+        // Accepted and left alone: the data uses it, nothing settles what it should add to.
+    } else if (name == "firevolume") {
+        _chargeVolume = _chargesLeft = strTo<int>(value);
+    } else if (name == "charging") {
+        setChargingTime(strTo<float>(value));
+    } else if (name == "allowmenu") {
+        _params.set("showmenu", value);
+    } else if (name == "turnonattack") {
+        _turnOnAttack = strTo<bool>(value);
+    } else if (name == "phisics_damping") {
+        _damping = strTo<float>(value);
+    } else if (name == "phisics_bodyradius") {
+        _bodyRadius = strTo<float>(value);
+    } else if (name == "cardname") {
+        _cardName = value;
+    } else if (name == "generate_gears_count") {
+        _generateGearsCount = strTo<int>(value);
+    } else if (name == "addgenerate_gears_count") {
+        _generateGearsCount += strTo<int>(value);
+    } else if (name == "generate_gears") {
+        generateGears();
+    } else if (name == "randomtarget") {
+        _randomTarget = strTo<bool>(value);
+    } else {
+        return _damage.setParam(name, value);
+    }
+    return true;
+}
+
+bool Unit::loadXmlEntity(const std::string& tag, const pugi::xml_node& xml) {
+    if (tag == "machine_unit") {
+        MachineExt::load(xml);
+    } else if (tag == "effects") {
+        _damage.load(xml);
+    } else if (tag == "mover") {
+        _mover.load(xml);
+    } else if (tag == "extraproperties") {
+        const std::string text = "extra properties for units not use.\nPlease remove xmlNode with tag: " + tag;
+        MessageBox(text.c_str(), "load xml");
+    } else if (tag == "skills") {
+        loadSkills(xml);
+    } else if (tag == "upgrades" || tag == "cardlevels") {
+        // Read by the upgrade table, not by the unit.
+    } else if (tag == "bullets") {
+        loadBullets(xml);
+    } else {
+        return NodeExt::loadXmlEntity(tag, xml);
+    }
+    return true;
+}
+
+std::function<void(Ref*)> Unit::getCallbackByDescription(const std::string& description) {
+    static const std::string kPushEvent = "push_event:";
+    if (startsWith(description, kPushEvent)) {
+        const int id = getEvent(description.substr(kPushEvent.size()))->id;
+        // Queued only: the machine's next processing runs it.
+        return [this, id](Ref*) {
+            if (id >= 0) pushEvent(id);
+        };
+    }
+    return NodeExt::getCallbackByDescription(description);
+}
+
+void Unit::loadSkills(const pugi::xml_node& xml) {
+    for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        IntrusivePtr<UnitSkill> skill = createSkill(child);
+        if (skill) _skills.push_back(skill);
+    }
+}
+
+IntrusivePtr<UnitSkill> Unit::createSkill(const pugi::xml_node& xml) {
+    static const char* const kKnown[] = {"medic", "runeventsbytime", "skillcounter", "rateparameter", "sniper", "rage"};
+    const std::string tag = xml.name();
+    for (const char* known : kKnown) {
+        if (tag == known) {
+            logMessageOnce("unit skill [%s] is not built in yet", tag.c_str());
+            break;
+        }
+    }
+    return IntrusivePtr<UnitSkill>();
+}
+
+void Unit::loadBullets(const pugi::xml_node& xml) {
+    _bullet = xml.attribute("filename").as_string();
+    for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
+        if (child.type() != pugi::node_element) continue;
+        addBulletParams(child.attribute("params").as_string());
+    }
+}
+
+void Unit::addBulletParams(const std::string& text) {
+    std::vector<std::string> entries;
+    split(entries, text, '|');
+    for (const std::string& entry : entries) {
+        std::vector<std::string> fields;
+        split(fields, entry, ',');
+        BulletParam param;
+        param.angle = fields.size() > 0 ? static_cast<float>(std::strtol(fields[0].c_str(), nullptr, 10)) : 0;
+        param.rotation = fields.size() > 1 ? static_cast<float>(std::strtol(fields[1].c_str(), nullptr, 10)) : 0;
+        param.offset = fields.size() > 2 ? strTo<Point>(fields[2]) : Vec2();
+        _bulletTable[param.angle].push_back(param);
+    }
+}
+
+// --- upgrades ---
+
+std::string Unit::getCardName() const { return _cardName.empty() ? getName() : _cardName; }
+
+void Unit::applyUpgrades() {
+    _damage.reset();
+    const std::string cardName = getCardName();
+    const int level = std::max(highestCardLevel(cardName), 1);
+    UnitUpgrader& upgrader = UnitUpgrader::shared();
+    if (upgrader.hasUpgrades(cardName)) {
+        const UnitUpgradeInfo* info = upgrader.getInfo(cardName);
+        if (info && static_cast<size_t>(level - 1) < info->cardLevels.size()) {
+            for (const auto& entry : info->cardLevels[level - 1]) setProperty(entry.first, entry.second);
+        }
+    }
+    for (size_t i = 0; i < _upgradeBranches.size(); ++i) {
+        const UpgradeBranch& branch = _upgradeBranches[i];
+        if (branch.current < 0 || static_cast<size_t>(branch.current) >= branch.levels.size()) {
+            logMessage("unit [%s]: upgrade branch %d has no level %d", cardName.c_str(), static_cast<int>(i),
+                       branch.current);
+            continue;
+        }
+        // A copy: a property may reach the branches again.
+        const std::map<std::string, std::string> values = branch.levels[branch.current];
+        for (const auto& entry : values) setProperty(entry.first, entry.second);
+    }
+}
+
+std::string Unit::getUpgradeParam(int branch, int level, const std::string& key) const {
+    if (branch < 0 || static_cast<size_t>(branch) >= _upgradeBranches.size() || level < 0 ||
+        static_cast<size_t>(level) >= _upgradeBranches[branch].levels.size()) {
+        logMessage("unit [%s]: no upgrade branch %d level %d", getCardName().c_str(), branch, level);
+        return std::string();
+    }
+    const auto& values = _upgradeBranches[branch].levels[level];
+    auto it = values.find(key);
+    return it == values.end() ? std::string() : it->second;
+}
+
+bool Unit::canUpgrade(int branch) const {
+    if (branch < 0 || static_cast<size_t>(branch) >= _upgradeBranches.size()) {
+        logMessage("unit [%s]: no upgrade branch %d", getCardName().c_str(), branch);
+        return false;
+    }
+    const UpgradeBranch& b = _upgradeBranches[branch];
+    return !b.levels.empty() && b.current < static_cast<int>(b.levels.size()) - 1;
+}
+
+bool Unit::setUpgradeLevel(int branch, int level) {
+    if (branch < 0 || static_cast<size_t>(branch) >= _upgradeBranches.size()) {
+        logMessage("unit [%s]: no upgrade branch %d", getCardName().c_str(), branch);
+        return false;
+    }
+    _upgradeBranches[branch].current = level;
+    return true;
+}
+
+void Unit::setFireDelay(float delay) {
+    _readyFireDelay = delay;
+    retimeAnimations(kFireAnimations, delay);
+}
+
+void Unit::setChargingTime(float duration) {
+    _chargingDuration = duration;
+    retimeAnimations(kIdleAnimations, duration);
+}
+
+void Unit::retimeAnimations(const char* const names[4], float duration) {
+    for (int i = 0; i < 4; ++i) {
+        auto it = _actions.find(names[i]);
+        if (it == _actions.end()) continue;
+        auto* animate = dynamic_cast<Animate*>(it->second.get());
+        if (!animate || !animate->getAnimation()) continue;
+        Animation* animation = animate->getAnimation();
+        const size_t frames = animation->getFrames().size();
+        if (frames == 0) continue;
+        // One play lasts the duration.
+        animation->setDelayPerUnit(duration / frames);
+        animate->initWithAnimation(animation);
+    }
+}
+
+void Unit::generateGears() {
+    ScoreCounter::shared().addScore(0, _generateGearsCount, false);
+    xmlLoader::setMacro("generate_gears_count", toStr(_generateGearsCount));
+}
+
+// --- health and armour ---
+
+void Unit::setHealth(float health) {
+    _health = health;
+    observerHealth.pushevent(_health, _healthRate * _maxHealth);
+    if (_healthIndicator) {
+        _healthIndicator->setHealthFraction(_health / (_fullHealth == 0 ? 1.f : _fullHealth));
+        updateIndicatorVisibility();
+    }
+}
+
+void Unit::setArmor(float armor) {
+    _damage.armor = armor > 0 ? armor : 0;
+    if (_healthIndicator) {
+        _healthIndicator->setArmorVisible(_damage.armor > 0);
+        _healthIndicator->setArmorFraction(_damage.armor / (_maxArmor == 0 ? 1.f : _maxArmor));
+        updateIndicatorVisibility();
+    }
+}
+
+void Unit::setHealthRate(float rate) {
+    _healthRate = rate;
+    setHealth(_maxHealth * rate);
+    _fullHealth = _maxHealth * rate;
+}
+
+void Unit::updateIndicatorVisibility() {
+    const float armor = _damage.armor;
+    const bool armorWorn = armor > 0 && armor < _maxArmor;
+    const bool hurt = 0 < _health && _health < _healthRate * _maxHealth;
+    _healthIndicator->setVisible(armorWorn || hurt);
+}
+
+void Unit::onDamaged(float amount) { observerDamage.pushevent(amount); }
+
+void Unit::onSkillActivated(UnitSkill*) {}
+
+void Unit::onSkillDeactivated(UnitSkill*) {}
+
+void Unit::onSpawn() { runEvent("on_spawn"); }
+
+// --- damage ---
+
+void Unit::applyDamage(Unit* target, float multiplier, Unit* attacker, bool critical) {
+    if (!target || !attacker) return;
+    target->_lastAttacker = attacker;
+    std::string outcome;
+    float damage = 0;
+    float absorbed = 0;
+    target->_damage.computeDamage(attacker->_damage, outcome, damage, absorbed);
+    const float k = attacker->_damageRate * multiplier * (critical ? attacker->_criticalMultiplier : 1.0f);
+    damage *= k;
+    absorbed *= k;
+    GameBoard* board = target->_board;
+    if (damage >= 0) {
+        target->_damage.applyEffects(attacker->_damage);
+        const float f = target->_damageTakenFactor;
+        target->setArmor(target->_damage.armor - f * absorbed);
+        const float dealt = f * damage;
+        target->setHealth(target->_health - dealt);
+        target->onDamaged(dealt);
+        if (board) {
+            board->onDamage(attacker, target, dealt);
+            for (const auto& skill : target->_skills) skill->onDamage(dealt);
+            if (target->_health <= 0) board->onKill(attacker, target);
+        }
+    } else {
+        // Reflected: the attacker takes its own hit and the target's effects.
+        const float dealt = -damage;
+        const float worn = -absorbed;
+        attacker->_damage.applyEffects(target->_damage);
+        attacker->setArmor(attacker->_damage.armor - worn);
+        attacker->setHealth(attacker->_health - dealt);
+        attacker->onDamaged(dealt);
+        if (board) {
+            board->onDamage(attacker, target, dealt);
+            if (attacker->_health <= 0) board->onKill(target, attacker);
+        }
+    }
+    if (!outcome.empty()) target->runEvent("show_" + outcome);
+}
+
+void Unit::applySlowdown() {
+    const UnitDamageParams::EffectState& velocity = _damage.states[UnitDamageParams::kVelocity];
+    if (velocity.time > 0)
+        _mover.setVelocity(_mover.getDefaultVelocity() * std::max(1 - velocity.total, 0.f));
+    else
+        _mover.setVelocity(_mover.getDefaultVelocity());
+}
+
+// --- targets ---
+
+bool Unit::acceptsTarget(Unit*) { return true; }
+
+void Unit::setTargets(const std::vector<IntrusivePtr<Unit>>& targets) {
+    _targets = targets;
+    if (!_targets.empty()) {
+        MachineUnit::setTarget(_targets.front().get());
+    } else {
+        pushEvent(kEventNoTarget);
+        _target = nullptr;
+        process();
+    }
+}
+
+std::vector<IntrusivePtr<Unit>> Unit::getTargets() const { return _targets; }
+
+void Unit::turnToTarget() {
+    if (_targets.empty() || !_targets.front()) return;
+    const Vec2 direction = (_targets.front()->getPosition() - getPosition()).getNormalized();
+    _mover.setDirection(direction);
+    onMoverMoved(getPosition(), direction);
+}
+
+void Unit::clear() {
+    _targets.clear();
+    _lastAttacker.reset();
+    _skills.clear();
+    _healthIndicator = nullptr;
+    enterState(kStateSleep);
+}
+
+// --- movement ---
+
+void Unit::setPosition(const Vec2& position) {
+    Node::setPosition(position);
+    _mover.setPosition(position, false);
+}
+
+void Unit::setRoute(const std::vector<Vec2>& points) {
+    const Vec2 here = getPosition();
+    size_t nearest = 0;
+    float best = 99999.0f;
+    for (size_t i = 0; i < points.size(); ++i) {
+        const float distance = here.distance(points[i]);
+        if (distance < best) {
+            best = distance;
+            nearest = i;
+        }
+    }
+    std::vector<Vec2> route;
+    route.reserve(points.size() + 1);
+    route.push_back(here);
+    if (!points.empty()) route.insert(route.end(), points.begin() + nearest + 1, points.end());
+    _mover.setRoute(route);
+}
+
+void Unit::onMoverMoved(const Vec2& position, const Vec2&) {
+    Node::setPosition(position);
+    const int angle = static_cast<int>(_mover.getAngle());
+    if (angle != _facingAngle && (_unitType != kTypeCreep || _mover.getVelocity() > 0)) {
+        _facingAngle = angle;
+        const int state = getCurrentStateId();
+        const char* prefix = state == kStateReadyFire || state == kStateStop ? "turn_" : "on_rotate";
+        if (!runEventWithNumber(prefix, angle)) runEvent("on_rotate");
+    }
+    const float z = _unitLayer == kLayerSky ? 9000.f : -position.y;
+    setLocalZOrder(static_cast<int>(_additionalZOrder + z));
+}
+
+void Unit::onRouteFinished() {
+    pushEvent(kEventStop);
+    _routeFinished = true;
+}
+
+bool Unit::runEventWithNumber(const char* prefix, int number) {
+    auto key = std::make_pair(prefix, number);
+    auto it = _numberedNames.find(key);
+    if (it == _numberedNames.end()) it = _numberedNames.emplace(key, prefix + toStr(number)).first;
+    return runEvent(it->second);
+}
+
+// --- the machine's actions ---
+
+void Unit::update(float dt) {
+    if (_board && _board->updateUnitSkills(this, dt)) return;
+    const int state = getCurrentStateId();
+    if (_turnOnAttack && state != kStateEnter && state != kStateMove && state != kStateDeath) turnToTarget();
+    // An empty queue changes nothing; skipping it spares the machine's per-call bookkeeping.
+    if (getQueueSize() != 0) process();
+    updateState(dt);
+    if (_effectsEnabled) {
+        _damage.update(dt);
+        applySlowdown();
+        const float dealt = _damage.getDamageOverTime(dt) * _damageTakenFactor;
+        setHealth(_health - dealt);
+        if (dealt != 0) onDamaged(dealt);
+    }
+}
+
+void Unit::onSleep() { runEvent("on_sleep"); }
+
+void Unit::onCocking(float) { runEvent("on_cocking"); }
+
+void Unit::onRelaxation(float) { runEvent("on_relaxation"); }
+
+void Unit::onReadyFire(float) { runEvent("on_readyfire"); }
+
+void Unit::onCharging(float) {
+    runEvent("on_charging");
+    runEventWithNumber("on_charging_", static_cast<int>(_mover.getAngle()));
+}
+
+int Unit::randomAllowedAngle() {
+    const auto& angles = _mover.getAllowAngles();
+    if (angles.empty()) return 0;
+    return static_cast<int>(angles[compat::rand() % angles.size()]);
+}
+
+void Unit::onWaitTarget(float) {
+    const int angle = randomAllowedAngle();
+    runEvent("on_waittarget");
+    runEventWithNumber("on_waittarget_", angle);
+}
+
+void Unit::onWaitTargetFinish() {
+    const int angle = randomAllowedAngle();
+    runEvent("on_waittarget_finish");
+    runEventWithNumber("on_waittarget_finish_", angle);
+    // A move that leads straight back into "waittarget" leaves it again from inside this call;
+    // that second move waits for the next processing instead of recursing without end.
+    if (_leavingWaitTarget) {
+        pushEvent(kEventMove);
+        return;
+    }
+    _leavingWaitTarget = true;
+    move();
+    _leavingWaitTarget = false;
+}
+
+void Unit::onMove() {
+    if (_mover.getRoute().empty()) {
+        pushEvent(kEventStop);
+        return;
+    }
+    _facingAngle = -1;
+    if (_health > 0) {
+        if (!_quiet) runEvent("on_move");
+        _routeFinished = false;
+        if (!_soundOnMove.empty() && _moveSoundId == -1 && _board && _board->getView())
+            _moveSoundId = _board->getView()->playSound(_soundOnMove, true);
+    }
+}
+
+void Unit::onMoveUpdate(float dt) { _mover.update(dt); }
+
+void Unit::onStop() {
+    if (_health > 0 && !_quiet) runEvent("on_stop");
+    stopMoveSound();
+    _facingAngle = -1;
+}
+
+void Unit::onDeath() {
+    pushEvent(kEventNoTarget);
+    runEvent("on_die");
+    if (_mover.getAngle() != kNoAngle) runEventWithNumber("on_die", static_cast<int>(_mover.getAngle()));
+    setHealth(0);
+    stopMoveSound();
+    for (const auto& skill : _skills) skill->stop();
+}
+
+void Unit::onDeathFinish() {
+    runEvent("on_die_finish");
+    if (_board) _board->removeUnit(this);
+}
+
+void Unit::onEnterEnter() { runEvent("on_enter"); }
+
+void Unit::stopMoveSound() {
+    if (_moveSoundId == -1) return;
+    if (_board && _board->getView()) _board->getView()->stopSound(_moveSoundId);
+    _moveSoundId = -1;
+}
+
+} // namespace cocos2d

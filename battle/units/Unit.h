@@ -1,0 +1,268 @@
+#pragma once
+// Every moving or shooting thing of a battle: described by "ini/units/<name>.xml", driven by
+// its own state machine, walked along routes by its Mover, hurt and helped through its damage
+// record. The board creates, updates and removes units; the view is reached through the board.
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "2d/Node.h"
+#include "battle/units/MachineUnit.h"
+#include "battle/units/Mover.h"
+#include "battle/units/UnitDamageParams.h"
+#include "battle/units/UpgradeBranch.h"
+#include "framework/nodes/NodeExt.h"
+#include "framework/services/IntrusivePtr.h"
+#include "framework/services/Observer.h"
+
+namespace cocos2d {
+
+class GameBoard;
+class IndicatorNode;
+class UnitSkill;
+
+// A uniform draw in [-1, 1] from the battle's generator.
+float randomSigned();
+
+// One launch point of the bullet table: by facing angle, with the bullet's rotation and offset.
+struct BulletParam {
+    float angle = 0;
+    float rotation = 0;
+    Vec2 offset;
+};
+
+class Unit : public Node, public NodeExt, public MachineUnit {
+public:
+    enum Layer { kLayerEarth = 1, kLayerSky = 2, kLayerSea = 4, kLayerAny = 7 };
+    enum Type {
+        kTypeCreep = 1,
+        kTypeTower = 2,
+        kTypeSkill = 4,
+        kTypeDesant = 8,
+        kTypeHero = 16,
+        kTypeAirbomb = 32,
+        kTypeUnstoppable = 64,
+        kTypeRoadmover = 128,
+    };
+
+    static IntrusivePtr<Unit> create();
+
+    Unit();
+    ~Unit() override;
+
+    // Node
+    bool init() override;
+    void setPosition(const Vec2& position) override;
+    using Node::setPosition;
+    void update(float dt) override;
+
+    // NodeExt
+    std::function<void(Ref*)> getCallbackByDescription(const std::string& description) override;
+    void load(const pugi::xml_node& xml) override;
+    using NodeExt::load;
+    void onLoaded() override;
+    bool setProperty(const std::string& name, const std::string& value) override;
+    using NodeExt::setProperty;
+    bool loadXmlEntity(const std::string& tag, const pugi::xml_node& xml) override;
+
+    virtual bool acceptsTarget(Unit* candidate);
+    virtual void setTargets(const std::vector<IntrusivePtr<Unit>>& targets);
+    virtual std::vector<IntrusivePtr<Unit>> getTargets() const;
+    virtual void clear();
+    virtual void setRoute(const std::vector<Vec2>& points);
+    virtual void setHealth(float health);
+    virtual void onSkillActivated(UnitSkill* skill);
+    virtual void onSkillDeactivated(UnitSkill* skill);
+    virtual void loadBullets(const pugi::xml_node& xml);
+    virtual void loadSkills(const pugi::xml_node& xml);
+    virtual IntrusivePtr<UnitSkill> createSkill(const pugi::xml_node& xml);
+    virtual void onMoverMoved(const Vec2& position, const Vec2& direction);
+    virtual void onRouteFinished();
+    virtual void onDamaged(float amount);
+
+    GameBoard* getBoard() const { return _board; }
+    void setBoard(GameBoard* board) { _board = board; }
+    Unit* getLastAttacker() const { return _lastAttacker.get(); }
+    void setLastAttacker(Unit* unit) { _lastAttacker = unit; }
+    float getHealthRate() const { return _healthRate; }
+    void setHealthRate(float rate);
+    const std::string& getEffectOnShoot() const { return _effectOnShoot; }
+    int getLevel() const { return _level; }
+    void setLevel(int level) { _level = level; }
+    int getMaxLevel() const { return _maxLevel; }
+    void setMaxLevel(int level) { _maxLevel = level; }
+    int getSpareInteger() const { return _spareInteger; }
+    void setSpareInteger(int value) { _spareInteger = value; }
+    int getCost() const { return _cost; }
+    void setCost(int cost) { _cost = cost; }
+    float getRadius() const { return _radius; }
+    void setRadius(float radius) { _radius = radius; }
+    int getSpareInteger2() const { return _spareInteger2; }
+    void setSpareInteger2(int value) { _spareInteger2 = value; }
+    float getMaxHealth() const { return _maxHealth; }
+    float getMaxArmor() const { return _maxArmor; }
+    float getFullHealth() const { return _fullHealth; }
+    void setFullHealth(float health) { _fullHealth = health; }
+    bool getRouteFinished() const { return _routeFinished; }
+    bool getQuiet() const { return _quiet; }
+    bool getDamageBySector() const { return _damageBySector; }
+    void setDamageBySector(bool value) { _damageBySector = value; }
+    float getSectorAngle() const { return _sectorAngle; }
+    void setSectorAngle(float angle) { _sectorAngle = angle; }
+    int getUnitLayer() const { return _unitLayer; }
+    void setUnitLayer(int layer) { _unitLayer = layer; }
+    int getAllowTargets() const { return _allowTargets; }
+    void setAllowTargets(int layers) { _allowTargets = layers; }
+    int getMaxTargets() const { return _maxTargets; }
+    int getUnitType() const { return _unitType; }
+    void setUnitType(int type) { _unitType = type; }
+    int getTargetTypes() const { return _targetTypes; }
+    void setTargetTypes(int types) { _targetTypes = types; }
+    const std::string& getSoundOnMove() const { return _soundOnMove; }
+    int getLifeCost() const { return _lifeCost; }
+    void setLifeCost(int cost) { _lifeCost = cost; }
+    float getExp() const { return _exp; }
+    float getPhysicsBodyRadius() const { return _bodyRadius; }
+    void setPhysicsBodyRadius(float radius) { _bodyRadius = radius; }
+    float getPhysicsDamping() const { return _damping; }
+    void setPhysicsDamping(float damping) { _damping = damping; }
+    int getAdditionalZOrder() const { return _additionalZOrder; }
+    int getGenerateGearsCount() const { return _generateGearsCount; }
+    int getId() const { return _id; }
+    void setId(int id) { _id = id; }
+    int getRouteSubType() const { return _routeSubType; }
+    void setRouteSubType(int type) { _routeSubType = type; }
+    int getRouteIndex() const { return _routeIndex; }
+    void setRouteIndex(int index) { _routeIndex = index; }
+    bool getEffectsEnabled() const { return _effectsEnabled; }
+    void setEffectsEnabled(bool enabled) { _effectsEnabled = enabled; }
+    bool getRandomTarget() const { return _randomTarget; }
+    void setRandomTarget(bool value) { _randomTarget = value; }
+
+    float getHealth() const { return _health; }
+    // Whether the unit's description gave "health" at all.
+    bool hasHealthProperty() const { return _healthGiven; }
+    float getArmor() const { return _damage.armor; }
+    void setArmor(float armor);
+    UnitDamageParams& getDamageParams() { return _damage; }
+    const UnitDamageParams& getDamageParams() const { return _damage; }
+    Mover& getMover() { return _mover; }
+    const Mover& getMover() const { return _mover; }
+    int getFacingAngle() const { return _facingAngle; }
+    bool getTurnOnAttack() const { return _turnOnAttack; }
+    IndicatorNode* getHealthIndicator() const { return _healthIndicator; }
+    const std::vector<IntrusivePtr<UnitSkill>>& getSkills() const { return _skills; }
+    const std::string& getBulletPath() const { return _bullet; }
+    const std::map<float, std::vector<BulletParam>>& getBulletTable() const { return _bulletTable; }
+    // Entries "angle,rotation,offset" separated by '|', each appended to its angle's list.
+    void addBulletParams(const std::string& text);
+    float getCriticalProbability() const { return _criticalProbability; }
+    float getCriticalMultiplier() const { return _criticalMultiplier; }
+    float getDamageTakenFactor() const { return _damageTakenFactor; }
+    float getDamageRate() const { return _damageRate; }
+    const std::vector<UpgradeBranch>& getUpgradeBranches() const { return _upgradeBranches; }
+    // The tower menu moves a branch on; false (and logged) for a branch that does not exist.
+    bool setUpgradeLevel(int branch, int level);
+
+    // The "cardname" property, else the node's name.
+    std::string getCardName() const;
+    // The card level's values, then every branch's chosen level, through setProperty.
+    void applyUpgrades();
+    // Empty (and logged) for a branch or level that does not exist.
+    std::string getUpgradeParam(int branch, int level, const std::string& key) const;
+    bool canUpgrade(int branch) const;
+    void onSpawn();
+    void generateGears();
+    void setFireDelay(float delay);
+    void setChargingTime(float duration);
+
+    // Damage from attacker to target (on the target's record), with its effects and outcome.
+    static void applyDamage(Unit* target, float multiplier, Unit* attacker, bool critical);
+    void applySlowdown();
+    void turnToTarget();
+
+    Observer<void(float, float)> observerHealth;
+    Observer<void(float)> observerDamage;
+
+protected:
+    void onSleep() override;
+    void onCocking(float duration) override;
+    void onRelaxation(float duration) override;
+    void onReadyFire(float delay) override;
+    void onCharging(float duration) override;
+    void onWaitTarget(float duration) override;
+    void onWaitTargetFinish() override;
+    void onMove() override;
+    void onStop() override;
+    void onDeath() override;
+    void onDeathFinish() override;
+    void onEnterEnter() override;
+    void onMoveUpdate(float dt) override;
+
+    // Runs the list "<prefix><angle>"; false when there is none.
+    bool runEventWithNumber(const char* prefix, int number);
+    void updateIndicatorVisibility();
+    void stopMoveSound();
+    void retimeAnimations(const char* const names[4], float duration);
+    int randomAllowedAngle();
+
+    GameBoard* _board = nullptr;
+    UnitDamageParams _damage;
+    Mover _mover;
+    int _facingAngle = -1;
+    bool _turnOnAttack = true;
+    std::vector<IntrusivePtr<Unit>> _targets;
+    IntrusivePtr<Unit> _lastAttacker;
+    IndicatorNode* _healthIndicator = nullptr;
+    std::vector<IntrusivePtr<UnitSkill>> _skills;
+    float _health = 1.0f;
+    int _moveSoundId = -1;
+    std::string _bullet;
+    std::map<float, std::vector<BulletParam>> _bulletTable;
+    float _healthRate = 1.0f;
+    std::string _effectOnShoot;
+    int _level = 1;
+    int _maxLevel = 1;
+    int _spareInteger = -1;
+    int _cost = 0;
+    float _radius = 0;
+    int _spareInteger2 = 0;
+    float _maxHealth = 1.0f;
+    float _maxArmor = 0;
+    float _fullHealth = 1.0f;
+    bool _routeFinished = false;
+    bool _quiet = false;
+    bool _damageBySector = false;
+    float _sectorAngle = 0;
+    int _unitLayer = kLayerEarth;
+    int _allowTargets = kLayerAny;
+    int _maxTargets = 1;
+    int _unitType = 0;
+    int _targetTypes = 0;
+    std::string _soundOnMove;
+    int _lifeCost = 0;
+    float _exp = 0;
+    float _bodyRadius = 10.0f;
+    float _damping = 0;
+    int _additionalZOrder = 0;
+    int _generateGearsCount = 0;
+    float _criticalProbability = -1.0f;
+    float _criticalMultiplier = 1.0f;
+    float _damageTakenFactor = 1.0f;
+    float _damageRate = 1.0f;
+    int _id = 0;
+    int _routeSubType = 0;
+    int _routeIndex = 0;
+    bool _effectsEnabled = true;
+    bool _randomTarget = false;
+    std::vector<UpgradeBranch> _upgradeBranches;
+    std::string _cardName;
+    bool _healthGiven = false;
+    int _cardLevel = 0;
+    bool _leavingWaitTarget = false;
+    // The event names numbered by an angle, made once: turning then allocates nothing.
+    std::map<std::pair<const char*, int>, std::string> _numberedNames;
+};
+
+} // namespace cocos2d

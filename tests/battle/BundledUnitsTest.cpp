@@ -1,0 +1,67 @@
+// The unit files the game ships load through their templates into working units.
+#include <gtest/gtest.h>
+
+#include "battle/units/UnitFiles.h"
+#include "battle/units/UnitInfo.h"
+#include "BattleTestUtil.h"
+
+using namespace cocos2d;
+using namespace battletest;
+
+namespace {
+
+class BundledUnitsTest : public ::testing::Test {
+protected:
+    void SetUp() override { registerBattleTypes(); }
+    platform::test::Harness harness{fixtureOptions("Resources")};
+};
+
+TEST_F(BundledUnitsTest, CreepsAndTowersLoadWithTheirTemplates) {
+    struct Case {
+        const char* name;
+        int type;
+        int layer;
+        const char* startState;
+    };
+    const Case cases[] = {
+        {"creep_soldier", 1, 1, "stop"}, {"creep_runner", 1, 1, "stop"}, {"creep_tank", 1, 1, "stop"},
+        {"creep_flyer", 1, 2, "stop"},   {"tower_gun", 2, 1, "sleep"},   {"tower_ice", 2, 1, "sleep"},
+    };
+    for (const Case& c : cases) {
+        IntrusivePtr<Unit> unit = loadUnit(c.name);
+        ASSERT_TRUE(unit) << c.name;
+        EXPECT_EQ(unit->getName(), c.name);
+        EXPECT_EQ(unit->getUnitType(), c.type) << c.name;
+        EXPECT_EQ(unit->getUnitLayer(), c.layer) << c.name;
+        ASSERT_NE(unit->getCurrentState(), nullptr) << c.name;
+        EXPECT_EQ(unit->getCurrentState()->getName(), c.startState) << c.name;
+        EXPECT_EQ(unit->getMover().getAllowAngles().size(), 4u) << c.name;
+        const UnitInfo::Info& info = UnitInfo::shared().getInfo(c.name);
+        EXPECT_EQ(info.unitType, c.type) << c.name;
+        EXPECT_EQ(info.unitLayer, c.layer) << c.name;
+    }
+}
+
+TEST_F(BundledUnitsTest, ACreepWalksAndDiesAndATowerFires) {
+    IntrusivePtr<Unit> creep = loadUnit("creep_soldier");
+    ASSERT_TRUE(creep->getHealthIndicator());
+    creep->setRoute({Vec2(0, 0), Vec2(200, 0)});
+    creep->pushEvent(MachineUnit::kEventMove);
+    for (int i = 0; i < 30; ++i) creep->update(1.0f / 30);
+    EXPECT_NEAR(creep->getPositionX(), 40, 2);
+
+    IntrusivePtr<Unit> tower = loadUnit("tower_gun");
+    EXPECT_EQ(tower->getUpgradeBranches().size(), 0u);   // no card catalogue here: no upgrades
+    tower->setTargets({creep});
+    // Aims for 0.2 s, fires three shots 0.6 s apart, then charges.
+    for (int i = 0; i < 70; ++i) tower->update(1.0f / 30);
+    EXPECT_EQ(tower->getCurrentState()->getName(), "charging");
+
+    creep->pushEvent(MachineUnit::kEventStop);
+    creep->pushEvent(MachineUnit::kEventDie);
+    for (int i = 0; i < 30; ++i) creep->update(1.0f / 30);
+    EXPECT_EQ(creep->getCurrentState()->getName(), "stop");
+    EXPECT_EQ(creep->getHealth(), 0);
+}
+
+} // namespace
