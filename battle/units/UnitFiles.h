@@ -1,0 +1,19 @@
+#pragma once
+// Unit names become file paths ("ini/units/" + name + ".xml") and some arrive from the network,
+// so only plain names (letters, digits, '_' and '-') are ever turned into a path.
+#include <string>
+
+#include "framework/services/IntrusivePtr.h"
+
+namespace cocos2d {
+
+class Unit;
+
+bool isPlainUnitName(const std::string& name);
+// Empty (and logged) for a name that is not plain.
+std::string unitFilePath(const std::string& name);
+// A unit built from its file; `type` chooses the class when given, else the file's "type".
+// Null for a refused name or a file that builds no unit.
+IntrusivePtr<Unit> loadUnit(const std::string& name, const std::string& type = "");
+
+} // namespace cocos2d
