@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
@@ -163,7 +164,10 @@ void CardsController::loadSlots(const pugi::xml_node& root) {
 void CardsController::loadUpgradeTimes(const pugi::xml_node& root) {
     for (pugi::xml_node child = root.child("upgradetime").first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        upgradeTimes.push_back(static_cast<float>(std::strtod(child.text().as_string(), nullptr)));
+        const double seconds = std::strtod(child.text().as_string(), nullptr);
+        // A double beyond float's range has no float value to convert to.
+        const double limit = std::numeric_limits<float>::max();
+        upgradeTimes.push_back(std::isnan(seconds) ? 0.0f : static_cast<float>(std::clamp(seconds, -limit, limit)));
     }
 }
 
