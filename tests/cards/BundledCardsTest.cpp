@@ -1,6 +1,7 @@
 // The catalogue, decks, card widgets and reward views the game bundles load as they should.
 #include <gtest/gtest.h>
 
+#include "2d/Sprite.h"
 #include "app/UserData.h"
 #include "base/PlatformLog.h"
 #include "cards/CardsController.h"
@@ -55,6 +56,7 @@ TEST(BundledCards, EveryRewardViewLoadsInBothSizes) {
             ASSERT_NE(shown, nullptr) << text;
             ASSERT_NE(hidden, nullptr) << text;
             EXPECT_TRUE(shown->isVisible()) << text;
+            EXPECT_TRUE(shown->getChildrenCount() > 0 || dynamic_cast<Sprite*>(shown)) << text;
             EXPECT_FALSE(hidden->isVisible()) << text;
         }
     }
