@@ -2,7 +2,6 @@
 // without harm, and the queries over what was read must be safe.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include <pugixml.hpp>
@@ -10,23 +9,11 @@
 #include "base/FileUtils.h"
 #include "cards/CardsController.h"
 #include "framework/loader/XmlMacros.h"
-
-namespace {
-
-const std::string& folder() {
-    static const std::string path = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "cards-catalogue-fuzz-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) return std::string("./");
-        return tmpl + "/";
-    }();
-    return path;
-}
-
-} // namespace
+#include "fuzz/FuzzTempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;
-    FileUtils::getInstance()->setWritablePath(folder());
+    FileUtils::getInstance()->setWritablePath(fuzzing::tempFolder("cards-catalogue-fuzz"));
     CardsController& controller = CardsController::shared();
     controller.cards.clear();
     controller.slots.clear();

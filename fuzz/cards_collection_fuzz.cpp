@@ -2,7 +2,6 @@
 // "cards_to_upgrade" or "new_cards" text must read without harm over a fixed catalogue.
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include <pugixml.hpp>
@@ -11,6 +10,7 @@
 #include "base/FileUtils.h"
 #include "cards/CardsController.h"
 #include "cards/NewCardsCollection.h"
+#include "fuzz/FuzzTempFolder.h"
 
 namespace {
 
@@ -20,20 +20,11 @@ const char* const kCatalogue =
     "<hero name='hero_knight' rarity='2'/><ability name='ability_bomb'/><hangar name='part_leg'/>"
     "</cards><upgradetime><l>60</l><l>300</l></upgradetime></cardsconfig>";
 
-const std::string& folder() {
-    static const std::string path = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "cards-collection-fuzz-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) return std::string("./");
-        return tmpl + "/";
-    }();
-    return path;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;
-    FileUtils::getInstance()->setWritablePath(folder());
+    FileUtils::getInstance()->setWritablePath(fuzzing::tempFolder("cards-collection-fuzz"));
     CardsController& controller = CardsController::shared();
     static const bool catalogued = [&controller] {
         pugi::xml_document doc;
