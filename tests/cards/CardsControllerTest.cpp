@@ -1,5 +1,5 @@
 // The card catalogue, the player's collection in the profile, the default decks, the deck slots
-// and the tower level macros.
+// the tower level macros, and the widgets and units made from cards.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -8,8 +8,10 @@
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
 #include "base/PlatformLog.h"
+#include "battle/units/Unit.h"
 #include "cards/NewCardsCollection.h"
 #include "cards/UICard.h"
+#include "framework/factory/Factory.h"
 
 using namespace cocos2d;
 using cardstest::CardsTest;
@@ -201,6 +203,23 @@ TEST_F(CardWidget, TheWidgetFileSeesTheCardAsMacrosAndGetsTheCard) {
     EXPECT_EQ(cards().getCard("weird")->createWidget(0)->getLevel(), 0);
     // A widget file whose root is no card gives none.
     EXPECT_FALSE(cards().getCard("hero_knight")->createWidget(1));
+}
+
+} // namespace
+
+namespace {
+
+using CardUnit = CardsTest;
+
+TEST_F(CardUnit, TowerHeroAndAbilityCardsLoadTheirUnitFile) {
+    start();
+    Factory::shared().registerType<Unit>("unit");
+    IntrusivePtr<Unit> knight = cards().getCard("hero_knight")->createUnit();
+    ASSERT_TRUE(knight);
+    EXPECT_EQ(knight->getName(), "from_file");
+    // A hangar card makes no unit, whatever files exist; a tower without a file makes none.
+    EXPECT_FALSE(cards().getCard("part_leg")->createUnit());
+    EXPECT_FALSE(cards().getCard("tower_gun")->createUnit());
 }
 
 } // namespace
