@@ -8,23 +8,11 @@
 
 #include "app/UserData.h"
 #include "base/FileUtils.h"
-
-namespace {
-
-const std::string& folder() {
-    static const std::string path = [] {
-        std::string tmpl = (std::filesystem::temp_directory_path() / "save-file-fuzz-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) return std::string("./");
-        return tmpl + "/";
-    }();
-    return path;
-}
-
-} // namespace
+#include "fuzz/FuzzTempFolder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;
-    const std::string& dir = folder();
+    const std::string& dir = fuzzing::tempFolder("save-file-fuzz");
     FileUtils::getInstance()->setWritablePath(dir);
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir);

@@ -5,6 +5,9 @@
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
+#include "cards/RewardCard.h"
+#include "cards/RewardScore.h"
+#include "cards/UICard.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/nodes/MenuExt.h"
 #include "framework/nodes/NodeExt_.h"
@@ -37,6 +40,10 @@ Factory::Factory() {
     registerPointerType<ProgressTimer>("progresstimer");
     registerType<znSlider>("slider");
     registerType<SpineNode>("spine");
+    // The cards' own names.
+    registerType<RewardScore>("rewardscore");
+    registerType<RewardCard>("rewardcard");
+    registerType<UICard>("uicard");
 }
 
 void Factory::registerBuilder(const std::string& name, const IntrusivePtr<IObject>& builder) {

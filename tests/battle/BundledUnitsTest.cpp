@@ -51,7 +51,7 @@ TEST_F(BundledUnitsTest, ACreepWalksAndDiesAndATowerFires) {
     EXPECT_NEAR(creep->getPositionX(), 40, 2);
 
     IntrusivePtr<Unit> tower = loadUnit("tower_gun");
-    EXPECT_EQ(tower->getUpgradeBranches().size(), 0u);   // no card catalogue here: no upgrades
+    EXPECT_EQ(tower->getUpgradeBranches().size(), 2u);   // both branches of its bundled card
     tower->setTargets({creep});
     // Aims for 0.2 s, fires three shots 0.6 s apart, then charges.
     for (int i = 0; i < 70; ++i) tower->update(1.0f / 30);

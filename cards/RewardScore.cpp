@@ -1,0 +1,38 @@
+#include "cards/RewardScore.h"
+
+#include <climits>
+#include <cstdlib>
+
+#include "app/ScoreCounter.h"
+#include "framework/loader/LogMessage.h"
+
+namespace cocos2d {
+
+IntrusivePtr<RewardScore> RewardScore::create() { return make<RewardScore>(); }
+
+void RewardScore::load(const pugi::xml_node& xml) {
+    const long amount = std::strtol(xml.attribute("count").as_string(), nullptr, 10);
+    count = amount > INT_MAX ? INT_MAX : amount < INT_MIN ? INT_MIN : static_cast<int>(amount);
+    const std::string word = xml.attribute("score").as_string();
+    if (word == "crystall")
+        scoreType = kScoreGold;
+    else if (word == "ticket")
+        scoreType = kScoreTickets;
+    else if (word == "fuel")
+        scoreType = kScoreFuel;
+    else
+        logMessageOnce("reward score word not known: [%s]", word.c_str());
+}
+
+void RewardScore::apply() { ScoreCounter::shared().addScore(scoreType, count, true); }
+
+std::string RewardScore::getScoreName() const {
+    switch (scoreType) {
+    case kScoreGold: return "crystall";
+    case kScoreFuel: return "fuel";
+    case kScoreTickets: return "ticket";
+    default: return "";
+    }
+}
+
+} // namespace cocos2d
