@@ -6,7 +6,12 @@
 #include <string>
 
 namespace cocos2d {
+class LayerBlur;
 class Node;
+class NodeExt;
+class ProgressTimer;
+class ScrollMenu;
+class Sprite;
 }
 
 namespace xmlLoader {
@@ -76,9 +81,23 @@ enum PropertyId : int {
     kPropertyShaderProgram = 83,
 };
 
+// The kinds of node the table acts on, found once per node so that each attribute of a
+// description needs no cast of its own. A null field: the node is not of that kind.
+struct NodeKinds {
+    explicit NodeKinds(cocos2d::Node* node);
+
+    cocos2d::Node* node = nullptr;
+    cocos2d::NodeExt* ext = nullptr;
+    cocos2d::Sprite* sprite = nullptr;
+    cocos2d::ProgressTimer* progressTimer = nullptr;
+    cocos2d::LayerBlur* blur = nullptr;
+    cocos2d::ScrollMenu* scrollMenu = nullptr;
+};
+
 // Sets one property; the value is macro-expanded first. True when something handled it. An id
 // that nothing handles is logged once per id and node name.
 bool setProperty(cocos2d::Node* node, int id, const std::string& value);
+bool setProperty(const NodeKinds& kinds, int id, const std::string& value);
 // By name, as the "setproperty" command does: "template" is never a property; what the table
 // leaves unhandled goes to the node's own NodeExt::setProperty by name.
 bool setProperty(cocos2d::Node* node, const std::string& name, const std::string& value);
@@ -89,6 +108,7 @@ void registerProperty(const std::string& name, int id);
 void buildPropertyTable();
 // The id of a name, 0 for a name that is not a property. Builds the table on first use.
 int getPropertyId(const std::string& name);
+int getPropertyId(const char* name);
 const std::map<std::string, int>& propertyTable();
 
 } // namespace xmlLoader
