@@ -1,8 +1,10 @@
 #include "framework/loader/ActionBuilder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <string_view>
 
 #include "2d/ActionEase.h"
 #include "2d/ActionInstant.h"
@@ -28,23 +30,24 @@ struct Build {
     bool refused = false;
 };
 
-// One parsed level: the name and the arguments, each kept as written.
+// One parsed level: the name and the arguments, each a view of the text as written.
 struct Call {
-    std::string name;
-    std::vector<std::string> args;
+    std::string_view name;
+    std::vector<std::string_view> args;
 
-    float number(size_t i) const { return i < args.size() ? strTo<float>(args[i]) : 0.f; }
-    int integer(size_t i) const { return i < args.size() ? std::atoi(args[i].c_str()) : 0; }
-    std::string text(size_t i) const { return i < args.size() ? args[i] : std::string(); }
+    float number(size_t i) const { return i < args.size() ? strTo<float>(std::string(args[i])) : 0.f; }
+    int integer(size_t i) const { return i < args.size() ? std::atoi(std::string(args[i]).c_str()) : 0; }
+    std::string text(size_t i) const { return i < args.size() ? std::string(args[i]) : std::string(); }
+    std::string_view view(size_t i) const { return i < args.size() ? args[i] : std::string_view(); }
 };
 
 bool isBlank(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 
 // The name up to the first "[", the arguments up to the "]" that closes it (or the end of an
 // unbalanced text), split at the commas outside brackets. The last piece counts even when empty.
-bool parseCall(const std::string& text, Call& call) {
+bool parseCall(std::string_view text, Call& call) {
     const size_t open = text.find('[');
-    if (open == std::string::npos) return false;
+    if (open == std::string_view::npos) return false;
     call.name = text.substr(0, open);
     int depth = 1;
     size_t pieceStart = open + 1;
@@ -64,11 +67,11 @@ bool parseCall(const std::string& text, Call& call) {
     return true;
 }
 
-ActionPtr build(const std::string& text, int depth, Build& state);
+ActionPtr build(std::string_view text, int depth, Build& state);
 
 // An argument that must be a time-based action; anything else is not used.
 IntrusivePtr<ActionInterval> interval(const Call& call, size_t i, int depth, Build& state) {
-    ActionPtr action = build(call.text(i), depth + 1, state);
+    ActionPtr action = build(call.view(i), depth + 1, state);
     return IntrusivePtr<ActionInterval>(dynamic_cast<ActionInterval*>(action.get()));
 }
 
@@ -102,7 +105,7 @@ ActionPtr animate(const Call& call) {
 }
 
 ActionPtr make(const Call& call, int depth, Build& state) {
-    const std::string& name = call.name;
+    const std::string_view name = call.name;
     if (name == "Sequence" || name == "Spawn") {
         Vector<FiniteTimeAction*> actions = finiteActions(call, depth, state);
         if (actions.empty()) return ActionPtr();
@@ -165,7 +168,7 @@ ActionPtr make(const Call& call, int depth, Build& state) {
     return ActionPtr();
 }
 
-ActionPtr build(const std::string& text, int depth, Build& state) {
+ActionPtr build(std::string_view text, int depth, Build& state) {
     if (state.refused) return ActionPtr();
     if (depth > kMaxActionTextDepth) {
         state.refused = true;
@@ -197,8 +200,17 @@ IntrusivePtr<Action> buildAction(const std::string& text) {
         if (!isBlank(c)) compact += c;
     compact = substituteMacroses(compact);
 
+    // Deep brackets are refused before any level is read: each level scans the text once.
     Build state;
-    ActionPtr action = build(compact, 0, state);
+    int brackets = 0;
+    for (char c : compact) {
+        if (c == '[' && ++brackets > kMaxActionTextDepth + 1) {
+            state.refused = true;
+            break;
+        }
+        if (c == ']' && brackets > 0) --brackets;
+    }
+    ActionPtr action = state.refused ? ActionPtr() : build(compact, 0, state);
     if (state.refused) {
         logMessageOnce("action text nested deeper than %d levels refused: [%.64s]", kMaxActionTextDepth, compact.c_str());
         return ActionPtr();
@@ -242,20 +254,21 @@ bool expandFrameList(const std::string& listText, std::vector<std::string>& name
         const std::string stem = dot == std::string::npos ? pattern : pattern.substr(0, dot);
         const std::string extension = dot == std::string::npos ? std::string() : pattern.substr(dot);
 
+        // Each index is padded to the width its range's first index is written in: 01:12 gives
+        // 01 to 12, 1:12 gives 1 to 12.
         struct Range {
             long long from, to;
+            size_t width;
         };
         std::vector<Range> ranges;
-        size_t width = 0;
         unsigned long long total = 0;
         for (size_t i = 1; i < items.size(); ++i) {
             const std::string& item = items[i];
             const size_t colon = item.find(':');
             const std::string from = item.substr(0, colon);
             const std::string to = colon == std::string::npos ? from : item.substr(colon + 1);
-            width = std::max({width, from.size(), to.size()});
             // Indexes past a few digits are no frame numbers; clamped so the count cannot overflow.
-            Range range{std::strtoll(from.c_str(), nullptr, 10), std::strtoll(to.c_str(), nullptr, 10)};
+            Range range{std::strtoll(from.c_str(), nullptr, 10), std::strtoll(to.c_str(), nullptr, 10), from.size()};
             range.from = std::max(-1000000000LL, std::min(range.from, 1000000000LL));
             range.to = std::max(-1000000000LL, std::min(range.to, 1000000000LL));
             total += static_cast<unsigned long long>(range.from <= range.to ? range.to - range.from : range.from - range.to) + 1;
@@ -265,7 +278,7 @@ bool expandFrameList(const std::string& listText, std::vector<std::string>& name
         for (const Range& range : ranges) {
             const long long step = range.from <= range.to ? 1 : -1;
             for (long long index = range.from;; index += step) {
-                found.push_back(folder + stem + padded(index, width) + extension);
+                found.push_back(folder + stem + padded(index, range.width) + extension);
                 if (index == range.to) break;
             }
         }
