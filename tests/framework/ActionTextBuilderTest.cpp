@@ -126,7 +126,9 @@ TEST_F(ActionTextBuilderTest, EachNameGivesItsActionWithItsArguments) {
         IntrusivePtr<Action> action = xmlLoader::buildAction(row.text);
         ASSERT_TRUE(action);
         EXPECT_TRUE(row.kind(action));
-        if (row.duration > 0) EXPECT_FLOAT_EQ(row.duration, duration(action));
+        if (row.duration > 0) {
+            EXPECT_FLOAT_EQ(row.duration, duration(action));
+        }
         IntrusivePtr<Node> node = runToEnd(row.text);
         EXPECT_TRUE(row.after(node));
     }

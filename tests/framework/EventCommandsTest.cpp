@@ -67,25 +67,14 @@ protected:
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
         harness.step(0);
-        context = NodeExt_::create();
-        context->setName("ctx");
+        context = makeCommandContext();
         scene->addChild(context);
-        Node* a = add(context, "a", 3);
-        add(a, "b", 7);
-        add(context, "c", 7);
         probe = ProbeNode::create();
         probe->setName("probe");
         context->addChild(probe);
     }
     ~EventCommandsTest() override { xmlLoader::macroses().clear(); }
 
-    static Node* add(Node* parent, const char* name, int tag) {
-        Node* node = Node::create();
-        node->setName(name);
-        node->setTag(tag);
-        parent->addChild(node);
-        return node;
-    }
     // Loads actions and events onto the context.
     void describe(const std::string& inner) {
         pugi::xml_document doc;

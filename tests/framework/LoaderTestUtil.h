@@ -130,6 +130,28 @@ inline void registerTestTypes() {
 
 inline const char* fixtureRoot() { return "tests/fixtures/framework/loader"; }
 
+inline Node* addTaggedChild(Node* parent, const char* name, int tag) {
+    Node* node = Node::create();
+    node->setName(name);
+    node->setTag(tag);
+    parent->addChild(node);
+    return node;
+}
+
+// The context the event command tests run on:
+//   ctx
+//     a (tag 3)
+//       b (tag 7)
+//     c (tag 7)
+inline IntrusivePtr<NodeExt_> makeCommandContext() {
+    IntrusivePtr<NodeExt_> context = NodeExt_::create();
+    context->setName("ctx");
+    Node* a = addTaggedChild(context, "a", 3);
+    addTaggedChild(a, "b", 7);
+    addTaggedChild(context, "c", 7);
+    return context;
+}
+
 // Parses a description kept in the test; the document must outlive the element.
 inline pugi::xml_node parse(pugi::xml_document& doc, const char* text) {
     doc.load_string(text);
