@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "2d/ActionInterval.h"
@@ -102,6 +103,9 @@ protected:
     IntrusivePtr<NodeExt_> context;
     IntrusivePtr<ProbeNode> probe;
 };
+
+// Every command answers getParam itself.
+static_assert(std::is_abstract<EventBase>::value, "EventBase::getParam stays pure");
 
 TEST_F(EventCommandsTest, EveryTypeNameBuildsItsCommand) {
     struct Row {
