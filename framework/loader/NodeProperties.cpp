@@ -65,7 +65,7 @@ void giveCallback(const NodeKinds&, const std::function<void(Ref*)>&) {}
 
 // Rows every node has.
 Result setAnyNodeRow(const NodeKinds& kinds, int id, const std::string& value) {
-    Node* node = kinds.node;
+    Node* node = kinds.node();
     switch (id) {
     case kPropertyType:
         // Read by the loader before the node exists.
@@ -258,26 +258,40 @@ Result otherKindRow(int id) {
     }
 }
 
+// The rows every node has never share an id with the rows of a kind, so they go first and
+// need no kind. A kind's rows come next; text labels, menu items and sliders join here.
 Result setRow(const NodeKinds& kinds, int id, const std::string& value) {
-    Result result = Result::NoCase;
-    if (kinds.sprite && (result = setSpriteRow(kinds.sprite, id, value)) != Result::NoCase) return result;
-    if (kinds.progressTimer && (result = setProgressTimerRow(kinds.progressTimer, id, value)) != Result::NoCase)
-        return result;
-    if (kinds.scrollMenu && (result = setScrollMenuRow(kinds.scrollMenu, id, value)) != Result::NoCase) return result;
-    if (kinds.blur && (result = setBlurRow(kinds.blur, id, value)) != Result::NoCase) return result;
-    if ((result = setAnyNodeRow(kinds, id, value)) != Result::NoCase) return result;
-    return otherKindRow(id);
+    Result result = setAnyNodeRow(kinds, id, value);
+    if (result != Result::NoCase) return result;
+    result = otherKindRow(id);
+    if (result == Result::NoCase) return result;
+    if (Sprite* sprite = kinds.sprite()) {
+        if (Result own = setSpriteRow(sprite, id, value); own != Result::NoCase) return own;
+    }
+    if (ProgressTimer* timer = kinds.progressTimer()) {
+        if (Result own = setProgressTimerRow(timer, id, value); own != Result::NoCase) return own;
+    }
+    if (ScrollMenu* menu = kinds.scrollMenu()) {
+        if (Result own = setScrollMenuRow(menu, id, value); own != Result::NoCase) return own;
+    }
+    if (LayerBlur* blur = kinds.blur()) {
+        if (Result own = setBlurRow(blur, id, value); own != Result::NoCase) return own;
+    }
+    return result;
 }
 
 } // namespace
 
-NodeKinds::NodeKinds(Node* node)
-    : node(node),
-      ext(dynamic_cast<NodeExt*>(node)),
-      sprite(dynamic_cast<Sprite*>(node)),
-      progressTimer(dynamic_cast<ProgressTimer*>(node)),
-      blur(dynamic_cast<LayerBlur*>(node)),
-      scrollMenu(dynamic_cast<ScrollMenu*>(node)) {}
+NodeKinds::NodeKinds(Node* node) : _node(node), _ext(dynamic_cast<NodeExt*>(node)) {}
+
+template <class T>
+T* NodeKinds::Lazy<T>::get(Node* node) const {
+    if (!known) {
+        value = dynamic_cast<T*>(node);
+        known = true;
+    }
+    return value;
+}
 
 bool setProperty(Node* node, int id, const std::string& value) {
     if (!node) return false;
@@ -285,7 +299,7 @@ bool setProperty(Node* node, int id, const std::string& value) {
 }
 
 bool setProperty(const NodeKinds& kinds, int id, const std::string& rawValue) {
-    if (!kinds.node) return false;
+    if (!kinds.node()) return false;
     // Most values hold no macro: they are used as they stand, without a copy.
     std::string substituted;
     const bool hasMacro = rawValue.find("##") != std::string::npos;
@@ -293,7 +307,7 @@ bool setProperty(const NodeKinds& kinds, int id, const std::string& rawValue) {
     const std::string& value = hasMacro ? substituted : rawValue;
 
     // The node's class first, so it can redefine any property.
-    if (kinds.ext && kinds.ext->setProperty(id, value)) return true;
+    if (kinds.ext() && kinds.ext()->setProperty(id, value)) return true;
 
     switch (setRow(kinds, id, value)) {
     case Result::Handled:
@@ -303,7 +317,7 @@ bool setProperty(const NodeKinds& kinds, int id, const std::string& rawValue) {
     case Result::NoCase:
         break;
     }
-    logMessageOnce("property with name[%d] not dispathed node by name[%s]", id, kinds.node->getName().c_str());
+    logMessageOnce("property with name[%d] not dispathed node by name[%s]", id, kinds.node()->getName().c_str());
     return false;
 }
 

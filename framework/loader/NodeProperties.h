@@ -81,17 +81,34 @@ enum PropertyId : int {
     kPropertyShaderProgram = 83,
 };
 
-// The kinds of node the table acts on, found once per node so that each attribute of a
-// description needs no cast of its own. A null field: the node is not of that kind.
-struct NodeKinds {
+// The kinds of node the table acts on, for one node across all its attributes: each kind is
+// looked up the first time a row asks for it, so that an attribute every node has costs no
+// cast at all. Null: the node is not of that kind.
+class NodeKinds {
+public:
     explicit NodeKinds(cocos2d::Node* node);
 
-    cocos2d::Node* node = nullptr;
-    cocos2d::NodeExt* ext = nullptr;
-    cocos2d::Sprite* sprite = nullptr;
-    cocos2d::ProgressTimer* progressTimer = nullptr;
-    cocos2d::LayerBlur* blur = nullptr;
-    cocos2d::ScrollMenu* scrollMenu = nullptr;
+    cocos2d::Node* node() const { return _node; }
+    cocos2d::NodeExt* ext() const { return _ext; }
+    cocos2d::Sprite* sprite() const { return _sprite.get(_node); }
+    cocos2d::ProgressTimer* progressTimer() const { return _progressTimer.get(_node); }
+    cocos2d::LayerBlur* blur() const { return _blur.get(_node); }
+    cocos2d::ScrollMenu* scrollMenu() const { return _scrollMenu.get(_node); }
+
+private:
+    template <class T>
+    struct Lazy {
+        T* get(cocos2d::Node* node) const;
+        mutable T* value = nullptr;
+        mutable bool known = false;
+    };
+
+    cocos2d::Node* _node = nullptr;
+    cocos2d::NodeExt* _ext = nullptr;
+    Lazy<cocos2d::Sprite> _sprite;
+    Lazy<cocos2d::ProgressTimer> _progressTimer;
+    Lazy<cocos2d::LayerBlur> _blur;
+    Lazy<cocos2d::ScrollMenu> _scrollMenu;
 };
 
 // Sets one property; the value is macro-expanded first. True when something handled it. An id

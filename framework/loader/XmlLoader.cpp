@@ -48,7 +48,7 @@ void applyAttributes(pugi::xml_node xml, Node* node) {
         const char* name = attribute.name();
         if (std::strcmp(name, "template") == 0) continue;
         value.assign(attribute.value());
-        if (!setProperty(kinds, getPropertyId(name), value) && kinds.ext) kinds.ext->setProperty(name, value);
+        if (!setProperty(kinds, getPropertyId(name), value) && kinds.ext()) kinds.ext()->setProperty(name, value);
     }
     // Applied once: the same element object applied again sets nothing.
     while (pugi::xml_attribute attribute = xml.first_attribute()) xml.remove_attribute(attribute);
