@@ -29,15 +29,9 @@ using namespace loadertest;
 
 namespace {
 
-platform::test::HarnessOptions actionOptions() {
-    platform::test::HarnessOptions options;
-    options.resourceRoots = {"tests/fixtures/framework/actions"};
-    return options;
-}
-
 class ActionTextBuilderTest : public ::testing::Test {
 protected:
-    ActionTextBuilderTest() : harness(actionOptions()) {
+    ActionTextBuilderTest() : harness(withRoots({"tests/fixtures/framework/actions"})) {
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
         harness.step(0);

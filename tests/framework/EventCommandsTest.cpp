@@ -44,13 +44,6 @@ namespace {
 const char* kClick = "sound/click.wav";
 const char* kCoin = "sound/coin.wav";
 
-platform::test::HarnessOptions commandOptions() {
-    platform::test::HarnessOptions options;
-    options.resourceRoots = {"tests/fixtures/framework/actions", "tests/fixtures/framework/audio",
-                             "tests/fixtures/spine"};
-    return options;
-}
-
 // A context that is in the running scene:
 //   ctx (NodeExt_)
 //     a (tag 3)
@@ -59,7 +52,8 @@ platform::test::HarnessOptions commandOptions() {
 //     probe (ProbeNode)
 class EventCommandsTest : public ::testing::Test {
 protected:
-    EventCommandsTest() : harness(commandOptions()) {
+    EventCommandsTest() : harness(withRoots({"tests/fixtures/framework/actions", "tests/fixtures/framework/audio",
+                             "tests/fixtures/spine"})) {
         registerTestTypes();
         records().clear();
         platform::app::clearMessageBoxes();

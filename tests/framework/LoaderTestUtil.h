@@ -18,6 +18,7 @@
 #include "framework/nodes/NodeExt_.h"
 #include "framework/services/IntrusivePtr.h"
 #include "framework/widgets/ScrollMenu.h"
+#include "testing/Harness.h"
 
 namespace loadertest {
 
@@ -129,6 +130,12 @@ inline void registerTestTypes() {
 }
 
 inline const char* fixtureRoot() { return "tests/fixtures/framework/loader"; }
+
+inline platform::test::HarnessOptions withRoots(const std::vector<std::string>& roots) {
+    platform::test::HarnessOptions options;
+    options.resourceRoots = roots;
+    return options;
+}
 
 inline Node* addTaggedChild(Node* parent, const char* name, int tag) {
     Node* node = Node::create();

@@ -27,15 +27,9 @@ using namespace loadertest;
 
 namespace {
 
-platform::test::HarnessOptions rowOptions() {
-    platform::test::HarnessOptions options;
-    options.resourceRoots = {"tests/fixtures/framework/actions", "tests/fixtures/framework/blur"};
-    return options;
-}
-
 class NodePropertyRowsTest : public ::testing::Test {
 protected:
-    NodePropertyRowsTest() : harness(rowOptions()) {
+    NodePropertyRowsTest() : harness(withRoots({"tests/fixtures/framework/actions", "tests/fixtures/framework/blur"})) {
         SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create("fx/spark2.png", Rect(0, 0, 1, 1)), "ui::star");
     }
     ~NodePropertyRowsTest() override { xmlLoader::macroses().clear(); }
