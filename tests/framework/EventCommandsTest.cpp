@@ -52,8 +52,8 @@ const char* kCoin = "sound/coin.wav";
 //     probe (ProbeNode)
 class EventCommandsTest : public ::testing::Test {
 protected:
-    EventCommandsTest() : harness(withRoots({"tests/fixtures/framework/actions", "tests/fixtures/framework/audio",
-                             "tests/fixtures/spine"})) {
+    EventCommandsTest()
+        : harness(withRoots({"tests/fixtures/framework/actions", "tests/fixtures/framework/audio", "tests/fixtures/spine"})) {
         registerTestTypes();
         records().clear();
         platform::app::clearMessageBoxes();
