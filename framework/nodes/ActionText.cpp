@@ -1,11 +1,22 @@
 #include "framework/nodes/ActionText.h"
 
+#include <cmath>
+#include <limits>
+
 #include "2d/Label.h"
 #include "2d/Node.h"
 #include "framework/loader/ValueText.h"
 
 namespace cocos2d {
 namespace {
+
+// Truncated toward zero; a count past what an int holds shows the nearest end.
+int wholeNumber(float value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+    if (value <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+    return static_cast<int>(value);
+}
 
 // The engine hands actions around as autoreleased raw pointers.
 template <class T>
@@ -47,7 +58,7 @@ void ActionText::update(float t) {
     auto* label = dynamic_cast<LabelProtocol*>(getTarget());
     if (!label) return;
     const float value = _startValue + (_endValue - _startValue) * t;
-    const std::string number = _integerMode ? toStr<int>(static_cast<int>(value)) : toStr<float>(value);
+    const std::string number = _integerMode ? toStr<int>(wholeNumber(value)) : toStr<float>(value);
     label->setString(_prefix + number + _suffix);
 }
 

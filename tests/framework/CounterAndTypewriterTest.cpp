@@ -60,6 +60,9 @@ TEST_F(CounterAndTypewriterTest, CounterModesAndLabels) {
         // The whole text is read: a label starting with a letter counts from 0.
         {"x40", 4, true, "x", "", {"x0", "x1", "x2", "x3", "x4"}},
         {"no number", 8, true, "", "", {"0", "2", "4", "6", "8"}},
+        // Counts past what an int holds stop at its end (already on the first step's hair of time).
+        {"0", 1e20f, true, "", "", {"2147483647", "2147483647", "2147483647", "2147483647", "2147483647"}},
+        {"0", -1e20f, true, "", "", {"-2147483648", "-2147483648", "-2147483648", "-2147483648", "-2147483648"}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(row.start) + " -> " + std::to_string(row.end));
