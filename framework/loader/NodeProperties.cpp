@@ -4,12 +4,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "2d/Label.h"
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
 #include "framework/loader/ActionBuilder.h"
 #include "framework/loader/ImageLookup.h"
 #include "framework/loader/LogMessage.h"
+#include "framework/loader/ParamCollection.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/loader/XmlMacros.h"
@@ -209,6 +211,42 @@ Result setScrollMenuRow(ScrollMenu* menu, int id, const std::string& value) {
     }
 }
 
+Result setLabelEffectRow(Label* label, int id, const std::string& value) {
+    switch (id) {
+    case kPropertyTextAlign:
+        // The words as written: "Center" is not "center".
+        label->setAlignment(value == "center"  ? TextHAlignment::CENTER
+                            : value == "right" ? TextHAlignment::RIGHT
+                                               : TextHAlignment::LEFT);
+        return Result::Handled;
+    case kPropertyEnableShadow: {
+        const ParamCollection params(value);
+        label->enableShadow(strTo<Color4B>(params.get("color", "000000FF")), strTo<Size>(params.get("offset", "2x-2")),
+                            strTo<int>(params.get("blurradius", "0")));
+        return Result::Handled;
+    }
+    case kPropertyDisableShadow:
+        label->disableEffect(LabelEffect::SHADOW);
+        return Result::Handled;
+    case kPropertyEnableOutline: {
+        const ParamCollection params(value);
+        label->enableOutline(strTo<Color4B>(params.get("color", "000000FF")), strTo<int>(params.get("width", "1")));
+        return Result::Handled;
+    }
+    case kPropertyDisableOutline:
+        label->disableEffect(LabelEffect::OUTLINE);
+        return Result::Handled;
+    case kPropertyEnableGlow:
+        label->enableGlow(strTo<Color4B>(value));
+        return Result::Handled;
+    case kPropertyDisableGlow:
+        label->disableEffect(LabelEffect::GLOW);
+        return Result::Handled;
+    default:
+        return Result::NoCase;
+    }
+}
+
 // A row of kinds the node is not: nothing happens, and it still counts as handled, except for
 // the rows that say "not mine" so that a class of its own can take them by name.
 Result otherKindRow(int id) {
@@ -281,6 +319,10 @@ Result setRow(const NodeKinds& kinds, int id, const std::string& value) {
 }
 
 } // namespace
+
+bool setLabelEffectProperty(Label* label, int id, const std::string& value) {
+    return label && setLabelEffectRow(label, id, value) == Result::Handled;
+}
 
 NodeKinds::NodeKinds(Node* node) : _node(node), _ext(dynamic_cast<NodeExt*>(node)) {}
 

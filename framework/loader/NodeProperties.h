@@ -6,6 +6,7 @@
 #include <string>
 
 namespace cocos2d {
+class Label;
 class LayerBlur;
 class Node;
 class NodeExt;
@@ -118,6 +119,10 @@ bool setProperty(const NodeKinds& kinds, int id, const std::string& value);
 // By name, as the "setproperty" command does: "template" is never a property; what the table
 // leaves unhandled goes to the node's own NodeExt::setProperty by name.
 bool setProperty(cocos2d::Node* node, const std::string& name, const std::string& value);
+
+// The text label's rows that are plain label operations: "textalign" and the shadow, outline
+// and glow effects. The text label's rows hand these ids here. False for any other id.
+bool setLabelEffectProperty(cocos2d::Label* label, int id, const std::string& value);
 
 // Adds a name; a name already there keeps its id.
 void registerProperty(const std::string& name, int id);

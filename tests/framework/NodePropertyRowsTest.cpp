@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "2d/Label.h"
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
@@ -185,6 +186,50 @@ TEST_F(NodePropertyRowsTest, LoaderAppliesEveryAttributeOnceWithTheNodesKinds) {
     // "enabled" is declined on a sprite and offered by name; "own" is no property at all.
     EXPECT_EQ(1, loggedLines("property with name[0] not dispathed node by name[spr]"));
     EXPECT_FALSE(logged("property with name[60]"));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(NodePropertyRowsTest, LabelAlignmentAndEffects) {
+    IntrusivePtr<Label> label(Label::create());
+    auto apply = [&label](int id, const char* value) { return xmlLoader::setLabelEffectProperty(label, id, value); };
+
+    EXPECT_TRUE(apply(xmlLoader::kPropertyEnableShadow, ""));
+    EXPECT_TRUE(label->isShadowEnabled());
+    EXPECT_TRUE(label->getShadowOffset().equals(Size(2, -2)));
+    EXPECT_EQ(0, label->getShadowBlurRadius());
+    EXPECT_EQ(Color4B(0, 0, 0, 255), Color4B(label->getShadowColor()));
+    EXPECT_TRUE(apply(xmlLoader::kPropertyEnableShadow, "color:FF000080,offset:3x4,blurradius:2"));
+    EXPECT_TRUE(label->getShadowOffset().equals(Size(3, 4)));
+    EXPECT_EQ(2, label->getShadowBlurRadius());
+    EXPECT_EQ(Color4B(255, 0, 0, 128), Color4B(label->getShadowColor()));
+    EXPECT_TRUE(apply(xmlLoader::kPropertyDisableShadow, "anything"));
+    EXPECT_FALSE(label->isShadowEnabled());
+
+    EXPECT_TRUE(apply(xmlLoader::kPropertyEnableOutline, ""));
+    EXPECT_EQ(LabelEffect::OUTLINE, label->getLabelEffectType());
+    EXPECT_EQ(1, label->getOutlineSize());
+    EXPECT_EQ(Color4B(0, 0, 0, 255), Color4B(label->getEffectColor()));
+    EXPECT_TRUE(apply(xmlLoader::kPropertyDisableOutline, ""));
+    EXPECT_EQ(LabelEffect::NORMAL, label->getLabelEffectType());
+    EXPECT_TRUE(apply(xmlLoader::kPropertyEnableGlow, "00FF00FF"));
+    EXPECT_EQ(LabelEffect::GLOW, label->getLabelEffectType());
+    EXPECT_TRUE(apply(xmlLoader::kPropertyDisableGlow, ""));
+    EXPECT_EQ(LabelEffect::NORMAL, label->getLabelEffectType());
+
+    struct Align {
+        const char* word;
+        TextHAlignment alignment;
+    };
+    for (const Align& row : {Align{"center", TextHAlignment::CENTER}, Align{"right", TextHAlignment::RIGHT},
+                             Align{"Center", TextHAlignment::LEFT}, Align{"left", TextHAlignment::LEFT}}) {
+        EXPECT_TRUE(apply(xmlLoader::kPropertyTextAlign, row.word));
+        EXPECT_EQ(row.alignment, label->getHorizontalAlignment()) << row.word;
+    }
+    EXPECT_FALSE(apply(xmlLoader::kPropertyText, "x"));
+    EXPECT_FALSE(xmlLoader::setLabelEffectProperty(nullptr, xmlLoader::kPropertyTextAlign, "center"));
 }
 
 } // namespace
