@@ -61,8 +61,8 @@ void setShader(Node* node, const std::string& value) {
     else logMessage("cannot create GL shader program by name or path: [%s]", value.c_str());
 }
 
-// The nodes that take a callback get the one the loading stack gave, even an empty one. Menu
-// items (znMenuItem::setCallback) and sliders (znSlider::setCallback) take it here.
+// The nodes that take a callback get the one the loading stack gave, even an empty one: menu
+// items (znMenuItem::setCallback) and sliders (znSlider::setCallback), not among the kinds yet.
 void giveCallback(const NodeKinds&, const std::function<void(Ref*)>&) {}
 
 // Rows every node has.
@@ -297,7 +297,8 @@ Result otherKindRow(int id) {
 }
 
 // The rows every node has never share an id with the rows of a kind, so they go first and
-// need no kind. A kind's rows come next; text labels, menu items and sliders join here.
+// need no kind. Then each kind the node is of; text labels, menu items and sliders are to
+// join as kinds of their own.
 Result setRow(const NodeKinds& kinds, int id, const std::string& value) {
     Result result = setAnyNodeRow(kinds, id, value);
     if (result != Result::NoCase) return result;

@@ -121,7 +121,7 @@ bool setProperty(const NodeKinds& kinds, int id, const std::string& value);
 bool setProperty(cocos2d::Node* node, const std::string& name, const std::string& value);
 
 // The text label's rows that are plain label operations: "textalign" and the shadow, outline
-// and glow effects. The text label's rows hand these ids here. False for any other id.
+// and glow effects, for the text label's own rows to hand on. False for any other id.
 bool setLabelEffectProperty(cocos2d::Label* label, int id, const std::string& value);
 
 // Adds a name; a name already there keeps its id.
