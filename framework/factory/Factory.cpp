@@ -8,6 +8,17 @@
 #include "cards/RewardCard.h"
 #include "cards/RewardScore.h"
 #include "cards/UICard.h"
+#include "framework/events/EventAction.h"
+#include "framework/events/EventCreateNode.h"
+#include "framework/events/EventCutscene.h"
+#include "framework/events/EventPlaySound.h"
+#include "framework/events/EventPlaySoundRandom.h"
+#include "framework/events/EventRunAction.h"
+#include "framework/events/EventRunEvent.h"
+#include "framework/events/EventSetProperty.h"
+#include "framework/events/EventSpineAnimate.h"
+#include "framework/events/EventStopAction.h"
+#include "framework/events/EventStopAllAction.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/nodes/MenuExt.h"
 #include "framework/nodes/NodeExt_.h"
@@ -44,6 +55,19 @@ Factory::Factory() {
     registerType<RewardScore>("rewardscore");
     registerType<RewardCard>("rewardcard");
     registerType<UICard>("uicard");
+
+    // Event commands, by the tag of their element.
+    registerType<EventAction>("action");
+    registerType<EventRunAction>("runaction");
+    registerType<EventStopAction>("stopaction");
+    registerType<EventStopAllAction>("stopallaction");
+    registerType<EventRunEvent>("runevent");
+    registerType<EventSetProperty>("setproperty");
+    registerType<EventPlaySound>("playsound");
+    registerType<EventPlaySoundRandom>("playsound_random");
+    registerType<EventCreateNode>("createnode");
+    registerType<EventCutscene>("cutscene");
+    registerType<EventSpineAnimate>("spineAnimate");
 }
 
 void Factory::registerBuilder(const std::string& name, const IntrusivePtr<IObject>& builder) {

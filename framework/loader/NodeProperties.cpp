@@ -1,14 +1,27 @@
 #include "framework/loader/NodeProperties.h"
 
+#include <functional>
+#include <string_view>
+#include <unordered_map>
+
+#include "2d/Label.h"
 #include "2d/Node.h"
+#include "2d/ProgressTimer.h"
+#include "2d/Sprite.h"
 #include "framework/loader/ActionBuilder.h"
+#include "framework/loader/ImageLookup.h"
 #include "framework/loader/LogMessage.h"
+#include "framework/loader/ParamCollection.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/nodes/LayerBlur.h"
 #include "framework/nodes/NodeExt.h"
+#include "framework/services/CustomShadersCache.h"
 #include "framework/widgets/ScrollMenu.h"
+#include "renderer/GLProgram.h"
+#include "renderer/GLProgramCache.h"
+#include "renderer/Texture2D.h"
 
 using namespace cocos2d;
 
@@ -20,15 +33,41 @@ std::map<std::string, int>& table() {
     return names;
 }
 
+// The same names for the loader's lookups, without a string made per attribute. The views
+// point at the keys of the ordered table, whose nodes never move.
+std::unordered_map<std::string_view, int>& index() {
+    static std::unordered_map<std::string_view, int> names;
+    return names;
+}
+
 bool& tableBuilt() {
     static bool built = false;
     return built;
 }
 
-// What a case did with the property.
+// What a row did with the property.
 enum class Result { Handled, NotHandled, NoCase };
 
-Result setBuiltIn(Node* node, int id, const std::string& value) {
+void setShader(Node* node, const std::string& value) {
+    IntrusivePtr<GLProgram> program;
+    if (value == "grayscale") {
+        program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_GRAYSCALE);
+    } else if (value == "default") {
+        program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
+    } else {
+        program = CustomShadersCache::shared().create(value);
+    }
+    if (program) node->setGLProgram(program);
+    else logMessage("cannot create GL shader program by name or path: [%s]", value.c_str());
+}
+
+// The nodes that take a callback get the one the loading stack gave, even an empty one: menu
+// items (znMenuItem::setCallback) and sliders (znSlider::setCallback), not among the kinds yet.
+void giveCallback(const NodeKinds&, const std::function<void(Ref*)>&) {}
+
+// Rows every node has.
+Result setAnyNodeRow(const NodeKinds& kinds, int id, const std::string& value) {
+    Node* node = kinds.node();
     switch (id) {
     case kPropertyType:
         // Read by the loader before the node exists.
@@ -54,6 +93,7 @@ Result setBuiltIn(Node* node, int id, const std::string& value) {
         node->setRotation(strTo<float>(value));
         return Result::Handled;
     case kPropertyStrech:
+        // A text label also keeps the parameters (Text::setStretch) once it exists here.
         applyStretch(node, parseStretch(value));
         return Result::Handled;
     case kPropertySize:
@@ -94,19 +134,129 @@ Result setBuiltIn(Node* node, int id, const std::string& value) {
         if (action) node->runAction(action);
         return Result::Handled;
     }
-    case kPropertyUseBlur:
-        if (auto* blur = dynamic_cast<LayerBlur*>(node)) blur->setBlur(strTo<bool>(value));
-        return Result::Handled;
     case kPropertyCallback:
-        // Asked even where nothing takes a callback; the item and slider classes take it.
-        getCallbackFromLoadingStack(value);
+        // Asked even where nothing takes a callback.
+        giveCallback(kinds, getCallbackFromLoadingStack(value));
         return Result::Handled;
-    case kPropertyCols:
-        if (auto* menu = dynamic_cast<ScrollMenu*>(node)) menu->setColumns(strTo<int>(value));
+    case kPropertyShaderProgram:
+        setShader(node, value);
         return Result::Handled;
+    default:
+        return Result::NoCase;
+    }
+}
 
-    // Rows of node kinds that set these themselves (sprites, labels, menu items, sliders, the
-    // scrolling menu, blurred layers, shaders). On any other node they do nothing.
+Result setSpriteRow(Sprite* sprite, int id, const std::string& value) {
+    switch (id) {
+    case kPropertyImage:
+        setSpriteImage(sprite, value);
+        return Result::Handled;
+    case kPropertyBlending:
+        sprite->setBlendFunc(strTo<BlendFunc>(value));
+        return Result::Handled;
+    case kPropertyTextureParameter:
+        // Only "repeat" has a meaning; other words leave the texture as it is.
+        if (value == "repeat") {
+            if (Texture2D* texture = sprite->getTexture())
+                texture->setTexParameters(Texture2D::TexParams{GL_NEAREST, GL_NEAREST, GL_REPEAT, GL_REPEAT});
+        }
+        return Result::Handled;
+    case kPropertyTextureRect:
+        sprite->setTextureRect(strTo<Rect>(value));
+        return Result::Handled;
+    default:
+        return Result::NoCase;
+    }
+}
+
+Result setProgressTimerRow(ProgressTimer* timer, int id, const std::string& value) {
+    switch (id) {
+    case kPropertyImage:
+        if (IntrusivePtr<Sprite> sprite = createImageSprite(value)) timer->setSprite(sprite);
+        return Result::Handled;
+    case kPropertyBlending:
+        if (Sprite* sprite = timer->getSprite()) sprite->setBlendFunc(strTo<BlendFunc>(value));
+        return Result::Handled;
+    case kPropertyProgressType:
+        timer->setType(value == "radial" ? ProgressTimer::Type::RADIAL : ProgressTimer::Type::BAR);
+        return Result::Handled;
+    case kPropertyPercent:
+        timer->setPercentage(strTo<float>(value));
+        return Result::Handled;
+    case kPropertyMidpoint:
+        timer->setMidpoint(strTo<Point>(value));
+        return Result::Handled;
+    case kPropertyBarChangeRate:
+        timer->setBarChangeRate(strTo<Point>(value));
+        return Result::Handled;
+    default:
+        return Result::NoCase;
+    }
+}
+
+Result setBlurRow(LayerBlur* blur, int id, const std::string& value) {
+    if (id != kPropertyUseBlur) return Result::NoCase;
+    blur->setBlur(strTo<bool>(value));
+    return Result::Handled;
+}
+
+// The grid, clipping and scrolling rows join here as the menu gains them.
+Result setScrollMenuRow(ScrollMenu* menu, int id, const std::string& value) {
+    switch (id) {
+    case kPropertyCols:
+        menu->setColumns(strTo<int>(value));
+        return Result::Handled;
+    default:
+        return Result::NoCase;
+    }
+}
+
+Result setLabelEffectRow(Label* label, int id, const std::string& value) {
+    switch (id) {
+    case kPropertyTextAlign:
+        // The words as written: "Center" is not "center".
+        label->setAlignment(value == "center"  ? TextHAlignment::CENTER
+                            : value == "right" ? TextHAlignment::RIGHT
+                                               : TextHAlignment::LEFT);
+        return Result::Handled;
+    case kPropertyEnableShadow: {
+        const ParamCollection params(value);
+        label->enableShadow(strTo<Color4B>(params.get("color", "000000FF")), strTo<Size>(params.get("offset", "2x-2")),
+                            strTo<int>(params.get("blurradius", "0")));
+        return Result::Handled;
+    }
+    case kPropertyDisableShadow:
+        label->disableEffect(LabelEffect::SHADOW);
+        return Result::Handled;
+    case kPropertyEnableOutline: {
+        const ParamCollection params(value);
+        label->enableOutline(strTo<Color4B>(params.get("color", "000000FF")), strTo<int>(params.get("width", "1")));
+        return Result::Handled;
+    }
+    case kPropertyDisableOutline:
+        label->disableEffect(LabelEffect::OUTLINE);
+        return Result::Handled;
+    case kPropertyEnableGlow:
+        label->enableGlow(strTo<Color4B>(value));
+        return Result::Handled;
+    case kPropertyDisableGlow:
+        label->disableEffect(LabelEffect::GLOW);
+        return Result::Handled;
+    default:
+        return Result::NoCase;
+    }
+}
+
+// A row of kinds the node is not: nothing happens, and it still counts as handled, except for
+// the rows that say "not mine" so that a class of its own can take them by name.
+Result otherKindRow(int id) {
+    switch (id) {
+    case kPropertyEnabled:
+    case kPropertyProgressType:
+    case kPropertyPercent:
+    case kPropertyMidpoint:
+    case kPropertyBarChangeRate:
+        return Result::NotHandled;
     case kPropertyImage:
     case kPropertyBlending:
     case kPropertyTextureParameter:
@@ -128,6 +278,7 @@ Result setBuiltIn(Node* node, int id, const std::string& value) {
     case kPropertyDisableGlow:
     case kPropertyScaleEffect:
     case kPropertySound:
+    case kPropertyCols:
     case kPropertyAlignStartPos:
     case kPropertyGridSize:
     case kPropertyScissorRect:
@@ -137,35 +288,71 @@ Result setBuiltIn(Node* node, int id, const std::string& value) {
     case kPropertyAllowScrollByY:
     case kPropertyMouseScrollEnabled:
     case kPropertyMouseScrollSpeed:
+    case kPropertyUseBlur:
     case kPropertyProgressImage:
-    case kPropertyShaderProgram:
         return Result::Handled;
-
-    // These say "not mine" on other kinds, so a class of its own can take them by name.
-    case kPropertyEnabled:
-    case kPropertyProgressType:
-    case kPropertyPercent:
-    case kPropertyMidpoint:
-    case kPropertyBarChangeRate:
-        return Result::NotHandled;
-
     default:
         return Result::NoCase;
     }
 }
 
+// The rows every node has never share an id with the rows of a kind, so they go first and
+// need no kind. Then each kind the node is of; text labels, menu items and sliders are to
+// join as kinds of their own.
+Result setRow(const NodeKinds& kinds, int id, const std::string& value) {
+    Result result = setAnyNodeRow(kinds, id, value);
+    if (result != Result::NoCase) return result;
+    result = otherKindRow(id);
+    if (result == Result::NoCase) return result;
+    if (Sprite* sprite = kinds.sprite()) {
+        if (Result own = setSpriteRow(sprite, id, value); own != Result::NoCase) return own;
+    }
+    if (ProgressTimer* timer = kinds.progressTimer()) {
+        if (Result own = setProgressTimerRow(timer, id, value); own != Result::NoCase) return own;
+    }
+    if (ScrollMenu* menu = kinds.scrollMenu()) {
+        if (Result own = setScrollMenuRow(menu, id, value); own != Result::NoCase) return own;
+    }
+    if (LayerBlur* blur = kinds.blur()) {
+        if (Result own = setBlurRow(blur, id, value); own != Result::NoCase) return own;
+    }
+    return result;
+}
+
 } // namespace
 
-bool setProperty(Node* node, int id, const std::string& rawValue) {
+bool setLabelEffectProperty(Label* label, int id, const std::string& value) {
+    return label && setLabelEffectRow(label, id, value) == Result::Handled;
+}
+
+NodeKinds::NodeKinds(Node* node) : _node(node), _ext(dynamic_cast<NodeExt*>(node)) {}
+
+template <class T>
+T* NodeKinds::Lazy<T>::get(Node* node) const {
+    if (!known) {
+        value = dynamic_cast<T*>(node);
+        known = true;
+    }
+    return value;
+}
+
+bool setProperty(Node* node, int id, const std::string& value) {
     if (!node) return false;
-    const std::string value = substituteMacroses(rawValue);
+    return setProperty(NodeKinds(node), id, value);
+}
+
+bool setProperty(const NodeKinds& kinds, int id, const std::string& rawValue) {
+    if (!kinds.node()) return false;
+    // Most values hold no macro: they are used as they stand, without a copy.
+    std::string substituted;
+    const bool hasMacro = rawValue.find("##") != std::string::npos;
+    if (hasMacro) substituted = substituteMacroses(rawValue);
+    const std::string& value = hasMacro ? substituted : rawValue;
 
     // The node's class first, so it can redefine any property.
-    if (auto* ext = dynamic_cast<NodeExt*>(node)) {
-        if (ext->setProperty(id, value)) return true;
-    }
+    if (kinds.ext() && kinds.ext()->setProperty(id, value)) return true;
 
-    switch (setBuiltIn(node, id, value)) {
+    switch (setRow(kinds, id, value)) {
     case Result::Handled:
         return true;
     case Result::NotHandled:
@@ -173,7 +360,7 @@ bool setProperty(Node* node, int id, const std::string& rawValue) {
     case Result::NoCase:
         break;
     }
-    logMessageOnce("property with name[%d] not dispathed node by name[%s]", id, node->getName().c_str());
+    logMessageOnce("property with name[%d] not dispathed node by name[%s]", id, kinds.node()->getName().c_str());
     return false;
 }
 
@@ -184,7 +371,10 @@ bool setProperty(Node* node, const std::string& name, const std::string& value) 
     return ext && ext->setProperty(name, value);
 }
 
-void registerProperty(const std::string& name, int id) { table().emplace(name, id); }
+void registerProperty(const std::string& name, int id) {
+    auto inserted = table().emplace(name, id);
+    if (inserted.second) index().emplace(std::string_view(inserted.first->first), id);
+}
 
 void buildPropertyTable() {
     static const std::pair<const char*, int> names[] = {
@@ -254,11 +444,19 @@ void buildPropertyTable() {
     tableBuilt() = true;
 }
 
-int getPropertyId(const std::string& name) {
+namespace {
+
+int lookUp(std::string_view name) {
     if (!tableBuilt()) buildPropertyTable();
-    auto it = table().find(name);
-    return it == table().end() ? kPropertyUnknown : it->second;
+    auto it = index().find(name);
+    return it == index().end() ? kPropertyUnknown : it->second;
 }
+
+} // namespace
+
+int getPropertyId(const std::string& name) { return lookUp(name); }
+
+int getPropertyId(const char* name) { return lookUp(name ? std::string_view(name) : std::string_view()); }
 
 const std::map<std::string, int>& propertyTable() {
     if (!tableBuilt()) buildPropertyTable();

@@ -6,7 +6,13 @@
 #include <string>
 
 namespace cocos2d {
+class Label;
+class LayerBlur;
 class Node;
+class NodeExt;
+class ProgressTimer;
+class ScrollMenu;
+class Sprite;
 }
 
 namespace xmlLoader {
@@ -76,12 +82,47 @@ enum PropertyId : int {
     kPropertyShaderProgram = 83,
 };
 
+// The kinds of node the table acts on, for one node across all its attributes: each kind is
+// looked up the first time a row asks for it, so that an attribute every node has costs no
+// cast at all. Null: the node is not of that kind.
+class NodeKinds {
+public:
+    explicit NodeKinds(cocos2d::Node* node);
+
+    cocos2d::Node* node() const { return _node; }
+    cocos2d::NodeExt* ext() const { return _ext; }
+    cocos2d::Sprite* sprite() const { return _sprite.get(_node); }
+    cocos2d::ProgressTimer* progressTimer() const { return _progressTimer.get(_node); }
+    cocos2d::LayerBlur* blur() const { return _blur.get(_node); }
+    cocos2d::ScrollMenu* scrollMenu() const { return _scrollMenu.get(_node); }
+
+private:
+    template <class T>
+    struct Lazy {
+        T* get(cocos2d::Node* node) const;
+        mutable T* value = nullptr;
+        mutable bool known = false;
+    };
+
+    cocos2d::Node* _node = nullptr;
+    cocos2d::NodeExt* _ext = nullptr;
+    Lazy<cocos2d::Sprite> _sprite;
+    Lazy<cocos2d::ProgressTimer> _progressTimer;
+    Lazy<cocos2d::LayerBlur> _blur;
+    Lazy<cocos2d::ScrollMenu> _scrollMenu;
+};
+
 // Sets one property; the value is macro-expanded first. True when something handled it. An id
 // that nothing handles is logged once per id and node name.
 bool setProperty(cocos2d::Node* node, int id, const std::string& value);
+bool setProperty(const NodeKinds& kinds, int id, const std::string& value);
 // By name, as the "setproperty" command does: "template" is never a property; what the table
 // leaves unhandled goes to the node's own NodeExt::setProperty by name.
 bool setProperty(cocos2d::Node* node, const std::string& name, const std::string& value);
+
+// The text label's rows that are plain label operations: "textalign" and the shadow, outline
+// and glow effects, for the text label's own rows to hand on. False for any other id.
+bool setLabelEffectProperty(cocos2d::Label* label, int id, const std::string& value);
 
 // Adds a name; a name already there keeps its id.
 void registerProperty(const std::string& name, int id);
@@ -89,6 +130,7 @@ void registerProperty(const std::string& name, int id);
 void buildPropertyTable();
 // The id of a name, 0 for a name that is not a property. Builds the table on first use.
 int getPropertyId(const std::string& name);
+int getPropertyId(const char* name);
 const std::map<std::string, int>& propertyTable();
 
 } // namespace xmlLoader

@@ -1,11 +1,13 @@
 #include "framework/loader/ValueText.h"
 
 #include <algorithm>
+#include <cctype>
+#include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <sstream>
+#include <cstring>
 
 #include "2d/Node.h"
 #include "base/Director.h"
@@ -73,10 +75,24 @@ float strTo<float>(const std::string& text) {
         float hi = strTo<float>(text.substr(range + 2));
         return lo + static_cast<float>(compat::rand()) / compat::kRandMax * (hi - lo);
     }
-    if (text.empty()) return 0;
-    std::istringstream stream(text);
+    // A stream's reading without a stream per number (screens read thousands of them): blanks
+    // and one sign first, then digits; a dangling exponent or an unreadable text reads 0.
+    const char* at = text.c_str();
+    const char* end = at + text.size();
+    while (at < end && std::isspace(static_cast<unsigned char>(*at))) ++at;
+    if (at < end && *at == '+') {
+        ++at;
+        if (at < end && *at == '-') return 0;
+    }
+    const char* digits = (at < end && *at == '-') ? at + 1 : at;
+    if (digits >= end || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.')) return 0;
     float value = 0;
-    if (!(stream >> value)) return 0;
+    const std::from_chars_result result = std::from_chars(at, end, value);
+    if (result.ec != std::errc()) return 0;
+    const size_t read = static_cast<size_t>(result.ptr - at);
+    if (result.ptr < end && (*result.ptr == 'e' || *result.ptr == 'E') && !std::memchr(at, 'e', read) &&
+        !std::memchr(at, 'E', read))
+        return 0;
     return value;
 }
 

@@ -1,5 +1,6 @@
 #include "framework/loader/XmlLoader.h"
 
+#include <cstring>
 #include <vector>
 
 #include "2d/Scene.h"
@@ -39,12 +40,15 @@ void storeMacrosesElement(const pugi::xml_node& xml) {
     }
 }
 
-void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext) {
+void applyAttributes(pugi::xml_node xml, Node* node) {
+    // The node's kinds once for all its attributes.
+    const NodeKinds kinds(node);
+    std::string value;
     for (pugi::xml_attribute attribute = xml.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        std::string name = attribute.name();
-        if (name == "template") continue;
-        std::string value = attribute.value();
-        if (!setProperty(node, getPropertyId(name), value) && ext) ext->setProperty(name, value);
+        const char* name = attribute.name();
+        if (std::strcmp(name, "template") == 0) continue;
+        value.assign(attribute.value());
+        if (!setProperty(kinds, getPropertyId(name), value) && kinds.ext()) kinds.ext()->setProperty(name, value);
     }
     // Applied once: the same element object applied again sets nothing.
     while (pugi::xml_attribute attribute = xml.first_attribute()) xml.remove_attribute(attribute);
@@ -142,7 +146,7 @@ void load(const pugi::xml_node& xml, Node* node, int level) {
     auto* ext = dynamic_cast<NodeExt*>(node);
     if (ext) beginLoading(ext);
 
-    applyAttributes(xml, node, ext);
+    applyAttributes(xml, node);
 
     auto* menu = dynamic_cast<ScrollMenu*>(node);
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {

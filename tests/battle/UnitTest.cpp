@@ -7,6 +7,7 @@
 #include "2d/Animate.h"
 #include "2d/Animation.h"
 #include "2d/SpriteFrame.h"
+#include "2d/SpriteFrameCache.h"
 #include "app/ScoreCounter.h"
 #include "base/Application.h"
 #include "2d/ProgressTimer.h"
@@ -22,10 +23,6 @@ namespace {
 
 class UnitTest : public BattleTest {
 protected:
-    void TearDown() override {
-        xmlLoader::setActionBuilder(nullptr);
-        BattleTest::TearDown();
-    }
     int count(const std::string& line) { return static_cast<int>(std::count(records().begin(), records().end(), line)); }
     size_t indexOf(const std::string& line) {
         return static_cast<size_t>(std::find(records().begin(), records().end(), line) - records().begin());
@@ -124,15 +121,13 @@ TEST_F(UnitTest, BulletsAndAuthoringErrors) {
 }
 
 TEST_F(UnitTest, FireDelayRetimesTheFireAnimations) {
-    xmlLoader::setActionBuilder([](const std::string& text) {
-        Vector<SpriteFrame*> frames;
-        const int count = std::atoi(text.c_str());
-        for (int i = 0; i < count; ++i) frames.pushBack(SpriteFrame::create("f.png", Rect(0, 0, 1, 1)));
-        return IntrusivePtr<Action>(Animate::create(Animation::createWithSpriteFrames(frames, 0.1f)));
-    });
+    for (int i = 1; i <= 4; ++i)
+        SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create("f.png", Rect(0, 0, 1, 1)),
+                                                        "u/f" + std::to_string(i) + ".png");
     auto unit = unitFromText(R"(<unit><actions>
-        <action name="animate_fire045" value="4"/><action name="animate_fire315" value="2"/>
-        <action name="animate_idle135" value="4"/></actions></unit>)");
+        <action name="animate_fire045" value="Animate[0.4,[folder:u/,indexes:f.png,1:4]]"/>
+        <action name="animate_fire315" value="Animate[0.2,[folder:u/,indexes:f.png,1:2]]"/>
+        <action name="animate_idle135" value="Animate[0.4,[folder:u/,indexes:f.png,1:4]]"/></actions></unit>)");
     auto animate = [&](const char* name) { return dynamic_cast<Animate*>(unit->getAction(name).get()); };
     ASSERT_NE(animate("animate_fire045"), nullptr);
     unit->setProperty("firedelay", "2");

@@ -28,18 +28,7 @@ protected:
         registerTestTypes();
         records().clear();
         platform::app::clearMessageBoxes();
-        context = NodeExt_::create();
-        context->setName("ctx");
-        Node* a = add(context, "a", 3);
-        add(a, "b", 7);
-        add(context, "c", 7);
-    }
-    static Node* add(Node* parent, const char* name, int tag) {
-        Node* node = Node::create();
-        node->setName(name);
-        node->setTag(tag);
-        parent->addChild(node);
-        return node;
+        context = makeCommandContext();
     }
     platform::test::Harness harness;
     IntrusivePtr<NodeExt_> context;

@@ -18,6 +18,7 @@
 #include "framework/nodes/NodeExt_.h"
 #include "framework/services/IntrusivePtr.h"
 #include "framework/widgets/ScrollMenu.h"
+#include "testing/Harness.h"
 
 namespace loadertest {
 
@@ -129,6 +130,34 @@ inline void registerTestTypes() {
 }
 
 inline const char* fixtureRoot() { return "tests/fixtures/framework/loader"; }
+
+inline platform::test::HarnessOptions withRoots(const std::vector<std::string>& roots) {
+    platform::test::HarnessOptions options;
+    options.resourceRoots = roots;
+    return options;
+}
+
+inline Node* addTaggedChild(Node* parent, const char* name, int tag) {
+    Node* node = Node::create();
+    node->setName(name);
+    node->setTag(tag);
+    parent->addChild(node);
+    return node;
+}
+
+// The context the event command tests run on:
+//   ctx
+//     a (tag 3)
+//       b (tag 7)
+//     c (tag 7)
+inline IntrusivePtr<NodeExt_> makeCommandContext() {
+    IntrusivePtr<NodeExt_> context = NodeExt_::create();
+    context->setName("ctx");
+    Node* a = addTaggedChild(context, "a", 3);
+    addTaggedChild(a, "b", 7);
+    addTaggedChild(context, "c", 7);
+    return context;
+}
 
 // Parses a description kept in the test; the document must outlive the element.
 inline pugi::xml_node parse(pugi::xml_document& doc, const char* text) {

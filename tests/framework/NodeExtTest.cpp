@@ -21,22 +21,6 @@ using namespace loadertest;
 
 namespace {
 
-// Tags its target with 77 when it runs.
-class MarkAction : public ActionInstant {
-public:
-    static MarkAction* create() {
-        auto* action = new MarkAction();
-        action->autorelease();
-        return action;
-    }
-    MarkAction* clone() const override { return create(); }
-    MarkAction* reverse() const override { return create(); }
-    void update(float time) override {
-        ActionInstant::update(time);
-        if (getTarget()) getTarget()->setTag(77);
-    }
-};
-
 platform::test::HarnessOptions fixtureOptions() {
     platform::test::HarnessOptions options;
     options.resourceRoots = {fixtureRoot()};
@@ -49,12 +33,8 @@ protected:
         registerTestTypes();
         records().clear();
         componentLog().clear();
-        xmlLoader::setActionBuilder([](const std::string& text) {
-            return text == "mark" ? IntrusivePtr<Action>(MarkAction::create()) : IntrusivePtr<Action>();
-        });
     }
     void TearDown() override {
-        xmlLoader::setActionBuilder(nullptr);
         xmlLoader::macroses().clear();
     }
 
@@ -152,10 +132,10 @@ TEST_F(NodeExtTest, ActionsAreStoredUnderTheNameAsWritten) {
     probe->load(parse(doc, R"(
         <p>
           <actions>
-            <a name="##nm##" value="mark"/>
+            <a name="##nm##" value="Hide[]"/>
             <a name="nothing" value="Wobble[1]"/>
             <a name="dup" value="unknown"/>
-            <a name="dup" value="mark"/>
+            <a name="dup" value="Hide[]"/>
           </actions>
         </p>)"));
     EXPECT_TRUE(probe->getAction("##nm##"));
@@ -215,7 +195,7 @@ TEST_F(NodeExtTest, OnLoadedReachesNodeExtChildrenThroughNodeExtsOnly) {
 TEST_F(NodeExtTest, AnimationPropertyRunsTheBuiltAction) {
     pugi::xml_document doc;
     IntrusivePtr<Node> node = xmlLoader::loadNode(parse(doc, R"(
-        <p type="nodeext"><children><node type="node" name="a" animation="mark"/><node type="node" name="b" animation="Wobble[1]"/></children></p>)"));
+        <p type="nodeext"><children><node type="node" name="a" animation="Hide[]"/><node type="node" name="b" animation="Wobble[1]"/></children></p>)"));
     ASSERT_TRUE(node);
     Node* a = node->getChildByName("a");
     Node* b = node->getChildByName("b");
@@ -223,10 +203,10 @@ TEST_F(NodeExtTest, AnimationPropertyRunsTheBuiltAction) {
     Director::getInstance()->runWithScene(scene);
     harness.step();
     scene->addChild(node);
-    EXPECT_EQ(-1, a->getTag());
+    EXPECT_TRUE(a->isVisible());
     harness.step();
-    EXPECT_EQ(77, a->getTag());
-    EXPECT_EQ(-1, b->getTag());
+    EXPECT_FALSE(a->isVisible());
+    EXPECT_TRUE(b->isVisible());
 }
 
 } // namespace
