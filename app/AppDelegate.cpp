@@ -87,6 +87,10 @@ void createServices() {
     // UnitUpgrader::shared() comes here, with the unit upgrades (battle/).
 }
 
+void addDeveloperIdInDeveloperBuilds() {
+    if (developerBuild) addDeveloperId();
+}
+
 void startLeaderboards() {
     if (Config::shared().getBool("useLeaderboards")) PlayServices::signIn();
 }
@@ -111,6 +115,7 @@ const std::vector<StartupStep>& startupSteps() {
         {"game types", registerGameTypes},
         {"search paths", setupSearchPaths},
         {"configuration defaults", setConfigDefaults},
+        {"developer id", addDeveloperIdInDeveloperBuilds},
         {"services", createServices},
         {"leaderboards", startLeaderboards},
         {"audio settings", installAudioSettingsHooks},
@@ -130,10 +135,7 @@ AppDelegate::AppDelegate() {
     // Without a running store client the game runs all the same; the achievements notice.
     SteamAPI_Init();
     inapp::setDetailsProvider(getSkuDetails);
-    if (developerBuild) {
-        DebugIDs& ids = DebugIDs::shared();
-        ids.ids.insert(ids.getCurrentId());
-    }
+    // The developer id is added by the start-up once the configuration that names it can be read.
 }
 
 AppDelegate::~AppDelegate() = default;
@@ -184,6 +186,11 @@ void setupSearchPaths() {
     }
     std::string language = Language::shared().getLanguage();
     FileUtils::getInstance()->setSearchPaths(buildSearchPaths(folder, language));
+}
+
+void addDeveloperId() {
+    DebugIDs& ids = DebugIDs::shared();
+    ids.ids.insert(ids.getCurrentId());
 }
 
 void installAudioSettingsHooks() {

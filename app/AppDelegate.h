@@ -14,7 +14,8 @@ namespace cocos2d {
 extern std::string resourceSubfolder;
 extern int desktopWidth;
 extern int desktopHeight;
-// On only in developer builds (DEVELOPER_BUILD): the current developer id is then a developer's.
+// On only in developer builds (DEVELOPER_BUILD): the start-up then makes the current developer id
+// a developer's.
 extern const bool developerBuild;
 
 class AppDelegate : public Application {
@@ -37,6 +38,8 @@ const std::vector<StartupStep>& startupSteps();
 
 // --- start-up steps ---
 void setupSearchPaths();
+// Makes the configured developer id one of the developer ids (developer builds only).
+void addDeveloperId();
 void installAudioSettingsHooks();
 void createMainWindow();
 void setupDesignResolution();

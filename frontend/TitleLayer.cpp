@@ -2,6 +2,7 @@
 
 #include "base/Director.h"
 #include "framework/widgets/SmartScene.h"
+#include "ui/UIHelper.h"
 
 namespace cocos2d {
 
@@ -13,6 +14,7 @@ IntrusivePtr<Scene> TitleLayer::scene() {
     IntrusivePtr<TitleLayer> layer = create();
     if (!layer) return IntrusivePtr<Scene>();
     layer->setContentSize(Director::getInstance()->getVisibleSize());
+    ui::Helper::doLayout(layer);
     IntrusivePtr<SmartScene> scene = SmartScene::create(layer);
     if (!scene) return IntrusivePtr<Scene>();
     scene->setName("TitleScene");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -32,9 +33,11 @@
 #include "framework/nodes/NodeParameters.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/services/AudioEngine.h"
+#include "framework/services/DebugIDs.h"
 #include "framework/services/MouseCursor.h"
 #include "framework/widgets/SmartScene.h"
 #include "frontend/TitleLayer.h"
+#include "steam/steam_api.h"
 
 using namespace cocos2d;
 using apptest::GameRun;
@@ -152,6 +155,7 @@ TEST_F(Startup, StepsRunInOrderUpToTheTitleSceneAndTheCursor) {
         {"game types", ""},
         {"search paths", "eighteen search paths"},
         {"configuration defaults", "configuration macros"},
+        {"developer id", ""},
         {"services", "profile loaded"},
         {"leaderboards", ""},
         {"audio settings", "audio settings bound"},
@@ -325,6 +329,34 @@ TEST_F(Startup, TheRunEndsCleanlyAndQuittingWritesNothing) {
     EXPECT_EQ(Application::getInstance(), nullptr);
     std::string afterQuit = profile.exists(UserData::kFileName) ? profile.read(UserData::kFileName) : "";
     EXPECT_EQ(afterQuit, lastFrameFile);
+}
+
+TEST_F(Startup, TheDeveloperIdIsTheConfiguredOne) {
+    launch();
+    app->applicationDidFinishLaunching();
+    EXPECT_FALSE(DebugIDs::shared().isDebug());   // not a developer build
+    addDeveloperId();
+    EXPECT_EQ(DebugIDs::shared().getCurrentId(), "dev-from-pc");   // read through the full list
+    EXPECT_TRUE(DebugIDs::shared().isDebug());
+}
+
+TEST_F(Startup, ACrashIsLoggedWithTheMinidumpComment) {
+    launch();
+    platform::Log::clear();
+    onStructuredException(11, nullptr);
+    EXPECT_TRUE(logged("fatal exception 11"));
+    EXPECT_TRUE(logged("Minidump comment: SteamworksExample.exe"));
+    EXPECT_EQ(steam_standin::miniDumpComment(), "Minidump comment: SteamworksExample.exe\n");
+}
+
+TEST(CrashHook, AFaultIsLoggedAndTheProcessEndsAsItWould) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            installCrashHook();
+            std::raise(SIGSEGV);
+        },
+        "fatal exception 11, writing a minidump \\(Minidump comment: SteamworksExample.exe\\)");
 }
 
 TEST(GameTypes, RegisteredNamesBuildTheirClasses) {
