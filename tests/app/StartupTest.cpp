@@ -14,6 +14,7 @@
 #include "AppTestUtil.h"
 #include "app/AdsPlugin.h"
 #include "app/GameTypes.h"
+#include "app/PlayServices.h"
 #include "app/ScoreByTime.h"
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
@@ -212,6 +213,16 @@ TEST_F(Startup, TheCommandLineFolderIsSearchedBeforeTheRoot) {
     launch("mod");
     app->applicationDidFinishLaunching();
     EXPECT_EQ(xmlLoader::macroses()["sound_button"], "audio/sound/mod_button.mp3");
+}
+
+TEST_F(Startup, WithLeaderboardsOnThePlayServicesSignIn) {
+    launch("board");   // its configuration, under the first root, switches them on
+    app->applicationDidFinishLaunching();
+    apptest::waitForServiceThreads();
+    harness->step();
+    harness->step();
+    EXPECT_TRUE(PlayServices::isConnected());
+    EXPECT_FALSE(PlayServices::getPlayerName().empty());
 }
 
 TEST_F(Startup, WithoutAViewTheWindowIsMadeFromTheSavedSetting) {
