@@ -1,28 +1,19 @@
-// Windows-style entry of the game. Until the application shell lands it shows an empty scene.
-#include "cocos2d.h"
+// The game's Windows entry: the crash hook, the resource folder from the command line and the
+// desktop size, then the engine's loop with our application delegate.
+#include "app/AppDelegate.h"
+#include "base/Macros.h"
 #include "windows.h"
 
-namespace {
-class BootstrapApp : public cocos2d::Application {
-public:
-    bool applicationDidFinishLaunching() override {
-        using namespace cocos2d;
-        auto* director = Director::getInstance();
-        auto* view = GLViewImpl::createWithRect("towerdefence", Rect(0, 0, 1366, 768));
-        director->setOpenGLView(view);
-        view->setDesignResolutionSize(1366, 768, ResolutionPolicy::SHOW_ALL);
-        auto* scene = Scene::create();
-        scene->addChild(LayerColor::create(Color4B(20, 30, 40, 255)));
-        director->runWithScene(scene);
-        log("towerdefence: started");
-        return true;
+int APIENTRY wWinMain(HINSTANCE, HINSTANCE, LPWSTR lpCmdLine, int nCmdShow) {
+    using namespace cocos2d;
+    installCrashHook();
+    readCommandLine(lpCmdLine, nCmdShow);
+    readDesktopSize();
+    int result = 0;
+    {
+        AppDelegate app;
+        result = Application::getInstance()->run();
     }
-    void applicationDidEnterBackground() override { cocos2d::Director::getInstance()->stopAnimation(); }
-    void applicationWillEnterForeground() override { cocos2d::Director::getInstance()->startAnimation(); }
-};
-} // namespace
-
-int APIENTRY wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int) {
-    BootstrapApp app;
-    return app.run();
+    log("towerdefence: ended (%d)", result);
+    return result;
 }

@@ -1,0 +1,62 @@
+#include "app/GameTypes.h"
+
+#include "app/CustomClassReader.h"
+#include "cocostudio/CSLoader.h"
+#include "framework/factory/Factory.h"
+#include "framework/nodes/NodeParameters.h"
+#include "frontend/TitleLayer.h"
+
+namespace cocos2d {
+
+// Both lists keep the order of the game's type table, one row per name. A commented row names a
+// class that is not written yet: the change that brings the class enables its row here.
+void registerGameTypes() {
+    Factory& factory = Factory::shared();
+    // factory.registerType<EventCreateUnit>("createunit");                        // battle/
+    // factory.registerType<EventCreateUnitReverseRoute>("createunit_reverseroute"); // battle/
+    // factory.registerType<EventAreaDamage>("areadamage");                        // battle/
+    // factory.registerType<EventCreateEffect>("createeffect");                    // battle/
+    // factory.registerType<EventDestroyTarget>("destroytarget");                  // battle/
+    // factory.registerType<EventRateTowers>("ratetowers");                        // battle/
+    // factory.registerType<EventHeroTestDrive>("herotestsrive");  // sic: the data spells it so
+    // factory.registerType<EventHeroMoveTo>("heromove");                          // battle/
+    // factory.registerType<EventGrid>("eventgrid");                               // battle/
+    // factory.registerType<Unit>("unit");                                         // battle/units/
+    // factory.registerType<Hero>("hero");                                         // battle/units/
+    // factory.registerType<HeroIncognito>("heroincognito");                      // battle/units/
+    // factory.registerType<UnitDesant>("desant");                                 // battle/units/
+    // factory.registerType<UnitCharger>("charger");                               // battle/units/
+    // factory.registerType<UnitBombingAirship>("bombing_airship");                // battle/units/
+    // factory.registerType<UnitRobot>("robot");                                   // battle/units/
+    // factory.registerType<UnitWithFadeEffects>("creep");                        // battle/units/
+    // factory.registerType<Bullet>("bullet");                                     // battle/units/
+    // factory.registerType<UnitRocket>("unitrocket");                             // battle/units/
+    // factory.registerType<IndicatorNode>("indicator_node");                      // battle/units/
+    // factory.registerType<ProgressIndicatorNode>("progressindicator_node");     // battle/units/
+    // factory.registerType<RewardScore>("rewardscore");                           // cards/
+    // factory.registerType<RewardCard>("rewardcard");                             // cards/
+    // factory.registerType<UICard>("uicard");                                     // cards/
+    // factory.registerType<UICardInfo>("uicardinfo");                             // cards/
+    // factory.registerType<CardsStack>("cardstack");                              // cards/
+    // factory.registerType<HeroButton>("herobutton");                             // battlescreen/
+    // factory.registerType<MenuTowerUpgrade>("menutowerupgrade");                 // battlescreen/
+    // factory.registerType<DeckController>("deckcontroller");                     // cards/
+    factory.registerType<NodeParameters>("nodeparameters");
+    // factory.registerType<LayerAllCards>("layerallcards");                       // cards/
+    // factory.registerType<SettingsLayer>("settingslayer");                       // frontend/
+    // factory.registerType<DailyRewardNotificationLayer>("freereward_notificationlayer"); // cards/
+    // factory.registerType<NotificationsLayer>("notificationslayer");             // frontend/
+    // factory.registerType<SettingTitleScreen>("setting_title_screen");           // frontend/
+    // factory.registerType<ShowDamageComponent>("show_damage_component");         // battlescreen/
+    registerCsbReaders();
+}
+
+void registerCsbReaders() {
+    CSLoader* loader = CSLoader::getInstance();
+    // loader->registReaderObject("VictoryLayerReader", &CustomClassReader<LevelStatisticLayer>::getInstance);
+    loader->registReaderObject("TitleLayerReader", &CustomClassReader<TitleLayer>::getInstance);
+    // loader->registReaderObject("CutsceneReader", &CustomClassReader<Cutscene>::getInstance);
+    // loader->registReaderObject("CardpackOpeningNodeReader", &CustomClassReader<CardpackOpeningNode>::getInstance);
+}
+
+} // namespace cocos2d

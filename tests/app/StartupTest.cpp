@@ -1,0 +1,406 @@
+// The start-up as the engine runs it: its order, the title scene with the cursor, the window and
+// design resolution, the audio settings bound to the profile, focus changes and the shutdown.
+#include "app/AppDelegate.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "AppTestUtil.h"
+#include "app/AdsPlugin.h"
+#include "app/GameTypes.h"
+#include "app/PlayServices.h"
+#include "app/ScoreByTime.h"
+#include "app/ScoreCounter.h"
+#include "app/UserData.h"
+#include "audio/include/AudioEngine.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/FileUtils.h"
+#include "base/GLView.h"
+#include "base/Input.h"
+#include "base/PlatformLog.h"
+#include "base/PlatformState.h"
+#include "base/ObjectFactory.h"
+#include "base/Scheduler.h"
+#include "cocostudio/CSLoader.h"
+#include "framework/events/EventBase.h"
+#include "framework/factory/Factory.h"
+#include "framework/nodes/NodeParameters.h"
+#include "framework/loader/XmlMacros.h"
+#include "framework/services/AudioEngine.h"
+#include "framework/services/DebugIDs.h"
+#include "framework/services/MouseCursor.h"
+#include "framework/widgets/SmartScene.h"
+#include "frontend/TitleLayer.h"
+#include "steam/steam_api.h"
+
+using namespace cocos2d;
+using apptest::GameRun;
+using apptest::ProfileFolder;
+
+namespace {
+
+const char* const kRun = "/tests/fixtures/app/startup/run/";
+
+bool hasMacro(const std::string& name) { return xmlLoader::macroses().count(name) != 0; }
+
+bool logged(const std::string& fragment) { return platform::Log::contains(fragment); }
+
+void clearAudioHooks() {
+    AudioEngine::getSoundEnabledHook = nullptr;
+    AudioEngine::setSoundEnabledHook = nullptr;
+    AudioEngine::getMusicEnabledHook = nullptr;
+    AudioEngine::setMusicEnabledHook = nullptr;
+    AudioEngine::getSoundVolumeHook = nullptr;
+    AudioEngine::setSoundVolumeHook = nullptr;
+    AudioEngine::getMusicVolumeHook = nullptr;
+    AudioEngine::setMusicVolumeHook = nullptr;
+}
+
+// One start of the program over the start-up fixture: the program's folder is the fixture's
+// "run", so "../Resources" is the fixture's resources.
+class Startup : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The language is chosen once per process; every test here sees the same one.
+        setenv("PLATFORM_LANGUAGE", "en", 1);
+    }
+    void TearDown() override {
+        quit();
+        resourceSubfolder.clear();
+        desktopWidth = desktopHeight = 0;
+        fullscreenMode = false;
+        clearAudioHooks();
+        xmlLoader::macroses().clear();
+        SmartScene::setShadowOpacity(204);
+    }
+
+    void launch(const std::string& folder = "") {
+        platform::test::HarnessOptions options;
+        options.writablePath = profile.path();
+        harness = std::make_unique<platform::test::Harness>(options);
+        harness->clock().setWallSeconds(GameRun::kNoon);
+        FileUtils::getInstance()->setDefaultResourceRootPath(platform::test::sourceRoot() + kRun);
+        resourceSubfolder = folder;
+        desktopWidth = 1920;
+        desktopHeight = 1080;
+        app = std::make_unique<AppDelegate>();
+    }
+    void quit() {
+        apptest::waitForServiceThreads();
+        app.reset();
+        harness.reset();
+    }
+
+    // Records the custom events of the focus handlers, in order.
+    void listenToFocusEvents() {
+        for (const char* name : {"lostFocus", "game_on_show"}) {
+            Director::getInstance()->getEventDispatcher()->addCustomEventListener(
+                name, [this, name](EventCustom*) { events.push_back(name); });
+        }
+    }
+    std::vector<std::string> audioOps() const {
+        std::vector<std::string> ops;
+        for (const auto& call : platform::audio::calls())
+            if (call.op == "pauseAll" || call.op == "resumeAll") ops.push_back(call.op);
+        return ops;
+    }
+
+    ProfileFolder profile;
+    std::unique_ptr<platform::test::Harness> harness;
+    std::unique_ptr<AppDelegate> app;
+    std::vector<std::string> events;
+};
+
+TEST_F(Startup, StepsRunInOrderUpToTheTitleSceneAndTheCursor) {
+    launch();
+    // Facts the steps leave behind, asked without making anything themselves.
+    const std::vector<std::pair<std::string, std::function<bool()>>> facts = {
+        {"roots searched",
+         [] {
+             const auto& paths = FileUtils::getInstance()->getSearchPaths();
+             return paths.size() == 3 && paths.back().find("/run/../Resources/") != std::string::npos;
+         }},
+        {"eighteen search paths", [] { return FileUtils::getInstance()->getSearchPaths().size() == 18; }},
+        {"configuration macros", [] { return hasMacro("speedRate") && hasMacro("use_fuel"); }},
+        {"profile loaded", [] { return UserData::isLoaded(); }},
+        {"audio settings bound", [] { return static_cast<bool>(AudioEngine::getMusicVolumeHook); }},
+        {"design resolution",
+         [] { return Director::getInstance()->getOpenGLView()->getDesignResolutionSize().width == 1136; }},
+        {"sound macros", [] { return hasMacro("sound_dir") && hasMacro("sound_button"); }},
+        {"title scene run", [] { return logged("first scene TitleScene"); }},
+        {"cursor installed", [] { return MouseCursor::shared().getSprite() != nullptr; }},
+    };
+    std::vector<bool> seen(facts.size(), false);
+    std::vector<std::pair<std::string, std::string>> log;   // step, facts it brought
+    for (const StartupStep& step : startupSteps()) {
+        step.run();
+        std::string brought;
+        for (size_t i = 0; i < facts.size(); ++i) {
+            if (seen[i] || !facts[i].second()) continue;
+            seen[i] = true;
+            brought += (brought.empty() ? "" : ", ") + facts[i].first;
+        }
+        log.emplace_back(step.name, brought);
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"seed random", ""},
+        {"resource roots", "roots searched"},
+        {"main-thread queue", ""},
+        {"game types", ""},
+        {"search paths", "eighteen search paths"},
+        {"configuration defaults", "configuration macros"},
+        {"developer id", ""},
+        {"services", "profile loaded"},
+        {"leaderboards", ""},
+        {"audio settings", "audio settings bound"},
+        {"window", ""},
+        {"design resolution", "design resolution"},
+        {"sound macros", "sound macros"},
+        {"advertising", ""},
+        {"title scene", "title scene run"},
+        {"cursor", "cursor installed"},
+    };
+    EXPECT_EQ(log, expected);
+}
+
+TEST_F(Startup, TheProgramStartsOnTheTitleSceneWithItsConfiguration) {
+    launch();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    harness->step();
+    Director* director = Director::getInstance();
+    auto* scene = dynamic_cast<SmartScene*>(director->getRunningScene());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_EQ(scene->getName(), "TitleScene");
+    auto* title = dynamic_cast<TitleLayer*>(scene->getMainLayer());
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->getContentSize().width, director->getVisibleSize().width);
+    EXPECT_EQ(title->getContentSize().height, director->getVisibleSize().height);
+    EXPECT_NE(MouseCursor::shared().getSprite(), nullptr);
+    EXPECT_FALSE(director->getOpenGLView()->isCursorVisible());
+
+    // The configuration came through the "pc" folder, so after the full list was set.
+    EXPECT_EQ(SmartScene::getShadowOpacity(), 150);
+    EXPECT_EQ(xmlLoader::macroses()["sound_button"], "audio/sound/button.mp3");
+    EXPECT_FLOAT_EQ(director->getAnimationInterval(), 1.0f / 60);
+    EXPECT_FALSE(director->isDisplayStats());
+
+    // The harness's view is kept; its 1366 x 768 frame becomes the clamped design size.
+    GLView* view = director->getOpenGLView();
+    EXPECT_EQ(view->getViewName(), "test");
+    EXPECT_FLOAT_EQ(view->getDesignResolutionSize().width, 1136);
+    EXPECT_FLOAT_EQ(view->getDesignResolutionSize().height, 1136 * 768 / 1366.0f);
+    EXPECT_FLOAT_EQ(view->getFrameSize().width, 1136);
+
+    using Networks = std::vector<AdsNetwork>;
+    AdsPlugin& ads = AdsPlugin::shared();
+    EXPECT_EQ(*ads.getNetworks(kAdsStatistic), (Networks{kAdsFlurry, kAdsFacebook}));
+    EXPECT_EQ(*ads.getNetworks(kAdsOfferWall), (Networks{kAdsSupersonic, kAdsNone}));
+    EXPECT_EQ(*ads.getNetworks(kAdsBanner), (Networks{kAdsNone, kAdsNone}));
+    EXPECT_EQ(*ads.getNetworks(kAdsInterstitial), (Networks{kAdsChartboost, kAdsAdmob}));
+    EXPECT_EQ(*ads.getNetworks(kAdsRewardVideo), (Networks{kAdsFyber}));
+    // "useLeaderboards" is off by default: no sign-in was started.
+    EXPECT_EQ(runningDetachedThreads(), 0);
+}
+
+TEST_F(Startup, TheCommandLineFolderIsSearchedBeforeTheRoot) {
+    launch("mod");
+    app->applicationDidFinishLaunching();
+    EXPECT_EQ(xmlLoader::macroses()["sound_button"], "audio/sound/mod_button.mp3");
+}
+
+TEST_F(Startup, WithLeaderboardsOnThePlayServicesSignIn) {
+    launch("board");   // its configuration, under the first root, switches them on
+    app->applicationDidFinishLaunching();
+    apptest::waitForServiceThreads();
+    harness->step();
+    harness->step();
+    EXPECT_TRUE(PlayServices::isConnected());
+    EXPECT_FALSE(PlayServices::getPlayerName().empty());
+}
+
+TEST_F(Startup, WithoutAViewTheWindowIsMadeFromTheSavedSetting) {
+    struct Case {
+        const char* saved;   // "fullscreen" in the profile; null: absent
+        int desktopW, desktopH;
+        bool fullscreen;
+        Size frame;   // after the design resolution set it
+    } cases[] = {
+        {nullptr, 1920, 1080, true, {1136, 639}},   // 1136 / (16/9), unrounded
+        {"no", 1280, 800, false, {1024, 576}},
+        {"no", 1280, 720, false, {1024, 576}},      // 800 x 450 widened to 1024
+    };
+    for (const auto& c : cases) {
+        launch();
+        platform::windows::setDesktopSize(c.desktopW, c.desktopH);
+        desktopWidth = c.desktopW;
+        desktopHeight = c.desktopH;
+        if (c.saved) UserData::shared().setValue("fullscreen", c.saved);
+        Director::getInstance()->setOpenGLView(nullptr);
+        app->applicationDidFinishLaunching();
+        GLView* view = Director::getInstance()->getOpenGLView();
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(fullscreenMode, c.fullscreen);
+        EXPECT_EQ(view->getViewName(), "Start-up test");
+        EXPECT_NEAR(view->getFrameSize().width, c.frame.width, 0.01) << c.desktopW;
+        EXPECT_NEAR(view->getFrameSize().height, c.frame.height, 0.01) << c.desktopW;
+        EXPECT_EQ(view->getResolutionPolicy(), ResolutionPolicy::SHOW_ALL);
+        quit();
+    }
+}
+
+TEST_F(Startup, ASettingChangedIsSavedAtOnceAndKeptAfterQuitting) {
+    launch();
+    app->applicationDidFinishLaunching();
+    AudioEngine& audio = AudioEngine::shared();
+    EXPECT_TRUE(audio.isSoundEnabled());
+    EXPECT_FLOAT_EQ(audio.getSoundVolume(), 1.0f);
+    EXPECT_FLOAT_EQ(audio.getMusicVolume(), 0.3f);
+    audio.setSoundVolume(0.5f);
+    audio.setMusicEnabled(false);
+    std::string file = profile.read(UserData::kFileName);
+    EXPECT_NE(file.find("0.50"), std::string::npos) << file;
+    quit();
+
+    launch();
+    app->applicationDidFinishLaunching();
+    EXPECT_FLOAT_EQ(AudioEngine::shared().getSoundVolume(), 0.5f);
+    EXPECT_FALSE(AudioEngine::shared().isMusicEnabled());
+    EXPECT_EQ(UserData::shared().getValue("sound_volume"), "0.50");
+    EXPECT_EQ(UserData::shared().getValue("music_enabled"), "no");
+}
+
+TEST_F(Startup, FocusLostPausesAndFocusBackResumesAndCreditsTheTimeAway) {
+    launch();
+    app->applicationDidFinishLaunching();
+    harness->step();
+    listenToFocusEvents();
+    ScoreCounter::shared().setScore(kScoreFuel, 2, true);
+    ScoreCounter::shared().setScore(kScoreFuelTimer, 100, true);
+    platform::audio::clearCalls();
+
+    platform::input::focus(false);
+    Director* director = Director::getInstance();
+    EXPECT_EQ(events, (std::vector<std::string>{"lostFocus"}));
+    EXPECT_TRUE(director->isAnimationStopped());
+    EXPECT_EQ(audioOps(), (std::vector<std::string>{"pauseAll"}));
+    EXPECT_EQ(UserData::shared().getValue("score_timer"), "0-0-12-161");   // noon, June 10th
+
+    harness->clock().setWallSeconds(GameRun::kNoon + 400);
+    platform::input::focus(true);
+    EXPECT_EQ(events, (std::vector<std::string>{"lostFocus", "game_on_show"}));
+    EXPECT_FALSE(director->isAnimationStopped());
+    EXPECT_EQ(audioOps(), (std::vector<std::string>{"pauseAll", "resumeAll"}));
+    // 400 s away on a 300 s delay with 100 s left: two units, a fresh countdown.
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreFuel), 4);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreFuelTimer), 300);
+}
+
+TEST_F(Startup, BackWhileAnotherWindowIsInFrontStaysPaused) {
+    launch();
+    app->applicationDidFinishLaunching();
+    harness->step();
+    listenToFocusEvents();
+    platform::audio::clearCalls();
+    platform::state::setFocus(false);   // the game's window is not the foreground window
+    app->applicationWillEnterForeground();
+    EXPECT_EQ(events, (std::vector<std::string>{"game_on_show", "lostFocus"}));
+    EXPECT_TRUE(Director::getInstance()->isAnimationStopped());
+    EXPECT_EQ(audioOps(), (std::vector<std::string>{"resumeAll", "pauseAll"}));
+}
+
+TEST_F(Startup, TheRunEndsCleanlyAndQuittingWritesNothing) {
+    launch();
+    GLContextAttrs none{0, 0, 0, 0, 0, 0};
+    GLView::setGLContextAttrs(none);
+    // What the save file holds at the end of each frame.
+    std::string lastFrameFile = "<no frame>";
+    Director::getInstance()->getScheduler()->schedule(
+        [&](float) { lastFrameFile = profile.exists(UserData::kFileName) ? profile.read(UserData::kFileName) : ""; },
+        this, 0, false, "probe");
+    setenv("PLATFORM_MAX_FRAMES", "5", 1);
+    int result = app->run();
+    unsetenv("PLATFORM_MAX_FRAMES");
+
+    EXPECT_EQ(result, 0);
+    EXPECT_TRUE(Director::getInstance()->isPurged());
+    EXPECT_TRUE(logged("first scene TitleScene"));
+    GLContextAttrs attrs = GLView::getGLContextAttrs();
+    EXPECT_EQ((std::vector<int>{attrs.redBits, attrs.greenBits, attrs.blueBits, attrs.alphaBits, attrs.depthBits,
+                                attrs.stencilBits}),
+              (std::vector<int>{8, 8, 8, 8, 24, 8}));
+    EXPECT_NE(lastFrameFile, "<no frame>");
+    app.reset();
+    EXPECT_EQ(Application::getInstance(), nullptr);
+    std::string afterQuit = profile.exists(UserData::kFileName) ? profile.read(UserData::kFileName) : "";
+    EXPECT_EQ(afterQuit, lastFrameFile);
+}
+
+TEST_F(Startup, TheDeveloperIdIsTheConfiguredOne) {
+    launch();
+    app->applicationDidFinishLaunching();
+    EXPECT_FALSE(DebugIDs::shared().isDebug());   // not a developer build
+    addDeveloperId();
+    EXPECT_EQ(DebugIDs::shared().getCurrentId(), "dev-from-pc");   // read through the full list
+    EXPECT_TRUE(DebugIDs::shared().isDebug());
+}
+
+TEST_F(Startup, ACrashIsLoggedWithTheMinidumpComment) {
+    launch();
+    platform::Log::clear();
+    onStructuredException(11, nullptr);
+    EXPECT_TRUE(logged("fatal exception 11"));
+    EXPECT_TRUE(logged("Minidump comment: SteamworksExample.exe"));
+    EXPECT_EQ(steam_standin::miniDumpComment(), "Minidump comment: SteamworksExample.exe\n");
+}
+
+TEST(CrashHook, AFaultIsLoggedAndTheProcessEndsAsItWould) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            installCrashHook();
+            std::raise(SIGSEGV);
+        },
+        "fatal exception 11, writing a minidump \\(Minidump comment: SteamworksExample.exe\\)");
+}
+
+TEST(GameTypes, RegisteredNamesBuildTheirClasses) {
+    platform::test::Harness h;
+    registerGameTypes();
+    IntrusivePtr<Node> a = Factory::shared().build<Node>("nodeparameters");
+    IntrusivePtr<Node> b = Factory::shared().build<Node>("nodeparameters");
+    ASSERT_NE(dynamic_cast<NodeParameters*>(a.get()), nullptr);
+    EXPECT_NE(a.get(), b.get());
+    EXPECT_EQ(a->getReferenceCount(), 1u);   // the handle is its only owner
+    // As a base it does not have: nothing.
+    EXPECT_FALSE(Factory::shared().build<EventBase>("nodeparameters"));
+}
+
+TEST(GameTypes, TheTitleSceneFilesCustomClassIsATitleLayer) {
+    platform::test::HarnessOptions options;
+    options.resourceRoots = {"tests/fixtures/app/studio"};
+    platform::test::Harness h(options);
+    registerCsbReaders();
+    Ref* reader = ObjectFactory::getInstance()->createObject("TitleLayerReader");
+    ASSERT_NE(reader, nullptr);
+    EXPECT_EQ(ObjectFactory::getInstance()->createObject("TitleLayerReader"), reader);   // one reader
+
+    IntrusivePtr<Node> first = CSLoader::createNode("titlelayer/TitleLayer.csb");
+    IntrusivePtr<Node> second = CSLoader::createNode("titlelayer/TitleLayer.csb");
+    auto* layer = dynamic_cast<TitleLayer*>(first.get());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_NE(dynamic_cast<TitleLayer*>(second.get()), nullptr);
+    EXPECT_NE(first.get(), second.get());
+    // The scene's own properties are applied to the made node.
+    EXPECT_EQ(layer->getName(), "title");
+    EXPECT_EQ(layer->getTag(), 7);
+    EXPECT_EQ(layer->getCustomProperty(), "from the scene");
+}
+
+} // namespace
