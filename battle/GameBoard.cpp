@@ -727,10 +727,13 @@ bool GameBoard::checkTargetType(Unit* candidate, Unit* attacker) const {
 
 bool GameBoard::checkTargetAngle(Unit* attacker, Unit* candidate) const {
     const Mover& mover = attacker->getMover();
-    const auto& angles = mover.getAllowAngles();
-    if (angles.empty()) return false;
+    if (mover.getAllowAngles().empty()) return false;
     const float e = directionAngle(attacker->getPosition(), candidate->getPosition());
-    const float t = static_cast<float>(mover.getThreshold());
+    return isAngleAllowed(mover.getAllowAngles(), mover.getThreshold(), e);
+}
+
+bool GameBoard::isAngleAllowed(const std::vector<uint32_t>& angles, uint32_t threshold, float e) {
+    const float t = static_cast<float>(threshold);
     for (uint32_t allowed : angles) {
         if (t == 0) return true;
         const float lo = static_cast<float>(allowed) - t;

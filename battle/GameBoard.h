@@ -138,6 +138,8 @@ public:
     bool checkTargetType(Unit* candidate, Unit* attacker) const;
     bool checkTargetAngle(Unit* attacker, Unit* candidate) const;
     bool checkTargetSector(Unit* candidate, Unit* attacker) const;
+    // A direction e in [0, 360) against allowed angles and their threshold (0: any direction).
+    static bool isAngleAllowed(const std::vector<uint32_t>& angles, uint32_t threshold, float e);
     void damageBySector(Unit* attacker, bool critical);
     Unit* getNearestTarget(Unit* attacker);
     Unit* getRandomTarget(Unit* attacker);
