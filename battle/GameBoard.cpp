@@ -67,6 +67,14 @@ float directionAngle(const Vec2& from, const Vec2& to) {
     return angle;
 }
 
+// -y truncated toward zero; a position off every map (or not a number) stays in int range.
+int zOrderBelow(float y) {
+    const float z = -y;
+    if (!(z > -1e9f)) return z != z ? 0 : -1000000000;
+    if (z > 1e9f) return 1000000000;
+    return static_cast<int>(z);
+}
+
 } // namespace
 
 GameBoard::GameBoard() : _waveGenerator(this) { giveDefaultBonusItems(); }
@@ -293,7 +301,7 @@ void GameBoard::clear() {
 void GameBoard::addUnit(Unit* unit) {
     if (!unit) return;
     (_iterationDepth > 0 ? _pendingUnits : _units).push_back(IntrusivePtr<Unit>(unit));
-    const int z = static_cast<int>(-unit->getPosition().y);
+    const int z = zOrderBelow(unit->getPosition().y);
     _view->addUnitNode(unit, z);
     unit->setLocalZOrder(z + unit->getAdditionalZOrder());
 }

@@ -19,6 +19,9 @@ int routeTypeOf(const std::string& text) {
     return 1;
 }
 
+// More default copies than any level has; a larger "count" is a broken file, not a wave.
+const int kMaxDefaultCopies = 10000;
+
 int laneOf(const std::string& text) {
     if (text == "main") return 0;
     if (text == "left") return 1;
@@ -71,7 +74,11 @@ void WaveGenerator::load(const pugi::xml_node& xml, bool infinity) {
             wave.lanes.push_back(lane);
             wave.routeIndexes.push_back(route);
         };
-        const int count = getInt(node, "count");
+        int count = getInt(node, "count");
+        if (count > kMaxDefaultCopies) {
+            logMessage("wave %d: count %d is more than %d, cut", wave.index, count, kMaxDefaultCopies);
+            count = kMaxDefaultCopies;
+        }
         for (int i = 0; i < count; ++i)
             append(defaultName, defaultHealthRate, defaultScore, defaultDelay, defaultLane, defaultRouteIndex);
 

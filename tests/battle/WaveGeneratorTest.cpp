@@ -87,6 +87,12 @@ TEST_F(WaveGeneratorTest, CountCopiesComeBeforeTheChildrenAndZeroTakesTheDefault
     EXPECT_EQ(generator.countCreeps(), (std::map<std::string, int>{{"post", 1}, {"runner", 5}}));
 }
 
+TEST_F(WaveGeneratorTest, AHugeCountIsCutInsteadOfFillingMemory) {
+    WaveGenerator& generator = load(R"(<waves><wave count="2147483647" defaultname="runner"/></waves>)");
+    EXPECT_EQ(generator.getWaves().front().size(), 10000u);
+    EXPECT_TRUE(loadertest::logged("count 2147483647 is more than 10000"));
+}
+
 TEST_F(WaveGeneratorTest, WaveAttributesAndRates) {
     UserData::shared().setValue("difficult_rate", "2");
     WaveGenerator& generator = load(R"(<waves defaultdelayonewave="6" rate="1.5" rateinc="0.25" infinitymodewavestrech="3">
