@@ -924,12 +924,13 @@ Unit* GameBoard::getNearestTarget(Unit* attacker) {
 }
 
 Unit* GameBoard::getRandomTarget(Unit* attacker) {
-    _candidateUnits.clear();
+    // Its own scratch list: skills may ask for a random target while targets are being chosen.
+    _randomScratch.clear();
     for (const auto& unit : _units)
-        if (unit.get() != attacker && canTarget(unit.get(), attacker)) _candidateUnits.push_back(unit.get());
-    if (_candidateUnits.empty()) return nullptr;
-    Unit* chosen = _candidateUnits[static_cast<size_t>(compat::rand()) % _candidateUnits.size()];
-    _candidateUnits.clear();
+        if (unit.get() != attacker && canTarget(unit.get(), attacker)) _randomScratch.push_back(unit.get());
+    if (_randomScratch.empty()) return nullptr;
+    Unit* chosen = _randomScratch[static_cast<size_t>(compat::rand()) % _randomScratch.size()];
+    _randomScratch.clear();
     return chosen;
 }
 

@@ -218,6 +218,7 @@ protected:
     // Target selection's bucket grid over the unit positions, rebuilt once per selection.
     std::vector<size_t> _candidates;
     std::vector<Unit*> _candidateUnits;
+    std::vector<Unit*> _randomScratch;
     std::vector<uint32_t> _cellStart;
     std::vector<uint32_t> _cellEntries;
     std::vector<uint32_t> _cellOf;
