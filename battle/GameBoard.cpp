@@ -52,14 +52,6 @@ bool eraseFirst(List& list, const Unit* unit) {
     return false;
 }
 
-int layerBitsOf(const std::string& text) {
-    if (text == "earth") return 1;
-    if (text == "sky") return 2;
-    if (text == "sea") return 4;
-    if (text == "any") return 7;
-    return 1;
-}
-
 // -atan2 in degrees, brought into [0, 360).
 float directionAngle(const Vec2& from, const Vec2& to) {
     float angle = getDirectionAngle(to - from);
@@ -207,8 +199,11 @@ bool GameBoard::checkLevelFinished() {
 
 int GameBoard::getUnitScore(Unit* unit) {
     unsigned int score = static_cast<unsigned int>(static_cast<int>(unit->getFullHealth() * unit->getHealthRate()));
-    if (Unit* attacker = unit->getLastAttacker())
-        score = score / static_cast<unsigned int>(attacker->getLevel() + 1) * 3;
+    if (Unit* attacker = unit->getLastAttacker()) {
+        // A level of -1 from a unit file would divide by zero: it counts as level 0.
+        const unsigned int divisor = static_cast<unsigned int>(attacker->getLevel() + 1);
+        score = score / (divisor == 0 ? 1u : divisor) * 3;
+    }
     return static_cast<int>(score);
 }
 
@@ -560,7 +555,7 @@ std::map<int, TripleRoute> GameBoard::loadRoutes(const pugi::xml_node& xml) {
         route.main = loadRouteLane(node.child("main"));
         route.left = loadRouteLane(node.child("left"));
         route.right = loadRouteLane(node.child("right"));
-        route.type = layerBitsOf(node.attribute("type").as_string());
+        route.type = strToUnitLayer(node.attribute("type").as_string());
     }
     return routes;
 }

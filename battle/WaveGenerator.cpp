@@ -4,20 +4,13 @@
 #include "battle/BattleXml.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
+#include "framework/loader/GeometryHelpers.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/services/DebugIDs.h"
 
 namespace cocos2d {
 
 namespace {
-
-int routeTypeOf(const std::string& text) {
-    if (text == "earth") return 1;
-    if (text == "sky") return 2;
-    if (text == "sea") return 4;
-    if (text == "any") return 7;
-    return 1;
-}
 
 // More default copies than any level has; a larger "count" is a broken file, not a wave.
 const int kMaxDefaultCopies = 10000;
@@ -55,7 +48,7 @@ void WaveGenerator::load(const pugi::xml_node& xml, bool infinity) {
         if (getFlag(node, "dev") && !developer) continue;
         Wave wave;
         wave.index = static_cast<int>(_waves.size());
-        wave.routeType = routeTypeOf(node.attribute("routetype").as_string());
+        wave.routeType = strToUnitLayer(node.attribute("routetype").as_string());
         wave.delayOneWave = getFloat(node, "delayonewave");
         if (wave.delayOneWave == 0) wave.delayOneWave = defaultDelayOneWave;
 

@@ -165,7 +165,8 @@ TEST_F(GameBoardTest, UnitScoreDividesByTheAttackersLevelFirst) {
         int attackerLevel;   // 0: no attacker
         int score;
     };
-    const Row rows[] = {{10, 1, 0, 10}, {10, 1, 1, 15}, {10, 1, 2, 9}, {10, 2, 3, 15}, {10.9f, 1, 0, 10}};
+    // Level -1 would divide by zero and counts as level 0.
+    const Row rows[] = {{10, 1, 0, 10}, {10, 1, 1, 15}, {10, 1, 2, 9}, {10, 2, 3, 15}, {10.9f, 1, 0, 10}, {10, 1, -1, 30}};
     for (const Row& row : rows) {
         auto unit = plainUnit("u", Unit::kTypeCreep, Vec2());
         unit->setFullHealth(row.fullHealth);
