@@ -3,19 +3,41 @@
 // runs and tests use RecordingBattleView. The model reaches nothing of the screen, the sound or
 // the renderer except through this.
 #include <string>
+#include <vector>
 
+#include <pugixml.hpp>
+
+#include "battle/FinishLevelParams.h"
+#include "battle/TowerPlaceInfo.h"
+#include "math/Geometry.h"
 #include "math/Vec2.h"
 
 namespace cocos2d {
 
 class Node;
+class NodeExt;
 class Unit;
 
 class BattleView {
 public:
     virtual ~BattleView() = default;
 
+    // Builds the map from the map file's root element; at its end the view starts the board's
+    // game (GameBoard::startGame).
+    virtual void loadLevelMap(int level, const pugi::xml_node& root) = 0;
+    // The content size of the map node.
+    virtual Size getMapSize() const = 0;
+    virtual void addTowerPlace(const TowerPlaceInfo& place) = 0;
+    // The HUD exists and is the player's own (the opponent's HUD in a duel is passive).
+    virtual bool hasActiveInterface() const = 0;
+    // A wave icon at a route's entrance, counting down the delay.
+    virtual void addWaveIcon(const std::vector<Vec2>& lane, int routeType, float delay) = 0;
+    // A card back to the HUD's piles: to that card's pile, or a new one at the slot (-1: any).
+    virtual void addCard(const std::string& name, int slot) = 0;
+    // The node the board's named event lists run with.
+    virtual NodeExt* getEventContext() = 0;
     virtual void onLevelStarted() = 0;
+    virtual void onLevelFinished(const FinishLevelParams& result) = 0;
     virtual void onUnitCreated(Unit* unit) = 0;
     virtual void onUnitDied(Unit* unit) = 0;
     virtual void onUnitRevived(Unit* unit) = 0;

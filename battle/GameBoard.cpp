@@ -1,13 +1,967 @@
 #include "battle/GameBoard.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "app/Achievements.h"
+#include "app/AdsPlugin.h"
+#include "app/Leaderboard.h"
+#include "app/ScoreCounter.h"
+#include "app/SteamAchievements.h"
+#include "app/UserData.h"
+#include "base/FileUtils.h"
+#include "battle/AStarGrid.h"
+#include "battle/BattleView.h"
+#include "battle/BattleXml.h"
+#include "battle/LevelParams.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitFiles.h"
+#include "battle/units/UnitSkill.h"
+#include "compat_crt.h"
+#include "framework/loader/GeometryHelpers.h"
+#include "framework/loader/LogMessage.h"
+#include "framework/loader/ParamCollection.h"
+#include "framework/loader/ValueText.h"
+#include "framework/loader/XmlLoader.h"
+#include "framework/loader/XmlMacros.h"
+#include "framework/services/Config.h"
+
 namespace cocos2d {
+
+namespace {
+
+// The type of a unit whose type word names no type.
+const int kUnknownUnitType = 352;
+
+template <class List>
+bool contains(const List& list, const Unit* unit) {
+    for (const auto& item : list)
+        if (item.get() == unit) return true;
+    return false;
+}
+
+template <class List>
+bool eraseFirst(List& list, const Unit* unit) {
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->get() == unit) {
+            list.erase(it);
+            return true;
+        }
+    }
+    return false;
+}
+
+// -atan2 in degrees, brought into [0, 360).
+float directionAngle(const Vec2& from, const Vec2& to) {
+    float angle = getDirectionAngle(to - from);
+    if (angle < 0) angle += 360;
+    return angle;
+}
+
+// -y truncated toward zero; a position off every map (or not a number) stays in int range.
+int zOrderBelow(float y) {
+    const float z = -y;
+    if (!(z > -1e9f)) return z != z ? 0 : -1000000000;
+    if (z > 1e9f) return 1000000000;
+    return static_cast<int>(z);
+}
+
+} // namespace
+
+GameBoard::GameBoard() : _waveGenerator(this) { giveDefaultBonusItems(); }
+
+GameBoard::~GameBoard() {
+    _grid.reset();
+    _delayedUnits.clear();
+    _events.clear();
+    _lifetimes.clear();
+    _waveGenerator.release();
+    _routes.clear();
+    _dyingUnits.clear();
+    _units.clear();
+    _pendingUnits.clear();
+}
+
+void GameBoard::giveDefaultBonusItems() {
+    UserData& user = UserData::shared();
+    if (!user.getBool("bonusitemdefaultgetted", true)) return;
+    pugi::xml_document doc;
+    pugi::xml_node root = xmlLoader::readDocument(doc, "ini/bonusitems.xml");
+    for (pugi::xml_node item = root.first_child(); item; item = item.next_sibling()) {
+        if (item.type() != pugi::node_element) continue;
+        const int number = battlexml::getInt(item, "default");
+        const int amount = battlexml::getInt(item, "initcount", number);
+        user.addBonusItem(number, amount);
+    }
+    user.setBool("bonusitemdefaultgetted", false);
+}
+
+// --- slots ---
+
+void GameBoard::onLevelLoaded() {}
+
+void GameBoard::addGears(int amount) { ScoreCounter::shared().addScore(kScoreGears, amount, false); }
+
+void GameBoard::damagePlayer(int amount) {
+    ScoreCounter::shared().spendScore(kScoreHealth, amount, false, "game:playerdamage");
+}
+
+void GameBoard::setGears(int amount) { ScoreCounter::shared().setScore(kScoreGears, amount, false); }
+
+void GameBoard::setHealths(int amount) { ScoreCounter::shared().setScore(kScoreHealth, amount, false); }
+
+bool GameBoard::updateUnitSkills(Unit* unit, float dt) {
+    if (unit->getCurrentStateId() == MachineUnit::kStateDeath) return false;
+    const auto& skills = unit->getSkills();
+    bool anyActive = false;
+    for (const auto& skill : skills) {
+        if (skill->isActive()) {
+            anyActive = true;
+            break;
+        }
+    }
+    FiniteState::State* state = unit->getCurrentState();
+    for (size_t i = 0; i < skills.size(); ++i) {
+        UnitSkill* skill = skills[i].get();
+        if (anyActive && !skill->isActive()) continue;
+        const std::string& only = skill->getOnlyState();
+        if (only.empty() || (state && only == state->getName())) skill->update(dt, unit);
+    }
+    return anyActive;
+}
+
+void GameBoard::announceWave(const WaveGenerator::Wave& wave, float delay) {
+    if (wave.index == 0 && !_routes.empty() && !_routes.front().main.empty())
+        _view->panCameraTo(_routes.front().main.front());
+    bool hasUnits = false;
+    for (size_t position = 0; position < _routes.size(); ++position) {
+        const bool used = std::find(wave.routeIndexes.begin(), wave.routeIndexes.end(), static_cast<int>(position)) !=
+                          wave.routeIndexes.end();
+        if (!used) continue;
+        hasUnits = true;
+        if (_view->hasActiveInterface()) _view->addWaveIcon(_routes[position].main, _routes[position].type, delay);
+    }
+    _waveGenerator.running = !hasUnits;
+}
+
+void GameBoard::startWave(const WaveGenerator::Wave& wave) {
+    _waveStarted = true;
+    const int number = _waveGenerator.getWaveNumber();
+    runEvents("startwave" + toStr(number));
+    runEvents("startwave" + toStr(number) + levelTypeName(_mode));
+    if (wave.index == 0) LevelParams::shared().payForLevel(_level, _mode);
+    _view->onWaveStarted(wave.index);
+    _view->playSound(xmlLoader::substituteMacroses("##sound_wavestart##"), false);
+    ParamCollection event;
+    event.set("event", "WaveStart");
+    event.set("level", toStr(_level));
+    event.set("mode", levelTypeName(_mode));
+    event.set("waveindex", toStr(number));
+    AdsPlugin::shared().sendStatistic(event);
+    waveHook();
+}
+
+void GameBoard::onWaveFinished() {
+    ++_result.wavesDone;
+    _waveDone = true;
+}
+
+void GameBoard::onAllWavesFinished() { _allWavesDone = true; }
+
+void GameBoard::onFinish(bool win) {
+    beginIteration();
+    for (size_t i = 0; i < _units.size(); ++i) {
+        IntrusivePtr<Unit> unit = _units[i];
+        unit->pushEvent(MachineUnit::kEventStop);
+    }
+    endIteration();
+    _view->onLevelFinished(_result);
+    levelEndObserver.pushevent(_result.stars > 0);
+    finishHook(win);
+}
 
 void GameBoard::onDamage(Unit*, Unit*, float) {}
 
-void GameBoard::onKill(Unit*, Unit*) {}
+void GameBoard::onKill(Unit*, Unit*) {
+    // Creeps are counted where their health first falls to 0 (removeDeadUnits), once each, also
+    // when damage over time or an effect killed them.
+}
 
-void GameBoard::removeUnit(Unit*) {}
+bool GameBoard::checkLevelFinished() {
+    if (ScoreCounter::shared().getScore(kScoreHealth) > 0) {
+        if (hasCreeps(_units)) return false;
+        if (!_allWavesDone) return false;
+    }
+    finishLevel();
+    return true;
+}
 
-bool GameBoard::updateUnitSkills(Unit*, float) { return false; }
+int GameBoard::getUnitScore(Unit* unit) {
+    unsigned int score = static_cast<unsigned int>(static_cast<int>(unit->getFullHealth() * unit->getHealthRate()));
+    if (Unit* attacker = unit->getLastAttacker()) {
+        // A level of -1 from a unit file would divide by zero: it counts as level 0.
+        const unsigned int divisor = static_cast<unsigned int>(attacker->getLevel() + 1);
+        score = score / (divisor == 0 ? 1u : divisor) * 3;
+    }
+    return static_cast<int>(score);
+}
+
+void GameBoard::setLevelScore(int score) { ScoreCounter::shared().setScore(kScoreLevel, score, false); }
+
+bool GameBoard::isUnitDead(Unit* unit) { return unit->getHealth() <= 0; }
+
+void GameBoard::removeDeadUnits() {
+    _deadList.clear();
+    _finishedList.clear();
+    auto collect = [this](const std::vector<IntrusivePtr<Unit>>& list) {
+        for (const auto& unit : list) {
+            if (!contains(_dyingUnits, unit.get()) && isUnitDead(unit.get()))
+                _deadList.push_back(unit);
+            else if (unit->getRouteFinished() && unit->getUnitType() == Unit::kTypeCreep)
+                _finishedList.push_back(unit);
+        }
+    };
+    collect(_units);
+    collect(_dyingUnits);
+
+    for (const auto& unit : _deadList) {
+        if (!eraseFirst(_units, unit.get())) continue;
+        ++_unitsRemoved;
+        onUnitDied(unit.get());
+    }
+    for (size_t i = 0; i < _dyingUnits.size();) {
+        IntrusivePtr<Unit> unit = _dyingUnits[i];
+        if (unit->getHealth() > 0) {
+            _view->onUnitRevived(unit.get());
+            (_iterationDepth > 0 ? _pendingUnits : _units).push_back(unit);
+            _dyingUnits.erase(_dyingUnits.begin() + static_cast<std::ptrdiff_t>(i));
+        } else {
+            ++i;
+        }
+    }
+    for (const auto& unit : _finishedList) {
+        if (!eraseFirst(_units, unit.get())) continue;
+        ++_unitsRemoved;
+        onUnitLeft(unit.get());
+    }
+    _deadList.clear();
+    _finishedList.clear();
+}
+
+void GameBoard::connectionHook(bool) {}
+void GameBoard::startHook() {}
+void GameBoard::finishHook(bool) {}
+void GameBoard::waveHook() {}
+void GameBoard::creepHook(Unit*) {}
+void GameBoard::towerHook(Unit*, Node*) {}
+void GameBoard::upgradeHook(Unit*) {}
+void GameBoard::saleHook(Unit*) {}
+void GameBoard::abilityHook(Unit*, const Vec2&) {}
+void GameBoard::bonusItemHook(const std::string&, const Vec2&) {}
+
+const std::vector<TripleRoute>& GameBoard::setRoutes(const std::vector<TripleRoute>& routes) {
+    _routes = routes;
+    return _routes;
+}
+
+// --- the battle's life ---
+
+void GameBoard::startGame() {
+    _waveGenerator.start();
+    _view->onLevelStarted();
+    _startTime = compat::time64();
+    startHook();
+}
+
+void GameBoard::clear() {
+    const int score = _mode == 3 ? _result.score : _result.score * _result.healths;
+    Leaderboard::shared().submitScore(_level, score);
+    for (const auto& unit : _units) unit->setBoard(nullptr);
+    _units.clear();
+    ++_unitsRemoved;
+    _routes.clear();
+    _result.reserved = 0;
+    _result.score = 0;
+    _result.gearsSpent = 0;
+    _result.healths = 0;
+    _result.startHealths = 0;
+    _level = -1;
+    _allWavesDone = false;
+    _finished = false;
+    _waveDone = false;
+    _star1 = _star2 = _star3 = 1;
+}
+
+void GameBoard::addUnit(Unit* unit) {
+    if (!unit) return;
+    (_iterationDepth > 0 ? _pendingUnits : _units).push_back(IntrusivePtr<Unit>(unit));
+    const int z = zOrderBelow(unit->getPosition().y);
+    _view->addUnitNode(unit, z);
+    unit->setLocalZOrder(z + unit->getAdditionalZOrder());
+}
+
+void GameBoard::endIteration() {
+    if (--_iterationDepth > 0 || _pendingUnits.empty()) return;
+    _units.insert(_units.end(), _pendingUnits.begin(), _pendingUnits.end());
+    _pendingUnits.clear();
+}
+
+void GameBoard::update(float dt) {
+    separateUnits(dt);
+    updateLifetimes(dt);
+    if (!_finished) {
+        _waveGenerator.update(dt);
+        if (!_finished) updateTargets();
+    }
+    updateDelayedUnits(dt);
+
+    _scratchUnits.assign(_dyingUnits.begin(), _dyingUnits.end());
+    for (size_t i = 0; i < _scratchUnits.size(); ++i) _scratchUnits[i]->update(dt);
+    _scratchUnits.clear();
+
+    if (!_finished) {
+        beginIteration();
+        for (size_t i = 0; i < _units.size(); ++i) {
+            IntrusivePtr<Unit> unit = _units[i];
+            unit->update(dt);
+        }
+        endIteration();
+    }
+    removeDeadUnits();
+    if (_waveDone && !hasCreeps(_units)) _view->onWaveFinished();
+    checkLevelFinished();
+}
+
+void GameBoard::finishLevel() {
+    if (_finished) return;
+    beginIteration();
+    for (size_t i = 0; i < _units.size(); ++i) _units[i]->pushEvent(MachineUnit::kEventStop);
+    endIteration();
+    const int healths = ScoreCounter::shared().getScore(kScoreHealth);
+    _result.healths = healths;
+    if (healths >= _star1) _result.stars = 1; else _result.stars = 0;
+    if (healths >= _star2) _result.stars = 2;
+    if (healths >= _star3) _result.stars = 3;
+    onFinish(healths > 0);
+    _finished = true;
+}
+
+// --- the parts of a step ---
+
+void GameBoard::separateUnits(float dt) {
+    // Walking units neither push nor are pushed; the others are compared pair by pair.
+    _standing.clear();
+    for (size_t i = 0; i < _units.size(); ++i)
+        if (_units[i]->getCurrentStateId() != MachineUnit::kStateMove) _standing.push_back(i);
+    for (size_t a = 0; a < _standing.size(); ++a) {
+        Unit* first = _units[_standing[a]].get();
+        const Vec2 pA = first->getPosition();
+        const float rA = first->getPhysicsBodyRadius() * 0.9f;
+        const float kA = 1 - first->getPhysicsDamping();
+        for (size_t b = a + 1; b < _standing.size(); ++b) {
+            Unit* second = _units[_standing[b]].get();
+            const Vec2 pB = second->getPosition();
+            const float rB = second->getPhysicsBodyRadius() * 0.9f;
+            if (!isInIsometricRadius(pA, pB, rA + rB)) continue;
+            const Vec2 d = pA - pB;
+            // From the same pA each time: the last overlapping pair's push is the one that stays.
+            first->setPosition(pA + d * (2 * dt * kA));
+            second->setPosition(pB - d * (2 * dt * (1 - second->getPhysicsDamping())));
+        }
+    }
+}
+
+void GameBoard::updateLifetimes(float dt) {
+    for (auto it = _lifetimes.begin(); it != _lifetimes.end();) {
+        it->secondsLeft -= dt;
+        if (it->secondsLeft > 0) {
+            ++it;
+            continue;
+        }
+        IntrusivePtr<Unit> unit = it->unit;
+        it = _lifetimes.erase(it);
+        if (eraseFirst(_units, unit.get())) ++_unitsRemoved;
+        onUnitLeft(unit.get());
+    }
+}
+
+void GameBoard::updateDelayedUnits(float dt) {
+    for (auto it = _delayedUnits.begin(); it != _delayedUnits.end();) {
+        it->secondsLeft -= dt;
+        if (it->secondsLeft > 0) {
+            ++it;
+            continue;
+        }
+        IntrusivePtr<Unit> unit = it->unit;
+        it = _delayedUnits.erase(it);
+        const int z = unit->getLocalZOrder();
+        unit->setBoard(this);
+        addUnit(unit.get());
+        unit->setLocalZOrder(unit->getAdditionalZOrder() + z);
+    }
+}
+
+void GameBoard::onUnitDied(Unit* unit) {
+    IntrusivePtr<Unit> hold(unit);
+    // Only creeps are enemies: they pay their reward and count as killed, once each (a revived
+    // creep that falls again is not paid twice).
+    if (unit->getUnitType() == Unit::kTypeCreep && _killedCreeps.insert(unit->getId()).second) {
+        const int reward = unit->getCost();
+        addGears(reward);
+        Achievements::shared().onEvent("collect_gold", reward);
+        Achievements::shared().onEvent("kill_enemies", 1);
+        ++_result.creepsKilled;
+    }
+    _view->onUnitDied(unit);
+    for (auto it = _lifetimes.begin(); it != _lifetimes.end(); ++it) {
+        if (it->unit.get() == unit) {
+            _lifetimes.erase(it);
+            break;
+        }
+    }
+    unit->clearTargetList();
+    unit->pushEvent(MachineUnit::kEventStop);
+    unit->pushEvent(MachineUnit::kEventDie);
+    unit->process();
+    _dyingUnits.push_back(hold);
+}
+
+void GameBoard::onUnitLeft(Unit* unit) {
+    IntrusivePtr<Unit> hold(unit);
+    if (unit->getLifeCost() > 0) {
+        _view->playSound(xmlLoader::substituteMacroses("##sound_gameplayerdamage##"), false);
+        Achievements::shared().onEvent("skip_enemies", 1);
+        damagePlayer(unit->getLifeCost());
+    }
+    _view->removeUnitNode(unit);
+    for (const auto& other : _units) {
+        const auto& targets = other->getTargetList();
+        if (std::find(targets.begin(), targets.end(), hold) != targets.end()) other->clearTargetList();
+    }
+}
+
+void GameBoard::removeUnit(Unit* unit) {
+    IntrusivePtr<Unit> hold(unit);
+    if (contains(_dyingUnits, unit)) {
+        _result.score += getUnitScore(unit);
+        _view->removeUnitNode(unit);
+        unit->removeFromParentAndCleanup(true);
+        eraseFirst(_dyingUnits, unit);
+    }
+    if (unit->getUnitType() == Unit::kTypeTower) {
+        if (eraseFirst(_units, unit)) ++_unitsRemoved;
+        sellTower(false, unit);
+    }
+    setLevelScore(_result.score);
+}
+
+// --- level loading ---
+
+std::string GameBoard::getLevelFileName(int level, int mode) {
+    std::string name;
+    if (mode == 1 || mode == 2)
+        name = "map" + toStr(level) + ".xml";
+    else if (mode == 3)
+        name = "survival_" + toStr(level) + ".xml";
+    else if (mode == 4)
+        name = "online_" + toStr(level) + ".xml";
+    return FileUtils::getInstance()->fullPathForFilename("ini/maps/" + name);
+}
+
+void GameBoard::loadLevel(int level, int mode) {
+    _level = level;
+    _mode = mode;
+    pugi::xml_document doc;
+    pugi::xml_node root;
+    const std::string path = getLevelFileName(level, mode);
+    // The folder alone (a mode without maps) is no file.
+    if (!path.empty() && path.back() != '/') root = xmlLoader::readDocument(doc, path);
+    if (!root) logMessage("cannot parce file [%s]", path.c_str());
+
+    const char* levelName = nullptr;
+    const char* wavesName = nullptr;
+    const char* unitsName = nullptr;
+    switch (mode) {
+    case 1:
+    case 4: levelName = "normal", wavesName = "waves", unitsName = "units"; break;
+    case 2: levelName = "hard", wavesName = "waves_hard", unitsName = "units_hard"; break;
+    case 3: levelName = "survival", wavesName = "waves_survival", unitsName = "units"; break;
+    default: break;
+    }
+    pugi::xml_node eventsXml = root.child("events");
+    pugi::xml_node routesXml = root.child("routes");
+    pugi::xml_node placesXml = root.child("towerplaces");
+    pugi::xml_node wavesXml = wavesName ? root.child(wavesName) : pugi::xml_node();
+    pugi::xml_node levelXml = levelName ? root.child(levelName) : pugi::xml_node();
+    pugi::xml_node unitsXml = unitsName ? root.child(unitsName) : pugi::xml_node();
+    if (!unitsXml) unitsXml = root.child("units");
+    if (!levelXml) levelXml = root;
+    pugi::xml_node gridXml = root.child("grid");
+    if (!routesXml) logMessage("routesXml Node not found");
+    if (!placesXml) logMessage("placesXml Node not found");
+    if (!wavesXml) logMessage("wavesXml Node not found");
+
+    loadLevelParams(levelXml);
+    std::map<int, TripleRoute> routes = loadRoutes(routesXml);
+    std::vector<TowerPlaceInfo> places = loadTowerPlaces(placesXml);
+    loadEvents(eventsXml);
+    loadUnits(unitsXml, routes);
+    _grid = AStarGrid::create(gridXml);
+    _waveGenerator.load(wavesXml, mode == 3 || mode == 4);
+    _view->loadLevelMap(level, root);
+    _mapSize = _view->getMapSize();
+
+    std::vector<TripleRoute> list;
+    list.reserve(routes.size());
+    for (auto& entry : routes) list.push_back(std::move(entry.second));
+    setRoutes(list);
+
+    const bool opponent = mode == 4 && getSide() == 1;
+    for (TowerPlaceInfo& place : places) {
+        if (mode == 4) place.opponent = opponent;
+        _view->addTowerPlace(place);
+    }
+    updateDelayedUnits(0);
+}
+
+void GameBoard::loadLevelParams(const pugi::xml_node& xml) {
+    using namespace battlexml;
+    int start = getInt(xml, "startscore");
+    const int health = getInt(xml, "healths");
+    _star1 = getInt(xml, "star1");
+    _star2 = getInt(xml, "star2");
+    _star3 = getInt(xml, "star3");
+    _useRobotAsHealth = getFlag(xml, "userobotashealth", true);
+    // "exclude" is accepted and not used.
+    if (Config::shared().getBool("useBoughtLevelScoresOnEveryLevel"))
+        start += UserData::shared().getInt("bought_scores0", 0);
+    setGears(start);
+    setHealths(health);
+    _result.startHealths = _result.healths = health;
+    _result.stars = 3;
+}
+
+std::map<int, TripleRoute> GameBoard::loadRoutes(const pugi::xml_node& xml) {
+    std::map<int, TripleRoute> routes;
+    for (pugi::xml_node node = xml.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) continue;
+        const int index = battlexml::getInt(node, "name");
+        if (routes.count(index)) {
+            logMessage("duplicate routes by index. index[%d]", index);
+            continue;
+        }
+        TripleRoute& route = routes[index];
+        route.main = loadRouteLane(node.child("main"));
+        route.left = loadRouteLane(node.child("left"));
+        route.right = loadRouteLane(node.child("right"));
+        route.type = strToUnitLayer(node.attribute("type").as_string());
+    }
+    return routes;
+}
+
+std::vector<Vec2> GameBoard::loadRouteLane(const pugi::xml_node& xml) {
+    std::vector<Vec2> points;
+    for (pugi::xml_node point = xml.first_child(); point; point = point.next_sibling()) {
+        if (point.type() != pugi::node_element) continue;
+        points.emplace_back(battlexml::getFloat(point, "x"), battlexml::getFloat(point, "y"));
+    }
+    return points;
+}
+
+std::vector<TowerPlaceInfo> GameBoard::loadTowerPlaces(const pugi::xml_node& xml) {
+    std::vector<TowerPlaceInfo> places;
+    for (pugi::xml_node node = xml.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) continue;
+        TowerPlaceInfo place;
+        place.position = Vec2(battlexml::getFloat(node, "x"), battlexml::getFloat(node, "y"));
+        place.active = battlexml::getFlag(node, "active");
+        place.towerAngles = node.attribute("towerangles").as_string();
+        places.push_back(place);
+    }
+    return places;
+}
+
+void GameBoard::loadEvents(const pugi::xml_node& xml) {
+    for (pugi::xml_node list = xml.first_child(); list; list = list.next_sibling()) {
+        if (list.type() != pugi::node_element) continue;
+        EventList& events = _events[list.attribute("name").as_string()];
+        for (pugi::xml_node command = list.first_child(); command; command = command.next_sibling()) {
+            if (command.type() != pugi::node_element) continue;
+            if (IntrusivePtr<EventBase> event = xmlLoader::loadEvent(command)) events.push_back(event);
+        }
+    }
+}
+
+void GameBoard::loadUnits(const pugi::xml_node& xml, const std::map<int, TripleRoute>& routes) {
+    for (pugi::xml_node node = xml.first_child(); node; node = node.next_sibling()) {
+        if (node.type() != pugi::node_element) continue;
+        pugi::xml_attribute routeAttribute = node.attribute("routeindex");
+        const bool hasRoute = routeAttribute &&
+                              static_cast<uint32_t>(std::strtoul(routeAttribute.value(), nullptr, 10)) != UINT32_MAX;
+        const int routeIndex = hasRoute ? static_cast<int>(std::strtoul(routeAttribute.value(), nullptr, 10)) : 0;
+        const std::string name = node.attribute("name").as_string();
+        const float delay = battlexml::getFloat(node, "delay");
+        const std::string path = unitFilePath(name);
+        if (path.empty()) continue;
+        node.remove_attribute("routeindex");
+        node.remove_attribute("name");
+        node.remove_attribute("template");
+        node.append_attribute("template") = path.c_str();
+        IntrusivePtr<Unit> unit = xmlLoader::loadNode<Unit>(node);
+        if (!unit) continue;
+        auto route = hasRoute ? routes.find(routeIndex) : routes.end();
+        if (route != routes.end()) {
+            unit->getMover().setRoute(route->second.main);
+            unit->pushEvent(MachineUnit::kEventMove);
+            unit->process();
+        }
+        _delayedUnits.push_back(DelayedUnit{delay, unit});
+    }
+}
+
+void GameBoard::runEvents(const std::string& name) {
+    auto it = _events.find(name);
+    if (it == _events.end()) return;
+    // A copy: a command may reload or drop the board's lists.
+    const EventList events = it->second;
+    executeEvents(events, _view->getEventContext());
+}
+
+// --- units the board makes ---
+
+IntrusivePtr<Unit> GameBoard::loadNamedUnit(const std::string& name) {
+    IntrusivePtr<Unit> unit = loadUnit(name);
+    if (!unit) return unit;
+    unit->setBoard(this);
+    unit->setName(name);
+    return unit;
+}
+
+IntrusivePtr<Unit> GameBoard::createCreep(const std::string& name, int lane, int routeIndex) {
+    if (_routes.empty()) {
+        logMessage("no routes on the board: creep [%s] refused", name.c_str());
+        return IntrusivePtr<Unit>();
+    }
+    IntrusivePtr<Unit> creep = loadNamedUnit(name);
+    if (!creep) return creep;
+    const std::vector<Vec2> points = getRouteLane(routeIndex, lane);
+    creep->getMover().setRoute(points);
+    creep->pushEvent(MachineUnit::kEventMove);
+    creep->process();
+    creep->setRouteIndex(routeIndex);
+    creep->setRouteSubType(lane);
+    _view->onUnitCreated(creep.get());
+    addUnit(creep.get());
+    creepHook(creep.get());
+    return creep;
+}
+
+IntrusivePtr<Unit> GameBoard::createUnitOnRoute(const std::string& name, const std::vector<Vec2>& points) {
+    IntrusivePtr<Unit> unit = loadNamedUnit(name);
+    if (!unit) return unit;
+    unit->getMover().setRoute(points);
+    unit->pushEvent(MachineUnit::kEventMove);
+    unit->process();
+    _view->onUnitCreated(unit.get());
+    addUnit(unit.get());
+    creepHook(unit.get());
+    return unit;
+}
+
+void GameBoard::sellTower(bool refund, Unit* tower) {
+    IntrusivePtr<Unit> hold(tower);
+    if (eraseFirst(_units, tower)) {
+        ++_unitsRemoved;
+        _view->removeUnitNode(tower);
+        if (refund) {
+            // The sale's refund, rate and statistics come with the card operations.
+        }
+        saleHook(tower);
+    }
+    TowerPlaceInfo place;
+    place.position = tower->getPosition();
+    place.active = true;
+    _view->addTowerPlace(place);
+    _view->addCard(tower->getName(), -1);
+}
+
+void GameBoard::addLifetime(Unit* unit, float seconds) { _lifetimes.push_back(UnitLifetime{IntrusivePtr<Unit>(unit), seconds}); }
+
+int GameBoard::getStar(int index) const {
+    switch (index) {
+    case 1: return _star1;
+    case 2: return _star2;
+    case 3: return _star3;
+    default: return 0;
+    }
+}
+
+bool GameBoard::hasCreeps(const std::vector<IntrusivePtr<Unit>>& units) {
+    for (const auto& unit : units)
+        if (unit->getUnitType() == Unit::kTypeCreep) return true;
+    return false;
+}
+
+// --- targeting ---
+
+bool GameBoard::canTarget(Unit* candidate, Unit* attacker) const {
+    if (!candidate || !attacker || candidate == attacker) return false;
+    if (candidate->getHealth() <= 0 || candidate->getCurrentStateId() == MachineUnit::kStateEnter) return false;
+    if ((candidate->getUnitLayer() & attacker->getAllowTargets()) == 0) return false;
+    if (!checkTargetType(candidate, attacker)) return false;
+    const float reach =
+        attacker->getRadius() + attacker->getPhysicsBodyRadius() + candidate->getPhysicsBodyRadius();
+    if (!isInIsometricRadius(attacker->getPosition(), candidate->getPosition(), reach)) return false;
+    if (!attacker->acceptsTarget(candidate)) return false;
+    return checkTargetAngle(attacker, candidate);
+}
+
+bool GameBoard::checkTargetType(Unit* candidate, Unit* attacker) const {
+    const int wanted = attacker->getTargetTypes();
+    const int type = candidate->getUnitType();
+    if (wanted != 0) return (wanted & type) != 0;
+    switch (attacker->getUnitType()) {
+    case Unit::kTypeCreep: return type == Unit::kTypeDesant || type == Unit::kTypeHero;
+    case kUnknownUnitType: return type == kUnknownUnitType;
+    default: return type == Unit::kTypeCreep;
+    }
+}
+
+bool GameBoard::checkTargetAngle(Unit* attacker, Unit* candidate) const {
+    const Mover& mover = attacker->getMover();
+    if (mover.getAllowAngles().empty()) return false;
+    const float e = directionAngle(attacker->getPosition(), candidate->getPosition());
+    return isAngleAllowed(mover.getAllowAngles(), mover.getThreshold(), e);
+}
+
+bool GameBoard::isAngleAllowed(const std::vector<uint32_t>& angles, uint32_t threshold, float e) {
+    const float t = static_cast<float>(threshold);
+    for (uint32_t allowed : angles) {
+        if (t == 0) return true;
+        const float lo = static_cast<float>(allowed) - t;
+        const float hi = static_cast<float>(allowed) + t;
+        bool accepted;
+        if (lo >= 0 && hi <= 360)
+            accepted = lo <= e && e <= hi;
+        else if (lo >= 0)
+            accepted = e >= lo ? e > lo : e <= hi - 360;
+        else
+            accepted = e <= hi || e >= lo + 360;
+        if (accepted) return true;
+    }
+    return false;
+}
+
+bool GameBoard::checkTargetSector(Unit* candidate, Unit* attacker) const {
+    if (!attacker->getDamageBySector()) return true;
+    float facing = static_cast<float>(attacker->getFacingAngle());
+    while (facing < 0) facing += 360;
+    const float e = directionAngle(attacker->getPosition(), candidate->getPosition());
+    return attacker->getSectorAngle() >= std::fabs(facing - e);
+}
+
+float GameBoard::searchRadius(Unit* attacker) const {
+    return attacker->getRadius() + attacker->getPhysicsBodyRadius();
+}
+
+void GameBoard::buildTargetGrid() {
+    _gridValid = false;
+    const size_t count = _units.size();
+    // Below this a plain scan is as quick as the buckets.
+    if (count < 48) return;
+    _isometricValue = std::fabs(Config::shared().get<float>("isometricValue"));
+    if (!(_isometricValue > 0) || !std::isfinite(_isometricValue)) return;
+    float minX = std::numeric_limits<float>::max(), minY = minX;
+    float maxX = -minX, maxY = -minX;
+    float maxBody = 0;
+    for (const auto& unit : _units) {
+        const Vec2& p = unit->getPosition();
+        const float body = unit->getPhysicsBodyRadius();
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(body)) return;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+        maxBody = std::max(maxBody, body);
+    }
+    const float extent = std::max(maxX - minX, maxY - minY);
+    const float side = std::ceil(std::sqrt(static_cast<float>(count)));
+    _gridCellSize = std::max(16.0f, extent / side);
+    _gridMinX = minX;
+    _gridMinY = minY;
+    _gridCols = std::min(256, static_cast<int>((maxX - minX) / _gridCellSize) + 1);
+    _gridRows = std::min(256, static_cast<int>((maxY - minY) / _gridCellSize) + 1);
+    const size_t cells = static_cast<size_t>(_gridCols) * static_cast<size_t>(_gridRows);
+    _cellStart.assign(cells + 1, 0);
+    _cellOf.resize(count);
+    _cellEntries.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const Vec2& p = _units[i]->getPosition();
+        const int col = std::min(_gridCols - 1, static_cast<int>((p.x - minX) / _gridCellSize));
+        const int row = std::min(_gridRows - 1, static_cast<int>((p.y - minY) / _gridCellSize));
+        _cellOf[i] = static_cast<uint32_t>(row * _gridCols + col);
+        ++_cellStart[_cellOf[i] + 1];
+    }
+    for (size_t c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
+    // Filled in ascending unit order, so each cell lists its units in board order.
+    _candidates.assign(_cellStart.begin(), _cellStart.end() - 1);
+    for (size_t i = 0; i < count; ++i) _cellEntries[_candidates[_cellOf[i]]++] = static_cast<uint32_t>(i);
+    _candidates.clear();
+    _maxBodyRadius = maxBody;
+    _gridValid = true;
+}
+
+void GameBoard::collectNear(const Vec2& point, float radius) {
+    _candidates.clear();
+    const size_t count = _units.size();
+    // The reach of any unit: every candidate's body radius may add to it.
+    const float reach = (radius + _maxBodyRadius) * 1.001f + 1.0f;
+    if (!_gridValid || !std::isfinite(reach) || !std::isfinite(point.x) || !std::isfinite(point.y)) {
+        for (size_t i = 0; i < count; ++i) _candidates.push_back(i);
+        return;
+    }
+    const float reachY = reach / _isometricValue;
+    auto cellIndex = [this](float value, float origin, int limit) {
+        const float cell = (value - origin) / _gridCellSize;
+        if (cell < 0) return 0;
+        if (cell >= static_cast<float>(limit - 1)) return limit - 1;
+        return static_cast<int>(cell);
+    };
+    const int col0 = cellIndex(point.x - reach, _gridMinX, _gridCols);
+    const int col1 = cellIndex(point.x + reach, _gridMinX, _gridCols);
+    const int row0 = cellIndex(point.y - reachY, _gridMinY, _gridRows);
+    const int row1 = cellIndex(point.y + reachY, _gridMinY, _gridRows);
+    for (int row = row0; row <= row1; ++row) {
+        for (int col = col0; col <= col1; ++col) {
+            const size_t c = static_cast<size_t>(row * _gridCols + col);
+            for (uint32_t e = _cellStart[c]; e < _cellStart[c + 1]; ++e) _candidates.push_back(_cellEntries[e]);
+        }
+    }
+    // Board order decides which admissible units are chosen.
+    std::sort(_candidates.begin(), _candidates.end());
+}
+
+void GameBoard::updateTargets() {
+    beginIteration();
+    buildTargetGrid();
+    size_t removedAtBuild = _unitsRemoved;
+    for (size_t a = 0; a < _units.size(); ++a) {
+        IntrusivePtr<Unit> attacker = _units[a];
+        if (_unitsRemoved != removedAtBuild) {
+            // A unit left during the selection: the buckets' positions are stale.
+            buildTargetGrid();
+            removedAtBuild = _unitsRemoved;
+        }
+        const size_t max = static_cast<size_t>(std::max(0, attacker->getMaxTargets()));
+        _targetList.assign(attacker->getTargetList().begin(), attacker->getTargetList().end());
+        _targetList.erase(std::remove_if(_targetList.begin(), _targetList.end(),
+                                         [&](const IntrusivePtr<Unit>& target) {
+                                             return !canTarget(target.get(), attacker.get());
+                                         }),
+                          _targetList.end());
+        if (_targetList.size() < max) {
+            collectNear(attacker->getPosition(), searchRadius(attacker.get()));
+            _candidateUnits.clear();
+            for (size_t index : _candidates) {
+                Unit* unit = _units[index].get();
+                if (!contains(_targetList, unit) && canTarget(unit, attacker.get())) {
+                    if (!attacker->getRandomTarget()) {
+                        _targetList.push_back(IntrusivePtr<Unit>(unit));
+                        if (_targetList.size() >= max) break;
+                    } else {
+                        _candidateUnits.push_back(unit);
+                    }
+                }
+            }
+            while (attacker->getRandomTarget() && _targetList.size() < max && !_candidateUnits.empty()) {
+                const size_t i = static_cast<size_t>(compat::rand()) % _candidateUnits.size();
+                _targetList.push_back(IntrusivePtr<Unit>(_candidateUnits[i]));
+                _candidateUnits.erase(_candidateUnits.begin() + static_cast<std::ptrdiff_t>(i));
+            }
+        }
+        attacker->setTargets(_targetList);
+    }
+    _targetList.clear();
+    _candidateUnits.clear();
+    endIteration();
+}
+
+void GameBoard::damageBySector(Unit* attacker, bool critical) {
+    IntrusivePtr<Unit> hold(attacker);
+    int count = 0;
+    for (size_t i = 0; i < _units.size(); ++i) {
+        IntrusivePtr<Unit> unit = _units[i];
+        const float reach = attacker->getRadius() + attacker->getPhysicsBodyRadius() + unit->getPhysicsBodyRadius();
+        if (checkTargetType(unit.get(), attacker) && (unit->getUnitLayer() & attacker->getAllowTargets()) != 0 &&
+            isInIsometricRadius(attacker->getPosition(), unit->getPosition(), reach) &&
+            checkTargetSector(unit.get(), attacker)) {
+            ++count;
+            Unit::applyDamage(unit.get(), 1.0f, attacker, critical);
+            _view->addShootEffects(attacker, unit.get(), attacker->getEffectOnShoot());
+        }
+        if (count > 0 && count >= attacker->getMaxTargets()) break;
+    }
+}
+
+Unit* GameBoard::getNearestTarget(Unit* attacker) {
+    Unit* best = nullptr;
+    float bestDistance = 9.9998e9f;
+    for (const auto& unit : _units) {
+        if (unit.get() == attacker || !canTarget(unit.get(), attacker)) continue;
+        const float d = attacker->getPosition().distanceSquared(unit->getPosition());
+        if (d < bestDistance) {
+            best = unit.get();
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+Unit* GameBoard::getRandomTarget(Unit* attacker) {
+    // Its own scratch list: skills may ask for a random target while targets are being chosen.
+    _randomScratch.clear();
+    for (const auto& unit : _units)
+        if (unit.get() != attacker && canTarget(unit.get(), attacker)) _randomScratch.push_back(unit.get());
+    if (_randomScratch.empty()) return nullptr;
+    Unit* chosen = _randomScratch[static_cast<size_t>(compat::rand()) % _randomScratch.size()];
+    _randomScratch.clear();
+    return chosen;
+}
+
+void GameBoard::getUnitsInRadius(float radius, std::vector<IntrusivePtr<Unit>>& out, const Vec2& point) const {
+    for (const auto& unit : _units)
+        if (isInIsometricRadius(unit->getPosition(), point, radius)) out.push_back(unit);
+}
+
+std::vector<Vec2> GameBoard::getRouteLane(int routeIndex, int& lane) const {
+    const int r = compat::rand() % 3;
+    if (_routes.empty()) {
+        logMessage("no routes on the board: lane of route %d asked", routeIndex);
+        return std::vector<Vec2>();
+    }
+    const int count = static_cast<int>(_routes.size());
+    int position = routeIndex % count;
+    if (position < 0) position += count;
+    const TripleRoute& route = _routes[static_cast<size_t>(position)];
+    if (lane == -1) lane = r;
+    switch (lane) {
+    case 1: return route.left;
+    case 2: return route.right;
+    default: return route.main;
+    }
+}
+
+TripleRoute GameBoard::getNearestRoute(const Vec2& point, float& distance) const {
+    const TripleRoute* best = nullptr;
+    for (const TripleRoute& route : _routes) {
+        float d = 0;
+        if (isNearPolyline(point, route.main, distance, &d)) {
+            distance = d;
+            best = &route;
+        }
+    }
+    return best ? *best : TripleRoute();
+}
 
 } // namespace cocos2d

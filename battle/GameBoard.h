@@ -1,31 +1,238 @@
 #pragma once
-// The battle board as units see it: where damage, kills and removals are reported, where a
-// unit's skills run, and the way to the view. The board proper (levels, waves, targeting) grows
-// on this. Units keep a plain pointer to their board: a board takes its units off (or clears
-// them) before it goes.
+// The model of one side of a battle: the level's routes and named event lists, the units on the
+// map, the wave generator, the timed lists of units waiting to appear or to expire, and the
+// counters of the level result. Every frame the view calls update; the board never draws, it
+// asks its view. Units keep a plain pointer to their board: a board takes its units off (or
+// clears them) before it goes. The virtual operations are the slots the online board overrides.
+#include <cstdint>
+#include <list>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <pugixml.hpp>
+
 #include "base/Ref.h"
+#include "battle/FinishLevelParams.h"
+#include "battle/TowerPlaceInfo.h"
+#include "battle/TripleRoute.h"
+#include "battle/WaveGenerator.h"
+#include "framework/events/EventBase.h"
+#include "framework/services/IntrusivePtr.h"
+#include "framework/services/Observer.h"
+#include "math/Geometry.h"
+#include "math/Vec2.h"
 
 namespace cocos2d {
 
+class AStarGrid;
 class BattleView;
+class Node;
 class Unit;
+
+// A pre-placed unit waiting to join the board.
+struct DelayedUnit {
+    float secondsLeft = 0;
+    IntrusivePtr<Unit> unit;
+};
+
+// A summoned unit that leaves when its time is up.
+struct UnitLifetime {
+    IntrusivePtr<Unit> unit;
+    float secondsLeft = 0;
+};
 
 class GameBoard : public Ref {
 public:
-    GameBoard() = default;
-    ~GameBoard() override = default;
+    GameBoard();
+    ~GameBoard() override;
 
-    virtual void onDamage(Unit* attacker, Unit* target, float dealt);
-    virtual void onKill(Unit* killer, Unit* victim);
-    virtual void removeUnit(Unit* unit);
+    // --- slots ---
+    virtual void onLevelLoaded();
+    virtual void addGears(int amount);
+    virtual void damagePlayer(int amount);
+    virtual void setGears(int amount);
+    virtual void setHealths(int amount);
     // Runs the unit's skills; true when one of them is active (the unit then skips its frame).
     virtual bool updateUnitSkills(Unit* unit, float dt);
+    virtual void announceWave(const WaveGenerator::Wave& wave, float delay);
+    virtual void startWave(const WaveGenerator::Wave& wave);
+    virtual void onWaveFinished();
+    virtual void onAllWavesFinished();
+    virtual void onFinish(bool win);
+    virtual bool isWaveStarted() const { return _waveStarted; }
+    virtual void onDamage(Unit* attacker, Unit* target, float dealt);
+    virtual void onKill(Unit* killer, Unit* victim);
+    // True when this call finished the level.
+    virtual bool checkLevelFinished();
+    virtual int getUnitScore(Unit* unit);
+    virtual void setLevelScore(int score);
+    virtual bool isUnitDead(Unit* unit);
+    virtual void removeDeadUnits();
+    // Hooks for the online board: called at fixed places, empty here.
+    virtual void connectionHook(bool connected);
+    virtual void startHook();
+    virtual void finishHook(bool win);
+    virtual void waveHook();
+    virtual void creepHook(Unit* creep);
+    virtual void towerHook(Unit* tower, Node* place);
+    virtual void upgradeHook(Unit* tower);
+    virtual void saleHook(Unit* tower);
+    virtual void abilityHook(Unit* unit, const Vec2& point);
+    virtual void bonusItemHook(const std::string& name, const Vec2& point);
+    virtual const std::vector<TripleRoute>& getRoutes() const { return _routes; }
+    virtual const std::vector<TripleRoute>& setRoutes(const std::vector<TripleRoute>& routes);
+    virtual int getMode() const { return _mode; }
+    virtual int getLevel() const { return _level; }
+    virtual Size getMapSize() const { return _mapSize; }
+    // The online board's side: 1 on the opponent's board, else 0. In a duel the opponent's
+    // tower places are marked as such.
+    virtual int getSide() const { return 0; }
 
     BattleView* getView() const { return _view; }
     void setView(BattleView* view) { _view = view; }
 
-private:
+    // --- the battle's life ---
+    void loadLevel(int level, int mode);
+    void startGame();
+    void clear();
+    void addUnit(Unit* unit);
+    void update(float dt);
+    void finishLevel();
+    // The unit's death is over (its machine's death state ended).
+    virtual void removeUnit(Unit* unit);
+
+    // --- level loading ---
+    // Empty for a mode that has no map file.
+    static std::string getLevelFileName(int level, int mode);
+    void loadLevelParams(const pugi::xml_node& xml);
+    std::map<int, TripleRoute> loadRoutes(const pugi::xml_node& xml);
+    std::vector<Vec2> loadRouteLane(const pugi::xml_node& xml);
+    std::vector<TowerPlaceInfo> loadTowerPlaces(const pugi::xml_node& xml);
+    void loadEvents(const pugi::xml_node& xml);
+    void loadUnits(const pugi::xml_node& xml, const std::map<int, TripleRoute>& routes);
+    // Runs a named event list with the view's node; a name without a list runs nothing.
+    void runEvents(const std::string& name);
+
+    // --- the parts of a step ---
+    void separateUnits(float dt);
+    void updateLifetimes(float dt);
+    void updateDelayedUnits(float dt);
+    void onUnitDied(Unit* unit);
+    void onUnitLeft(Unit* unit);
+
+    // --- units the board makes ---
+    // A unit built from its file with its board set and its node named after it; null for a
+    // name that is not plain or a file that gives no unit.
+    IntrusivePtr<Unit> loadNamedUnit(const std::string& name);
+    // A creep of a wave on a lane of a route (the route index wraps); null without routes.
+    IntrusivePtr<Unit> createCreep(const std::string& name, int lane, int routeIndex);
+    IntrusivePtr<Unit> createUnitOnRoute(const std::string& name, const std::vector<Vec2>& points);
+    // The tower leaves the board; its place and its card go back to the view.
+    void sellTower(bool refund, Unit* tower);
+
+    // --- targeting ---
+    void updateTargets();
+    bool canTarget(Unit* candidate, Unit* attacker) const;
+    bool checkTargetType(Unit* candidate, Unit* attacker) const;
+    bool checkTargetAngle(Unit* attacker, Unit* candidate) const;
+    bool checkTargetSector(Unit* candidate, Unit* attacker) const;
+    // A direction e in [0, 360) against allowed angles and their threshold (0: any direction).
+    static bool isAngleAllowed(const std::vector<uint32_t>& angles, uint32_t threshold, float e);
+    void damageBySector(Unit* attacker, bool critical);
+    Unit* getNearestTarget(Unit* attacker);
+    Unit* getRandomTarget(Unit* attacker);
+    void getUnitsInRadius(float radius, std::vector<IntrusivePtr<Unit>>& out, const Vec2& point) const;
+    // lane -1 picks one at random and is replaced by it; any unknown lane gives the main lane.
+    std::vector<Vec2> getRouteLane(int routeIndex, int& lane) const;
+    TripleRoute getNearestRoute(const Vec2& point, float& distance) const;
+
+    static bool hasCreeps(const std::vector<IntrusivePtr<Unit>>& units);
+
+    // --- state ---
+    const std::vector<IntrusivePtr<Unit>>& getUnits() const { return _units; }
+    const std::vector<IntrusivePtr<Unit>>& getPendingUnits() const { return _pendingUnits; }
+    const std::vector<IntrusivePtr<Unit>>& getDyingUnits() const { return _dyingUnits; }
+    const std::list<UnitLifetime>& getLifetimes() const { return _lifetimes; }
+    void addLifetime(Unit* unit, float seconds);
+    const std::list<DelayedUnit>& getDelayedUnits() const { return _delayedUnits; }
+    const std::map<std::string, EventList>& getEvents() const { return _events; }
+    AStarGrid* getGrid() const { return _grid.get(); }
+    WaveGenerator& getWaveGenerator() { return _waveGenerator; }
+    const FinishLevelParams& getResult() const { return _result; }
+    int getStar(int index) const;
+    bool isFinished() const { return _finished; }
+    bool isAllWavesDone() const { return _allWavesDone; }
+    bool isWaveDone() const { return _waveDone; }
+    bool getUseRobotAsHealth() const { return _useRobotAsHealth; }
+    long long getStartTime() const { return _startTime; }
+    int getIterationDepth() const { return _iterationDepth; }
+    // Loops over the units that may add units hold this raised; the last one out appends the
+    // units added meanwhile.
+    void beginIteration() { ++_iterationDepth; }
+    void endIteration();
+
+    // Told when the level ends; true when at least one star was earned.
+    Observer<void(bool)> levelEndObserver;
+
+protected:
+    void giveDefaultBonusItems();
+    // Fills _candidates with the positions in _units of the units that might lie within the
+    // radius of the point, in ascending order.
+    void collectNear(const Vec2& point, float radius);
+    void buildTargetGrid();
+    float searchRadius(Unit* attacker) const;
+
+    int _iterationDepth = 0;
+    std::vector<IntrusivePtr<Unit>> _pendingUnits;
+    std::vector<IntrusivePtr<Unit>> _units;
+    std::vector<IntrusivePtr<Unit>> _dyingUnits;
+    std::vector<TripleRoute> _routes;
+    FinishLevelParams _result;
+    int _mode = 1;
+    int _level = 0;
     BattleView* _view = nullptr;
+    WaveGenerator _waveGenerator;
+    bool _waveStarted = false;
+    bool _allWavesDone = false;
+    bool _finished = false;
+    bool _waveDone = false;
+    int _star1 = 0;
+    int _star2 = 0;
+    int _star3 = 0;
+    long long _startTime = 0;
+    bool _useRobotAsHealth = false;
+    std::list<UnitLifetime> _lifetimes;
+    std::map<std::string, EventList> _events;
+    std::list<DelayedUnit> _delayedUnits;
+    Size _mapSize;
+    IntrusivePtr<AStarGrid> _grid;
+
+    // Reused by the step so that a frame allocates nothing once the lists have grown.
+    std::vector<IntrusivePtr<Unit>> _scratchUnits;
+    std::vector<IntrusivePtr<Unit>> _deadList;
+    std::vector<IntrusivePtr<Unit>> _finishedList;
+    std::vector<IntrusivePtr<Unit>> _targetList;
+    std::vector<size_t> _standing;
+    // Target selection's bucket grid over the unit positions, rebuilt once per selection.
+    std::vector<size_t> _candidates;
+    std::vector<Unit*> _candidateUnits;
+    std::vector<Unit*> _randomScratch;
+    std::vector<uint32_t> _cellStart;
+    std::vector<uint32_t> _cellEntries;
+    std::vector<uint32_t> _cellOf;
+    float _gridCellSize = 0;
+    float _gridMinX = 0;
+    float _gridMinY = 0;
+    int _gridCols = 0;
+    int _gridRows = 0;
+    bool _gridValid = false;
+    float _isometricValue = 0;
+    float _maxBodyRadius = 0;
+    // Ids of the creeps already paid and counted.
+    std::set<int> _killedCreeps;
+    size_t _unitsRemoved = 0;
 };
 
 } // namespace cocos2d

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "2d/Node.h"
+#include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
 #include "framework/loader/ValueText.h"
+#include "framework/nodes/NodeExt_.h"
 
 namespace cocos2d {
 
@@ -13,6 +15,38 @@ namespace {
 std::string nameOf(Node* node) { return node ? node->getName() : std::string("null"); }
 
 } // namespace
+
+RecordingBattleView::RecordingBattleView() = default;
+
+RecordingBattleView::~RecordingBattleView() = default;
+
+void RecordingBattleView::loadLevelMap(int level, const pugi::xml_node&) {
+    _lines.push_back("load_map " + toStr(level));
+    if (_board) _board->startGame();
+}
+
+void RecordingBattleView::addTowerPlace(const TowerPlaceInfo& place) {
+    _lines.push_back("tower_place " + toStr(place.position) + " " + toStr(place.active) + " " +
+                     toStr(place.opponent) + " " + place.towerAngles);
+}
+
+void RecordingBattleView::addWaveIcon(const std::vector<Vec2>& lane, int routeType, float delay) {
+    _lines.push_back("wave_icon " + (lane.empty() ? std::string("none") : toStr(lane.front())) + " " +
+                     toStr(routeType) + " " + toStr(delay));
+}
+
+void RecordingBattleView::addCard(const std::string& name, int slot) {
+    _lines.push_back("add_card " + name + " " + toStr(slot));
+}
+
+NodeExt* RecordingBattleView::getEventContext() {
+    if (!_context) _context = NodeExt_::create();
+    return _context.get();
+}
+
+void RecordingBattleView::onLevelFinished(const FinishLevelParams& result) {
+    _lines.push_back("level_finished stars " + toStr(result.stars) + " healths " + toStr(result.healths));
+}
 
 void RecordingBattleView::onLevelStarted() { _lines.push_back("level_started"); }
 

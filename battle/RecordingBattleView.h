@@ -5,11 +5,31 @@
 #include <vector>
 
 #include "battle/BattleView.h"
+#include "framework/services/IntrusivePtr.h"
 
 namespace cocos2d {
 
+class GameBoard;
+class NodeExt_;
+
 class RecordingBattleView : public BattleView {
 public:
+    RecordingBattleView();
+    ~RecordingBattleView() override;
+
+    // Building the map starts this board's game, as the battle layer does.
+    void setBoard(GameBoard* board) { _board = board; }
+    void setMapSize(const Size& size) { _mapSize = size; }
+    void setActiveInterface(bool active) { _activeInterface = active; }
+
+    void loadLevelMap(int level, const pugi::xml_node& root) override;
+    Size getMapSize() const override { return _mapSize; }
+    void addTowerPlace(const TowerPlaceInfo& place) override;
+    bool hasActiveInterface() const override { return _activeInterface; }
+    void addWaveIcon(const std::vector<Vec2>& lane, int routeType, float delay) override;
+    void addCard(const std::string& name, int slot) override;
+    NodeExt* getEventContext() override;
+    void onLevelFinished(const FinishLevelParams& result) override;
     void onLevelStarted() override;
     void onUnitCreated(Unit* unit) override;
     void onUnitDied(Unit* unit) override;
@@ -30,6 +50,10 @@ public:
 private:
     std::vector<std::string> _lines;
     int _nextSoundId = 0;
+    GameBoard* _board = nullptr;
+    Size _mapSize;
+    bool _activeInterface = true;
+    IntrusivePtr<NodeExt_> _context;
 };
 
 } // namespace cocos2d

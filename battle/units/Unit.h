@@ -69,6 +69,13 @@ public:
     virtual bool acceptsTarget(Unit* candidate);
     virtual void setTargets(const std::vector<IntrusivePtr<Unit>>& targets);
     virtual std::vector<IntrusivePtr<Unit>> getTargets() const;
+    const std::vector<IntrusivePtr<Unit>>& getTargetList() const { return _targets; }
+    // Empties the target list without telling the machine (the board does this to a unit that
+    // dies and to the units aiming at one that leaves).
+    void clearTargetList() {
+        _targets.clear();
+        _target = nullptr;
+    }
     virtual void clear();
     virtual void setRoute(const std::vector<Vec2>& points);
     virtual void setHealth(float health);

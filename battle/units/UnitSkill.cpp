@@ -6,4 +6,6 @@ void UnitSkill::onDamage(float) {}
 
 void UnitSkill::stop() {}
 
+void UnitSkill::update(float, Unit*) {}
+
 } // namespace cocos2d

@@ -1,0 +1,31 @@
+#pragma once
+// What a level costs to play, read once from "ini/maps/levels.xml". The board charges the price
+// when a level's first wave starts.
+#include <map>
+#include <vector>
+
+#include "framework/services/Singlton.h"
+
+namespace cocos2d {
+
+class LevelParams : public Singlton<LevelParams> {
+public:
+    static constexpr bool kRebuiltBetweenTests = true;   // read under the resource roots
+
+    struct LevelPay {
+        int scoreType = 0;   // 1 gold, 3 fuel
+        int amount = 0;
+    };
+
+    void onCreate() override;
+    void load();
+    // (0, 0) when "useFuel" is off or the level has no price.
+    LevelPay getLevelPay(int level, int mode) const;
+    // Takes the price from gold when the player holds too little of its own currency.
+    void payForLevel(int level, int mode);
+
+private:
+    std::map<int, std::vector<LevelPay>> _pays;
+};
+
+} // namespace cocos2d
