@@ -5,9 +5,12 @@
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
+#include "cards/CardsStack.h"
+#include "cards/DailyRewardNotificationLayer.h"
 #include "cards/RewardCard.h"
 #include "cards/RewardScore.h"
 #include "cards/UICard.h"
+#include "cards/UICardInfo.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/nodes/MenuExt.h"
 #include "framework/nodes/NodeExt_.h"
@@ -44,6 +47,9 @@ Factory::Factory() {
     registerType<RewardScore>("rewardscore");
     registerType<RewardCard>("rewardcard");
     registerType<UICard>("uicard");
+    registerType<UICardInfo>("uicardinfo");
+    registerType<CardsStack>("cardstack");
+    registerType<DailyRewardNotificationLayer>("freereward_notificationlayer");
 }
 
 void Factory::registerBuilder(const std::string& name, const IntrusivePtr<IObject>& builder) {
