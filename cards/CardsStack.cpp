@@ -139,6 +139,8 @@ void CardsStack::addCardWidget(const IntrusivePtr<UICard>& widget) {
 }
 
 void CardsStack::useCard(bool startCooldown) {
+    // Nothing left to play: the call is ignored.
+    if (cards.empty()) return;
     if (!endless) --uses;
     if (startCooldown && uses > 0) {
         if (progress && cooldown > 0) {
@@ -150,18 +152,15 @@ void CardsStack::useCard(bool startCooldown) {
             progress->runAction(cooldownAction.get());
         }
     }
-    // Nothing to take off an empty pile.
-    if (!cards.empty()) {
-        IntrusivePtr<UICard> widget = cards.front();
-        cards.pop_front();
-        if (uses < cardsShow) {
-            widget->runAction(RemoveSelf::create());
-        } else {
-            widget->setPosition(Vec2::ZERO);
-            widget->setLocalZOrder(zOrder);
-            --zOrder;
-            cards.push_back(widget);
-        }
+    IntrusivePtr<UICard> widget = cards.front();
+    cards.pop_front();
+    if (uses < cardsShow) {
+        widget->runAction(RemoveSelf::create());
+    } else {
+        widget->setPosition(Vec2::ZERO);
+        widget->setLocalZOrder(zOrder);
+        --zOrder;
+        cards.push_back(widget);
     }
     updateLabels();
 }

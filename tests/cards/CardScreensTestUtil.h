@@ -37,6 +37,9 @@ protected:
 
     // Starts the program at the given time; a profile given here is written first.
     void start(const std::map<std::string, std::string>& profile = {}, int64_t wallSeconds = apptest::GameRun::kNoon) {
+        main.reset();
+        scene.reset();
+        run.reset();
         if (!profile.empty()) folder.write("xmlfile_pugi.xml", cardstest::profileWith(profile));
         startRun(wallSeconds);
     }
