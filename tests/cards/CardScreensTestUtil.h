@@ -10,6 +10,7 @@
 #include "CardsTestUtil.h"
 #include "base/Director.h"
 #include "base/Input.h"
+#include "battle/units/Unit.h"
 #include "framework/factory/Factory.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/widgets/SmartScene.h"
@@ -26,6 +27,8 @@ class ScreensTest : public ::testing::Test {
 protected:
     void SetUp() override {
         Factory::shared().registerType<loadertest::RecordCommand>("record");
+        // Registered by the start-up in the program.
+        Factory::shared().registerType<Unit>("unit");
         records().clear();
     }
     void TearDown() override {
