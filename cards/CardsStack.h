@@ -11,6 +11,7 @@
 #include "2d/Label.h"
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
+#include "cards/UICard.h"
 #include "framework/nodes/NodeExt.h"
 #include "framework/services/IntrusivePtr.h"
 #include "math/Vec2.h"
@@ -18,7 +19,6 @@
 namespace cocos2d {
 
 class CardData;
-class UICard;
 
 class CardsStack : public Node, public NodeExt {
 public:
