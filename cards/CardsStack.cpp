@@ -35,6 +35,8 @@ IntrusivePtr<T> findByParam(Node* root, const ParamCollection& params, const cha
 IntrusivePtr<CardsStack> CardsStack::create() { return make<CardsStack>(); }
 
 CardsStack::~CardsStack() {
+    // The running cooldown calls back into this pile; the action manager would keep it going.
+    if (progress) progress->stopAllActions();
     CardsController& controller = CardsController::shared();
     controller.observerCardDragBegan.remove(static_cast<int>(_ID));
     controller.observerCardDragEnded.remove(static_cast<int>(_ID));

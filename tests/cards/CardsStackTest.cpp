@@ -244,3 +244,22 @@ TEST_F(CardPileTest, ADescriptionSetsThePilesPropertiesAndPlacesItsCardWidgets) 
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(CardPileTest, APileDroppedDuringItsCooldownIsNotCalledBack) {
+    start({{"cards_collection", "tower_gun|no|2x1"}});
+    IntrusivePtr<CardsStack> stack = makeIntrusive<CardsStack>();
+    ASSERT_TRUE(stack->initWithCard(cards().getCard("tower_gun")));
+    main->addChild(stack.get());
+    IntrusivePtr<ProgressTimer> progress = stack->progress;
+    stack->useCard(true);
+    frame();
+    stack->removeFromParentAndCleanup(false);
+    stack.reset();
+    // The progress outlives the pile here; its cooldown must not reach the pile.
+    run->h().run(3.5f);
+    EXPECT_EQ(progress->getNumberOfRunningActions(), 0);
+}
+
+} // namespace
