@@ -44,6 +44,7 @@ IntrusivePtr<DailyRewardNotificationLayer> DailyRewardNotificationLayer::create(
 
 DailyRewardNotificationLayer::~DailyRewardNotificationLayer() {
     if (_openReward) _openReward->delegate = nullptr;
+    unschedule(kTickKey);
     getEventDispatcher()->removeEventListenersForTarget(this);
 }
 
@@ -148,12 +149,12 @@ bool DailyRewardNotificationLayer::onTouchBegan(Touch* touch) {
 void DailyRewardNotificationLayer::open() {
     TutorialManager::shared().onEvent("dailyreward_open");
     IntrusivePtr<DailyRewardLayer> layer = DailyRewardLayer::create(_level);
+    if (!layer) return;
     // The cards are owned now: the next wait is saved with them, so that a program end while
     // the pack is open neither gives the reward again nor loses it.
     advance(now());
     save();
     _touchListener->setEnabled(false);
-    if (!layer) return;
     layer->delegate = this;
     SmartScene* scene = getSmartScene();
     if (!scene) {

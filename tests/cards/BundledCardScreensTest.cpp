@@ -30,6 +30,11 @@ TEST(BundledCardScreens, PilesPanelsPackAndDailyRewardLoad) {
     apptest::GameRun run(folder, "Resources");
     CardsController& controller = CardsController::shared();
 
+    // The names descriptions use.
+    EXPECT_TRUE(Factory::shared().build<CardsStack>("cardstack"));
+    EXPECT_TRUE(Factory::shared().build<UICardInfo>("uicardinfo"));
+    EXPECT_TRUE(Factory::shared().build<DailyRewardNotificationLayer>("freereward_notificationlayer"));
+
     for (const auto& entry : controller.getCardsByType(kCardTower | kCardHero | kCardAbility)) {
         IntrusivePtr<CardsStack> stack = makeIntrusive<CardsStack>();
         ASSERT_TRUE(stack->initWithCard(entry.second)) << entry.first;
