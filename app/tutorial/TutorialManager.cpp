@@ -1,5 +1,8 @@
 #include "app/tutorial/TutorialManager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "app/UserData.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
@@ -20,6 +23,10 @@ const char* const kUnlockFlags[] = {
 };
 
 std::string savedCountKey(const std::string& name) { return "tutorial" + name; }
+
+int clampToInt(long long value) {
+    return static_cast<int>(std::clamp<long long>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+}
 
 } // namespace
 
@@ -64,8 +71,8 @@ void TutorialManager::loadTutorials(const pugi::xml_node& root) {
         info.filename = element.attribute("filename").value();
         info.group = element.attribute("group").value();
         info.after = element.attribute("after").value();
-        // Held doubled: each showing counts 2.
-        info.count = 2 * element.attribute("count").as_int(1);
+        // Held doubled: each showing counts 2. A count too large to double is held as the largest.
+        info.count = clampToInt(2LL * element.attribute("count").as_int(1));
         info.forced = element.attribute("forced").as_bool(false);
         info.predelay = element.attribute("predelay").as_float(0.0f);
         _tutorials[element.name()] = info;
@@ -240,7 +247,8 @@ void TutorialManager::countShown(const std::string& name) {
     UserData& profile = UserData::shared();
     for (const auto& entry : _runCounts[group]) {
         const std::string key = savedCountKey(entry.first);
-        profile.setValue(key, std::to_string(profile.getInt(key, 0) + entry.second));
+        // The stored value comes from the profile file: kept from running past the largest int.
+        profile.setValue(key, std::to_string(clampToInt(static_cast<long long>(profile.getInt(key, 0)) + entry.second)));
     }
     profile.save();
 }

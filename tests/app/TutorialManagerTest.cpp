@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <limits>
 #include <fstream>
 #include <sstream>
 
@@ -360,6 +361,16 @@ TEST(TutorialChain, AfterNamesGoingRoundInACircleDoNotHang) {
     </list></t>)");
     EXPECT_FALSE(world.manager().isFinished("p"));
     EXPECT_FALSE(world.manager().canOpen("p"));
+}
+
+TEST(TutorialChain, ACountTooLargeToDoubleAndASavedCountAtTheTopStayAtTheLargestInt) {
+    World world;
+    world.loadList(R"(<t><list><big count="2000000000"/><x group="g"/></list></t>)");
+    TutorialManager& manager = world.manager();
+    EXPECT_EQ(manager.getTutorials().at("big").count, std::numeric_limits<int>::max());
+    UserData::shared().setInt("tutorialx", std::numeric_limits<int>::max());
+    manager.countShown("x");
+    EXPECT_EQ(UserData::shared().getInt("tutorialx"), std::numeric_limits<int>::max());
 }
 
 // --- the player's answer ---
