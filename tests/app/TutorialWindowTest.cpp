@@ -23,10 +23,10 @@ protected:
 
     IntrusivePtr<Tutorial> emptyWindow() { return make<Tutorial>(std::string()); }
     // A window the manager opens and tracks.
-    Tutorial* openListed(const char* file) {
-        std::string list = std::string("<t><list><w filename=\"") + file + "\"/></list></t>";
+    Tutorial* openListed(const char* name, const char* file) {
+        std::string list = std::string("<t><list><") + name + " group=\"" + name + "\" filename=\"" + file + "\"/></list></t>";
         world.loadList(list.c_str());
-        EXPECT_TRUE(world.manager().open("w", true));
+        EXPECT_TRUE(world.manager().open(name, true));
         return world.manager().getCurrent();
     }
 
@@ -82,32 +82,25 @@ TEST(TutorialWindowPlainScene, AsBlockingLayerDoesNothingOnAPlainScene) {
     EXPECT_EQ(window->getParent(), nullptr);
 }
 
-TEST_F(TutorialWindow, CountTapForCloseClosesOnTheCountedTap) {
-    Tutorial* window = openListed("ini/tutorial/three_taps.xml");
-    ASSERT_NE(window, nullptr);
-    platform::input::tap(Vec2(10, 10));
-    platform::input::tap(Vec2(10, 10));
-    EXPECT_EQ(world.manager().getCurrent(), window);
-    platform::input::tap(Vec2(10, 10));
-    world.harness->step();
-    EXPECT_EQ(world.manager().getCurrent(), nullptr);
-    EXPECT_EQ(world.records(), (std::vector<std::string>{"exit@w"}));
-    EXPECT_EQ(world.manager().shownCount("w"), 2);
-}
-
-TEST_F(TutorialWindow, EveryTapListenerCountsEachTap) {
-    Tutorial* window = openListed("ini/tutorial/three_taps_and_tap.xml");
-    ASSERT_NE(window, nullptr);
-    platform::input::tap(Vec2(10, 10));
-    EXPECT_EQ(world.manager().getCurrent(), window);
-    platform::input::tap(Vec2(10, 10));
-    world.harness->step();
-    EXPECT_EQ(world.manager().getCurrent(), nullptr);
-    EXPECT_EQ(world.records(), (std::vector<std::string>{"exit@w"}));
+// Each listener counts every tap: "closebytap" beside "counttapforclose" 3 closes on the second.
+TEST_F(TutorialWindow, TheWindowClosesOnTheTapThatBringsItsCounterToZero) {
+    const std::pair<const char*, int> cases[] = {{"three_taps", 3}, {"three_taps_and_tap", 2}};
+    for (const auto& c : cases) {
+        Tutorial* window = openListed(c.first, (std::string("ini/tutorial/") + c.first + ".xml").c_str());
+        ASSERT_NE(window, nullptr) << c.first;
+        world.records().clear();
+        for (int tap = 1; tap < c.second; ++tap) platform::input::tap(Vec2(10, 10));
+        EXPECT_EQ(world.manager().getCurrent(), window) << c.first;
+        platform::input::tap(Vec2(10, 10));
+        world.harness->step();
+        EXPECT_EQ(world.manager().getCurrent(), nullptr) << c.first;
+        EXPECT_EQ(world.records(), (std::vector<std::string>{std::string("exit@") + c.first}));
+        EXPECT_EQ(world.manager().shownCount(c.first), 2) << c.first;
+    }
 }
 
 TEST_F(TutorialWindow, CloseByTapNoRemovesEveryListenerOfTheWindow) {
-    Tutorial* window = openListed("ini/tutorial/taps_off.xml");
+    Tutorial* window = openListed("w", "ini/tutorial/taps_off.xml");
     ASSERT_NE(window, nullptr);
     for (int i = 0; i < 5; ++i) platform::input::tap(Vec2(10, 10));
     EXPECT_EQ(world.manager().getCurrent(), window);
