@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -117,9 +118,29 @@ std::string narrow(LPCWSTR text) {
     return encodeWide(text, std::wcslen(text));
 }
 
+// The fatal-signal handler may run while the faulting thread holds the log's lock or is inside
+// malloc: it only writes preformatted text with write(2), with no lock and no allocation.
+struct FatalMessage {
+    int signal;
+    char text[48];
+    size_t size;
+};
+FatalMessage g_fatalMessages[] = {{SIGSEGV, {}, 0}, {SIGFPE, {}, 0}, {SIGILL, {}, 0}, {SIGBUS, {}, 0}};
+
+void prepareFatalMessages() {
+    for (FatalMessage& m : g_fatalMessages) {
+        const char* name = m.signal == SIGSEGV ? "SIGSEGV" : m.signal == SIGFPE ? "SIGFPE" : m.signal == SIGILL ? "SIGILL" : "SIGBUS";
+        int n = std::snprintf(m.text, sizeof m.text, "fatal signal %d (%s)\n", m.signal, name);
+        m.size = n > 0 ? static_cast<size_t>(n) : 0;
+    }
+}
+
 void translateSignal(int signal) {
-    const char* name = signal == SIGSEGV ? "SIGSEGV" : signal == SIGFPE ? "SIGFPE" : signal == SIGILL ? "SIGILL" : "SIGBUS";
-    platform::Log::writef("fatal signal %d (%s)", signal, name);
+    for (const FatalMessage& m : g_fatalMessages) {
+        if (m.signal != signal) continue;
+        ssize_t ignored = ::write(STDERR_FILENO, m.text, m.size);
+        (void)ignored;
+    }
     if (g_translator) {
         static EXCEPTION_RECORD record;
         static EXCEPTION_POINTERS pointers;
@@ -129,8 +150,11 @@ void translateSignal(int signal) {
         pointers.ContextRecord = nullptr;
         g_translator(static_cast<unsigned int>(signal), &pointers);
     }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
 }
 
 } // namespace
@@ -169,6 +193,7 @@ BOOL IsDebuggerPresent() {
 _se_translator_function _set_se_translator(_se_translator_function translator) {
     _se_translator_function previous = g_translator;
     g_translator = translator;
+    prepareFatalMessages();
     for (int signal : {SIGSEGV, SIGFPE, SIGILL, SIGBUS}) {
         struct sigaction action {};
         action.sa_handler = translateSignal;

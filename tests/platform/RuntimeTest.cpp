@@ -2,6 +2,9 @@
 
 #include "cocos2d.h"
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
 
@@ -237,4 +240,60 @@ TEST(HarnessReset, RecordsAndContextBitsDoNotCarryOver) {
     EXPECT_TRUE(platform::app::openedUrls().empty());
     EXPECT_EQ(GLView::getGLContextAttrs().depthBits, 24);
     EXPECT_EQ(GLView::getGLContextAttrs().stencilBits, 8);
+}
+
+// A source inside the buffer being replaced is read before that buffer goes.
+TEST(DataCopy, ASourceInsideTheOwnBufferIsCopiedWhole) {
+    const unsigned char bytes[] = "0123456789";
+    Data data;
+    data.copy(bytes, 10);
+    data.copy(data.getBytes() + 2, 5);
+    ASSERT_EQ(data.getSize(), 5);
+    EXPECT_EQ(0, std::memcmp(data.getBytes(), "23456", 5));
+    data.copy(data.getBytes(), data.getSize());
+    EXPECT_EQ(0, std::memcmp(data.getBytes(), "23456", 5));
+}
+
+// Doubles outside the int range clamp instead of wrapping (an undefined conversion).
+TEST(ValueConversion, OutOfRangeNumbersClampToInt) {
+    struct Row {
+        Value value;
+        int expected;
+    };
+    const Row rows[] = {
+        {Value(1e12), INT_MAX},        {Value(-1e12), INT_MIN},        {Value(3.9), 3},
+        {Value(-3.9), -3},             {Value(2147483647.0), INT_MAX}, {Value(std::nan("")), 0},
+        {Value(4294967295u), INT_MAX}, {Value(1e30f), INT_MAX},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.value.asInt(), row.expected) << row.value.asDouble();
+    EXPECT_EQ(Value(-5.0).asUnsignedInt(), 0u);
+    EXPECT_EQ(Value(1e12).asUnsignedInt(), UINT_MAX);
+}
+
+// Node creation and reference counting belong to the main thread.
+TEST(MainThreadDeathTest, NodesAndCountsFromAWorkerStopADebugBuild) {
+#ifdef NDEBUG
+    GTEST_SKIP() << "checked in debug builds only";
+#else
+    Director::getInstance();
+    static Ref* shared = nullptr;
+    shared = Node::create();
+    shared->retain();
+    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"Node::create", [] { Node::create(); }},
+        {"retain", [] { shared->retain(); }},
+        {"release", [] { shared->release(); }},
+        {"autorelease", [] { shared->autorelease(); }},
+    };
+    for (auto& [what, call] : calls) {
+        EXPECT_DEATH(
+            {
+                std::thread worker(call);
+                worker.join();
+            },
+            "called from a worker thread")
+            << what;
+    }
+    shared->release();
+#endif
 }

@@ -124,3 +124,15 @@ TEST(Transforms, SetPositionFormsAllEndInTheVirtualOne) {
 }
 
 } // namespace
+
+// Uneven scales make getScale ambiguous: said once, not on every call of a per-frame reader.
+TEST(Transforms, UnevenScaleWarningIsLoggedOnce) {
+    platform::test::Harness h;
+    auto* node = Node::create();
+    node->setScale(2, 3);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(node->getScale(), 2);
+    int lines = 0;
+    for (const auto& line : platform::Log::captured())
+        if (line.find("getScale") != std::string::npos) ++lines;
+    EXPECT_LE(lines, 1);
+}

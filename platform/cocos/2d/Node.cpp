@@ -1,5 +1,7 @@
 #include "2d/Node.h"
 
+#include "base/MainThread.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -19,6 +21,7 @@ namespace cocos2d {
 unsigned long Node::s_globalOrderOfArrival = 1;
 
 Node::Node() {
+    PLATFORM_ASSERT_MAIN_THREAD("Node::Node");
     Director* director = Director::getInstance();
     _scheduler = director->getScheduler();
     _actionManager = director->getActionManager();
@@ -91,9 +94,12 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         log("Node::addChild: child already has a parent");
         return;
     }
-    if (child == this) {
-        log("Node::addChild: a node cannot be its own child");
-        return;
+    for (const Node* up = this; up; up = up->_parent) {
+        if (up == child) {
+            // A cycle would make every walk up or down the tree endless.
+            CCASSERT(false, "Node::addChild: refused: the child is this node or one of its ancestors");
+            return;
+        }
     }
     _children.pushBack(child);
     _reorderChildDirty = true;
@@ -252,7 +258,12 @@ void Node::setScale(float scaleX, float scaleY) {
 void Node::setScaleX(float scaleX) { _scaleX = scaleX; markTransformDirty(); }
 void Node::setScaleY(float scaleY) { _scaleY = scaleY; markTransformDirty(); }
 float Node::getScale() const {
-    if (_scaleX != _scaleY) log("Node::getScale: scaleX != scaleY, returning scaleX");
+    // Once per process: per-frame readers of uneven nodes would flood the log.
+    static bool warned = false;
+    if (_scaleX != _scaleY && !warned) {
+        warned = true;
+        log("Node::getScale: scaleX != scaleY, returning scaleX");
+    }
     return _scaleX;
 }
 

@@ -1,10 +1,13 @@
 #include "base/FileUtils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -309,17 +312,61 @@ bool FileUtils::createDirectory(const std::string& path) const {
     return true;
 }
 
+namespace {
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A save must survive a crash or a full disk mid-write: the bytes go to a temporary file in the
+// same folder, reach the disk, and only then replace the target in one rename. A target that is
+// no regular file (a device, a pipe) is written in place: replacing it would be wrong.
+bool writeFileReplacing(const char* data, size_t size, const std::string& fullPath) {
+    std::string target = fullPath;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(target.c_str(), resolved)) return false;
+        target = resolved;
+    }
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool ok = writeAll(fd, data, size);
+        return (::close(fd) == 0) && ok;
+    }
+    std::string temp = target + ".tmpXXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) {
+        // mkstemp makes the file private; a save keeps the usual permissions.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(temp.c_str(), 0666 & ~mask);
+        ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
-    std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();   // a full disk often shows only here
-    return !out.fail();
+    return writeFileReplacing(data.data(), data.size(), fullPath);
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {
-    return writeStringToFile(std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())),
-                             fullPath);
+    return writeFileReplacing(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()),
+                              fullPath);
 }
 
 bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }

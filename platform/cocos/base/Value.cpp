@@ -1,5 +1,7 @@
 #include "base/Value.h"
 
+#include <limits>
+
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -98,15 +100,24 @@ double Value::asDouble() const {
 }
 
 unsigned char Value::asByte() const { return static_cast<unsigned char>(asInt()); }
+// Out-of-range doubles clamp (a plain cast would be undefined); NaN reads as 0.
+template <class Int>
+static Int clampedTo(double v) {
+    if (!(v == v)) return 0;
+    if (v <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+    if (v >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    return static_cast<Int>(v);
+}
+
 int Value::asInt() const {
     if (_type == Type::STRING) return std::atoi(_string.c_str());
-    if (_type == Type::UNSIGNED) return static_cast<int>(_field.unsignedVal);
-    return static_cast<int>(asDouble());
+    if (_type == Type::UNSIGNED) return clampedTo<int>(static_cast<double>(_field.unsignedVal));
+    return clampedTo<int>(asDouble());
 }
 unsigned int Value::asUnsignedInt() const {
     if (_type == Type::STRING) return static_cast<unsigned int>(std::strtoul(_string.c_str(), nullptr, 10));
     if (_type == Type::INTEGER) return static_cast<unsigned int>(_field.intVal);
-    return static_cast<unsigned int>(asDouble());
+    return clampedTo<unsigned int>(asDouble());
 }
 float Value::asFloat() const { return static_cast<float>(asDouble()); }
 bool Value::asBool() const {
