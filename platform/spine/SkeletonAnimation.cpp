@@ -8,7 +8,6 @@
 #include "base/FileUtils.h"
 #include "base/Macros.h"
 #include "renderer/Renderer.h"
-#include "testing/Harness.h"
 
 namespace spine {
 namespace {
@@ -19,10 +18,6 @@ std::map<std::tuple<std::string, std::string, float>, std::weak_ptr<spSkeletonDa
     return *cache;
 }
 
-const bool g_hooked = [] {
-    platform::test::addResetHook([] { dataCache().clear(); });
-    return true;
-}();
 
 std::shared_ptr<spSkeletonData> emptyData() {
     auto data = std::make_shared<spSkeletonData>();
@@ -273,3 +268,7 @@ void SkeletonAnimation::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& t
 }
 
 } // namespace spine
+
+namespace platform::services::detail {
+void resetSkeletonData() { spine::dataCache().clear(); }
+} // namespace platform::services::detail

@@ -16,7 +16,6 @@
 #include "base/PlatformLog.h"
 #include "base/PlatformState.h"
 #include "compat_crt.h"
-#include "testing/Harness.h"
 
 namespace {
 
@@ -30,10 +29,6 @@ std::function<bool(int)>& keyQuery() {
 }
 _se_translator_function g_translator = nullptr;
 
-const bool g_hooked = [] {
-    platform::test::addResetHook([] { platform::windows::reset(); });
-    return true;
-}();
 
 char g_desktopTag;
 char g_otherWindowTag;

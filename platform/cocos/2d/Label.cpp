@@ -1,12 +1,13 @@
 #include "2d/Label.h"
 
+#include "base/PlatformState.h"
+
 #include <algorithm>
 
 #include "2d/FontMetrics.h"
 #include "base/FileUtils.h"
 #include "base/Macros.h"
 #include "renderer/Renderer.h"
-#include "testing/Harness.h"
 
 namespace cocos2d {
 
@@ -149,7 +150,7 @@ std::shared_ptr<FontMetrics> Label::metrics() const {
     float size = getRenderingFontSize();
     if (_currentLabelType == LabelType::BMFONT) {
         m = FontMetrics::forBMFont(_bmFontFullPath, _bmFontSize);
-    } else if (platform::test::fixedMetrics()) {
+    } else if (platform::state::fixedMetrics()) {
         m = FontMetrics::fixed(size);
     } else if (_currentLabelType == LabelType::TTF) {
         m = FontMetrics::forTTF(_ttfFullPath, size);

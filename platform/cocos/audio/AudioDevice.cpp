@@ -13,7 +13,7 @@
 #include "base/Director.h"
 #include "base/PlatformLog.h"
 #include "base/Scheduler.h"
-#include "testing/Workers.h"
+#include "base/WorkerRegistry.h"
 
 namespace platform::audio::device {
 namespace {
@@ -137,7 +137,7 @@ bool open() {
     Mix_ChannelFinished(onChannelFinished);
     d.loader = std::thread(loaderLoop);
     d.loader.detach();
-    platform::test::registerWorker([] {
+    platform::workers::add([] {
         Device& dev = device();
         std::lock_guard<std::mutex> lock(dev.loaderMutex);
         return dev.jobs.empty() && !dev.loaderBusy;

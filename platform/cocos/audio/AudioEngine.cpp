@@ -15,7 +15,6 @@
 #include "base/PlatformLog.h"
 #include "base/PlatformState.h"
 #include "base/Scheduler.h"
-#include "testing/Harness.h"
 
 namespace cocos2d::experimental {
 namespace {
@@ -135,11 +134,6 @@ void tick(float) {
     if (e.sounds.empty()) stopTicking();
 }
 
-const bool g_hooked = [] {
-    platform::test::addResetHook([] { platform::audio::reset(); });
-    platform::test::addSetupHook([] { platform::audio::reset(); });
-    return true;
-}();
 
 } // namespace
 

@@ -11,8 +11,7 @@
 #include "base/Director.h"
 #include "base/PlatformLog.h"
 #include "base/Scheduler.h"
-#include "testing/Harness.h"
-#include "testing/Workers.h"
+#include "base/WorkerRegistry.h"
 
 namespace platform::http {
 namespace {
@@ -80,11 +79,6 @@ int checkAbort(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return abort && abort->load() ? 1 : 0;
 }
 
-const bool g_hooked = [] {
-    test::addSetupHook([] { useScripted(); });
-    test::addResetHook([] { reset(); });
-    return true;
-}();
 
 } // namespace
 
@@ -228,7 +222,7 @@ struct HttpClient::Worker {
 HttpClient::HttpClient()
     : _immediateRunning(std::make_shared<std::atomic<int>>(0)), _abort(std::make_shared<std::atomic<bool>>(false)) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    _workerHandle = platform::test::registerWorker([this] { return isIdle(); });
+    _workerHandle = platform::workers::add([this] { return isIdle(); });
 }
 
 HttpClient::~HttpClient() {
@@ -241,7 +235,7 @@ HttpClient::~HttpClient() {
         _worker->wake.notify_all();
         _worker->thread.join();
     }
-    platform::test::unregisterWorker(_workerHandle);
+    platform::workers::remove(_workerHandle);
 }
 
 HttpClient* HttpClient::getInstance() {

@@ -3,7 +3,6 @@
 #include "base/Macros.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
-#include "testing/Harness.h"
 
 namespace cocos2d {
 namespace {
@@ -14,16 +13,6 @@ std::unordered_map<GLProgram*, GLProgramState*>& shared() {
     return *states;
 }
 
-struct ResetShared {
-    ResetShared() {
-        platform::test::addResetHook([] {
-            auto old = std::move(shared());
-            shared().clear();
-            for (auto& kv : old) kv.second->release();
-        });
-    }
-};
-ResetShared g_resetShared;
 
 } // namespace
 
@@ -132,3 +121,11 @@ const GLProgramState::UniformValue* GLProgramState::getUniformValue(const std::s
 }
 
 } // namespace cocos2d
+
+namespace platform::services::detail {
+void resetProgramStates() {
+    auto old = std::move(cocos2d::shared());
+    cocos2d::shared().clear();
+    for (auto& kv : old) kv.second->release();
+}
+} // namespace platform::services::detail

@@ -6,17 +6,12 @@
 #include "base/GLView.h"
 #include "base/PlatformState.h"
 #include "renderer/Renderer.h"
-#include "testing/Harness.h"
 
 namespace cocos2d::gl {
 namespace {
 BlendFunc g_blend = BlendFunc::ALPHA_PREMULTIPLIED;
 bool g_blendEnabled = true;
 
-struct ResetMirror {
-    ResetMirror() { platform::test::addResetHook([] { resetState(); }); }
-};
-ResetMirror g_resetMirror;
 
 void record(platform::render::DrawRecord::Kind kind) {
     platform::render::DrawRecord r;

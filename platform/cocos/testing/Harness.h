@@ -49,9 +49,9 @@ private:
     bool _ownsWritable = false;
 };
 
-// Functions run when a harness is torn down, so each module can put its switches back.
+// A test's own clean-up and set-up around every harness. Engine and program services do not use
+// these: the harness rebuilds them through platform::services::rebuildAll().
 void addResetHook(const std::function<void()>& hook);
-// Functions run when a harness is built (after the basic set-up).
 void addSetupHook(const std::function<void()>& hook);
 
 // Drains the autorelease pool outside a frame.
