@@ -63,9 +63,9 @@ public:
         _globalOrder = globalZ;
     }
     void execute() override {
-        for (const auto& r : records) platform::render::appendRecord(r);
+        for (const auto& r : records) platform::render::submit(r);
     }
-    std::vector<platform::render::DrawRecord> records;
+    std::vector<platform::render::Command> records;
 };
 
 } // namespace
@@ -217,20 +217,20 @@ cocos2d::Rect SkeletonAnimation::getBoundingBox() const {
 // One textured quad per visible region, mirrored about the node's origin when flipped; the
 // debug flags add a record of the pose's bounds each.
 void SkeletonAnimation::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t) {
-    using platform::render::DrawRecord;
+    using platform::render::Command;
+    using platform::render::Kind;
     auto command = std::make_unique<RecordsCommand>(getGlobalZOrder());
     float flipX = _skeleton->flipX ? -1.0f : 1.0f, flipY = _skeleton->flipY ? -1.0f : 1.0f;
     const cocos2d::Color3B& tint = getDisplayedColor();
     float corners[8];
     for (const auto& slot : _skeleton->slots) {
         if (!_skeleton->regionCorners(*slot, corners)) continue;
-        DrawRecord r;
-        r.kind = DrawRecord::Kind::Quad;
+        Command r;
+        r.kind = Kind::Quad;
         r.node = this;
-        r.name = getName();
         const spAtlasRegion* region = slot->attachment->region;
         if (region) {
-            r.textureKey = region->page ? region->page->texturePath : "";
+            if (region->page) r.textureKey = region->page->texturePath;
             r.textureRect = cocos2d::Rect(static_cast<float>(region->x), static_cast<float>(region->y),
                                           static_cast<float>(region->width), static_cast<float>(region->height));
         }
@@ -242,16 +242,15 @@ void SkeletonAnimation::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& t
                                    static_cast<cocos2d::GLubyte>(tint.b * c.b * ac.b));
         r.opacity = static_cast<uint8_t>(getDisplayedOpacity() * c.a * ac.a);
         r.blend = _blendFunc;
-        r.program = "spine";
+        r.programName = "spine";
         r.globalZ = getGlobalZOrder();
         command->records.push_back(r);
     }
     auto debugRecord = [&](const char* what) {
         cocos2d::Rect b = getSkeletonBounds();
-        DrawRecord r;
-        r.kind = DrawRecord::Kind::Primitive;
+        Command r;
+        r.kind = Kind::Primitive;
         r.node = this;
-        r.name = getName();
         r.text = what;
         r.corners[0] = transform.transformPoint2(cocos2d::Vec2(b.getMinX(), b.getMinY()));
         r.corners[1] = transform.transformPoint2(cocos2d::Vec2(b.getMaxX(), b.getMinY()));

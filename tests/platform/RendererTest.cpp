@@ -145,6 +145,20 @@ TEST(RendererTest, RenderTextureBracketsWhatIsVisitedBetweenBeginAndEnd) {
     expectNear(Vec2(168, 116), frame[0].corners[0]);   // flipped vertically: texture bottom at the top
     expectNear(Vec2(232, 84), frame[0].corners[2]);
     EXPECT_EQ(BlendFunc::ALPHA_PREMULTIPLIED, frame[0].blend);
+
+    // One node visited twice before a render (into the target, then moved, on screen) draws twice.
+    rt->begin();
+    a->visit();
+    rt->end();
+    a->setPosition(Vec2(100, 50));
+    a->visit();
+    Director::getInstance()->getRenderer()->render();
+    const auto twice = platform::render::lastFrame();
+    ASSERT_EQ(4u, twice.size());
+    EXPECT_EQ(rt->getTargetId(), twice[1].targetId);
+    expectNear(Vec2(5, 5), twice[1].corners[0]);
+    EXPECT_EQ(0, twice[3].targetId);
+    expectNear(Vec2(95, 45), twice[3].corners[0]);
     a->release();
     b->release();
 }

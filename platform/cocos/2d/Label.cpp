@@ -395,8 +395,10 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (_contentDirty) updateContent();
     if (_utf8Text.empty()) return;
-    platform::render::DrawRecord r;
-    r.kind = platform::render::DrawRecord::Kind::Label;
+    DrawCommand* command = renderer->commandFor(&_drawCommand);
+    platform::render::Command& r = command->command;
+    r = platform::render::Command();
+    r.kind = platform::render::Kind::Label;
     Renderer::fillFromNode(&r, this, transform, Rect(0, 0, _contentSize.width, _contentSize.height));
     r.color = Color3B(static_cast<GLubyte>(_displayedColor.r * _textColor.r / 255),
                       static_cast<GLubyte>(_displayedColor.g * _textColor.g / 255),
@@ -409,7 +411,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     default: r.textureKey = _systemFont; break;
     }
     r.blend = _blendFunc;
-    renderer->addRecord(r);
+    renderer->addDraw(command);
 }
 
 std::string Label::getDescription() const { return "<Label | Text = " + _utf8Text + ">"; }

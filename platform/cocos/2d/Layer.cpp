@@ -93,7 +93,7 @@ void LayerColor::changeHeight(float h) { setContentSize(Size(_contentSize.width,
 void LayerColor::changeWidthAndHeight(float w, float h) { setContentSize(Size(w, h)); }
 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
-    renderer->addColorQuad(this, transform, _contentSize, _displayedColor, _displayedOpacity, _blendFunc);
+    renderer->addColorQuad(&_drawCommand, this, transform, _contentSize, _displayedColor, _displayedOpacity, _blendFunc);
 }
 
 } // namespace cocos2d

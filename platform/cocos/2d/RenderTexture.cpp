@@ -9,7 +9,8 @@
 
 namespace cocos2d {
 
-using platform::render::DrawRecord;
+using platform::render::Command;
+using platform::render::Kind;
 
 namespace {
 int nextTargetId() {
@@ -66,13 +67,12 @@ void RenderTexture::begin() {
     renderer->addOwnedCommand(std::move(group));
     renderer->pushGroup(queue);
     ++_openGroups;
-    DrawRecord r;
-    r.kind = DrawRecord::Kind::TargetBegin;
+    Command r;
+    r.kind = Kind::TargetBegin;
     r.node = this;
-    r.name = _name;
-    r.textureKey = _texture->getPath();
+    r.texture = _texture;
     r.targetId = _targetId;
-    renderer->addRecord(r, RenderCommand::Type::CUSTOM_COMMAND);
+    renderer->addOwnedDraw(r);
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -81,13 +81,12 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::addClear(const Color4F& color) {
-    DrawRecord r;
-    r.kind = DrawRecord::Kind::Clear;
+    Command r;
+    r.kind = Kind::Clear;
     r.node = this;
-    r.name = _name;
-    r.textureKey = _texture->getPath();
+    r.texture = _texture;
     r.clearColor = color;
-    Director::getInstance()->getRenderer()->addRecord(r, RenderCommand::Type::CUSTOM_COMMAND);
+    Director::getInstance()->getRenderer()->addOwnedDraw(r);
 }
 
 void RenderTexture::end() {
@@ -96,13 +95,12 @@ void RenderTexture::end() {
         return;
     }
     Renderer* renderer = Director::getInstance()->getRenderer();
-    DrawRecord r;
-    r.kind = DrawRecord::Kind::TargetEnd;
+    Command r;
+    r.kind = Kind::TargetEnd;
     r.node = this;
-    r.name = _name;
-    r.textureKey = _texture->getPath();
+    r.texture = _texture;
     r.targetId = _targetId;
-    renderer->addRecord(r, RenderCommand::Type::CUSTOM_COMMAND);
+    renderer->addOwnedDraw(r);
     renderer->popGroup();
     --_openGroups;
 }

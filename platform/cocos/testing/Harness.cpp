@@ -68,6 +68,8 @@ Harness::Harness(const HarnessOptions& options) : _options(options) {
     seedRandomHelper(options.seed);
     platform::state::setFixedMetrics(options.fixedMetrics);
     platform::state::setDecodeOnMainThread(true);
+    platform::render::recordingBackend().clear();
+    platform::render::setBackend(options.recordDraws ? &platform::render::recordingBackend() : nullptr);
 
     if (options.writablePath.empty()) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "platform-test-XXXXXX").string();
@@ -121,6 +123,7 @@ Harness::~Harness() {
     FileUtils::getInstance()->reset();
     GLContextAttrs defaultAttrs;
     GLView::setGLContextAttrs(defaultAttrs);
+    platform::render::setBackend(nullptr);
     Clock::uninstallManual();
     setSleepImmediate(false);
     state::reset();

@@ -9,6 +9,7 @@
 
 #include "base/GLView.h"
 #include "math/Geometry.h"
+#include "testing/RecordingRenderer.h"
 
 namespace platform::test {
 
@@ -20,6 +21,7 @@ struct HarnessOptions {
     std::string writablePath;                 // empty: a fresh temporary folder
     unsigned int seed = 1;
     bool fixedMetrics = true;
+    bool recordDraws = true;                  // false: the null render backend, as production runs
 };
 
 // The manual clock a harness installs, as the tests reach it: h.clock().advance(ms).
