@@ -40,7 +40,7 @@ struct Engine {
     std::map<int, Sound> sounds;
     int nextId = 0;
     int maxInstances = 32;
-    std::vector<platform::audio::Call> calls;
+    platform::audio::CallListener* listener = nullptr;
     std::unordered_map<std::string, float> testDurations;
     std::unordered_map<std::string, float> fileDurations;   // by full path; negative = unreadable
     Scheduler* ticking = nullptr;
@@ -55,8 +55,8 @@ Engine& engine() {
 
 char g_tickTarget;
 
-void record(const std::string& op, int id, const std::string& path = "", float volume = 0, bool loop = false) {
-    engine().calls.push_back(platform::audio::Call{op, id, path, volume, loop});
+void record(std::string_view op, int id, std::string_view path = {}, float volume = 0, bool loop = false) {
+    if (auto* listener = engine().listener) listener->call(op, id, path, volume, loop);
 }
 
 Sound* find(int id) {
@@ -361,8 +361,7 @@ namespace platform::audio {
 
 using cocos2d::experimental::engine;
 
-const std::vector<Call>& calls() { return engine().calls; }
-void clearCalls() { engine().calls.clear(); }
+void setCallListener(CallListener* listener) { engine().listener = listener; }
 
 void finish(int id) {
     if (auto* s = cocos2d::experimental::find(id)) s->endRequested = true;
@@ -402,7 +401,6 @@ void reset() {
     cocos2d::experimental::stopTicking();
     if (platform::audio::device::isOpen()) platform::audio::device::haltAll();
     e.sounds.clear();
-    e.calls.clear();
     e.testDurations.clear();
     e.fileDurations.clear();
     e.nextId = 0;

@@ -102,6 +102,8 @@ Harness::Harness(const HarnessOptions& options) : _options(options) {
     // Selections a test run makes, and what a test that stopped half-way may have left behind.
     Director::getInstance()->getTextureCache()->dropRequests();
     platform::audio::reset();
+    platform::audio::clearCalls();
+    platform::audio::setCallListener(&platform::audio::recordingListener());
     platform::http::useScripted();
     steam_standin::reset();
     platform::input::installKeyStateQuery();
@@ -124,6 +126,8 @@ Harness::~Harness() {
     GLContextAttrs defaultAttrs;
     GLView::setGLContextAttrs(defaultAttrs);
     platform::render::setBackend(nullptr);
+    platform::audio::setCallListener(nullptr);
+    platform::audio::clearCalls();
     Clock::uninstallManual();
     setSleepImmediate(false);
     state::reset();

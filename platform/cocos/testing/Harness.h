@@ -9,6 +9,7 @@
 
 #include "base/GLView.h"
 #include "math/Geometry.h"
+#include "testing/RecordingAudio.h"
 #include "testing/RecordingRenderer.h"
 
 namespace platform::test {
