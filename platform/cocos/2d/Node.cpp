@@ -103,6 +103,7 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     }
     _children.pushBack(child);
     _reorderChildDirty = true;
+    ++s_sceneGraphVersion;
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = s_globalOrderOfArrival++;
     if (setTag) child->setTag(tag);
@@ -178,6 +179,7 @@ void Node::detachChild(Node* child, ssize_t, bool doCleanup) {
     child->setParent(nullptr);
     ssize_t index = _children.getIndex(child);   // callbacks may have changed the list
     if (index >= 0) _children.erase(index);
+    ++s_sceneGraphVersion;
     child->release();
 }
 
@@ -206,6 +208,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->_localZOrder == localZOrder) return;   // the same z again changes nothing
     _reorderChildDirty = true;
+    ++s_sceneGraphVersion;
     child->_orderOfArrival = s_globalOrderOfArrival++;
     child->_localZOrder = localZOrder;
 }
