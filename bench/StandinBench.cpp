@@ -37,17 +37,12 @@ namespace {
 
 constexpr const char* kSpriteImage = "tests/fixtures/engine/graphics/ball.png";
 
+// Production runs draw through the null render backend; so do these.
 platform::test::HarnessOptions benchOptions() {
     platform::test::HarnessOptions o;
     o.resourceRoots = {"."};
+    o.recordDraws = false;
     return o;
-}
-
-// The null render backend where the harness offers one; recording otherwise.
-void useNullRenderer(platform::test::Harness&) {
-#ifdef PLATFORM_HAS_RENDER_BACKENDS
-    platform::render::useNullBackend();
-#endif
 }
 
 Scene* sceneOfSprites(int count, bool withActions) {
@@ -70,7 +65,6 @@ Scene* sceneOfSprites(int count, bool withActions) {
 // 2000 sprites, with two repeating actions each or static: time and allocations per frame.
 void BM_SpriteFrame(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
-    useNullRenderer(h);
     sceneOfSprites(static_cast<int>(state.range(0)), state.range(1) != 0);
     h.steps(120);
     long long before = g_allocations.load();
@@ -87,7 +81,6 @@ BENCHMARK(BM_SpriteFrame)->Args({2000, 1})->Args({2000, 0})->Unit(benchmark::kMi
 // Nodes with one action, one timer and one touch listener each: add all, then remove all.
 void BM_RegisterAndRemove(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
-    useNullRenderer(h);
     auto* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
     h.step();
@@ -115,7 +108,6 @@ BENCHMARK(BM_RegisterAndRemove)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillise
 // One tap over a scene of nodes that each listen for touches.
 void BM_TouchAtManyNodes(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
-    useNullRenderer(h);
     auto* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
     h.step();
@@ -192,8 +184,7 @@ long residentKb() {
 void BM_LongRun(benchmark::State& state) {
     for (auto _ : state) {
         platform::test::Harness h(benchOptions());
-        useNullRenderer(h);
-        if (state.range(1) > 0) sceneOfSprites(static_cast<int>(state.range(1)), true);
+            if (state.range(1) > 0) sceneOfSprites(static_cast<int>(state.range(1)), true);
         else Director::getInstance()->runWithScene(Scene::create());
         h.steps(1000);
         long early = residentKb();

@@ -1,5 +1,7 @@
 #include "2d/FontMetrics.h"
 
+#include "base/Utf8.h"
+
 #include <cctype>
 
 #include <stb/stb_truetype.h>
@@ -159,55 +161,13 @@ float FontMetrics::advance(uint32_t codePoint, uint32_t previous) const {
 }
 
 std::vector<uint32_t> FontMetrics::decodeUtf8(const std::string& text) {
-    std::vector<uint32_t> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        uint32_t cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c >> 5) == 0x6) { cp = c & 0x1F; extra = 1; }
-        else if ((c >> 4) == 0xE) { cp = c & 0x0F; extra = 2; }
-        else if ((c >> 3) == 0x1E) { cp = c & 0x07; extra = 3; }
-        else { ++i; out.push_back(0xFFFD); continue; }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= text.size()) { ok = false; break; }
-            auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc >> 6) != 0x2) { ok = false; break; }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return out;
+    std::u32string points = platform::utf8::decode(text);
+    return std::vector<uint32_t>(points.begin(), points.end());
 }
 
 std::string FontMetrics::encodeUtf8(const std::vector<uint32_t>& cps, size_t from, size_t to) {
     std::string out;
-    for (size_t i = from; i < to && i < cps.size(); ++i) {
-        uint32_t cp = cps[i];
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    for (size_t i = from; i < to && i < cps.size(); ++i) platform::utf8::append(out, cps[i]);
     return out;
 }
 

@@ -118,18 +118,27 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     if (_cascadeOpacityEnabled) updateCascadeOpacity();
 }
 
+// The first match in child order, without sorting: a loader adding siblings one by one and
+// looking each up would otherwise sort the whole list again per child.
+template <class Match>
+static Node* firstInChildOrder(const Vector<Node*>& children, bool sorted, Match match) {
+    Node* best = nullptr;
+    for (Node* child : children) {
+        if (!match(child)) continue;
+        if (sorted) return child;
+        if (!best || child->getLocalZOrder() < best->getLocalZOrder() ||
+            (child->getLocalZOrder() == best->getLocalZOrder() && child->getOrderOfArrival() < best->getOrderOfArrival()))
+            best = child;
+    }
+    return best;
+}
+
 Node* Node::getChildByTag(int tag) const {
-    sortIfDirty();
-    for (Node* child : _children)
-        if (child->_tag == tag) return child;
-    return nullptr;
+    return firstInChildOrder(_children, !_reorderChildDirty, [tag](Node* c) { return c->_tag == tag; });
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    sortIfDirty();
-    for (Node* child : _children)
-        if (child->_name == name) return child;
-    return nullptr;
+    return firstInChildOrder(_children, !_reorderChildDirty, [&name](Node* c) { return c->_name == name; });
 }
 
 Vector<Node*>& Node::getChildren() {
