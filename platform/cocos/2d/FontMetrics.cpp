@@ -99,7 +99,27 @@ std::shared_ptr<FontMetrics> FontMetrics::forTTF(const std::string& fullPath, fl
     return m;
 }
 
+namespace {
+// Parsed once per file and size: a label reads its metrics again at every change of text.
+std::unordered_map<std::string, std::shared_ptr<FontMetrics>>& bitmapFonts() {
+    static std::unordered_map<std::string, std::shared_ptr<FontMetrics>> fonts;
+    return fonts;
+}
+} // namespace
+
+void FontMetrics::clearCache() { bitmapFonts().clear(); }
+
 std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath, float fontSize) {
+    std::string key = fullPath + '\n' + std::to_string(fontSize);
+    auto& cache = bitmapFonts();
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+    auto metrics = readBMFont(fullPath, fontSize);
+    cache.emplace(std::move(key), metrics);
+    return metrics;
+}
+
+std::shared_ptr<FontMetrics> FontMetrics::readBMFont(const std::string& fullPath, float fontSize) {
     std::ifstream in(fullPath);
     if (!in) return nullptr;
     auto m = std::make_shared<FontMetrics>();
