@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "base/Clock.h"
+#include "base/Numbers.h"
 #include "compat_crt.h"
 #include "testing/Harness.h"
 
@@ -296,4 +297,36 @@ TEST(MainThreadDeathTest, NodesAndCountsFromAWorkerStopADebugBuild) {
     }
     shared->release();
 #endif
+}
+
+// The one number reader: whole-text parses refuse anything but one decimal number; data-file
+// fields take the leading number, as the C functions they replace did, without the locale.
+TEST(Numbers, WholeTextAndLeadingNumbers) {
+    struct Row {
+        const char* text;
+        bool whole;
+        float value;     // when whole
+        float leading;
+    };
+    const Row rows[] = {
+        {"1.5", true, 1.5f, 1.5f},   {"-2", true, -2, -2},      {"+3", true, 3, 3},
+        {".5", true, 0.5f, 0.5f},    {"1e2", true, 100, 100},  {" 4", false, 0, 4},
+        {"5px", false, 0, 5},        {"0x10", false, 0, 0},    {"inf", false, 0, 0},
+        {"nan", false, 0, 0},        {"", false, 0, 0},        {"+-1", false, 0, 0},
+        {"1e99", false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        float parsed = -7;
+        EXPECT_EQ(row.whole, platform::numbers::parseFloat(row.text, parsed)) << row.text;
+        EXPECT_FLOAT_EQ(row.whole ? row.value : -7, parsed) << row.text;
+        EXPECT_FLOAT_EQ(row.leading, platform::numbers::leadingFloat(row.text)) << row.text;
+    }
+    int i = 0;
+    EXPECT_TRUE(platform::numbers::parseInt("-42", i));
+    EXPECT_EQ(-42, i);
+    EXPECT_FALSE(platform::numbers::parseInt("4.2", i));
+    EXPECT_FALSE(platform::numbers::parseInt("99999999999", i));
+    EXPECT_EQ(INT_MAX, platform::numbers::leadingInt("99999999999"));
+    EXPECT_EQ(12, platform::numbers::leadingInt(" 12,13"));
+    EXPECT_EQ(7, Value("7 apples").asInt());
 }

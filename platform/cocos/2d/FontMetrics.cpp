@@ -1,7 +1,5 @@
 #include "2d/FontMetrics.h"
 
-#include "base/Utf8.h"
-
 #include <cctype>
 
 #include <stb/stb_truetype.h>
@@ -14,6 +12,8 @@
 #include <sstream>
 
 #include "base/Macros.h"
+#include "base/Numbers.h"
+#include "base/Utf8.h"
 
 namespace cocos2d {
 
@@ -132,9 +132,9 @@ std::shared_ptr<FontMetrics> FontMetrics::readBMFont(const std::string& fullPath
         std::string tag = line.substr(0, line.find(' '));
         auto f = fntFields(line);
         if (tag == "info") {
-            infoSize = std::fabs(std::strtof(f["size"].c_str(), nullptr));
+            infoSize = std::fabs(platform::numbers::leadingFloat(f["size"]));
         } else if (tag == "common") {
-            m->_lineHeight = std::strtof(f["lineHeight"].c_str(), nullptr);
+            m->_lineHeight = platform::numbers::leadingFloat(f["lineHeight"]);
             sawCommon = true;
         } else if (tag == "page") {
             if (m->_pageFile.empty()) {
@@ -142,8 +142,8 @@ std::shared_ptr<FontMetrics> FontMetrics::readBMFont(const std::string& fullPath
                 m->_pageFile = dir + f["file"];
             }
         } else if (tag == "char") {
-            auto id = static_cast<uint32_t>(std::strtoul(f["id"].c_str(), nullptr, 10));
-            m->_bmAdvances[id] = std::strtof(f["xadvance"].c_str(), nullptr);
+            auto id = static_cast<uint32_t>(platform::numbers::leadingInt(f["id"]));
+            m->_bmAdvances[id] = platform::numbers::leadingFloat(f["xadvance"]);
         }
     }
     if (!sawCommon) return nullptr;

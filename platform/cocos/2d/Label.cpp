@@ -1,12 +1,11 @@
 #include "2d/Label.h"
 
-#include "base/PlatformState.h"
-
 #include <algorithm>
 
 #include "2d/FontMetrics.h"
 #include "base/FileUtils.h"
 #include "base/Macros.h"
+#include "base/PlatformState.h"
 #include "renderer/Renderer.h"
 
 namespace cocos2d {

@@ -1,7 +1,5 @@
 #include "2d/Node.h"
 
-#include "base/MainThread.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include "base/ActionManager.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/MainThread.h"
 #include "base/Touch.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"

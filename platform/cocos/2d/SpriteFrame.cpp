@@ -5,6 +5,7 @@
 
 #include "base/Director.h"
 #include "base/Macros.h"
+#include "base/Numbers.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -90,11 +91,11 @@ std::vector<float> numbers(const std::string& text) {
     const char* p = text.c_str();
     while (*p) {
         if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
-            char* end = nullptr;
-            float v = std::strtof(p, &end);
-            if (end == p) { ++p; continue; }
+            float v = 0;
+            size_t used = platform::numbers::parseFloatPrefix(p, v);
+            if (used == 0) { ++p; continue; }
             out.push_back(v);
-            p = end;
+            p += used;
         } else {
             ++p;
         }
