@@ -40,12 +40,7 @@ Node::~Node() {
 
 Node* Node::create() {
     Node* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return autoreleasedIf(node, node->init());
 }
 
 bool Node::init() { return true; }

@@ -18,12 +18,7 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated, const Vec2& offset,
                                  const Size& originalSize) {
     auto* f = new SpriteFrame();
-    if (f->initWithTextureFilename(filename, rect, rotated, offset, originalSize)) {
-        f->autorelease();
-        return f;
-    }
-    delete f;
-    return nullptr;
+    return autoreleasedIf(f, f->initWithTextureFilename(filename, rect, rotated, offset, originalSize));
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
@@ -33,12 +28,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                             const Size& originalSize) {
     auto* f = new SpriteFrame();
-    if (f->initWithTexture(texture, rect, rotated, offset, originalSize)) {
-        f->autorelease();
-        return f;
-    }
-    delete f;
-    return nullptr;
+    return autoreleasedIf(f, f->initWithTexture(texture, rect, rotated, offset, originalSize));
 }
 
 SpriteFrame::~SpriteFrame() { CC_SAFE_RELEASE(_texture); }
