@@ -176,7 +176,15 @@ TEST(MainThreadDeathTest, OtherEntryPointsFromAWorkerStopADebugBuild) {
 #else
     Director::getInstance();
     static int owner = 0;
+    // Node creation and reference counts too.
+    static Ref* shared = nullptr;
+    shared = Node::create();
+    shared->retain();
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"Node::create", [] { Node::create(); }},
+        {"retain", [] { shared->retain(); }},
+        {"release", [] { shared->release(); }},
+        {"autorelease", [] { shared->autorelease(); }},
         {"unschedule", [] { Director::getInstance()->getScheduler()->unschedule("k", &owner); }},
         {"unscheduleAllForTarget", [] { Director::getInstance()->getScheduler()->unscheduleAllForTarget(&owner); }},
         {"removeEventListener", [] { Director::getInstance()->getEventDispatcher()->removeEventListener(nullptr); }},
@@ -192,6 +200,7 @@ TEST(MainThreadDeathTest, OtherEntryPointsFromAWorkerStopADebugBuild) {
             "called from a worker thread")
             << what;
     }
+    shared->release();
 #endif
 }
 
@@ -269,34 +278,6 @@ TEST(ValueConversion, OutOfRangeNumbersClampToInt) {
     for (const Row& row : rows) EXPECT_EQ(row.value.asInt(), row.expected) << row.value.asDouble();
     EXPECT_EQ(Value(-5.0).asUnsignedInt(), 0u);
     EXPECT_EQ(Value(1e12).asUnsignedInt(), UINT_MAX);
-}
-
-// Node creation and reference counting belong to the main thread.
-TEST(MainThreadDeathTest, NodesAndCountsFromAWorkerStopADebugBuild) {
-#ifdef NDEBUG
-    GTEST_SKIP() << "checked in debug builds only";
-#else
-    Director::getInstance();
-    static Ref* shared = nullptr;
-    shared = Node::create();
-    shared->retain();
-    const std::vector<std::pair<const char*, std::function<void()>>> calls = {
-        {"Node::create", [] { Node::create(); }},
-        {"retain", [] { shared->retain(); }},
-        {"release", [] { shared->release(); }},
-        {"autorelease", [] { shared->autorelease(); }},
-    };
-    for (auto& [what, call] : calls) {
-        EXPECT_DEATH(
-            {
-                std::thread worker(call);
-                worker.join();
-            },
-            "called from a worker thread")
-            << what;
-    }
-    shared->release();
-#endif
 }
 
 // The one number reader: whole-text parses refuse anything but one decimal number; data-file
