@@ -97,6 +97,17 @@ class Game:
         self.actions = {}
         self.winner = None
         self.outcome_told = set()
+        self.rounds = 0
+
+    def new_round(self):
+        """Both sides chose a rematch: same players and game id, a fresh match to judge."""
+        self.rounds += 1
+        self.winner = None
+        self.outcome_told = set()
+        for player in self.players:
+            self.data[player] = ""
+            self.fresh[player] = False
+            self.loading[player] = 0
 
     def other(self, player):
         return self.players[1] if player == self.players[0] else self.players[0]
@@ -155,6 +166,13 @@ class MatchState:
         row = self.player(player_id)
         return {"id": str(row[0]), "nickname": row[1], "score": str(row[2])}
 
+    def release(self, player_id):
+        """The player leaves its game; a game both have left is forgotten."""
+        game_id = self.game_of.pop(player_id, None)
+        game = self.games.get(game_id)
+        if game is not None and not any(self.game_of.get(p) == game_id for p in game.players):
+            del self.games[game_id]
+
     def add_score(self, player_id, delta):
         self.db.execute("UPDATE players SET score = MAX(0, score + ?) WHERE id = ?", (delta, player_id))
 
@@ -205,13 +223,13 @@ class MatchState:
         game = self.games.get(game_id) if game_id else None
         if game is not None and game.winner is not None:
             # A decided match is over: a new search starts afresh.
-            self.game_of.pop(player_id, None)
+            self.release(player_id)
             game = None
         if state == "break" or state is None:
             self.pool.pop(player_id, None)
-            if game is not None and game.winner is None and game.search[player_id] != "started":
+            if game is not None and game.winner is None:
                 game.search[player_id] = "break"
-                self.game_of.pop(player_id, None)
+                self.release(player_id)
             return {"result": "ok", "game_id": 0, "opponent_state": "break"}
         if game is None:
             if state == "ready":
@@ -234,7 +252,7 @@ class MatchState:
         other = game.other(player_id)
         other_state = game.search[other]
         if other_state == "break":
-            self.game_of.pop(player_id, None)
+            self.release(player_id)
         return {
             "result": "ok",
             "game_id": game.id,
@@ -296,19 +314,28 @@ class MatchState:
             if game.winner is None:
                 # The first side to report ends the match: its claim is the verdict.
                 game.winner = player_id if state == "win" else other
+                game.actions = {}
                 loser = game.other(game.winner)
                 self.add_score(game.winner, game.bet)
                 self.add_score(loser, -game.bet)
-                self.db.execute("UPDATE matches SET winner = ?, finished = 1 WHERE id = ?", (game.winner, game.id))
+                if game.rounds == 0:
+                    self.db.execute("UPDATE matches SET winner = ?, finished = 1 WHERE id = ?", (game.winner, game.id))
+                else:
+                    self.db.execute(
+                        "INSERT INTO matches (player1, player2, bet, winner, finished) VALUES (?, ?, ?, ?, 1)",
+                        (game.players[0], game.players[1], game.bet, game.winner),
+                    )
                 self.db.commit()
             game.outcome_told.add(player_id)
             reply["state"] = "win" if game.winner == player_id else "lose"
         if action is not None:
             game.actions[player_id] = action
             if action == "break":
-                self.game_of.pop(player_id, None)
+                self.release(player_id)
         if other in game.actions:
             reply["opponent_action"] = game.actions[other]
+        if game.winner is not None and all(game.actions.get(p) == "restart" for p in game.players):
+            game.new_round()
         return reply
 
     def file(self, fields):

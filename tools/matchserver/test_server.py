@@ -156,6 +156,30 @@ class PairingAndRelay(ServerCase):
         scores = {row["id"]: row["score"] for row in self.post("/statistic.php", scores_count=10, scores_skip=0)["scores"]}
         self.assertEqual({str(a): "950", str(b): "1050"}, scores)
 
+    def test_a_rematch_agreed_by_both_is_judged_again(self):
+        a, b, game_id = self.pair()
+        self.post("/gamefinish.php", id=a, game_id=game_id, state="lose")
+        self.post("/gamefinish.php", id=a, game_id=game_id, action="restart")
+        self.assertEqual("restart", self.post("/gamefinish.php", id=b, game_id=game_id, action="restart")["opponent_action"])
+        # The first side still hears the answer; the new match has no verdict yet.
+        self.assertEqual("restart", self.post("/gamefinish.php", id=a, game_id=game_id, action="restart")["opponent_action"])
+        self.assertNotIn("outcome", self.post("/synchronize.php", id=a, game_id=game_id, game_data='{"id":0}'))
+        self.assertEqual('{"id":0}', self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["game_data"])
+        self.assertEqual("win", self.post("/gamefinish.php", id=a, game_id=game_id, state="win")["state"])
+        self.assertNotIn("opponent_action", self.post("/gamefinish.php", id=a, game_id=game_id, action="wait"))
+        scores = {row["id"]: row["score"] for row in self.post("/statistic.php", scores_count=10, scores_skip=0)["scores"]}
+        self.assertEqual({str(a): "1000", str(b): "1000"}, scores)
+        self.assertEqual(2, self.server.state.db.execute("SELECT COUNT(*) FROM matches WHERE finished = 1").fetchone()[0])
+
+    def test_a_game_both_sides_left_is_forgotten(self):
+        a, b, game_id = self.pair()
+        self.post("/gamefinish.php", id=a, game_id=game_id, state="win")
+        self.post("/gamefinish.php", id=a, game_id=game_id, action="break")
+        self.assertEqual("ok", self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["result"])
+        self.post("/gamefinish.php", id=b, game_id=game_id, action="break")
+        self.assertEqual({}, self.server.state.games)
+        self.assertEqual("error", self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["result"])
+
     def test_the_other_side_hears_the_verdict_through_synchronize(self):
         a, b, game_id = self.pair()
         self.post("/gamefinish.php", id=a, game_id=game_id, state="win")
