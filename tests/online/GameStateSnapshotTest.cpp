@@ -161,6 +161,22 @@ TEST(GameStateSnapshotRead, ValuesFromThePeerAreKeptInRange) {
     EXPECT_EQ(Point(0, 0), s.bonusitems[0].pos);
 }
 
+// Point texts from the peer are plain numbers: no random ranges, no screen anchors.
+TEST(GameStateSnapshotRead, PointTextsAreReadAsPlainNumbers) {
+    struct Row {
+        const char* text;
+        Point point;
+    };
+    const Row rows[] = {{"120.00x45.50", Point(120, 45.5f)}, {"-3x-4.25", Point(-3, -4.25f)}, {"1..5x3", Point(1, 3)},
+                        {"right:10x5", Point(0, 5)},       {"7", Point(0, 0)},                {"", Point(0, 0)},
+                        {"2x3x4", Point(2, 3)}};
+    for (const Row& row : rows) {
+        GameStateSnapshot s = readText(std::string(R"({"bonusitems":[{"pos":")") + row.text + "\"}]}");
+        ASSERT_EQ(1u, s.bonusitems.size()) << row.text;
+        EXPECT_EQ(row.point, s.bonusitems[0].pos) << row.text;
+    }
+}
+
 TEST(GameStateSnapshotRead, ListsStopAtTheirCap) {
     std::string text = R"({"bonusitems":[)";
     for (int i = 0; i < GameStateSnapshot::kMaxListEntries + 10; ++i) text += std::string(i ? "," : "") + "{}";
