@@ -168,7 +168,7 @@ void OnlineConnector::post(const std::string& address, const std::string& body, 
     request->setRequestData(body.data(), body.size());
     request->setResponseCallback([this, reply](network::HttpClient*, network::HttpResponse* response) {
         bool ok = response && response->isSucceed();
-        onReply(ok, ok || response ? response->getResponseDataString() : std::string(), reply);
+        onReply(ok, ok ? response->getResponseDataString() : std::string(), reply);
     });
     network::HttpClient::getInstance()->send(request);
     request->release();
@@ -183,7 +183,8 @@ void OnlineConnector::onReply(bool ok, const std::string& received, const ReplyF
         _retryDelay = 0;
     else
         _retryDelay = _retryDelay <= 0 ? kFirstRetryDelay : std::min(kMaxRetryDelay, _retryDelay * 2);
-    std::string body = ok ? received : std::string();
+    // A failed request answers with an empty body, whatever the response held.
+    const std::string& body = received;
     Singlton<LogLayer>::shared();
     log(ok ? "< " + std::to_string(body.size()) + " bytes" : std::string("< failed"));
     float elapsed = static_cast<float>(compat::clock() - lastSendClock) / 1000.0f;
