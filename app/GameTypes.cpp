@@ -1,6 +1,12 @@
 #include "app/GameTypes.h"
 
 #include "app/CustomClassReader.h"
+#include "battle/units/IndicatorNode.h"
+#include "battle/units/ProgressIndicatorNode.h"
+#include "battle/units/Unit.h"
+#include "cards/RewardCard.h"
+#include "cards/RewardScore.h"
+#include "cards/UICard.h"
 #include "cocostudio/CSLoader.h"
 #include "framework/factory/Factory.h"
 #include "framework/nodes/NodeParameters.h"
@@ -21,7 +27,7 @@ void registerGameTypes() {
     // factory.registerType<EventHeroTestDrive>("herotestsrive");  // sic: the data spells it so
     // factory.registerType<EventHeroMoveTo>("heromove");                          // battle/
     // factory.registerType<EventGrid>("eventgrid");                               // battle/
-    // factory.registerType<Unit>("unit");                                         // battle/units/
+    factory.registerType<Unit>("unit");
     // factory.registerType<Hero>("hero");                                         // battle/units/
     // factory.registerType<HeroIncognito>("heroincognito");                      // battle/units/
     // factory.registerType<UnitDesant>("desant");                                 // battle/units/
@@ -31,11 +37,11 @@ void registerGameTypes() {
     // factory.registerType<UnitWithFadeEffects>("creep");                        // battle/units/
     // factory.registerType<Bullet>("bullet");                                     // battle/units/
     // factory.registerType<UnitRocket>("unitrocket");                             // battle/units/
-    // factory.registerType<IndicatorNode>("indicator_node");                      // battle/units/
-    // factory.registerType<ProgressIndicatorNode>("progressindicator_node");     // battle/units/
-    // factory.registerType<RewardScore>("rewardscore");                           // cards/
-    // factory.registerType<RewardCard>("rewardcard");                             // cards/
-    // factory.registerType<UICard>("uicard");                                     // cards/
+    factory.registerType<IndicatorNode>("indicator_node");
+    factory.registerType<ProgressIndicatorNode>("progressindicator_node");
+    factory.registerType<RewardScore>("rewardscore");
+    factory.registerType<RewardCard>("rewardcard");
+    factory.registerType<UICard>("uicard");
     // factory.registerType<UICardInfo>("uicardinfo");                             // cards/
     // factory.registerType<CardsStack>("cardstack");                              // cards/
     // factory.registerType<HeroButton>("herobutton");                             // battlescreen/
