@@ -48,6 +48,8 @@ TEST_F(NodePropertyRowsTest, SpriteRows) {
     EXPECT_TRUE(set(sprite, "image", "##img##"));
     ASSERT_TRUE(sprite->getTexture());
     EXPECT_NE(std::string::npos, sprite->getTexture()->getPath().find("fx/spark1.png"));
+    // A plain file is no frame that went missing: nothing to report.
+    EXPECT_FALSE(logged("SpriteFrameCache"));
 
     EXPECT_TRUE(set(sprite, "blending", "additive"));
     EXPECT_EQ(GLenum(GL_SRC_ALPHA), sprite->getBlendFunc().src);
