@@ -226,8 +226,8 @@ TEST_F(NodePropertyWidgetRowsTest, MenuItemRows) {
     EXPECT_TRUE(set(item, "scale_effect", "no"));
     EXPECT_FALSE(item->isScaleEffect());
     xmlLoader::setMacro("click", "sound/other.wav");
-    EXPECT_TRUE(set(item, "sound", "sound/click.wav"));
-    EXPECT_EQ("sound/click.wav", item->getSound());
+    EXPECT_TRUE(set(item, "sound", "##click##"));
+    EXPECT_EQ("sound/other.wav", item->getSound());
 }
 
 TEST_F(NodePropertyWidgetRowsTest, MenuItemRebuildsItsLabelsOnlyForANewFontSize) {
