@@ -29,6 +29,11 @@ namespace cocostudio {
 
 namespace {
 
+// Frames and speeds of a timeline are bounded so that playing any file stays in range: over
+// 77 hours at 60 frames a second, and a thousand times the normal speed.
+const int kMaxFrame = 1 << 24;
+const float kMaxSpeed = 1000;
+
 // Numbers are plain decimals: no hex, no inf or nan, nothing after them.
 bool toFloat(const std::string& s, float* out) {
     if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
@@ -341,6 +346,17 @@ bool SceneBuilder::readInt(pugi::xml_node element, const char* name, int* out) {
     return false;
 }
 
+bool SceneBuilder::readFrame(pugi::xml_node element, const char* name, int* out) {
+    int frame = 0;
+    if (!readInt(element, name, &frame)) return false;
+    if (frame < 0 || frame > kMaxFrame) {
+        warn(element, "frame %s=\"%d\" outside 0..%d, ignored", name, frame, kMaxFrame);
+        return false;
+    }
+    *out = frame;
+    return true;
+}
+
 bool SceneBuilder::readBool(pugi::xml_node element, const char* name, bool* out) {
     pugi::xml_attribute attribute = element.attribute(name);
     if (!attribute) return false;
@@ -645,9 +661,12 @@ timeline::ActionTimeline* SceneBuilder::buildTimeline() {
     if (!element) return result;
     checkAttributes(element, {"duration", "speed"});
     int duration = 0;
-    if (readInt(element, "duration", &duration)) result->setDuration(std::max(0, duration));
+    if (readFrame(element, "duration", &duration)) result->setDuration(duration);
     float speed = 1;
-    if (readFloat(element, "speed", &speed)) result->setTimeSpeed(speed);
+    if (readFloat(element, "speed", &speed)) {
+        if (speed >= 0 && speed <= kMaxSpeed) result->setTimeSpeed(speed);
+        else warn(element, "speed=\"%g\" outside 0..%g, ignored", speed, kMaxSpeed);
+    }
 
     for (pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -656,7 +675,7 @@ timeline::ActionTimeline* SceneBuilder::buildTimeline() {
             checkAttributes(child, {"name", "start", "end"});
             int start = 0, end = 0;
             std::string name = child.attribute("name").value();
-            if (name.empty() || !readInt(child, "start", &start) || !readInt(child, "end", &end)) {
+            if (name.empty() || !readFrame(child, "start", &start) || !readFrame(child, "end", &end)) {
                 warn(child, "an animation needs name, start and end; ignored");
                 continue;
             }
@@ -664,7 +683,7 @@ timeline::ActionTimeline* SceneBuilder::buildTimeline() {
         } else if (tag == "Event") {
             checkAttributes(child, {"frame", "name", "node"});
             int frame = 0;
-            if (!readInt(child, "frame", &frame) || !child.attribute("name")) {
+            if (!readFrame(child, "frame", &frame) || !child.attribute("name")) {
                 warn(child, "an event needs frame and name; ignored");
                 continue;
             }
@@ -708,7 +727,7 @@ void SceneBuilder::parseTrack(timeline::ActionTimeline* timeline, pugi::xml_node
         }
         checkAttributes(keyElement, {"frame", "value", "tween"});
         timeline::ActionTimeline::Key key;
-        if (!readInt(keyElement, "frame", &key.frame)) {
+        if (!readFrame(keyElement, "frame", &key.frame)) {
             warn(keyElement, "a key needs a frame; ignored");
             continue;
         }

@@ -90,6 +90,8 @@ private:
     bool readInt(pugi::xml_node element, const char* name, int* out);
     bool readBool(pugi::xml_node element, const char* name, bool* out);
     bool readPair(pugi::xml_node element, const char* name, float* a, float* b);
+    // A frame number of the timeline: also false (and a log line) outside 0..kMaxFrame.
+    bool readFrame(pugi::xml_node element, const char* name, int* out);
 
     void parseTrack(timeline::ActionTimeline* timeline, pugi::xml_node element);
 
