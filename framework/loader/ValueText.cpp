@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -65,18 +66,33 @@ bool strTo<bool>(const std::string& text) {
     return text == "yes" || text == "Yes" || text == "true" || text == "True";
 }
 
-template <>
-float strTo<float>(const std::string& text) {
-    size_t range = text.find("..");
-    if (range != std::string::npos) {
-        float lo = strTo<float>(text.substr(0, range));
-        float hi = strTo<float>(text.substr(range + 2));
-        return lo + static_cast<float>(compat::rand()) / compat::kRandMax * (hi - lo);
-    }
+namespace {
+
+float plainFloat(const std::string& text) {
     if (text.empty()) return 0;
     std::istringstream stream(text);
     float value = 0;
     if (!(stream >> value)) return 0;
+    return value;
+}
+
+} // namespace
+
+template <>
+float strTo<float>(const std::string& text) {
+    // "a..b..c" reads as a..(b..c), the rightmost range drawn first. Worked from the right in a
+    // loop: a text from a file may chain any number of ranges.
+    std::vector<std::string> ends;
+    size_t begin = 0;
+    for (size_t range = text.find(".."); range != std::string::npos; range = text.find("..", begin)) {
+        ends.push_back(text.substr(begin, range - begin));
+        begin = range + 2;
+    }
+    float value = plainFloat(text.substr(begin));
+    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
+        float lo = plainFloat(*it);
+        value = lo + static_cast<float>(compat::rand()) / compat::kRandMax * (value - lo);
+    }
     return value;
 }
 
@@ -100,40 +116,65 @@ const Anchor kAnchors[] = {
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
-template <>
-Point strTo<Point>(const std::string& text) {
-    std::string body = text;
-    Point offset;
-    size_t add = body.find("add:");
-    if (add != std::string::npos) {
-        offset = strTo<Point>(body.substr(add + 4));
-        body = body.substr(0, add);
+namespace {
+
+// One "add:" piece: "XxY" under any stack of screen prefixes ("frame:right:..."), the innermost
+// prefix applied first. Prefixes are gathered in a loop, as a file may stack any number.
+Point plainPoint(const std::string& text) {
+    std::vector<const Anchor*> prefixes;   // null stands for "frame:"
+    size_t at = 0;
+    while (true) {
+        if (text.compare(at, 6, "frame:") == 0) {
+            prefixes.push_back(nullptr);
+            at += 6;
+            continue;
+        }
+        const Anchor* found = nullptr;
+        for (const Anchor& anchor : kAnchors) {
+            if (text.compare(at, std::strlen(anchor.prefix), anchor.prefix) == 0) {
+                found = &anchor;
+                break;
+            }
+        }
+        if (!found) break;
+        prefixes.push_back(found);
+        at += std::strlen(found->prefix);
     }
 
     Point point;
-    if (startsWith(body, "frame:")) {
-        Size view = viewSize();
-        point = strTo<Point>(body.substr(6));
-        point.x *= view.width;
-        point.y *= view.height;
-        return point + offset;
+    size_t cross = text.find('x', at);
+    if (cross != std::string::npos) {
+        point.x = strTo<float>(text.substr(at, cross - at));
+        point.y = strTo<float>(text.substr(cross + 1));
     }
-    for (const Anchor& anchor : kAnchors) {
-        std::string prefix = anchor.prefix;
-        if (startsWith(body, prefix)) {
-            Size view = viewSize();
-            point = strTo<Point>(body.substr(prefix.size()));
-            point.x += view.width * anchor.kx;
-            point.y += view.height * anchor.ky;
-            return point + offset;
+    if (prefixes.empty()) return point;
+    Size view = viewSize();
+    for (auto it = prefixes.rbegin(); it != prefixes.rend(); ++it) {
+        if (!*it) {
+            point.x *= view.width;
+            point.y *= view.height;
+        } else {
+            point.x += view.width * (*it)->kx;
+            point.y += view.height * (*it)->ky;
         }
     }
-    size_t cross = body.find('x');
-    if (cross != std::string::npos) {
-        point.x = strTo<float>(body.substr(0, cross));
-        point.y = strTo<float>(body.substr(cross + 1));
+    return point;
+}
+
+} // namespace
+
+template <>
+Point strTo<Point>(const std::string& text) {
+    // Every "add:" adds one more piece, read from the right as "a add:(b add:c)" reads.
+    std::vector<std::string> pieces;
+    size_t begin = 0;
+    for (size_t add = text.find("add:"); add != std::string::npos; add = text.find("add:", begin)) {
+        pieces.push_back(text.substr(begin, add - begin));
+        begin = add + 4;
     }
-    return point + offset;
+    Point point = plainPoint(text.substr(begin));
+    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) point = plainPoint(*it) + point;
+    return point;
 }
 
 template <>

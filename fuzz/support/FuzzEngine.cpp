@@ -14,7 +14,11 @@ namespace fs = std::filesystem;
 // One folder per process, made at the first input and removed at exit.
 const std::string& processFolder() {
     static const std::string folder = [] {
-        std::string tmpl = (fs::temp_directory_path() / "fuzz-XXXXXX").string();
+        // Files are written and removed for every input: in memory when the machine offers it.
+        std::error_code ec;
+        fs::path base = fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK) == 0 ? fs::path("/dev/shm")
+                                                                                          : fs::temp_directory_path();
+        std::string tmpl = (base / "fuzz-XXXXXX").string();
         std::vector<char> buf(tmpl.begin(), tmpl.end());
         buf.push_back('\0');
         if (!mkdtemp(buf.data())) std::abort();

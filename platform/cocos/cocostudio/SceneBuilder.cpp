@@ -33,6 +33,8 @@ namespace {
 // 77 hours at 60 frames a second, and a thousand times the normal speed.
 const int kMaxFrame = 1 << 24;
 const float kMaxSpeed = 1000;
+// Far deeper than any scene; building, drawing and freeing a tree all recurse along its depth.
+const int kMaxNodeDepth = 128;
 
 // Numbers are plain decimals: no hex, no inf or nan, nothing after them.
 bool toFloat(const std::string& s, float* out) {
@@ -269,7 +271,14 @@ Node* SceneBuilder::buildNode(pugi::xml_node element) {
         if (child.type() != pugi::node_element) continue;
         const char* tag = child.name();
         if (std::strcmp(tag, "Node") == 0) {
-            if (Node* built = buildNode(child)) node->addChild(built);
+            if (_depth >= kMaxNodeDepth) {
+                warn(child, "nodes nested deeper than %d, ignored", kMaxNodeDepth);
+                continue;
+            }
+            ++_depth;
+            Node* built = buildNode(child);
+            --_depth;
+            if (built) node->addChild(built);
         } else if (std::strcmp(tag, "Custom") != 0 && std::strcmp(tag, "Layout") != 0) {
             warn(child, "unknown element, ignored");
         }

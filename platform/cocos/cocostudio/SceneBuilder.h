@@ -97,6 +97,7 @@ private:
 
     int lineOf(pugi::xml_node element) const;
 
+    int _depth = 0;   // of the node being built below the root
     std::string _fileName;
     std::string _text;
     pugi::xml_document _document;
