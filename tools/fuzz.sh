@@ -26,19 +26,7 @@ shift 2
 
 # Only the fuzz build needs clang and its runtime (libFuzzer lives in libclang-rt-dev); the test
 # run builds with GCC and never installs these.
-tools/deps.sh
-fuzz_packages=(clang libclang-rt-dev)
-missing=()
-for p in "${fuzz_packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo_cmd=""
-  [ "$(id -u)" -ne 0 ] && sudo_cmd="sudo"
-  $sudo_cmd apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo_cmd apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+tools/deps.sh clang libclang-rt-dev
 
 build=build-fuzz
 if [ "$target" = all ]; then

@@ -68,6 +68,20 @@ bool strTo<bool>(const std::string& text) {
 
 namespace {
 
+// The pieces of a text around each occurrence of a separator, in a loop: a text from a file may
+// chain any number of them.
+std::vector<std::string> piecesAround(const std::string& text, const char* separator) {
+    std::vector<std::string> pieces;
+    const size_t length = std::strlen(separator);
+    size_t begin = 0;
+    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, begin)) {
+        pieces.push_back(text.substr(begin, at - begin));
+        begin = at + length;
+    }
+    pieces.push_back(text.substr(begin));
+    return pieces;
+}
+
 float plainFloat(const std::string& text) {
     if (text.empty()) return 0;
     std::istringstream stream(text);
@@ -80,17 +94,11 @@ float plainFloat(const std::string& text) {
 
 template <>
 float strTo<float>(const std::string& text) {
-    // "a..b..c" reads as a..(b..c), the rightmost range drawn first. Worked from the right in a
-    // loop: a text from a file may chain any number of ranges.
-    std::vector<std::string> ends;
-    size_t begin = 0;
-    for (size_t range = text.find(".."); range != std::string::npos; range = text.find("..", begin)) {
-        ends.push_back(text.substr(begin, range - begin));
-        begin = range + 2;
-    }
-    float value = plainFloat(text.substr(begin));
-    for (auto it = ends.rbegin(); it != ends.rend(); ++it) {
-        float lo = plainFloat(*it);
+    // "a..b..c" reads as a..(b..c), the rightmost range drawn first.
+    std::vector<std::string> ends = piecesAround(text, "..");
+    float value = plainFloat(ends.back());
+    for (size_t i = ends.size() - 1; i-- > 0;) {
+        float lo = plainFloat(ends[i]);
         value = lo + static_cast<float>(compat::rand()) / compat::kRandMax * (value - lo);
     }
     return value;
@@ -119,7 +127,7 @@ bool startsWith(const std::string& text, const std::string& prefix) { return tex
 namespace {
 
 // One "add:" piece: "XxY" under any stack of screen prefixes ("frame:right:..."), the innermost
-// prefix applied first. Prefixes are gathered in a loop, as a file may stack any number.
+// prefix applied first; gathered in a loop, as a file may stack any number.
 Point plainPoint(const std::string& text) {
     std::vector<const Anchor*> prefixes;   // null stands for "frame:"
     size_t at = 0;
@@ -166,14 +174,9 @@ Point plainPoint(const std::string& text) {
 template <>
 Point strTo<Point>(const std::string& text) {
     // Every "add:" adds one more piece, read from the right as "a add:(b add:c)" reads.
-    std::vector<std::string> pieces;
-    size_t begin = 0;
-    for (size_t add = text.find("add:"); add != std::string::npos; add = text.find("add:", begin)) {
-        pieces.push_back(text.substr(begin, add - begin));
-        begin = add + 4;
-    }
-    Point point = plainPoint(text.substr(begin));
-    for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) point = plainPoint(*it) + point;
+    std::vector<std::string> pieces = piecesAround(text, "add:");
+    Point point = plainPoint(pieces.back());
+    for (size_t i = pieces.size() - 1; i-- > 0;) point = plainPoint(pieces[i]) + point;
     return point;
 }
 

@@ -9,17 +9,12 @@
 #include "framework/loader/ValueText.h"
 #include "framework/services/RapidJsonNode.h"
 #include "testing/Harness.h"
+#include "tests/platform/TestUtil.h"
 
 using namespace cocos2d;
+using testutil::repeat;
 
 namespace {
-
-std::string repeat(const std::string& piece, int times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
-}
 
 const int kLong = 50000;
 

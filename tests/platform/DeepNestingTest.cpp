@@ -11,17 +11,12 @@
 #include "editor-support/cocostudio/ActionTimeline/CSLoader.h"
 #include "spine/SkeletonData.h"
 #include "testing/Harness.h"
+#include "TestUtil.h"
 
 using namespace cocos2d;
+using testutil::repeat;
 
 namespace {
-
-std::string repeat(const std::string& piece, int times) {
-    std::string text;
-    text.reserve(piece.size() * times);
-    for (int i = 0; i < times; ++i) text += piece;
-    return text;
-}
 
 const int kDeep = 200000;
 
