@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build needs, and only when one is missing, so that a warm
-# machine never touches the network.
+# Installs the Debian packages the build needs (and any named as arguments), and only when one is
+# missing, so that a warm machine never touches the network.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libpugixml-dev rapidjson-dev libstb-dev libgtest-dev
   libgmock-dev libcurl4-openssl-dev libsdl2-dev libsdl2-mixer-dev libgl1-mesa-dev libmpg123-dev
-  fonts-dejavu-core xvfb)
+  fonts-dejavu-core xvfb "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

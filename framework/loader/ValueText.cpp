@@ -5,9 +5,9 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "2d/Node.h"
 #include "base/Director.h"
@@ -67,16 +67,25 @@ bool strTo<bool>(const std::string& text) {
     return text == "yes" || text == "Yes" || text == "true" || text == "True";
 }
 
-template <>
-float strTo<float>(const std::string& text) {
-    size_t range = text.find("..");
-    if (range != std::string::npos) {
-        float lo = strTo<float>(text.substr(0, range));
-        float hi = strTo<float>(text.substr(range + 2));
-        return lo + static_cast<float>(compat::rand()) / compat::kRandMax * (hi - lo);
+namespace {
+
+// The pieces of a text around each occurrence of a separator, in a loop: a text from a file may
+// chain any number of them.
+std::vector<std::string> piecesAround(const std::string& text, const char* separator) {
+    std::vector<std::string> pieces;
+    const size_t length = std::strlen(separator);
+    size_t begin = 0;
+    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, begin)) {
+        pieces.push_back(text.substr(begin, at - begin));
+        begin = at + length;
     }
-    // A stream's reading without a stream per number (screens read thousands of them): blanks
-    // and one sign first, then digits; a dangling exponent or an unreadable text reads 0.
+    pieces.push_back(text.substr(begin));
+    return pieces;
+}
+
+// A stream's reading without a stream per number (screens read thousands of them): blanks and
+// one sign first, then digits; a dangling exponent or an unreadable text reads 0.
+float plainFloat(const std::string& text) {
     const char* at = text.c_str();
     const char* end = at + text.size();
     while (at < end && std::isspace(static_cast<unsigned char>(*at))) ++at;
@@ -93,6 +102,21 @@ float strTo<float>(const std::string& text) {
     if (result.ptr < end && (*result.ptr == 'e' || *result.ptr == 'E') && !std::memchr(at, 'e', read) &&
         !std::memchr(at, 'E', read))
         return 0;
+    return value;
+}
+
+} // namespace
+
+template <>
+float strTo<float>(const std::string& text) {
+    if (text.find("..") == std::string::npos) return plainFloat(text);
+    // "a..b..c" reads as a..(b..c), the rightmost range drawn first.
+    std::vector<std::string> ends = piecesAround(text, "..");
+    float value = plainFloat(ends.back());
+    for (size_t i = ends.size() - 1; i-- > 0;) {
+        float lo = plainFloat(ends[i]);
+        value = lo + static_cast<float>(compat::rand()) / compat::kRandMax * (value - lo);
+    }
     return value;
 }
 
@@ -116,40 +140,60 @@ const Anchor kAnchors[] = {
 
 bool startsWith(const std::string& text, const std::string& prefix) { return text.compare(0, prefix.size(), prefix) == 0; }
 
-template <>
-Point strTo<Point>(const std::string& text) {
-    std::string body = text;
-    Point offset;
-    size_t add = body.find("add:");
-    if (add != std::string::npos) {
-        offset = strTo<Point>(body.substr(add + 4));
-        body = body.substr(0, add);
+namespace {
+
+// One "add:" piece: "XxY" under any stack of screen prefixes ("frame:right:..."), the innermost
+// prefix applied first; gathered in a loop, as a file may stack any number.
+Point plainPoint(const std::string& text) {
+    std::vector<const Anchor*> prefixes;   // null stands for "frame:"
+    size_t at = 0;
+    while (true) {
+        if (text.compare(at, 6, "frame:") == 0) {
+            prefixes.push_back(nullptr);
+            at += 6;
+            continue;
+        }
+        const Anchor* found = nullptr;
+        for (const Anchor& anchor : kAnchors) {
+            if (text.compare(at, std::strlen(anchor.prefix), anchor.prefix) == 0) {
+                found = &anchor;
+                break;
+            }
+        }
+        if (!found) break;
+        prefixes.push_back(found);
+        at += std::strlen(found->prefix);
     }
 
     Point point;
-    if (startsWith(body, "frame:")) {
-        Size view = viewSize();
-        point = strTo<Point>(body.substr(6));
-        point.x *= view.width;
-        point.y *= view.height;
-        return point + offset;
+    size_t cross = text.find('x', at);
+    if (cross != std::string::npos) {
+        point.x = strTo<float>(text.substr(at, cross - at));
+        point.y = strTo<float>(text.substr(cross + 1));
     }
-    for (const Anchor& anchor : kAnchors) {
-        std::string prefix = anchor.prefix;
-        if (startsWith(body, prefix)) {
-            Size view = viewSize();
-            point = strTo<Point>(body.substr(prefix.size()));
-            point.x += view.width * anchor.kx;
-            point.y += view.height * anchor.ky;
-            return point + offset;
+    if (prefixes.empty()) return point;
+    Size view = viewSize();
+    for (auto it = prefixes.rbegin(); it != prefixes.rend(); ++it) {
+        if (!*it) {
+            point.x *= view.width;
+            point.y *= view.height;
+        } else {
+            point.x += view.width * (*it)->kx;
+            point.y += view.height * (*it)->ky;
         }
     }
-    size_t cross = body.find('x');
-    if (cross != std::string::npos) {
-        point.x = strTo<float>(body.substr(0, cross));
-        point.y = strTo<float>(body.substr(cross + 1));
-    }
-    return point + offset;
+    return point;
+}
+
+} // namespace
+
+template <>
+Point strTo<Point>(const std::string& text) {
+    // Every "add:" adds one more piece, read from the right as "a add:(b add:c)" reads.
+    std::vector<std::string> pieces = piecesAround(text, "add:");
+    Point point = plainPoint(pieces.back());
+    for (size_t i = pieces.size() - 1; i-- > 0;) point = plainPoint(pieces[i]) + point;
+    return point;
 }
 
 template <>

@@ -1,6 +1,8 @@
 #include "framework/loader/XmlLoader.h"
 
+#include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "2d/Scene.h"
@@ -23,6 +25,59 @@ std::deque<NodeExt*>& stack() {
     static std::deque<NodeExt*> entries;
     return entries;
 }
+
+// Far beyond any honest description; what lies deeper is skipped before the stack runs out.
+const int kMaxTemplateChain = 16;
+const int kMaxNesting = 128;
+
+// The files being applied right now, outermost first, by where they were found: the lookup
+// ignores case, so "A.xml" may well be "a.xml".
+std::vector<std::string>& openFiles() {
+    static std::vector<std::string> files;
+    return files;
+}
+
+// Marks a file as being applied for its lifetime. Refused (and logged) when the file is being
+// applied already, as a template that names itself or closes a cycle, or the chain is too long.
+class FileInUse {
+public:
+    explicit FileInUse(const std::string& path) {
+        std::string full = FileUtils::getInstance()->fullPathForFilename(path);
+        std::string key = full.empty() ? path : std::filesystem::path(full).lexically_normal().string();
+        std::vector<std::string>& files = openFiles();
+        if (std::find(files.begin(), files.end(), key) != files.end()) {
+            logMessage("xml template loads itself, skipped. path=[%s]", path.c_str());
+            return;
+        }
+        if (files.size() >= static_cast<size_t>(kMaxTemplateChain)) {
+            logMessage("xml templates nest deeper than %d, skipped. path=[%s]", kMaxTemplateChain, path.c_str());
+            return;
+        }
+        files.push_back(key);
+        _accepted = true;
+    }
+    ~FileInUse() {
+        if (_accepted) openFiles().pop_back();
+    }
+    FileInUse(const FileInUse&) = delete;
+    FileInUse& operator=(const FileInUse&) = delete;
+    bool accepted() const { return _accepted; }
+
+private:
+    bool _accepted = false;
+};
+
+// How deep element descriptions are being applied.
+int g_nesting = 0;
+
+class NestingLevel {
+public:
+    NestingLevel() { ++g_nesting; }
+    ~NestingLevel() { --g_nesting; }
+    NestingLevel(const NestingLevel&) = delete;
+    NestingLevel& operator=(const NestingLevel&) = delete;
+    bool tooDeep() const { return g_nesting > kMaxNesting; }
+};
 
 // The "macroses" attribute goes into the global macro table and off the element.
 void storeMacrosesAttribute(pugi::xml_node xml) {
@@ -75,6 +130,10 @@ bool canAdopt(Node* parent, Node* node) {
 void loadChildNodes(const pugi::xml_node& xml, Node* parent, int level, bool nonScissor) {
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || std::string(child.name()) != "node") continue;
+        if (g_nesting >= kMaxNesting) {
+            logMessageOnce("xml nodes nest deeper than %d, skipped. path=[%s]", kMaxNesting, documentPath(xml).c_str());
+            return;
+        }
         IntrusivePtr<Node> node = findOrCreateChild(child, parent, level);
         if (!node) continue;
         load(child, node, level);
@@ -103,6 +162,8 @@ std::string documentPath(const pugi::xml_node& xml) {
 }
 
 IntrusivePtr<Node> loadNode(const std::string& path, const std::string& type, int level) {
+    FileInUse file(path);
+    if (!file.accepted()) return nullptr;
     pugi::xml_document doc;
     pugi::xml_node root = readDocument(doc, path);
     return loadNode(root, type, level);
@@ -131,6 +192,8 @@ IntrusivePtr<Node> loadNode(const pugi::xml_node& xml, const std::string& type, 
 }
 
 void load(const std::string& path, Node* node, int level) {
+    FileInUse file(path);
+    if (!file.accepted()) return;
     pugi::xml_document doc;
     pugi::xml_node root = readDocument(doc, path);
     load(root, node, level);
@@ -138,6 +201,11 @@ void load(const std::string& path, Node* node, int level) {
 
 void load(const pugi::xml_node& xml, Node* node, int level) {
     if (!node) return;
+    NestingLevel nesting;
+    if (nesting.tooDeep()) {
+        logMessageOnce("xml nodes nest deeper than %d, skipped. path=[%s]", kMaxNesting, documentPath(xml).c_str());
+        return;
+    }
     // Before this element's own macros exist.
     const std::string templatePath = substituteMacroses(xml.attribute("template").as_string());
     storeMacrosesAttribute(xml);

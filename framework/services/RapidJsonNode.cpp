@@ -226,9 +226,40 @@ bool RapidJsonNode::load(const std::string& path) {
     return true;
 }
 
+namespace {
+
+// Far deeper than anything we write; parsing, copying and writing a document all recurse along
+// its depth, so a deeper text is refused before it can exhaust the stack.
+const int kMaxJsonDepth = 256;
+
+bool nestsWithin(const std::string& text, int limit) {
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\') ++i;
+            else if (c == '"') inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > limit) return false;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 bool RapidJsonNode::parse(const std::string& text) {
     rapidjson::Value* v = value();
     if (!v) return false;
+    if (!nestsWithin(text, kMaxJsonDepth)) {
+        log("RapidJsonNode: text nested deeper than %d, not read", kMaxJsonDepth);
+        return false;
+    }
     rapidjson::Document parsed;
     parsed.Parse(text.data(), text.size());
     if (parsed.HasParseError()) return false;

@@ -350,7 +350,8 @@ spEventData* spSkeletonData::findEvent(const std::string& name) const {
 std::unique_ptr<spSkeletonData> spSkeletonData::readJson(const std::string& json, std::unique_ptr<spAtlas> atlas,
                                                          float scale, std::string& error) {
     rapidjson::Document doc;
-    doc.Parse(json.c_str(), json.size());
+    // Iterative: a deeply nested text must not exhaust the stack. Only known members are read.
+    doc.Parse<rapidjson::kParseIterativeFlag>(json.c_str(), json.size());
     if (doc.HasParseError() || !doc.IsObject()) {
         error = "not a JSON object";
         return nullptr;

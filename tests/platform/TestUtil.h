@@ -68,4 +68,12 @@ inline std::vector<std::string> childNames(cocos2d::Node* parent) {
     return names;
 }
 
+// `piece` written `times` times over: texts nested or chained far beyond any real file.
+inline std::string repeat(const std::string& piece, int times) {
+    std::string text;
+    text.reserve(piece.size() * static_cast<size_t>(times));
+    for (int i = 0; i < times; ++i) text += piece;
+    return text;
+}
+
 } // namespace testutil

@@ -40,26 +40,34 @@ std::string lower(std::string s) {
     return s;
 }
 
-Value plistValue(const pugi::xml_node& node);
+// Far deeper than any property list we read; a file nesting beyond it would exhaust the stack
+// (values are read, copied and destroyed recursively). What lies deeper is dropped.
+const int kMaxPlistDepth = 64;
 
-ValueMap plistDict(const pugi::xml_node& dict) {
+Value plistValue(const pugi::xml_node& node, int depth);
+
+ValueMap plistDict(const pugi::xml_node& dict, int depth) {
     ValueMap map;
     for (pugi::xml_node key = dict.child("key"); key; key = key.next_sibling("key")) {
         pugi::xml_node value = key.next_sibling();
         while (value && value.type() != pugi::node_element) value = value.next_sibling();
         if (!value) break;
-        map[key.text().as_string()] = plistValue(value);
+        map[key.text().as_string()] = plistValue(value, depth + 1);
     }
     return map;
 }
 
-Value plistValue(const pugi::xml_node& node) {
+Value plistValue(const pugi::xml_node& node, int depth) {
     std::string name = node.name();
-    if (name == "dict") return Value(plistDict(node));
+    if ((name == "dict" || name == "array") && depth >= kMaxPlistDepth) {
+        log("FileUtils: property list nested deeper than %d, the rest skipped", kMaxPlistDepth);
+        return Value();
+    }
+    if (name == "dict") return Value(plistDict(node, depth));
     if (name == "array") {
         ValueVector v;
         for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-            if (child.type() == pugi::node_element) v.push_back(plistValue(child));
+            if (child.type() == pugi::node_element) v.push_back(plistValue(child, depth + 1));
         return Value(std::move(v));
     }
     if (name == "string" || name == "date" || name == "data") return Value(std::string(node.text().as_string()));
@@ -266,7 +274,7 @@ ValueMap FileUtils::getValueMapFromData(const char* data, int size) const {
     if (!data || size <= 0 || !doc.load_buffer(data, static_cast<size_t>(size))) return ValueMap();
     pugi::xml_node root = doc.child("plist");
     pugi::xml_node dict = root ? root.child("dict") : doc.child("dict");
-    return dict ? plistDict(dict) : ValueMap();
+    return dict ? plistDict(dict, 0) : ValueMap();
 }
 
 ValueMap FileUtils::getValueMapFromFile(const std::string& filename) const {
@@ -284,7 +292,7 @@ ValueVector FileUtils::getValueVectorFromFile(const std::string& filename) const
     pugi::xml_node root = doc.child("plist");
     pugi::xml_node array = root ? root.child("array") : doc.child("array");
     if (!array) return ValueVector();
-    return plistValue(array).asValueVector();
+    return plistValue(array, 0).asValueVector();
 }
 
 std::string FileUtils::getWritablePath() const {

@@ -30,6 +30,13 @@ namespace cocostudio {
 
 namespace {
 
+// Frames and speeds of a timeline are bounded so that playing any file stays in range: over
+// 77 hours at 60 frames a second, and a thousand times the normal speed.
+const int kMaxFrame = 1 << 24;
+const float kMaxSpeed = 1000;
+// Far deeper than any scene; building, drawing and freeing a tree all recurse along its depth.
+const int kMaxNodeDepth = 128;
+
 // Numbers are plain decimals: no hex, no inf or nan, nothing after them.
 bool toFloat(const std::string& s, float* out) { return platform::numbers::parseFloat(s, *out); }
 bool toInt(const std::string& s, int* out) { return platform::numbers::parseInt(s, *out); }
@@ -248,7 +255,14 @@ Node* SceneBuilder::buildNode(pugi::xml_node element) {
         if (child.type() != pugi::node_element) continue;
         const char* tag = child.name();
         if (std::strcmp(tag, "Node") == 0) {
-            if (Node* built = buildNode(child)) node->addChild(built);
+            if (_depth >= kMaxNodeDepth) {
+                warn(child, "nodes nested deeper than %d, ignored", kMaxNodeDepth);
+                continue;
+            }
+            ++_depth;
+            Node* built = buildNode(child);
+            --_depth;
+            if (built) node->addChild(built);
         } else if (std::strcmp(tag, "Custom") != 0 && std::strcmp(tag, "Layout") != 0) {
             warn(child, "unknown element, ignored");
         }
@@ -323,6 +337,17 @@ bool SceneBuilder::readInt(pugi::xml_node element, const char* name, int* out) {
     if (toInt(attribute.value(), out)) return true;
     warn(element, "bad integer %s=\"%s\", ignored", name, attribute.value());
     return false;
+}
+
+bool SceneBuilder::readFrame(pugi::xml_node element, const char* name, int* out) {
+    int frame = 0;
+    if (!readInt(element, name, &frame)) return false;
+    if (frame < 0 || frame > kMaxFrame) {
+        warn(element, "frame %s=\"%d\" outside 0..%d, ignored", name, frame, kMaxFrame);
+        return false;
+    }
+    *out = frame;
+    return true;
 }
 
 bool SceneBuilder::readBool(pugi::xml_node element, const char* name, bool* out) {
@@ -629,9 +654,12 @@ timeline::ActionTimeline* SceneBuilder::buildTimeline() {
     if (!element) return result;
     checkAttributes(element, {"duration", "speed"});
     int duration = 0;
-    if (readInt(element, "duration", &duration)) result->setDuration(std::max(0, duration));
+    if (readFrame(element, "duration", &duration)) result->setDuration(duration);
     float speed = 1;
-    if (readFloat(element, "speed", &speed)) result->setTimeSpeed(speed);
+    if (readFloat(element, "speed", &speed)) {
+        if (speed >= 0 && speed <= kMaxSpeed) result->setTimeSpeed(speed);
+        else warn(element, "speed=\"%g\" outside 0..%g, ignored", speed, kMaxSpeed);
+    }
 
     for (pugi::xml_node child : element.children()) {
         if (child.type() != pugi::node_element) continue;
@@ -640,7 +668,7 @@ timeline::ActionTimeline* SceneBuilder::buildTimeline() {
             checkAttributes(child, {"name", "start", "end"});
             int start = 0, end = 0;
             std::string name = child.attribute("name").value();
-            if (name.empty() || !readInt(child, "start", &start) || !readInt(child, "end", &end)) {
+            if (name.empty() || !readFrame(child, "start", &start) || !readFrame(child, "end", &end)) {
                 warn(child, "an animation needs name, start and end; ignored");
                 continue;
             }
@@ -648,7 +676,7 @@ timeline::ActionTimeline* SceneBuilder::buildTimeline() {
         } else if (tag == "Event") {
             checkAttributes(child, {"frame", "name", "node"});
             int frame = 0;
-            if (!readInt(child, "frame", &frame) || !child.attribute("name")) {
+            if (!readFrame(child, "frame", &frame) || !child.attribute("name")) {
                 warn(child, "an event needs frame and name; ignored");
                 continue;
             }
@@ -692,7 +720,7 @@ void SceneBuilder::parseTrack(timeline::ActionTimeline* timeline, pugi::xml_node
         }
         checkAttributes(keyElement, {"frame", "value", "tween"});
         timeline::ActionTimeline::Key key;
-        if (!readInt(keyElement, "frame", &key.frame)) {
+        if (!readFrame(keyElement, "frame", &key.frame)) {
             warn(keyElement, "a key needs a frame; ignored");
             continue;
         }

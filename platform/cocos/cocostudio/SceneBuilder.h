@@ -90,11 +90,14 @@ private:
     bool readInt(pugi::xml_node element, const char* name, int* out);
     bool readBool(pugi::xml_node element, const char* name, bool* out);
     bool readPair(pugi::xml_node element, const char* name, float* a, float* b);
+    // A frame number of the timeline: also false (and a log line) outside 0..kMaxFrame.
+    bool readFrame(pugi::xml_node element, const char* name, int* out);
 
     void parseTrack(timeline::ActionTimeline* timeline, pugi::xml_node element);
 
     int lineOf(pugi::xml_node element) const;
 
+    int _depth = 0;   // of the node being built below the root
     std::string _fileName;
     std::string _text;
     pugi::xml_document _document;

@@ -2,6 +2,8 @@
 
 #include <stb/stb_image.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 
@@ -16,6 +18,25 @@ Image::Format sniff(const unsigned char* data, ssize_t len) {
     if (len >= 8 && std::equal(png, png + 8, data)) return Image::Format::PNG;
     if (len >= 3 && data[0] == 0xFF && data[1] == 0xD8 && data[2] == 0xFF) return Image::Format::JPG;
     return Image::Format::UNKNOWN;
+}
+
+// A damaged or hostile header may claim any size, and the decoder allocates for the claim before
+// it finds the data missing. Nothing we draw comes near these bounds.
+const int kMaxImageSide = 16384;
+const long long kMaxImagePixels = 4096LL * 4096;
+
+// Every chunk of a PNG must lie within the file: the decoder reserves room for a chunk's claimed
+// length before reading it, so one damaged length asks for gigabytes.
+bool pngChunksFit(const unsigned char* data, ssize_t len) {
+    ssize_t at = 8;
+    while (at + 12 <= len) {
+        uint32_t length = (uint32_t(data[at]) << 24) | (uint32_t(data[at + 1]) << 16) | (uint32_t(data[at + 2]) << 8) |
+                          uint32_t(data[at + 3]);
+        if (length > static_cast<uint64_t>(len - at - 12)) return false;
+        if (std::equal(data + at + 4, data + at + 8, "IEND")) return true;
+        at += 12 + static_cast<ssize_t>(length);
+    }
+    return false;
 }
 
 bool readWholeFile(const std::string& fullPath, std::vector<unsigned char>* out) {
@@ -47,7 +68,17 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
     if (!data || dataLen <= 0) return false;
     Format format = sniff(data, dataLen);
     if (format == Format::UNKNOWN) return false;
+    if (format == Format::PNG && !pngChunksFit(data, dataLen)) {
+        log("Image: a PNG chunk runs past the end of the file, not decoded");
+        return false;
+    }
     int w = 0, h = 0, n = 0;
+    if (stbi_info_from_memory(data, static_cast<int>(dataLen), &w, &h, &n) &&
+        (w > kMaxImageSide || h > kMaxImageSide || static_cast<long long>(w) * h > kMaxImagePixels)) {
+        log("Image: %dx%d is larger than any picture we draw (%d a side, %lld pixels), not decoded", w, h,
+            kMaxImageSide, kMaxImagePixels);
+        return false;
+    }
     stbi_uc* pixels = stbi_load_from_memory(data, static_cast<int>(dataLen), &w, &h, &n, 0);
     if (!pixels) return false;
     // Grey images widen to RGB(A), as textures only come in the colour layouts.

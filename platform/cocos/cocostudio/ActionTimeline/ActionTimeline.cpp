@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "2d/Node.h"
 #include "2d/Sprite.h"
@@ -163,10 +164,16 @@ void ActionTimeline::startWithTarget(Node* target) {
     if (_positioned && _target) applyTracks(_currentFrame);
 }
 
-int ActionTimeline::frameForTime() const {
+int64_t ActionTimeline::frameForTime() const {
     // The small allowance keeps a sum of 1/60 steps from landing just under a whole frame.
-    double frames = std::max(0.0, _time) * FRAMES_PER_SECOND + 1e-3;
-    return _startFrame + static_cast<int>(std::floor(frames));
+    double frames = std::floor(std::max(0.0, _time) * FRAMES_PER_SECOND + 1e-3);
+    // Anything past the end is the frame after it: a huge time or speed stays a number.
+    frames = std::min(frames, static_cast<double>(rangeLength()));
+    return static_cast<int64_t>(_startFrame) + static_cast<int64_t>(frames);
+}
+
+int64_t ActionTimeline::rangeLength() const {
+    return static_cast<int64_t>(_endFrame) - static_cast<int64_t>(_startFrame) + 1;
 }
 
 void ActionTimeline::step(float dt) {
@@ -177,13 +184,13 @@ void ActionTimeline::step(float dt) {
     retain();
 
     _time += static_cast<double>(dt) * _timeSpeed;
-    int frame = frameForTime();
+    int64_t frame = frameForTime();
     if (_endReached) {
         if (!_loop) {
             _playing = false;
         } else if (frame > _endFrame) {
             // Start over, keeping the time played past the end.
-            _time -= static_cast<double>(_endFrame - _startFrame + 1) / FRAMES_PER_SECOND;
+            _time -= static_cast<double>(rangeLength()) / FRAMES_PER_SECOND;
             if (_time < 0) _time = 0;
             _endReached = false;
             _lastEventFrame = _startFrame - 1;
@@ -191,8 +198,8 @@ void ActionTimeline::step(float dt) {
         }
     }
     if (_playing) {
-        frame = std::min(std::max(frame, _startFrame), _endFrame);
-        if (advanceTo(frame) && frame == _endFrame && !_endReached) reachEnd();
+        int shown = static_cast<int>(std::min<int64_t>(std::max<int64_t>(frame, _startFrame), _endFrame));
+        if (advanceTo(shown) && shown == _endFrame && !_endReached) reachEnd();
     }
 
     release();
@@ -312,7 +319,10 @@ void ActionTimeline::applyTrack(size_t index, Node* node, int frame) {
     // Before the first key its value holds; after the last, the last one's.
     const Key& to = (i + 1 < keys.size() && from.frame <= frame) ? keys[i + 1] : from;
     float t = 0;
-    if (&to != &from && from.linear) t = static_cast<float>(frame - from.frame) / static_cast<float>(to.frame - from.frame);
+    // In 64 bits: keys may lie as far apart as int allows.
+    if (&to != &from && from.linear)
+        t = static_cast<float>(static_cast<double>(static_cast<int64_t>(frame) - from.frame) /
+                               static_cast<double>(static_cast<int64_t>(to.frame) - from.frame));
 
     switch (track.property) {
     case Property::Position: node->setPosition(cocos2d::Vec2(lerp(from.x, to.x, t), lerp(from.y, to.y, t))); break;

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <string>
@@ -110,7 +111,9 @@ protected:
     ActionTimeline() = default;
 
     void startPlay(int startIndex, int endIndex, bool loop);
-    int frameForTime() const;
+    // Frames are counted in 64 bits: start, end and play time may be as large as their types.
+    int64_t frameForTime() const;
+    int64_t rangeLength() const;
     // Moves to the frame: tracks, then the events passed. False when a callback changed the play.
     bool advanceTo(int frame);
     bool reachEnd();
