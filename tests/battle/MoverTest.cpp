@@ -129,6 +129,20 @@ TEST(MoverTest, LoadReadsAnglesAndTruncatedThreshold) {
     EXPECT_EQ(mover.getThreshold(), 0u);
 }
 
+TEST(MoverTest, ThresholdsBeyondTheFieldAreClamped) {
+    const struct {
+        const char* text;
+        uint32_t threshold;
+    } cases[] = {{"1e30", 4294967295u}, {"-5", 0u}, {"nan", 0u}, {"4294967296", 4294967295u}, {"12.7", 12u}};
+    for (const auto& c : cases) {
+        pugi::xml_document doc;
+        doc.load_string((std::string(R"(<mover><params><thresold value=")") + c.text + R"("/></params></mover>)").c_str());
+        Mover mover;
+        mover.load(doc.document_element());
+        EXPECT_EQ(mover.getThreshold(), c.threshold) << c.text;
+    }
+}
+
 TEST(MoverTest, SegmentProgressIsTheSquaredShare) {
     Mover mover;
     mover.setVelocity(10);
