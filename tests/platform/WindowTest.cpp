@@ -1,0 +1,405 @@
+// The window backend under Xvfb: a known scene drawn with OpenGL and saved as a PNG, SDL input
+// reaching menu items and keyboard listeners, and the headless fallback without a display.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stb/stb_image_write.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+
+#include "backend/sdl/FrameCapture.h"
+#include "backend/sdl/GLRenderBackend.h"
+#include "backend/sdl/SdlGLView.h"
+#include "base/PlatformLog.h"
+#include "base/PlatformState.h"
+#include "cocos2d.h"
+#include "renderer/GLProgramCache.h"
+#include "testing/Harness.h"
+
+extern char** environ;
+
+using namespace cocos2d;
+using platform::test::Harness;
+using platform::test::HarnessOptions;
+
+namespace {
+
+// An X server for the whole test binary: the one in DISPLAY, else an Xvfb started here on a
+// display number the server picks itself (-displayfd), stopped when the binary ends.
+class XDisplay {
+public:
+    static XDisplay& get() {
+        static XDisplay display;
+        return display;
+    }
+    bool available() const { return _ok; }
+    const std::string& reason() const { return _reason; }
+    ~XDisplay() {
+        if (_pid > 0) {
+            kill(_pid, SIGTERM);
+            int status = 0;
+            waitpid(_pid, &status, 0);
+        }
+    }
+
+private:
+    XDisplay() {
+        const char* existing = std::getenv("DISPLAY");
+        if (existing && *existing) {
+            _ok = true;
+            return;
+        }
+        int fds[2];
+        if (pipe(fds) != 0) {
+            _reason = "no pipe";
+            return;
+        }
+        std::string fd = std::to_string(fds[1]);
+        std::string program = "Xvfb";
+        std::string a1 = "-displayfd", a3 = "-screen", a4 = "0", a5 = "1024x768x24", a6 = "-nolisten", a7 = "tcp";
+        char* argv[] = {program.data(), a1.data(), fd.data(), a3.data(), a4.data(), a5.data(), a6.data(), a7.data(),
+                        nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, fds[0]);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        int rc = posix_spawnp(&_pid, "Xvfb", &actions, nullptr, argv, environ);
+        posix_spawn_file_actions_destroy(&actions);
+        close(fds[1]);
+        if (rc != 0) {
+            _pid = -1;
+            close(fds[0]);
+            _reason = "Xvfb cannot be started (is the xvfb package installed?)";
+            return;
+        }
+        // The server writes its display number once it accepts connections.
+        std::string number;
+        char c;
+        while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
+        close(fds[0]);
+        if (number.empty()) {
+            _reason = "Xvfb exited without opening a display";
+            return;
+        }
+        setenv("DISPLAY", (":" + number).c_str(), 1);
+        _ok = true;
+    }
+
+    pid_t _pid = -1;
+    bool _ok = false;
+    std::string _reason;
+};
+
+// Design 640x480 in an 800x480 frame: scale 1 and 80-pixel bars left and right.
+constexpr int kFrameW = 800, kFrameH = 480, kBar = 80;
+
+struct Picture {
+    Image image;
+    int width = 0, height = 0;
+    // RGB at a design point (bottom-left origin) of the letterboxed design area.
+    Color3B at(float x, float y) {
+        int px = kBar + static_cast<int>(x), py = kFrameH - 1 - static_cast<int>(y);
+        const unsigned char* p = image.getData() + (static_cast<size_t>(py) * width + px) * 3;
+        return Color3B(p[0], p[1], p[2]);
+    }
+    Color3B atFrame(int px, int py) {
+        const unsigned char* p = image.getData() + (static_cast<size_t>(py) * width + px) * 3;
+        return Color3B(p[0], p[1], p[2]);
+    }
+};
+
+::testing::AssertionResult near(const Color3B& got, const Color3B& want, int tolerance = 6) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                         << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b)
+                                         << ")";
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!XDisplay::get().available()) GTEST_SKIP() << "no X display: " << XDisplay::get().reason();
+        HarnessOptions o;
+        o.frameSize = Size(kFrameW, kFrameH);
+        o.designSize = Size(640, 480);
+        o.recordDraws = false;
+        o.fixedMetrics = false;
+        _harness = std::make_unique<Harness>(o);
+        // Only the view is the window's: sound, message boxes and URLs stay headless.
+        platform::state::forceBackend(platform::Backend::Sdl);
+        GLView* view = GLViewImpl::createWithRect("window test", Rect(0, 0, kFrameW, kFrameH));
+        platform::state::forceBackend(platform::Backend::Headless);
+        _view = dynamic_cast<platform::sdl::SdlGLView*>(view);
+        ASSERT_NE(_view, nullptr) << "the window did not open";
+        Director::getInstance()->setOpenGLView(_view);
+        _view->setDesignResolutionSize(640, 480, ResolutionPolicy::SHOW_ALL);
+        _dir = std::filesystem::path(_harness->writablePath());
+    }
+    void TearDown() override {
+        _view = nullptr;
+        _harness.reset();
+    }
+
+    // Draws `frames` frames, saving the last one, and reads it back.
+    bool shoot(Picture* picture, int frames = 3) {
+        _harness->steps(frames - 1);
+        std::string path = (_dir / "frame.png").string();
+        platform::capture::saveNextFrame(path);
+        _harness->step();
+        if (!platform::capture::lastSaveSucceeded()) return false;
+        if (!picture->image.initWithFullPath(path)) return false;
+        picture->width = picture->image.getWidth();
+        picture->height = picture->image.getHeight();
+        return picture->image.getBitPerPixel() == 24;
+    }
+
+    // A 4x4 PNG of one opaque colour.
+    std::string solidPng(const char* name, unsigned char r, unsigned char g, unsigned char b) {
+        unsigned char px[4 * 4 * 4];
+        for (int i = 0; i < 16; ++i) {
+            px[i * 4] = r;
+            px[i * 4 + 1] = g;
+            px[i * 4 + 2] = b;
+            px[i * 4 + 3] = 255;
+        }
+        std::string path = (_dir / name).string();
+        stbi_write_png(path.c_str(), 4, 4, 4, px, 16);
+        return path;
+    }
+
+    void pushSdl(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&e);
+    }
+
+    std::unique_ptr<Harness> _harness;
+    platform::sdl::SdlGLView* _view = nullptr;
+    std::filesystem::path _dir;
+};
+
+TEST_F(WindowTest, DrawsAKnownSceneIntoTheWindowAndSavesIt) {
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* quad = LayerColor::create(Color4B(0, 255, 0, 255), 100, 100);
+    quad->setPosition(20, 20);
+    scene->addChild(quad);
+
+    std::string red = solidPng("red.png", 255, 0, 0);
+    auto* sprite = Sprite::create(red);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setScale(20);   // 80x80 around its centre
+    sprite->setPosition(200, 100);
+    scene->addChild(sprite);
+
+    auto* gray = Sprite::create(red);
+    gray->setScale(20);
+    gray->setPosition(320, 100);
+    gray->setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_GRAYSCALE));
+    scene->addChild(gray);
+
+    // Only the part of the yellow square inside the 50x50 region shows.
+    auto* clip = ClippingRectangleNode::create(Rect(0, 0, 50, 50));
+    clip->setPosition(450, 20);
+    clip->addChild(LayerColor::create(Color4B(255, 255, 0, 255), 100, 100));
+    scene->addChild(clip);
+
+    auto* label = Label::createWithSystemFont("HHHH", "Arial", 64);
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(40, 300);
+    scene->addChild(label);
+
+    // A 64x64 target cleared to magenta with a cyan square in its bottom-left quarter.
+    auto* target = RenderTexture::create(64, 64);
+    ASSERT_NE(target, nullptr);
+    target->setPosition(540, 300);
+    scene->addChild(target);
+    auto* mark = LayerColor::create(Color4B(0, 255, 255, 255), 32, 32);
+    mark->retain();
+    target->beginWithClear(1, 0, 1, 1);
+    mark->visit();
+    target->end();
+
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    mark->release();
+    ASSERT_EQ(pic.width, kFrameW);
+    ASSERT_EQ(pic.height, kFrameH);
+
+    EXPECT_TRUE(near(pic.atFrame(kBar / 2, 240), Color3B(0, 0, 0))) << "letterbox bar";
+    EXPECT_TRUE(near(pic.atFrame(kFrameW - kBar / 2, 240), Color3B(0, 0, 0))) << "letterbox bar";
+    EXPECT_TRUE(near(pic.at(5, 5), Color3B(0, 0, 255))) << "background";
+    EXPECT_TRUE(near(pic.at(70, 70), Color3B(0, 255, 0))) << "coloured quad";
+    EXPECT_TRUE(near(pic.at(200, 100), Color3B(255, 0, 0))) << "sprite";
+    EXPECT_TRUE(near(pic.at(200, 150), Color3B(0, 0, 255))) << "above the sprite";
+    EXPECT_TRUE(near(pic.at(320, 100), Color3B(76, 76, 76), 3)) << "grayscale sprite";
+    EXPECT_TRUE(near(pic.at(470, 40), Color3B(255, 255, 0))) << "inside the clip";
+    EXPECT_TRUE(near(pic.at(530, 100), Color3B(0, 0, 255))) << "clipped away";
+    EXPECT_TRUE(near(pic.at(520, 280), Color3B(0, 255, 255))) << "render texture, its bottom-left quarter";
+    EXPECT_TRUE(near(pic.at(560, 320), Color3B(255, 0, 255))) << "render texture, cleared part";
+
+    // The label: white strokes inside its box, none above it.
+    Size size = label->getContentSize();
+    int white = 0, whiteAbove = 0;
+    for (int y = 0; y < static_cast<int>(size.height); ++y)
+        for (int x = 0; x < static_cast<int>(size.width); ++x)
+            if (near(pic.at(40.0f + x, 300.0f + y), Color3B(255, 255, 255), 10)) ++white;
+    for (int x = 0; x < static_cast<int>(size.width); ++x)
+        if (near(pic.at(40.0f + x, 300.0f + size.height + 5), Color3B(255, 255, 255), 10)) ++whiteAbove;
+    EXPECT_GT(white, 200) << "the label drew no text";
+    EXPECT_EQ(whiteAbove, 0);
+}
+
+TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
+    auto* scene = Scene::create();
+    std::string red = solidPng("red.png", 255, 0, 0);
+    for (int i = 0; i < 50; ++i) {
+        auto* s = Sprite::create(red);
+        s->setPosition(10.0f + 12 * i, 240);
+        scene->addChild(s);
+    }
+    // Wholly outside the view: never drawn.
+    for (int i = 0; i < 10; ++i) {
+        auto* s = Sprite::create(red);
+        s->setPosition(-100.0f - 10 * i, 240);
+        scene->addChild(s);
+    }
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+    EXPECT_EQ(_view->renderBackend()->lastQuads(), 50);
+    EXPECT_EQ(_view->renderBackend()->lastDrawCalls(), 1);
+}
+
+TEST_F(WindowTest, AnSdlMouseClickActivatesAMenuItem) {
+    auto* scene = Scene::create();
+    int activated = 0;
+    auto* item = MenuItemSprite::create(Sprite::create(solidPng("red.png", 255, 0, 0)), nullptr, nullptr,
+                                        [&](Ref*) { ++activated; });
+    ASSERT_NE(item, nullptr);
+    item->setScale(10);
+    auto* menu = Menu::create(item, nullptr);
+    menu->setPosition(300, 200);   // the item's centre
+    scene->addChild(menu);
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+
+    // Design (300, 200) is frame pixel (80 + 300, 480 - 200), top-left origin.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(_view->window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = kBar + 300;
+    e.button.y = kFrameH - 200;
+    pushSdl(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    pushSdl(e);
+    _view->pollEvents();
+    _harness->step();
+    EXPECT_EQ(activated, 1);
+
+    // A click in the letterbox bar is no touch.
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 10;
+    pushSdl(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    pushSdl(e);
+    _view->pollEvents();
+    EXPECT_EQ(activated, 1);
+}
+
+TEST_F(WindowTest, SdlKeysReachAKeyboardListenerOncePerPress) {
+    auto* scene = Scene::create();
+    std::vector<std::string> log;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) { log.push_back("down " + std::to_string(int(k))); };
+    listener->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) { log.push_back("up " + std::to_string(int(k))); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(_view->window());
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    pushSdl(e);
+    e.key.repeat = 1;   // the OS repeating the held key
+    pushSdl(e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    e.key.repeat = 0;
+    pushSdl(e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    pushSdl(e);
+    _view->pollEvents();
+    int a = static_cast<int>(EventKeyboard::KeyCode::KEY_A);
+    int enter = static_cast<int>(EventKeyboard::KeyCode::KEY_ENTER);
+    EXPECT_EQ(log, (std::vector<std::string>{"down " + std::to_string(a), "up " + std::to_string(a),
+                                             "down " + std::to_string(enter)}));
+}
+
+TEST_F(WindowTest, ScreenshotSwitchSavesFrameNAndEndsTheRun) {
+    std::string path = (_dir / "shot.png").string();
+    // The switch is read when a window opens: open a second view with it set.
+    setenv("PLATFORM_SCREENSHOT", path.c_str(), 1);
+    setenv("PLATFORM_SCREENSHOT_FRAME", "2", 1);
+    platform::state::forceBackend(platform::Backend::Sdl);
+    GLView* view = GLViewImpl::createWithRect("shot", Rect(0, 0, 320, 240));
+    platform::state::forceBackend(platform::Backend::Headless);
+    unsetenv("PLATFORM_SCREENSHOT");
+    unsetenv("PLATFORM_SCREENSHOT_FRAME");
+    ASSERT_NE(dynamic_cast<platform::sdl::SdlGLView*>(view), nullptr);
+    Director::getInstance()->setOpenGLView(view);
+    _view = nullptr;
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 320, 240));
+    Director::getInstance()->runWithScene(scene);
+    _harness->step();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    _harness->step();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(Director::getInstance()->isPurgePending());
+}
+
+// Without any display the view falls back to headless, saying so once.
+TEST(WindowFallback, NoDisplayMeansHeadlessWithOneLogLine) {
+    Harness harness;
+    std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string savedWayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    platform::Log::clear();
+    platform::state::forceBackend(platform::Backend::Sdl);
+    GLView* view = GLViewImpl::createWithRect("no display", Rect(0, 0, 320, 240));
+    bool headless = platform::state::headless();
+    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+    if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(dynamic_cast<platform::sdl::SdlGLView*>(view), nullptr);
+    EXPECT_TRUE(headless);
+    int lines = 0;
+    for (const auto& line : platform::Log::captured())
+        if (line.find("running headless") != std::string::npos) ++lines;
+    EXPECT_EQ(lines, 1);
+    EXPECT_EQ(view->getFrameSize().width, 320);
+}
+
+} // namespace
