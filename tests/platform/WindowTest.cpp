@@ -3,18 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <SDL.h>
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
+#include <dlfcn.h>
 #include <stb/stb_image_write.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 
 #include "backend/sdl/FrameCapture.h"
 #include "backend/sdl/GLRenderBackend.h"
@@ -24,80 +18,13 @@
 #include "cocos2d.h"
 #include "renderer/GLProgramCache.h"
 #include "testing/Harness.h"
-
-extern char** environ;
+#include "testing/XvfbDisplay.h"
 
 using namespace cocos2d;
 using platform::test::Harness;
 using platform::test::HarnessOptions;
 
 namespace {
-
-// An X server for the whole test binary: the one in DISPLAY, else an Xvfb started here on a
-// display number the server picks itself (-displayfd), stopped when the binary ends.
-class XDisplay {
-public:
-    static XDisplay& get() {
-        static XDisplay display;
-        return display;
-    }
-    bool available() const { return _ok; }
-    const std::string& reason() const { return _reason; }
-    ~XDisplay() {
-        if (_pid > 0) {
-            kill(_pid, SIGTERM);
-            int status = 0;
-            waitpid(_pid, &status, 0);
-        }
-    }
-
-private:
-    XDisplay() {
-        const char* existing = std::getenv("DISPLAY");
-        if (existing && *existing) {
-            _ok = true;
-            return;
-        }
-        int fds[2];
-        if (pipe(fds) != 0) {
-            _reason = "no pipe";
-            return;
-        }
-        std::string fd = std::to_string(fds[1]);
-        std::string program = "Xvfb";
-        std::string a1 = "-displayfd", a3 = "-screen", a4 = "0", a5 = "1024x768x24", a6 = "-nolisten", a7 = "tcp";
-        char* argv[] = {program.data(), a1.data(), fd.data(), a3.data(), a4.data(), a5.data(), a6.data(), a7.data(),
-                        nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, fds[0]);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        int rc = posix_spawnp(&_pid, "Xvfb", &actions, nullptr, argv, environ);
-        posix_spawn_file_actions_destroy(&actions);
-        close(fds[1]);
-        if (rc != 0) {
-            _pid = -1;
-            close(fds[0]);
-            _reason = "Xvfb cannot be started (is the xvfb package installed?)";
-            return;
-        }
-        // The server writes its display number once it accepts connections.
-        std::string number;
-        char c;
-        while (read(fds[0], &c, 1) == 1 && c != '\n') number.push_back(c);
-        close(fds[0]);
-        if (number.empty()) {
-            _reason = "Xvfb exited without opening a display";
-            return;
-        }
-        setenv("DISPLAY", (":" + number).c_str(), 1);
-        _ok = true;
-    }
-
-    pid_t _pid = -1;
-    bool _ok = false;
-    std::string _reason;
-};
 
 // Design 640x480 in an 800x480 frame: scale 1 and 80-pixel bars left and right.
 constexpr int kFrameW = 800, kFrameH = 480, kBar = 80;
@@ -129,7 +56,11 @@ struct Picture {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!XDisplay::get().available()) GTEST_SKIP() << "no X display: " << XDisplay::get().reason();
+        if (!platform::test::XvfbDisplay::get().available()) GTEST_SKIP() << "no X display: " << platform::test::XvfbDisplay::get().reason();
+        // Mesa's driver stays loaded, so what it keeps for the process is reported by name (and
+        // left out) rather than from an unloaded module.
+        static void* driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+        (void)driver;
         HarnessOptions o;
         o.frameSize = Size(kFrameW, kFrameH);
         o.designSize = Size(640, 480);
