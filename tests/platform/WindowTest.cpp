@@ -193,6 +193,98 @@ TEST_F(WindowTest, DrawsAKnownSceneIntoTheWindowAndSavesIt) {
     EXPECT_EQ(whiteAbove, 0);
 }
 
+TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplingThemselves) {
+    auto* scene = Scene::create();
+    auto* draw = DrawNode::create();
+    draw->drawSolidRect(Vec2(10, 10), Vec2(60, 60), Color4F(0, 1, 0, 1));
+    draw->drawDot(Vec2(100, 35), 20, Color4F(1, 1, 0, 1));
+    draw->drawSegment(Vec2(140, 35), Vec2(220, 35), 5, Color4F(1, 0, 0, 1));
+    scene->addChild(draw);
+
+    // A bar growing from the left, half full: the left half of a 100x40 white sprite.
+    auto* barSprite = Sprite::create(solidPng("white.png", 255, 255, 255));
+    barSprite->setScale(1);
+    auto* bar = ProgressTimer::create(barSprite);
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(50);
+    bar->setScale(25, 10);   // 100x40 around (300, 100)
+    bar->setPosition(300, 100);
+    scene->addChild(bar);
+
+    // A program of the game's own with a uniform of its own.
+    const char* vert = "attribute vec4 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;\n"
+                       "varying vec2 v_uv;\n"
+                       "void main() { gl_Position = CC_PMatrix * a_position; v_uv = a_texCoord; }\n";
+    const char* frag = "#ifdef GL_ES\nprecision mediump float;\n#endif\n"
+                       "uniform vec4 u_tint; varying vec2 v_uv;\n"
+                       "void main() { gl_FragColor = u_tint * texture2D(CC_Texture0, v_uv).a; }\n";
+    auto* program = GLProgram::createWithByteArrays(vert, frag);
+    ASSERT_NE(program, nullptr);
+    auto* tinted = Sprite::create(solidPng("white2.png", 255, 255, 255));
+    tinted->setScale(10);
+    tinted->setPosition(420, 100);
+    tinted->setGLProgram(program);
+    tinted->getGLProgramState()->setUniformVec4("u_tint", Vec4(1, 0.5f, 0, 1));
+    scene->addChild(tinted);
+
+    // A shadowed label: black shadow pixels below-right of white text on grey.
+    scene->addChild(LayerColor::create(Color4B(128, 128, 128, 255), 640, 200), -1);
+    auto* backdrop = LayerColor::create(Color4B(128, 128, 128, 255), 640, 280);
+    backdrop->setPosition(0, 200);
+    scene->addChild(backdrop, -1);
+    auto* label = Label::createWithSystemFont("IIII", "Arial", 64);
+    label->enableShadow(Color4B(0, 0, 0, 255), Size(6, -6));
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(40, 300);
+    scene->addChild(label);
+
+    // A target drawing its own sprite into itself, shifted right: the copy it reads shows the
+    // cyan quarter twice.
+    auto* target = RenderTexture::create(64, 64);
+    target->setPosition(540, 300);
+    scene->addChild(target);
+    auto* mark = LayerColor::create(Color4B(0, 255, 255, 255), 32, 32);
+    mark->retain();
+    target->beginWithClear(1, 0, 1, 1);
+    mark->visit();
+    target->end();
+    Director::getInstance()->getRenderer()->render();
+    target->getSprite()->setPosition(32 + 32, 32);
+    target->begin();
+    target->getSprite()->visit();
+    target->end();
+    target->getSprite()->setPosition(0, 0);
+
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    mark->release();
+
+    EXPECT_TRUE(near(pic.at(35, 35), Color3B(0, 255, 0))) << "solid rectangle";
+    EXPECT_TRUE(near(pic.at(100, 35), Color3B(255, 255, 0))) << "dot";
+    EXPECT_TRUE(near(pic.at(180, 35), Color3B(255, 0, 0))) << "segment";
+    EXPECT_TRUE(near(pic.at(180, 50), Color3B(128, 128, 128))) << "beside the segment";
+    EXPECT_TRUE(near(pic.at(270, 100), Color3B(255, 255, 255))) << "bar, filled half";
+    EXPECT_TRUE(near(pic.at(330, 100), Color3B(128, 128, 128))) << "bar, empty half";
+    EXPECT_TRUE(near(pic.at(420, 100), Color3B(255, 128, 0), 3)) << "custom program";
+    EXPECT_TRUE(near(pic.at(520, 280), Color3B(0, 255, 255))) << "target, its own mark";
+    EXPECT_TRUE(near(pic.at(550, 280), Color3B(0, 255, 255))) << "target, the copy drawn into itself";
+    EXPECT_TRUE(near(pic.at(550, 320), Color3B(255, 0, 255))) << "target, cleared part";
+
+    Size size = label->getContentSize();
+    int white = 0, black = 0;
+    for (int y = -8; y < static_cast<int>(size.height); ++y)
+        for (int x = 0; x < static_cast<int>(size.width) + 8; ++x) {
+            Color3B c = pic.at(40.0f + x, 300.0f + y);
+            if (near(c, Color3B(255, 255, 255), 10)) ++white;
+            if (near(c, Color3B(0, 0, 0), 10)) ++black;
+        }
+    EXPECT_GT(white, 100) << "label text";
+    EXPECT_GT(black, 100) << "label shadow";
+}
+
 TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
     auto* scene = Scene::create();
     std::string red = solidPng("red.png", 255, 0, 0);

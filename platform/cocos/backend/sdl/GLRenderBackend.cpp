@@ -30,7 +30,7 @@ using platform::render::Kind;
 struct GLRenderBackend::Program {
     GLuint id = 0;
     GLint pMatrix = -1, mvMatrix = -1, mvpMatrix = -1, texture0 = -1, time = -1;
-    bool custom = false;
+    bool custom = false;   // has uniforms of its own: batches only within one node
     // The game's own uniforms, set from the drawing node's program state.
     struct Uniform {
         std::string name;
@@ -137,7 +137,6 @@ bool GLRenderBackend::init() {
     _color = compile(color->getVertexSource(), color->getFragmentSource(), color->getDebugName());
     _texture = compile(texture->getVertexSource(), texture->getFragmentSource(), texture->getDebugName());
     if (!_color || !_texture) return false;
-    _color->custom = _texture->custom = false;
     glGenTextures(1, &_white);
     glBindTexture(GL_TEXTURE_2D, _white);
     const unsigned char white[4] = {255, 255, 255, 255};
@@ -193,7 +192,6 @@ GLRenderBackend::Program* GLRenderBackend::compile(const std::string& vertex, co
             p->mvpMatrix = glGetUniformLocation(id, "CC_MVPMatrix");
             p->texture0 = glGetUniformLocation(id, "CC_Texture0");
             p->time = glGetUniformLocation(id, "CC_Time");
-            p->custom = true;
             GLint count = 0;
             glGetProgramiv(id, GL_ACTIVE_UNIFORMS, &count);
             for (GLint i = 0; i < count; ++i) {
@@ -204,6 +202,7 @@ GLRenderBackend::Program* GLRenderBackend::compile(const std::string& vertex, co
                 if (std::strncmp(uname, "CC_", 3) == 0 || std::strncmp(uname, "gl_", 3) == 0) continue;
                 p->uniforms.push_back({uname, glGetUniformLocation(id, uname), type});
             }
+            p->custom = !p->uniforms.empty();
         }
     }
     if (vs) glDeleteShader(vs);
