@@ -305,6 +305,28 @@ TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
     EXPECT_EQ(_view->renderBackend()->lastDrawCalls(), 1);
 }
 
+TEST_F(WindowTest, TexturesAndTargetsTheEngineDropsLeaveTheBackendToo) {
+    auto* scene = Scene::create();
+    auto* sprite = Sprite::create(solidPng("red.png", 255, 0, 0));
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    auto* target = RenderTexture::create(16, 16);
+    target->setPosition(200, 100);
+    target->beginWithClear(0, 1, 0, 1);
+    target->end();
+    scene->addChild(target);
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+    size_t before = _view->renderBackend()->uploadedTextures();
+    EXPECT_GE(before, 2u);
+    sprite->removeFromParent();
+    target->removeFromParent();
+    Director::getInstance()->getTextureCache()->removeAllTextures();
+    _harness->steps(61);
+    EXPECT_EQ(_view->renderBackend()->uploadedTextures(), before - 2);
+    EXPECT_EQ(_view->renderBackend()->renderTargets(), 0u);
+}
+
 TEST_F(WindowTest, AnSdlMouseClickActivatesAMenuItem) {
     auto* scene = Scene::create();
     int activated = 0;

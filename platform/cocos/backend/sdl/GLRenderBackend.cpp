@@ -41,6 +41,8 @@ struct GLRenderBackend::Program {
 };
 
 struct GLRenderBackend::Texture {
+    // Retained while uploaded: when only this holds it, the engine is done with it (sweep()).
+    const cocos2d::Texture2D* source = nullptr;
     GLuint gl = 0;
     bool failed = false;
     int targetId = 0;     // a render target's texture
@@ -121,8 +123,10 @@ GLRenderBackend::~GLRenderBackend() {
         glDeleteFramebuffers(1, &t->fbo);
         glDeleteTextures(1, &t->texture);
     }
-    for (auto& [name, t] : _textures)
+    for (auto& [name, t] : _textures) {
         if (!t->targetId && t->gl) glDeleteTextures(1, &t->gl);
+        if (t->source) const_cast<cocos2d::Texture2D*>(t->source)->release();
+    }
     _atlases.clear();
     if (_white) glDeleteTextures(1, &_white);
     if (_copyTexture) glDeleteTextures(1, &_copyTexture);
@@ -241,6 +245,8 @@ GLRenderBackend::Texture* GLRenderBackend::textureFor(const cocos2d::Texture2D* 
     } else {
         auto entry = std::make_unique<Texture>();
         t = entry.get();
+        t->source = texture;
+        const_cast<cocos2d::Texture2D*>(texture)->retain();
         _textures.emplace(texture->getName(), std::move(entry));
         const std::string& path = texture->getPath();
         cocos2d::Image image;
@@ -310,11 +316,19 @@ GLRenderBackend::Target* GLRenderBackend::targetFor(int id, const cocos2d::Textu
     glBindFramebuffer(GL_FRAMEBUFFER, _target && bound != _targets.end() ? bound->second->fbo : 0);
     // The render texture's sprite samples the target through its Texture2D.
     auto entry = std::make_unique<Texture>();
+    entry->source = texture;
+    const_cast<cocos2d::Texture2D*>(texture)->retain();
     entry->gl = target->texture;
     entry->targetId = id;
     entry->minFilter = entry->magFilter = GL_LINEAR;
     entry->wrapS = entry->wrapT = GL_CLAMP_TO_EDGE;
-    _textures[texture->getName()] = std::move(entry);
+    auto previous = _textures.find(texture->getName());
+    if (previous != _textures.end()) {
+        // Sampled before it was first drawn into: the entry without pixels gives way.
+        if (previous->second->source) const_cast<cocos2d::Texture2D*>(previous->second->source)->release();
+        _textures.erase(previous);
+    }
+    _textures.emplace(texture->getName(), std::move(entry));
     Target* raw = target.get();
     _targets.emplace(id, std::move(target));
     return raw;
@@ -376,6 +390,30 @@ void GLRenderBackend::endFrame() {
     flush();
     _lastDrawCalls = _drawCalls;
     _lastQuads = _quads;
+    if (++_renders % 60 == 0) sweep();
+}
+
+void GLRenderBackend::sweep() {
+    for (auto it = _textures.begin(); it != _textures.end();) {
+        Texture* t = it->second.get();
+        if (!t->source || t->source->getReferenceCount() > 1) {
+            ++it;
+            continue;
+        }
+        if (t->targetId) {
+            auto target = _targets.find(t->targetId);
+            if (target != _targets.end()) {
+                if (_target == t->targetId) bindTarget(0);
+                glDeleteFramebuffers(1, &target->second->fbo);
+                glDeleteTextures(1, &target->second->texture);
+                _targets.erase(target);
+            }
+        } else if (t->gl) {
+            glDeleteTextures(1, &t->gl);
+        }
+        const_cast<cocos2d::Texture2D*>(t->source)->release();
+        it = _textures.erase(it);
+    }
 }
 
 void GLRenderBackend::setBatch(unsigned glTexture, Program* program, unsigned src, unsigned dst,

@@ -43,6 +43,11 @@ public:
     struct Texture;
     struct Target;
 
+    size_t uploadedTextures() const { return _textures.size(); }
+    size_t renderTargets() const { return _targets.size(); }
+    // Drops the GL copies of textures and targets nobody but this backend holds any more.
+    void sweep();
+
 private:
     void flush();
     void setBatch(unsigned glTexture, Program* program, unsigned src, unsigned dst, const cocos2d::Node* node);
@@ -85,6 +90,7 @@ private:
     bool _scissorOn = false;
     cocos2d::Rect _scissorBox;    // design points
     int _drawCalls = 0, _quads = 0;
+    long _renders = 0;
     int _lastDrawCalls = 0, _lastQuads = 0;
     std::vector<cocos2d::Vec2> _scratch;
     std::vector<uint32_t> _codePoints;
