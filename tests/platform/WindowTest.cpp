@@ -19,6 +19,7 @@
 #include "renderer/GLProgramCache.h"
 #include "testing/Harness.h"
 #include "testing/XvfbDisplay.h"
+#include "windows.h"
 
 using namespace cocos2d;
 using platform::test::Harness;
@@ -399,6 +400,56 @@ TEST_F(WindowTest, SdlKeysReachAKeyboardListenerOncePerPress) {
     int enter = static_cast<int>(EventKeyboard::KeyCode::KEY_ENTER);
     EXPECT_EQ(log, (std::vector<std::string>{"down " + std::to_string(a), "up " + std::to_string(a),
                                              "down " + std::to_string(enter)}));
+}
+
+TEST_F(WindowTest, WindowEventsReachFocusHandlersAndClosing) {
+    Director::getInstance()->runWithScene(Scene::create());
+    _harness->step();
+    // What the X server said about the new window (mapping, focus) is taken in first.
+    for (int i = 0; i < 5; ++i) {
+        SDL_Delay(20);
+        _view->pollEvents();
+    }
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(_view->window());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    pushSdl(e);
+    _view->pollEvents();
+    EXPECT_TRUE(platform::input::inBackground());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    pushSdl(e);
+    _view->pollEvents();
+    EXPECT_FALSE(platform::input::inBackground());
+
+    EXPECT_FALSE(_view->windowShouldClose());
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    pushSdl(e);
+    _view->pollEvents();
+    EXPECT_TRUE(_view->windowShouldClose());
+}
+
+TEST_F(WindowTest, TheWindowsStandInSeesTheRealWindow) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(_view->window(), &x, &y);
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(static_cast<GLViewImpl*>(_view)->getWin32Window(), &rect));
+    EXPECT_EQ(rect.left, x);
+    EXPECT_EQ(rect.top, y);
+    EXPECT_EQ(rect.right - rect.left, kFrameW);
+
+    RECT clip{rect.left + 10, rect.top + 20, rect.left + 110, rect.top + 220};
+    ClipCursor(&clip);
+    _view->pollEvents();
+    const SDL_Rect* confined = SDL_GetWindowMouseRect(_view->window());
+    ASSERT_NE(confined, nullptr);
+    EXPECT_EQ(confined->x, 10);
+    EXPECT_EQ(confined->y, 20);
+    EXPECT_EQ(confined->w, 100);
+    EXPECT_EQ(confined->h, 200);
+    ClipCursor(nullptr);
+    _view->pollEvents();
+    EXPECT_EQ(SDL_GetWindowMouseRect(_view->window()), nullptr);
 }
 
 TEST_F(WindowTest, ScreenshotSwitchSavesFrameNAndEndsTheRun) {

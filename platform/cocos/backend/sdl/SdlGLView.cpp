@@ -14,6 +14,7 @@
 #include "base/Input.h"
 #include "base/Macros.h"
 #include "base/PlatformState.h"
+#include "windows.h"
 
 namespace platform::sdl {
 
@@ -96,6 +97,7 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
     SDL_GL_GetDrawableSize(_window, &dw, &dh);
     GLView::setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
     syncViewport();
+    syncWindowOrigin();
     if (const char* shot = std::getenv("PLATFORM_SCREENSHOT"); shot && *shot) {
         _screenshotPath = shot;
         const char* frame = std::getenv("PLATFORM_SCREENSHOT_FRAME");
@@ -148,7 +150,38 @@ void SdlGLView::setViewName(const std::string& name) {
     if (_window) SDL_SetWindowTitle(_window, name.c_str());
 }
 
+void SdlGLView::syncWindowOrigin() {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(_window, &x, &y);
+    platform::windows::setWindowOrigin(x, y);
+}
+
+void SdlGLView::applyCursorClip() {
+    // ClipCursor keeps a screen rectangle; SDL confines the pointer to one relative to the window.
+    const RECT* clip = platform::windows::clipRect();
+    bool same = clip ? (_clipApplied && clip->left == _clip[0] && clip->top == _clip[1] && clip->right == _clip[2] &&
+                        clip->bottom == _clip[3])
+                     : !_clipApplied;
+    if (same) return;
+    if (clip) {
+        POINT origin = platform::windows::windowOrigin();
+        SDL_Rect r{static_cast<int>(clip->left - origin.x), static_cast<int>(clip->top - origin.y),
+                   static_cast<int>(clip->right - clip->left), static_cast<int>(clip->bottom - clip->top)};
+        SDL_SetWindowMouseRect(_window, &r);
+        _clip[0] = clip->left;
+        _clip[1] = clip->top;
+        _clip[2] = clip->right;
+        _clip[3] = clip->bottom;
+        _clipApplied = true;
+    } else {
+        SDL_SetWindowMouseRect(_window, nullptr);
+        _clipApplied = false;
+    }
+}
+
 void SdlGLView::pollEvents() {
+    if (!_window) return;
+    applyCursorClip();
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -161,6 +194,7 @@ void SdlGLView::pollEvents() {
             case SDL_WINDOWEVENT_MINIMIZED: platform::input::minimized(true); break;
             case SDL_WINDOWEVENT_RESTORED: platform::input::minimized(false); break;
             case SDL_WINDOWEVENT_CLOSE: platform::input::closeRequested(); break;
+            case SDL_WINDOWEVENT_MOVED: syncWindowOrigin(); break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 int w = 0, h = 0;
                 SDL_GL_GetDrawableSize(_window, &w, &h);

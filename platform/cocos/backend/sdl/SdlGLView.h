@@ -37,6 +37,9 @@ private:
     SdlGLView() = default;
     bool open(const std::string& viewName, int width, int height, bool resizable, bool fullScreen);
     void syncViewport();
+    // The Windows stand-in's window rectangle and cursor clip follow the real window.
+    void syncWindowOrigin();
+    void applyCursorClip();
 
     SDL_Window* _window = nullptr;
     void* _context = nullptr;
@@ -46,6 +49,8 @@ private:
     long _frames = 0;
     long _screenshotFrame = 0;      // PLATFORM_SCREENSHOT: save this frame and end
     std::string _screenshotPath;
+    bool _clipApplied = false;
+    long _clip[4] = {0, 0, 0, 0};
 };
 
 } // namespace platform::sdl
