@@ -286,6 +286,42 @@ TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplin
     EXPECT_GT(black, 100) << "label shadow";
 }
 
+TEST_F(WindowTest, BitmapFontLabelsDrawFromTheirPage) {
+    // A page whose left half is green: "A" is that 16x16 cell, "B" the transparent right one.
+    unsigned char px[32 * 16 * 4] = {};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            unsigned char* p = &px[(y * 32 + x) * 4];
+            p[1] = 255;
+            p[3] = 255;
+        }
+    stbi_write_png((_dir / "page.png").string().c_str(), 32, 16, 4, px, 32 * 4);
+    std::FILE* f = std::fopen((_dir / "font.fnt").string().c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("info face=\"T\" size=16\ncommon lineHeight=16 base=16 scaleW=32 scaleH=16 pages=1\n"
+               "page id=0 file=\"page.png\"\n"
+               "char id=65 x=0 y=0 width=16 height=16 xoffset=0 yoffset=0 xadvance=16 page=0\n"
+               "char id=66 x=16 y=0 width=16 height=16 xoffset=0 yoffset=0 xadvance=16 page=0\n",
+               f);
+    std::fclose(f);
+
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* label = Label::createWithBMFont((_dir / "font.fnt").string(), "ABA");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setScale(4);   // three 64x64 cells from (100, 100)
+    label->setPosition(100, 100);
+    scene->addChild(label);
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    EXPECT_TRUE(near(pic.at(132, 132), Color3B(0, 255, 0))) << "first A";
+    EXPECT_TRUE(near(pic.at(196, 132), Color3B(0, 0, 255))) << "B is transparent";
+    EXPECT_TRUE(near(pic.at(260, 132), Color3B(0, 255, 0))) << "second A";
+    EXPECT_TRUE(near(pic.at(132, 180), Color3B(0, 0, 255))) << "above the line";
+}
+
 TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
     auto* scene = Scene::create();
     std::string red = solidPng("red.png", 255, 0, 0);

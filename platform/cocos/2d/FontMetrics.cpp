@@ -124,6 +124,11 @@ std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath,
         } else if (tag == "char") {
             auto id = static_cast<uint32_t>(std::strtoul(f["id"].c_str(), nullptr, 10));
             m->_bmAdvances[id] = std::strtof(f["xadvance"].c_str(), nullptr);
+            m->_bmGlyphs[id] = BMGlyph{std::strtof(f["x"].c_str(), nullptr), std::strtof(f["y"].c_str(), nullptr),
+                                       std::strtof(f["width"].c_str(), nullptr),
+                                       std::strtof(f["height"].c_str(), nullptr),
+                                       std::strtof(f["xoffset"].c_str(), nullptr),
+                                       std::strtof(f["yoffset"].c_str(), nullptr)};
         }
     }
     if (!sawCommon) return nullptr;

@@ -12,6 +12,7 @@
 #include "2d/FontMetrics.h"
 #include "2d/Label.h"
 #include "base/Clock.h"
+#include "base/Director.h"
 #include "base/Macros.h"
 #include "base/Utf8.h"
 #include "backend/sdl/GlyphAtlas.h"
@@ -20,6 +21,7 @@
 #include "renderer/GLProgramState.h"
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
+#include "renderer/TextureCache.h"
 
 namespace platform::sdl {
 
@@ -47,6 +49,11 @@ struct GLRenderBackend::Texture {
     bool failed = false;
     int targetId = 0;     // a render target's texture
     GLuint minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0;
+};
+
+struct GLRenderBackend::BitmapFont {
+    std::shared_ptr<cocos2d::FontMetrics> metrics;
+    cocos2d::Texture2D* page = nullptr;   // retained
 };
 
 struct GLRenderBackend::Target {
@@ -128,6 +135,8 @@ GLRenderBackend::~GLRenderBackend() {
         if (t->source) const_cast<cocos2d::Texture2D*>(t->source)->release();
     }
     _atlases.clear();
+    for (auto& [key, font] : _bitmapFonts)
+        if (font->page) font->page->release();
     if (_white) glDeleteTextures(1, &_white);
     if (_copyTexture) glDeleteTextures(1, &_copyTexture);
 }
@@ -685,10 +694,81 @@ void GLRenderBackend::primitive(const Command& c) {
     solid(tris.data(), tris.size(), col[0], col[1], col[2], col[3]);
 }
 
+GLRenderBackend::BitmapFont* GLRenderBackend::bitmapFont(std::string_view fntPath, float fontSize) {
+    std::string key = std::string(fntPath) + '@' + std::to_string(fontSize);
+    auto it = _bitmapFonts.find(key);
+    if (it != _bitmapFonts.end()) return it->second.get();
+    auto font = std::make_unique<BitmapFont>();
+    font->metrics = cocos2d::FontMetrics::forBMFont(std::string(fntPath), fontSize);
+    if (font->metrics) {
+        // The page's name comes from the file: it must stay beside the .fnt.
+        const std::string& page = font->metrics->pageFile();
+        std::string dir(fntPath.substr(0, fntPath.find_last_of('/') + 1));
+        std::string name = page.substr(std::min(page.size(), dir.size()));
+        bool safe = !name.empty() && page.compare(0, dir.size(), dir) == 0 && name[0] != '/' &&
+                    name.find("..") == std::string::npos;
+        if (!safe) {
+            cocos2d::log("GL: bitmap font '%s' names a page outside its folder; not drawn", key.c_str());
+        } else {
+            font->page = cocos2d::Director::getInstance()->getTextureCache()->addImage(page);
+            if (font->page) font->page->retain();
+        }
+    }
+    BitmapFont* raw = font.get();
+    _bitmapFonts.emplace(std::move(key), std::move(font));
+    return raw;
+}
+
+void GLRenderBackend::bitmapLabel(const Command& c, cocos2d::Label* label) {
+    BitmapFont* font = bitmapFont(c.textureKey, label->getRenderingFontSize());
+    if (!font || !font->page || !font->metrics) return;
+    Texture* t = textureFor(font->page);
+    if (!t || t->failed) return;
+    const cocos2d::Size& size = label->getContentSize();
+    if (size.width <= 0 || size.height <= 0) return;
+    Vec2 o = c.corners[0];
+    Vec2 ex = (c.corners[1] - c.corners[0]) * (1.0f / size.width);
+    Vec2 ey = (c.corners[3] - c.corners[0]) * (1.0f / size.height);
+    float texW = static_cast<float>(font->page->getPixelsWide()), texH = static_cast<float>(font->page->getPixelsHigh());
+    float scale = font->metrics->scale();
+    setBatch(t->gl, programFor(c, true), c.blend.src, c.blend.dst, c.node);
+    uint8_t col[4];
+    vertexColor(c, col);
+    for (const auto& line : label->getLines()) {
+        float pen = line.x;
+        uint32_t previous = 0;
+        for (char32_t ch : platform::utf8::decode(line.text)) {
+            auto cp = static_cast<uint32_t>(ch);
+            pen += font->metrics->advance(cp, previous) - font->metrics->advance(cp, 0);
+            const cocos2d::FontMetrics::BMGlyph* g = font->metrics->bmGlyph(cp);
+            if (g && g->width > 0 && g->height > 0) {
+                float x0 = pen + g->xoffset * scale, x1 = x0 + g->width * scale;
+                float y1 = line.top - g->yoffset * scale, y0 = y1 - g->height * scale;
+                float u0 = g->x / texW, u1 = (g->x + g->width) / texW;
+                float v0 = g->y / texH, v1 = (g->y + g->height) / texH;
+                Vec2 bl = o + ex * x0 + ey * y0, br = o + ex * x1 + ey * y0;
+                Vec2 tr = o + ex * x1 + ey * y1, tl = o + ex * x0 + ey * y1;
+                Vertex v[4] = {{bl.x, bl.y, u0, v1, col[0], col[1], col[2], col[3]},
+                               {br.x, br.y, u1, v1, col[0], col[1], col[2], col[3]},
+                               {tr.x, tr.y, u1, v0, col[0], col[1], col[2], col[3]},
+                               {tl.x, tl.y, u0, v0, col[0], col[1], col[2], col[3]}};
+                for (int i : {0, 1, 2, 0, 2, 3}) _vertices.push_back(v[i]);
+                ++_quads;
+            }
+            pen += font->metrics->advance(cp, 0);
+            previous = cp;
+        }
+    }
+}
+
 void GLRenderBackend::label(const Command& c) {
     auto* l = dynamic_cast<const cocos2d::Label*>(c.node);
     if (!l || c.text.empty() || culled(c.corners, 4)) return;
     auto* label = const_cast<cocos2d::Label*>(l);   // its layout is already made: the lines are read only
+    if (label->getLabelType() == cocos2d::Label::LabelType::BMFONT && !c.textureKey.empty()) {
+        bitmapLabel(c, label);
+        return;
+    }
     float fontSize = label->getRenderingFontSize();
     if (fontSize <= 0) return;
     // Glyphs rasterise at the screen's pixel size, so they stay sharp when the view scales.

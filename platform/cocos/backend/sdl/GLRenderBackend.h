@@ -10,6 +10,10 @@
 
 #include "renderer/RenderBackend.h"
 
+namespace cocos2d {
+class Label;
+}
+
 namespace platform::sdl {
 
 class GlyphAtlas;
@@ -42,6 +46,7 @@ public:
     struct Program;
     struct Texture;
     struct Target;
+    struct BitmapFont;
 
     size_t uploadedTextures() const { return _textures.size(); }
     size_t renderTargets() const { return _targets.size(); }
@@ -62,6 +67,8 @@ private:
     void triangles(const platform::render::Command& c);
     void primitive(const platform::render::Command& c);
     void label(const platform::render::Command& c);
+    void bitmapLabel(const platform::render::Command& c, cocos2d::Label* label);
+    BitmapFont* bitmapFont(std::string_view fntPath, float fontSize);
     void solid(const cocos2d::Vec2* tris, size_t n, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     void vertexColor(const platform::render::Command& c, uint8_t out[4]) const;
     unsigned sampleSource(unsigned glTexture);
@@ -83,6 +90,7 @@ private:
     std::unordered_map<unsigned, std::unique_ptr<Texture>> _textures;       // by Texture2D name
     std::unordered_map<int, std::unique_ptr<Target>> _targets;
     std::unordered_map<std::string, std::unique_ptr<GlyphAtlas>> _atlases; // font path + pixel size
+    std::unordered_map<std::string, std::unique_ptr<BitmapFont>> _bitmapFonts;   // .fnt path + size
     unsigned _white = 0;          // a 1x1 white texture: untextured draws share the textured path
     unsigned _copyTexture = 0;    // a target's copy when a draw samples the target it draws into
     int _copyW = 0, _copyH = 0;
