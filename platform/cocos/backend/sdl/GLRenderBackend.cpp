@@ -135,8 +135,9 @@ GLRenderBackend::~GLRenderBackend() {
         if (t->source) const_cast<cocos2d::Texture2D*>(t->source)->release();
     }
     _atlases.clear();
-    for (auto& [key, font] : _bitmapFonts)
-        if (font->page) font->page->release();
+    for (auto& [file, sizes] : _bitmapFonts)
+        for (auto& [size, font] : sizes)
+            if (font->page) font->page->release();
     if (_white) glDeleteTextures(1, &_white);
     if (_copyTexture) glDeleteTextures(1, &_copyTexture);
 }
@@ -695,9 +696,12 @@ void GLRenderBackend::primitive(const Command& c) {
 }
 
 GLRenderBackend::BitmapFont* GLRenderBackend::bitmapFont(std::string_view fntPath, float fontSize) {
-    std::string key = std::string(fntPath) + '@' + std::to_string(fontSize);
-    auto it = _bitmapFonts.find(key);
-    if (it != _bitmapFonts.end()) return it->second.get();
+    auto byFile = _bitmapFonts.find(fntPath);
+    if (byFile == _bitmapFonts.end()) byFile = _bitmapFonts.emplace(std::string(fntPath), BitmapSizes()).first;
+    int sizeKey = static_cast<int>(std::lround(fontSize * 64));
+    auto it = byFile->second.find(sizeKey);
+    if (it != byFile->second.end()) return it->second.get();
+    const std::string& key = byFile->first;
     auto font = std::make_unique<BitmapFont>();
     font->metrics = cocos2d::FontMetrics::forBMFont(std::string(fntPath), fontSize);
     if (font->metrics) {
@@ -715,7 +719,7 @@ GLRenderBackend::BitmapFont* GLRenderBackend::bitmapFont(std::string_view fntPat
         }
     }
     BitmapFont* raw = font.get();
-    _bitmapFonts.emplace(std::move(key), std::move(font));
+    byFile->second.emplace(sizeKey, std::move(font));
     return raw;
 }
 
@@ -737,7 +741,8 @@ void GLRenderBackend::bitmapLabel(const Command& c, cocos2d::Label* label) {
     for (const auto& line : label->getLines()) {
         float pen = line.x;
         uint32_t previous = 0;
-        for (char32_t ch : platform::utf8::decode(line.text)) {
+        platform::utf8::decode(line.text, _decoded);
+        for (char32_t ch : _decoded) {
             auto cp = static_cast<uint32_t>(ch);
             pen += font->metrics->advance(cp, previous) - font->metrics->advance(cp, 0);
             const cocos2d::FontMetrics::BMGlyph* g = font->metrics->bmGlyph(cp);
@@ -774,16 +779,17 @@ void GLRenderBackend::label(const Command& c) {
     // Glyphs rasterise at the screen's pixel size, so they stay sharp when the view scales.
     float scale = _target == 0 ? _vp[2] / _designW : 1.0f;
     if (scale <= 0) scale = 1;
-    std::string font = (label->getLabelType() == cocos2d::Label::LabelType::TTF && !c.textureKey.empty())
-                           ? std::string(c.textureKey)
-                           : std::string(cocos2d::FontMetrics::SYSTEM_FONT_FILE);
+    std::string_view font = (label->getLabelType() == cocos2d::Label::LabelType::TTF && !c.textureKey.empty())
+                                ? c.textureKey
+                                : std::string_view(cocos2d::FontMetrics::SYSTEM_FONT_FILE);
     float em = std::round(fontSize * scale * 4) / 4;
-    std::string key = font + '@' + std::to_string(em);
-    auto it = _atlases.find(key);
-    if (it == _atlases.end()) {
-        auto atlas = GlyphAtlas::create(font, em);
-        if (!atlas) cocos2d::log("GL: font '%s' cannot be rasterised", font.c_str());
-        it = _atlases.emplace(key, std::move(atlas)).first;
+    auto byFont = _atlases.find(font);
+    if (byFont == _atlases.end()) byFont = _atlases.emplace(std::string(font), AtlasSizes()).first;
+    auto it = byFont->second.find(static_cast<int>(em * 4));
+    if (it == byFont->second.end()) {
+        auto atlas = GlyphAtlas::create(byFont->first, em);
+        if (!atlas) cocos2d::log("GL: font '%s' cannot be rasterised", byFont->first.c_str());
+        it = byFont->second.emplace(static_cast<int>(em * 4), std::move(atlas)).first;
     }
     GlyphAtlas* atlas = it->second.get();
     if (!atlas) return;
@@ -802,9 +808,9 @@ void GLRenderBackend::label(const Command& c) {
         for (const auto& line : label->getLines()) {
             float pen = line.x + dx;
             float baseline = line.top - atlas->ascent() / scale + dy;
-            std::u32string text = platform::utf8::decode(line.text);
+            platform::utf8::decode(line.text, _decoded);
             uint32_t previous = 0;
-            for (char32_t cp : text) {
+            for (char32_t cp : _decoded) {
                 if (previous)
                     pen += (atlas->advance(static_cast<uint32_t>(cp), previous) -
                             atlas->advance(static_cast<uint32_t>(cp), 0)) / scale;

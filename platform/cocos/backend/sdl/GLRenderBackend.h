@@ -3,6 +3,7 @@
 // Mesa's software renderer runs it). Consecutive quads sharing texture, program and blend go out
 // in one draw call; quads wholly outside the drawn area are dropped.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -89,8 +90,11 @@ private:
     Program* _texture = nullptr;
     std::unordered_map<unsigned, std::unique_ptr<Texture>> _textures;       // by Texture2D name
     std::unordered_map<int, std::unique_ptr<Target>> _targets;
-    std::unordered_map<std::string, std::unique_ptr<GlyphAtlas>> _atlases; // font path + pixel size
-    std::unordered_map<std::string, std::unique_ptr<BitmapFont>> _bitmapFonts;   // .fnt path + size
+    // Glyph atlases by font file (looked up without building a key) and quarter pixel size.
+    using AtlasSizes = std::unordered_map<int, std::unique_ptr<GlyphAtlas>>;
+    std::map<std::string, AtlasSizes, std::less<>> _atlases;
+    using BitmapSizes = std::unordered_map<int, std::unique_ptr<BitmapFont>>;   // by size x 64
+    std::map<std::string, BitmapSizes, std::less<>> _bitmapFonts;                // by .fnt path
     unsigned _white = 0;          // a 1x1 white texture: untextured draws share the textured path
     unsigned _copyTexture = 0;    // a target's copy when a draw samples the target it draws into
     int _copyW = 0, _copyH = 0;
@@ -101,7 +105,7 @@ private:
     long _renders = 0;
     int _lastDrawCalls = 0, _lastQuads = 0;
     std::vector<cocos2d::Vec2> _scratch;
-    std::vector<uint32_t> _codePoints;
+    std::u32string _decoded;
 };
 
 } // namespace platform::sdl
