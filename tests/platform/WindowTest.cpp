@@ -322,6 +322,29 @@ TEST_F(WindowTest, BitmapFontLabelsDrawFromTheirPage) {
     EXPECT_TRUE(near(pic.at(132, 180), Color3B(0, 0, 255))) << "above the line";
 }
 
+TEST_F(WindowTest, ARendererRestartUploadsAgainAndTellsTheGame) {
+    auto* scene = Scene::create();
+    auto* sprite = Sprite::create(solidPng("red.png", 255, 0, 0));
+    sprite->setScale(10);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    int recreated = 0;
+    auto* listener = EventListenerCustom::create(EVENT_RENDERER_RECREATED, [&](EventCustom*) { ++recreated; });
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    Director::getInstance()->runWithScene(scene);
+    Picture before;
+    ASSERT_TRUE(shoot(&before));
+    ASSERT_TRUE(near(before.at(100, 100), Color3B(255, 0, 0)));
+
+    ASSERT_TRUE(_view->restartRenderer());
+    EXPECT_EQ(recreated, 1);
+    EXPECT_EQ(_view->renderBackend()->uploadedTextures(), 0u);
+    Picture after;
+    ASSERT_TRUE(shoot(&after, 1));
+    EXPECT_TRUE(near(after.at(100, 100), Color3B(255, 0, 0)));
+    EXPECT_EQ(_view->renderBackend()->uploadedTextures(), 1u);
+}
+
 TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
     auto* scene = Scene::create();
     std::string red = solidPng("red.png", 255, 0, 0);

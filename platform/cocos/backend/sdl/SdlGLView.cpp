@@ -11,6 +11,8 @@
 #include "backend/sdl/GLRenderBackend.h"
 #include "backend/sdl/SdlKeys.h"
 #include "base/Director.h"
+#include "base/EventCustom.h"
+#include "base/EventDispatcher.h"
 #include "base/Input.h"
 #include "base/Macros.h"
 #include "base/PlatformState.h"
@@ -66,27 +68,11 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
         cocos2d::log("GLView: no window can be opened (%s); running headless", SDL_GetError());
         return false;
     }
-    _context = SDL_GL_CreateContext(_window);
-    if (!_context) {
-        cocos2d::log("GLView: no OpenGL context (%s); running headless", SDL_GetError());
+    if (!makeRenderer()) {
         SDL_DestroyWindow(_window);
         _window = nullptr;
         return false;
     }
-    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
-    // The run loop paces frames itself.
-    SDL_GL_SetSwapInterval(0);
-    _backend = std::make_unique<GLRenderBackend>();
-    if (!_backend->init()) {
-        cocos2d::log("GLView: the GL programs do not build; running headless");
-        _backend.reset();
-        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
-        SDL_DestroyWindow(_window);
-        _context = nullptr;
-        _window = nullptr;
-        return false;
-    }
-    platform::render::setBackend(_backend.get());
     if (fullScreen) {
         SDL_DisplayMode mode;
         if (SDL_GetDesktopDisplayMode(0, &mode) == 0)
@@ -107,11 +93,48 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
     return true;
 }
 
-SdlGLView::~SdlGLView() {
-    if (_window) SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+bool SdlGLView::makeRenderer() {
+    _context = SDL_GL_CreateContext(_window);
+    if (!_context) {
+        cocos2d::log("GLView: no OpenGL context (%s); running headless", SDL_GetError());
+        return false;
+    }
+    SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
+    // The run loop paces frames itself.
+    SDL_GL_SetSwapInterval(0);
+    _backend = std::make_unique<GLRenderBackend>();
+    if (!_backend->init()) {
+        cocos2d::log("GLView: the GL programs do not build; running headless");
+        _backend.reset();
+        SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+        _context = nullptr;
+        return false;
+    }
+    platform::render::setBackend(_backend.get());
+    return true;
+}
+
+void SdlGLView::dropRenderer() {
+    if (_context) SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
     if (_backend && &platform::render::backend() == _backend.get()) platform::render::setBackend(nullptr);
     _backend.reset();
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
+    _context = nullptr;
+}
+
+bool SdlGLView::restartRenderer() {
+    if (!_window) return false;
+    dropRenderer();
+    if (!makeRenderer()) return false;
+    syncViewport();
+    // Textures upload again from their files as they are drawn; render targets start empty, and
+    // whoever drew into them hears it here.
+    cocos2d::Director::getInstance()->getEventDispatcher()->dispatchCustomEvent(EVENT_RENDERER_RECREATED);
+    return true;
+}
+
+SdlGLView::~SdlGLView() {
+    if (_window) dropRenderer();
     if (_window) SDL_DestroyWindow(_window);
     if (_window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -30,6 +30,8 @@ public:
 
     SDL_Window* window() const { return _window; }
     GLRenderBackend* renderBackend() const { return _backend.get(); }
+    // A new GL context and backend (as after a lost device); raises EVENT_RENDERER_RECREATED.
+    bool restartRenderer();
     void captureAtNextSwap(const std::string& path) { _capturePath = path; }
     bool lastCaptureSucceeded() const { return _captureOk; }
 
@@ -37,6 +39,8 @@ private:
     SdlGLView() = default;
     bool open(const std::string& viewName, int width, int height, bool resizable, bool fullScreen);
     void syncViewport();
+    bool makeRenderer();
+    void dropRenderer();
     // The Windows stand-in's window rectangle and cursor clip follow the real window.
     void syncWindowOrigin();
     void applyCursorClip();
