@@ -56,17 +56,6 @@ std::shared_ptr<spSkeletonData> loadData(const std::string& jsonFile, const std:
     return shared;
 }
 
-class RecordsCommand : public cocos2d::RenderCommand {
-public:
-    explicit RecordsCommand(float globalZ) {
-        _type = Type::TRIANGLES_COMMAND;
-        _globalOrder = globalZ;
-    }
-    void execute() override {
-        for (const auto& r : records) platform::render::submit(r);
-    }
-    std::vector<platform::render::Command> records;
-};
 
 } // namespace
 
@@ -219,13 +208,26 @@ cocos2d::Rect SkeletonAnimation::getBoundingBox() const {
 void SkeletonAnimation::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t) {
     using platform::render::Command;
     using platform::render::Kind;
-    auto command = std::make_unique<RecordsCommand>(getGlobalZOrder());
+    // At most one command per slot and two for the debug bounds; sized before any is taken, so
+    // none moves while this visit fills them.
+    size_t most = _skeleton->slots.size() + 2;
+    if (_drawCommands.size() < most)
+        _drawCommands.resize(most, cocos2d::DrawCommand(cocos2d::RenderCommand::Type::TRIANGLES_COMMAND));
+    size_t used = 0;
+    auto next = [&]() -> Command& {
+        cocos2d::DrawCommand* command = renderer->commandFor(&_drawCommands[used]);
+        ++used;
+        command->command = Command();
+        _pending.push_back(command);
+        return command->command;
+    };
+    _pending.clear();
     float flipX = _skeleton->flipX ? -1.0f : 1.0f, flipY = _skeleton->flipY ? -1.0f : 1.0f;
     const cocos2d::Color3B& tint = getDisplayedColor();
     float corners[8];
     for (const auto& slot : _skeleton->slots) {
         if (!_skeleton->regionCorners(*slot, corners)) continue;
-        Command r;
+        Command& r = next();
         r.kind = Kind::Quad;
         r.node = this;
         const spAtlasRegion* region = slot->attachment->region;
@@ -244,11 +246,10 @@ void SkeletonAnimation::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& t
         r.blend = _blendFunc;
         r.programName = "spine";
         r.globalZ = getGlobalZOrder();
-        command->records.push_back(r);
     }
     auto debugRecord = [&](const char* what) {
         cocos2d::Rect b = getSkeletonBounds();
-        Command r;
+        Command& r = next();
         r.kind = Kind::Primitive;
         r.node = this;
         r.text = what;
@@ -257,13 +258,10 @@ void SkeletonAnimation::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& t
         r.corners[2] = transform.transformPoint2(cocos2d::Vec2(b.getMaxX(), b.getMaxY()));
         r.corners[3] = transform.transformPoint2(cocos2d::Vec2(b.getMinX(), b.getMaxY()));
         r.globalZ = getGlobalZOrder();
-        command->records.push_back(r);
     };
     if (_debugBones) debugRecord("debug bones");
     if (_debugSlots) debugRecord("debug slots");
-    if (!command->records.empty()) {
-        renderer->addOwnedCommand(std::move(command));
-    }
+    for (cocos2d::DrawCommand* command : _pending) renderer->addDraw(command);
 }
 
 } // namespace spine

@@ -130,6 +130,25 @@ TEST(FileSearch, WriteThatCannotBeStoredReportsFailure) {
     EXPECT_FALSE(files->writeStringToFile("saved", files->getWritablePath() + "missing/dir/save.xml"));
 }
 
+// A name found nowhere is remembered as missing until the files or the search paths change.
+TEST(FileSearch, AMissingNameIsFoundOnceWrittenOrOnceTheSearchPathsChange) {
+    platform::test::Harness h;
+    auto* files = FileUtils::getInstance();
+    const std::string folder = files->getWritablePath() + "later/";
+    ASSERT_TRUE(files->createDirectory(folder));
+    files->setSearchPaths({folder});
+    EXPECT_FALSE(files->isFileExist("note.txt"));
+    EXPECT_EQ("", files->fullPathForFilename("note.txt"));
+    ASSERT_TRUE(files->writeStringToFile("hello", folder + "note.txt"));
+    EXPECT_TRUE(files->isFileExist("note.txt"));
+    EXPECT_EQ("hello", files->getStringFromFile("note.txt"));
+
+    EXPECT_FALSE(files->isFileExist("other.txt"));
+    std::ofstream(folder + "other.txt") << "plain";   // written behind FileUtils' back
+    files->setSearchPaths({folder});
+    EXPECT_TRUE(files->isFileExist("other.txt"));
+}
+
 // A write that fails halfway (here: the file size limit) leaves the old file as it was, and no
 // temporary file behind.
 TEST(FileSearch, AFailedWriteKeepsTheOldFile) {

@@ -163,6 +163,27 @@ TEST(RendererTest, RenderTextureBracketsWhatIsVisitedBetweenBeginAndEnd) {
     b->release();
 }
 
+// A node that dies between its visit and the render takes its draw out of the queue.
+TEST(RendererTest, ANodeGoneBeforeTheRenderDrawsNothing) {
+    platform::test::Harness h(graphicsOptions());
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    Sprite* kept = namedSprite("kept", Vec2(10, 10));
+    Sprite* gone = namedSprite("gone", Vec2(30, 10));
+    kept->retain();
+    gone->retain();
+    gone->visit();
+    kept->visit();
+    gone->release();
+    platform::test::drainPool();   // the last reference: gone dies here
+    Director::getInstance()->getRenderer()->render();
+    const auto frame = platform::render::lastFrame();
+    ASSERT_EQ(1u, frame.size());
+    EXPECT_EQ("kept", frame[0].name);
+    kept->release();
+}
+
 // A node that has what was queued so far drawn at once, as the game's blur layer does.
 class FlushingNode : public Node {
 public:

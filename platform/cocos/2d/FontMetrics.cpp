@@ -1,7 +1,5 @@
 #include "2d/FontMetrics.h"
 
-#include "base/Utf8.h"
-
 #include <cctype>
 
 #include <stb/stb_truetype.h>
@@ -14,6 +12,8 @@
 #include <sstream>
 
 #include "base/Macros.h"
+#include "base/Numbers.h"
+#include "base/Utf8.h"
 
 namespace cocos2d {
 
@@ -99,7 +99,27 @@ std::shared_ptr<FontMetrics> FontMetrics::forTTF(const std::string& fullPath, fl
     return m;
 }
 
+namespace {
+// Parsed once per file and size: a label reads its metrics again at every change of text.
+std::unordered_map<std::string, std::shared_ptr<FontMetrics>>& bitmapFonts() {
+    static std::unordered_map<std::string, std::shared_ptr<FontMetrics>> fonts;
+    return fonts;
+}
+} // namespace
+
+void FontMetrics::clearCache() { bitmapFonts().clear(); }
+
 std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath, float fontSize) {
+    std::string key = fullPath + '\n' + std::to_string(fontSize);
+    auto& cache = bitmapFonts();
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+    auto metrics = readBMFont(fullPath, fontSize);
+    cache.emplace(std::move(key), metrics);
+    return metrics;
+}
+
+std::shared_ptr<FontMetrics> FontMetrics::readBMFont(const std::string& fullPath, float fontSize) {
     std::ifstream in(fullPath);
     if (!in) return nullptr;
     auto m = std::make_shared<FontMetrics>();
@@ -112,9 +132,9 @@ std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath,
         std::string tag = line.substr(0, line.find(' '));
         auto f = fntFields(line);
         if (tag == "info") {
-            infoSize = std::fabs(std::strtof(f["size"].c_str(), nullptr));
+            infoSize = std::fabs(platform::numbers::leadingFloat(f["size"]));
         } else if (tag == "common") {
-            m->_lineHeight = std::strtof(f["lineHeight"].c_str(), nullptr);
+            m->_lineHeight = platform::numbers::leadingFloat(f["lineHeight"]);
             sawCommon = true;
         } else if (tag == "page") {
             if (m->_pageFile.empty()) {
@@ -122,13 +142,13 @@ std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath,
                 m->_pageFile = dir + f["file"];
             }
         } else if (tag == "char") {
-            auto id = static_cast<uint32_t>(std::strtoul(f["id"].c_str(), nullptr, 10));
-            m->_bmAdvances[id] = std::strtof(f["xadvance"].c_str(), nullptr);
-            m->_bmGlyphs[id] = BMGlyph{std::strtof(f["x"].c_str(), nullptr), std::strtof(f["y"].c_str(), nullptr),
-                                       std::strtof(f["width"].c_str(), nullptr),
-                                       std::strtof(f["height"].c_str(), nullptr),
-                                       std::strtof(f["xoffset"].c_str(), nullptr),
-                                       std::strtof(f["yoffset"].c_str(), nullptr)};
+            auto id = static_cast<uint32_t>(platform::numbers::leadingInt(f["id"]));
+            m->_bmAdvances[id] = platform::numbers::leadingFloat(f["xadvance"]);
+            m->_bmGlyphs[id] = BMGlyph{platform::numbers::leadingFloat(f["x"]), platform::numbers::leadingFloat(f["y"]),
+                                       platform::numbers::leadingFloat(f["width"]),
+                                       platform::numbers::leadingFloat(f["height"]),
+                                       platform::numbers::leadingFloat(f["xoffset"]),
+                                       platform::numbers::leadingFloat(f["yoffset"])};
         }
     }
     if (!sawCommon) return nullptr;

@@ -1,35 +1,24 @@
 #include "2d/Label.h"
 
-#include "base/PlatformState.h"
-
 #include <algorithm>
 
 #include "2d/FontMetrics.h"
 #include "base/FileUtils.h"
 #include "base/Macros.h"
+#include "base/PlatformState.h"
 #include "renderer/Renderer.h"
 
 namespace cocos2d {
 
 Label* Label::create() {
     auto* l = new Label();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->init());
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto* l = new Label();
-    if (l->initWithTTF(text, fontFilePath, fontSize, dimensions, hAlignment, vAlignment)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->initWithTTF(text, fontFilePath, fontSize, dimensions, hAlignment, vAlignment));
 }
 
 Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,

@@ -1,7 +1,5 @@
 #include "2d/Node.h"
 
-#include "base/MainThread.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +10,7 @@
 #include "base/ActionManager.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/MainThread.h"
 #include "base/Touch.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
@@ -41,12 +40,7 @@ Node::~Node() {
 
 Node* Node::create() {
     Node* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return autoreleasedIf(node, node->init());
 }
 
 bool Node::init() { return true; }
@@ -475,16 +469,21 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     _modelViewTransform = parentTransform * getNodeToParentTransform();
     uint32_t flags = parentFlags;
     sortIfDirty();
-    // Snapshot: a draw may not change the tree, but keep the walk safe if it does.
-    Vector<Node*> children = _children;
-    size_t i = 0;
-    for (; i < static_cast<size_t>(children.size()); ++i) {
-        Node* child = children.at(i);
-        if (child->_localZOrder >= 0) break;
+    // No copy of the list per frame: a draw may not change the tree, and should one do it, the
+    // walk reads the size again and keeps the child it visits alive.
+    auto visitChild = [&](Node* child) {
+        child->retain();
         child->visit(renderer, _modelViewTransform, flags);
+        child->release();
+    };
+    size_t i = 0;
+    for (; i < static_cast<size_t>(_children.size()); ++i) {
+        Node* child = _children.at(static_cast<ssize_t>(i));
+        if (child->_localZOrder >= 0) break;
+        visitChild(child);
     }
     draw(renderer, _modelViewTransform, flags);
-    for (; i < static_cast<size_t>(children.size()); ++i) children.at(i)->visit(renderer, _modelViewTransform, flags);
+    for (; i < static_cast<size_t>(_children.size()); ++i) visitChild(_children.at(static_cast<ssize_t>(i)));
 }
 
 void Node::visit() {

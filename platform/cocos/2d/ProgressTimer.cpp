@@ -12,12 +12,7 @@ namespace cocos2d {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     auto* p = new ProgressTimer();
-    if (p->initWithSprite(sprite)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return autoreleasedIf(p, p->initWithSprite(sprite));
 }
 
 ProgressTimer::ProgressTimer() { _anchorPoint = Vec2(0.5f, 0.5f); }

@@ -21,12 +21,7 @@ int nextTargetId() {
 
 RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat) {
     auto* rt = new RenderTexture();
-    if (rt->initWithWidthAndHeight(w, h, format, depthStencilFormat)) {
-        rt->autorelease();
-        return rt;
-    }
-    delete rt;
-    return nullptr;
+    return autoreleasedIf(rt, rt->initWithWidthAndHeight(w, h, format, depthStencilFormat));
 }
 
 RenderTexture::~RenderTexture() {

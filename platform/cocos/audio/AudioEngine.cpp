@@ -32,6 +32,7 @@ struct Sound {
     bool endRequested = false;
     FinishCallback callback;
     bool onDevice = false;      // played through the sound device, which tells when it ends
+    bool streamed = false;      // music: through the device's one stream
     int channel = -1;
     uint64_t generation = 0;
 };
@@ -152,7 +153,7 @@ void startOnDevice(uint64_t epoch, int id, bool ok, float seconds) {
     Sound* s = find(id);
     if (!s) return;   // stopped while loading
     if (ok && s->duration < 0) s->duration = seconds;
-    int channel = ok ? platform::audio::device::play(s->fullPath, s->loop, s->volume, s->generation) : -1;
+    int channel = ok ? platform::audio::device::play(s->fullPath, s->loop, s->streamed, s->volume, s->generation) : -1;
     if (channel < 0) {
         s->endRequested = true;
         return;
@@ -200,7 +201,9 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
     ensureTicking();
     if (useDevice()) {
         s.onDevice = true;
-        platform::audio::device::load(fullPath, [id, epoch = e.epoch](bool ok, float seconds) {
+        // Music loops: it streams from its file instead of being decoded whole.
+        s.streamed = loop;
+        platform::audio::device::load(fullPath, s.streamed, [id, epoch = e.epoch](bool ok, float seconds) {
             startOnDevice(epoch, id, ok, seconds);
         });
     }

@@ -380,49 +380,69 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
     if (code == EventTouch::EventCode::BEGAN)
         for (Touch* t : touches) dropClaims(t);
 
-    // 1. One-by-one listeners, touch by touch.
-    for (Touch* touch : touches) {
-        for (auto& r : *oneByOne) {
-            if (event->isStopped()) break;
-            if (skipped(*r)) continue;
-            auto* l = static_cast<EventListenerTouchOneByOne*>(r->listener);
-            Node* node = l->getAssociatedNode();
-            if (node) node->retain();
-            event->setCurrentTarget(node);
-            bool claimed = false;
-            auto& claims = l->_claimedTouches;
-            if (code == EventTouch::EventCode::BEGAN) {
-                claimed = l->onTouchBegan && l->onTouchBegan(touch, event);
-                // A listener removed inside its own callback keeps no claim.
-                if (claimed && !r->removed) {
-                    claims.push_back(touch);
-                    _claimants[touch].push_back(l);
-                }
-            } else {
-                auto it = std::find(claims.begin(), claims.end(), touch);
-                if (it != claims.end()) {
-                    claimed = true;
-                    switch (code) {
-                    case EventTouch::EventCode::MOVED:
-                        if (l->onTouchMoved) l->onTouchMoved(touch, event);
-                        break;
-                    case EventTouch::EventCode::ENDED:
-                        claims.erase(it);   // released before the callback, which may re-register
-                        if (l->onTouchEnded) l->onTouchEnded(touch, event);
-                        break;
-                    case EventTouch::EventCode::CANCELLED:
-                        claims.erase(it);
-                        if (l->onTouchCancelled) l->onTouchCancelled(touch, event);
-                        break;
-                    default:
-                        break;
-                    }
+    // 1. One-by-one listeners, touch by touch. A began touch is offered to every listener in
+    // order; later phases go only to the listeners that claimed it, in the order they claimed.
+    // Returns whether the touch was swallowed.
+    auto offer = [&](Registration& r, Touch* touch) {
+        auto* l = static_cast<EventListenerTouchOneByOne*>(r.listener);
+        Node* node = l->getAssociatedNode();
+        if (node) node->retain();
+        event->setCurrentTarget(node);
+        bool claimed = false;
+        auto& claims = l->_claimedTouches;
+        if (code == EventTouch::EventCode::BEGAN) {
+            claimed = l->onTouchBegan && l->onTouchBegan(touch, event);
+            // A listener removed inside its own callback keeps no claim.
+            if (claimed && !r.removed) {
+                claims.push_back(touch);
+                _claimants[touch].push_back(l);
+            }
+        } else {
+            auto it = std::find(claims.begin(), claims.end(), touch);
+            if (it != claims.end()) {
+                claimed = true;
+                switch (code) {
+                case EventTouch::EventCode::MOVED:
+                    if (l->onTouchMoved) l->onTouchMoved(touch, event);
+                    break;
+                case EventTouch::EventCode::ENDED:
+                    claims.erase(it);   // released before the callback, which may re-register
+                    if (l->onTouchEnded) l->onTouchEnded(touch, event);
+                    break;
+                case EventTouch::EventCode::CANCELLED:
+                    claims.erase(it);
+                    if (l->onTouchCancelled) l->onTouchCancelled(touch, event);
+                    break;
+                default:
+                    break;
                 }
             }
-            if (node) node->release();
-            if (claimed && l->isSwallowTouches()) {
-                left.erase(std::remove(left.begin(), left.end(), touch), left.end());
-                break;
+        }
+        if (node) node->release();
+        if (claimed && l->isSwallowTouches()) {
+            left.erase(std::remove(left.begin(), left.end(), touch), left.end());
+            return true;
+        }
+        return false;
+    };
+    for (Touch* touch : touches) {
+        if (code == EventTouch::EventCode::BEGAN) {
+            for (auto& r : *oneByOne) {
+                if (event->isStopped()) break;
+                if (skipped(*r)) continue;
+                if (offer(*r, touch)) break;
+            }
+        } else if (auto found = _claimants.find(touch); found != _claimants.end()) {
+            // Held by registration: a callback may remove listeners meanwhile.
+            Registrations claimants;
+            for (EventListener* l : found->second) {
+                auto reg = _byListener.find(l);
+                if (reg != _byListener.end()) claimants.push_back(reg->second);
+            }
+            for (auto& r : claimants) {
+                if (event->isStopped()) break;
+                if (skipped(*r)) continue;
+                if (offer(*r, touch)) break;
             }
         }
         if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) dropClaims(touch);

@@ -84,6 +84,7 @@ void FileUtils::reset() {
     _defaultRoot = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string("./");
     _searchPaths = {_defaultRoot};
     _fullPathCache.clear();
+    _missing.clear();
     _missingLogged.clear();
     _listingCache.clear();
     _caseWarnings.clear();
@@ -130,8 +131,11 @@ void FileUtils::setDefaultResourceRootPath(const std::string& path) {
     purgeCachedEntries();
 }
 
-void FileUtils::purgeCachedEntries() {
-    _fullPathCache.clear();
+void FileUtils::purgeCachedEntries() { forgetLookups(true); }
+
+void FileUtils::forgetLookups(bool hitsToo) const {
+    if (hitsToo) _fullPathCache.clear();
+    _missing.clear();
     _listingCache.clear();
 }
 
@@ -196,8 +200,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (isAbsolutePath(filename)) return filename;
     auto cached = _fullPathCache.find(filename);
     if (cached != _fullPathCache.end()) return cached->second;
-    std::string full = resolve(filename);
+    std::string full = _missing.count(filename) ? std::string() : resolve(filename);
     if (full.empty()) {
+        _missing.insert(filename);
         if (!_missingLogged[filename]) {
             _missingLogged[filename] = true;
             log("FileUtils: file not found: %s", filename.c_str());
@@ -214,8 +219,12 @@ bool FileUtils::isFileExist(const std::string& filename) const {
     if (isAbsolutePath(f)) return isRegularFile(f);
     auto cached = _fullPathCache.find(f);
     if (cached != _fullPathCache.end()) return true;
+    if (_missing.count(f)) return false;
     std::string full = resolve(f);
-    if (full.empty()) return false;
+    if (full.empty()) {
+        _missing.insert(f);
+        return false;
+    }
     _fullPathCache[f] = full;
     return true;
 }
@@ -307,7 +316,10 @@ bool FileUtils::createDirectory(const std::string& path) const {
     while (std::getline(parts, part, '/')) {
         if (part.empty()) continue;
         current += part + "/";
-        if (!isDirectory(current) && ::mkdir(current.c_str(), 0755) != 0 && !isDirectory(current)) return false;
+        if (!isDirectory(current)) {
+            if (::mkdir(current.c_str(), 0755) != 0 && !isDirectory(current)) return false;
+            forgetLookups(false);
+        }
     }
     return true;
 }
@@ -361,14 +373,22 @@ bool writeFileReplacing(const char* data, size_t size, const std::string& fullPa
 } // namespace
 
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
-    return writeFileReplacing(data.data(), data.size(), fullPath);
+    bool ok = writeFileReplacing(data.data(), data.size(), fullPath);
+    if (ok) forgetLookups(false);
+    return ok;
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {
-    return writeFileReplacing(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()),
-                              fullPath);
+    bool ok = writeFileReplacing(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()),
+                                 fullPath);
+    if (ok) forgetLookups(false);
+    return ok;
 }
 
-bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) const {
+    bool ok = ::unlink(path.c_str()) == 0;
+    if (ok) forgetLookups(true);
+    return ok;
+}
 
 } // namespace cocos2d

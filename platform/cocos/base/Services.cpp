@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "2d/AnimationCache.h"
+#include "2d/FontMetrics.h"
 #include "audio/include/AudioEngine.h"
 #include "base/Application.h"
 #include "base/Input.h"
+#include "cocostudio/CSLoader.h"
 #include "network/HttpClient.h"
 #include "renderer/GLShim.h"
 #include "steam/steam_api.h"
@@ -46,6 +48,8 @@ void rebuildAll() {
     platform::app::clearMessageBoxes();
     platform::windows::reset();
     detail::resetSkeletonData();
+    cocos2d::FontMetrics::clearCache();
+    cocos2d::CSLoader::clearSceneCache();
     steam_standin::reset();
     // By index: rebuilding a service may make another that registers now; it is rebuilt too.
     auto& list = registered();

@@ -1,10 +1,11 @@
 #include "base/Value.h"
 
-#include <limits>
-
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
+
+#include "base/Numbers.h"
 
 namespace cocos2d {
 
@@ -94,7 +95,7 @@ double Value::asDouble() const {
     case Type::FLOAT: return _field.floatVal;
     case Type::DOUBLE: return _field.doubleVal;
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return std::atof(_string.c_str());
+    case Type::STRING: return platform::numbers::leadingDouble(_string);
     default: return 0;
     }
 }
@@ -110,7 +111,7 @@ static Int clampedTo(double v) {
 }
 
 int Value::asInt() const {
-    if (_type == Type::STRING) return std::atoi(_string.c_str());
+    if (_type == Type::STRING) return platform::numbers::leadingInt(_string);
     if (_type == Type::UNSIGNED) return clampedTo<int>(static_cast<double>(_field.unsignedVal));
     return clampedTo<int>(asDouble());
 }

@@ -362,7 +362,7 @@ void reset() {
     }
     scripts().clear();
     sent().clear();
-    useScripted();
+    useNetwork();   // as a fresh process; the test harness selects the scripted transport itself
 }
 
 } // namespace platform::http

@@ -56,7 +56,8 @@ void scriptFailure(const std::string& urlPart, const std::string& error);
 void useScripted();
 const std::vector<Request>& sentRequests();
 
-// Back to the start-up state (tests): transfers aborted, queue dropped, scripts forgotten.
+// Back to the start-up state: transfers aborted, queue dropped, scripts forgotten, libcurl
+// the transport again.
 void reset();
 
 } // namespace platform::http

@@ -18,12 +18,7 @@ std::unordered_map<GLProgram*, GLProgramState*>& shared() {
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
     auto* s = new GLProgramState();
-    if (s->init(program)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->init(program));
 }
 
 GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {

@@ -54,6 +54,23 @@ void CustomCommand::execute() {
     if (func) func();
 }
 
+DrawCommand::DrawCommand(const DrawCommand& other)
+    : RenderCommand(other), command(other.command), before(other.before), points(other.points) {}
+
+DrawCommand& DrawCommand::operator=(const DrawCommand& other) {
+    RenderCommand::operator=(other);
+    command = other.command;
+    before = other.before;
+    points = other.points;
+    return *this;
+}
+
+DrawCommand::~DrawCommand() {
+    if (queuedIn == 0) return;
+    Renderer* renderer = Director::getInstance()->getRenderer();
+    if (renderer && renderer->renderSerial() == queuedIn) renderer->forget(this);
+}
+
 void DrawCommand::execute() {
     if (before) before();
     // A target marker carries its own id: begin enters the target, end leaves it after.
@@ -163,21 +180,35 @@ void Renderer::addColorQuad(DrawCommand* own, const Node* node, const Mat4& tran
     addDraw(command);
 }
 
+void Renderer::forget(const RenderCommand* command) {
+    for (size_t q = 0; q < _queuesInUse && q < _queues.size(); ++q)
+        std::replace(_queues[q].begin(), _queues[q].end(), const_cast<RenderCommand*>(command),
+                     static_cast<RenderCommand*>(nullptr));
+    for (auto& running : _executing)
+        std::replace(running.begin(), running.end(), const_cast<RenderCommand*>(command),
+                     static_cast<RenderCommand*>(nullptr));
+}
+
 void Renderer::executeQueue(int queueId, int depth) {
     if (depth > 64) {   // a group that contains itself
         log("Renderer: render groups nested too deep");
         return;
     }
-    if (_executing.size() <= static_cast<size_t>(depth)) _executing.resize(static_cast<size_t>(depth) + 1);
-    // Swapped with a cleared vector of the same depth: both keep their capacity, and what the
-    // commands queue meanwhile waits for the next render.
-    std::vector<RenderCommand*> queue;
-    queue.swap(_executing[static_cast<size_t>(depth)]);
-    queue.swap(_queues[static_cast<size_t>(queueId)]);
+    const auto level = static_cast<size_t>(depth);
+    if (_executing.size() <= level) _executing.resize(level + 1);
+    // The queue's commands move to this depth's list (both keep their capacity); what commands
+    // queue meanwhile waits for the next render. Walked by index: a command going away while
+    // this runs is cleared from the list (forget), and deeper groups may grow _executing.
+    _executing[level].clear();
+    _executing[level].swap(_queues[static_cast<size_t>(queueId)]);
     // Negative global z first, then zero in visit order, then positive; stable within each.
-    auto byZ = [](RenderCommand* a, RenderCommand* b) { return a->getGlobalOrder() < b->getGlobalOrder(); };
-    if (!std::is_sorted(queue.begin(), queue.end(), byZ)) std::stable_sort(queue.begin(), queue.end(), byZ);
-    for (RenderCommand* c : queue) {
+    auto zOf = [](const RenderCommand* c) { return c ? c->getGlobalOrder() : 0.0f; };
+    auto byZ = [&zOf](RenderCommand* a, RenderCommand* b) { return zOf(a) < zOf(b); };
+    if (!std::is_sorted(_executing[level].begin(), _executing[level].end(), byZ))
+        std::stable_sort(_executing[level].begin(), _executing[level].end(), byZ);
+    for (size_t i = 0; i < _executing[level].size(); ++i) {
+        RenderCommand* c = _executing[level][i];
+        if (!c) continue;
         if (c->getType() == RenderCommand::Type::GROUP_COMMAND) {
             int id = static_cast<GroupCommand*>(c)->getRenderQueueID();
             if (id > 0 && id < static_cast<int>(_queuesInUse) && id != queueId) executeQueue(id, depth + 1);
@@ -185,8 +216,7 @@ void Renderer::executeQueue(int queueId, int depth) {
             c->execute();
         }
     }
-    queue.clear();
-    queue.swap(_executing[static_cast<size_t>(depth)]);
+    _executing[level].clear();
 }
 
 void Renderer::render() {

@@ -52,6 +52,11 @@ private:
 class DrawCommand : public RenderCommand {
 public:
     explicit DrawCommand(Type type = Type::QUAD_COMMAND) { _type = type; }
+    // A copy is not queued anywhere.
+    DrawCommand(const DrawCommand& other);
+    DrawCommand& operator=(const DrawCommand& other);
+    // Destroyed while queued (its node died between visit and render): it leaves the queue.
+    ~DrawCommand() override;
     void init(float globalZOrder) { _globalOrder = globalZOrder; }
     void execute() override;
     platform::render::Command command;
@@ -85,6 +90,9 @@ public:
     void popGroup();
     int createRenderQueue();
     void render();
+    // Takes a command out of every queue (it is going away before the render).
+    void forget(const RenderCommand* command);
+    uint64_t renderSerial() const { return _renderSerial; }
     void clear();
 
     // A command whose lifetime the renderer owns until the next render.

@@ -7,12 +7,7 @@ namespace cocos2d::ui {
 
 Layout* Layout::create() {
     auto* layout = new Layout();
-    if (layout->init()) {
-        layout->autorelease();
-        return layout;
-    }
-    delete layout;
-    return nullptr;
+    return autoreleasedIf(layout, layout->init());
 }
 
 bool Layout::init() {
