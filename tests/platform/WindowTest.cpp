@@ -54,6 +54,39 @@ struct Picture {
                                          << ")";
 }
 
+struct PixelCase {
+    float x, y;
+    Color3B want;
+    const char* what;
+    int tolerance = 6;
+};
+
+void expectPixels(Picture& pic, std::initializer_list<PixelCase> cases) {
+    for (const auto& c : cases) EXPECT_TRUE(near(pic.at(c.x, c.y), c.want, c.tolerance)) << c.what;
+}
+
+// Pixels of a colour within a design rectangle.
+int countNear(Picture& pic, const Rect& box, const Color3B& colour) {
+    int n = 0;
+    for (int y = static_cast<int>(box.getMinY()); y < static_cast<int>(box.getMaxY()); ++y)
+        for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x)
+            if (near(pic.at(static_cast<float>(x), static_cast<float>(y)), colour, 10)) ++n;
+    return n;
+}
+
+// A 64x64 render texture at `position`, cleared to magenta with a cyan square in its bottom-left
+// quarter (queued: drawn at the next render).
+RenderTexture* markedTarget(Scene* scene, const Vec2& position) {
+    auto* target = RenderTexture::create(64, 64);
+    target->setPosition(position);
+    scene->addChild(target);
+    auto* mark = LayerColor::create(Color4B(0, 255, 255, 255), 32, 32);
+    target->beginWithClear(1, 0, 1, 1);
+    mark->visit();
+    target->end();
+    return target;
+}
+
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -152,44 +185,30 @@ TEST_F(WindowTest, DrawsAKnownSceneIntoTheWindowAndSavesIt) {
     label->setPosition(40, 300);
     scene->addChild(label);
 
-    // A 64x64 target cleared to magenta with a cyan square in its bottom-left quarter.
-    auto* target = RenderTexture::create(64, 64);
-    ASSERT_NE(target, nullptr);
-    target->setPosition(540, 300);
-    scene->addChild(target);
-    auto* mark = LayerColor::create(Color4B(0, 255, 255, 255), 32, 32);
-    mark->retain();
-    target->beginWithClear(1, 0, 1, 1);
-    mark->visit();
-    target->end();
+    markedTarget(scene, Vec2(540, 300));
 
     Director::getInstance()->runWithScene(scene);
     Picture pic;
     ASSERT_TRUE(shoot(&pic));
-    mark->release();
     ASSERT_EQ(pic.width, kFrameW);
     ASSERT_EQ(pic.height, kFrameH);
 
     EXPECT_TRUE(near(pic.atFrame(kBar / 2, 240), Color3B(0, 0, 0))) << "letterbox bar";
     EXPECT_TRUE(near(pic.atFrame(kFrameW - kBar / 2, 240), Color3B(0, 0, 0))) << "letterbox bar";
-    EXPECT_TRUE(near(pic.at(5, 5), Color3B(0, 0, 255))) << "background";
-    EXPECT_TRUE(near(pic.at(70, 70), Color3B(0, 255, 0))) << "coloured quad";
-    EXPECT_TRUE(near(pic.at(200, 100), Color3B(255, 0, 0))) << "sprite";
-    EXPECT_TRUE(near(pic.at(200, 150), Color3B(0, 0, 255))) << "above the sprite";
-    EXPECT_TRUE(near(pic.at(320, 100), Color3B(76, 76, 76), 3)) << "grayscale sprite";
-    EXPECT_TRUE(near(pic.at(470, 40), Color3B(255, 255, 0))) << "inside the clip";
-    EXPECT_TRUE(near(pic.at(530, 100), Color3B(0, 0, 255))) << "clipped away";
-    EXPECT_TRUE(near(pic.at(520, 280), Color3B(0, 255, 255))) << "render texture, its bottom-left quarter";
-    EXPECT_TRUE(near(pic.at(560, 320), Color3B(255, 0, 255))) << "render texture, cleared part";
+    expectPixels(pic, {{5, 5, Color3B(0, 0, 255), "background"},
+                       {70, 70, Color3B(0, 255, 0), "coloured quad"},
+                       {200, 100, Color3B(255, 0, 0), "sprite"},
+                       {200, 150, Color3B(0, 0, 255), "above the sprite"},
+                       {320, 100, Color3B(76, 76, 76), "grayscale sprite", 3},
+                       {470, 40, Color3B(255, 255, 0), "inside the clip"},
+                       {530, 100, Color3B(0, 0, 255), "clipped away"},
+                       {520, 280, Color3B(0, 255, 255), "render texture, its bottom-left quarter"},
+                       {560, 320, Color3B(255, 0, 255), "render texture, cleared part"}});
 
     // The label: white strokes inside its box, none above it.
     Size size = label->getContentSize();
-    int white = 0, whiteAbove = 0;
-    for (int y = 0; y < static_cast<int>(size.height); ++y)
-        for (int x = 0; x < static_cast<int>(size.width); ++x)
-            if (near(pic.at(40.0f + x, 300.0f + y), Color3B(255, 255, 255), 10)) ++white;
-    for (int x = 0; x < static_cast<int>(size.width); ++x)
-        if (near(pic.at(40.0f + x, 300.0f + size.height + 5), Color3B(255, 255, 255), 10)) ++whiteAbove;
+    int white = countNear(pic, Rect(40, 300, size.width, size.height), Color3B(255, 255, 255));
+    int whiteAbove = countNear(pic, Rect(40, 305 + size.height, size.width, 1), Color3B(255, 255, 255));
     EXPECT_GT(white, 200) << "the label drew no text";
     EXPECT_EQ(whiteAbove, 0);
 }
@@ -243,14 +262,7 @@ TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplin
 
     // A target drawing its own sprite into itself, shifted right: the copy it reads shows the
     // cyan quarter twice.
-    auto* target = RenderTexture::create(64, 64);
-    target->setPosition(540, 300);
-    scene->addChild(target);
-    auto* mark = LayerColor::create(Color4B(0, 255, 255, 255), 32, 32);
-    mark->retain();
-    target->beginWithClear(1, 0, 1, 1);
-    mark->visit();
-    target->end();
+    auto* target = markedTarget(scene, Vec2(540, 300));
     Director::getInstance()->getRenderer()->render();
     target->getSprite()->setPosition(32 + 32, 32);
     target->begin();
@@ -261,27 +273,21 @@ TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplin
     Director::getInstance()->runWithScene(scene);
     Picture pic;
     ASSERT_TRUE(shoot(&pic));
-    mark->release();
-
-    EXPECT_TRUE(near(pic.at(35, 35), Color3B(0, 255, 0))) << "solid rectangle";
-    EXPECT_TRUE(near(pic.at(100, 35), Color3B(255, 255, 0))) << "dot";
-    EXPECT_TRUE(near(pic.at(180, 35), Color3B(255, 0, 0))) << "segment";
-    EXPECT_TRUE(near(pic.at(180, 50), Color3B(128, 128, 128))) << "beside the segment";
-    EXPECT_TRUE(near(pic.at(270, 100), Color3B(255, 255, 255))) << "bar, filled half";
-    EXPECT_TRUE(near(pic.at(330, 100), Color3B(128, 128, 128))) << "bar, empty half";
-    EXPECT_TRUE(near(pic.at(420, 100), Color3B(255, 128, 0), 3)) << "custom program";
-    EXPECT_TRUE(near(pic.at(520, 280), Color3B(0, 255, 255))) << "target, its own mark";
-    EXPECT_TRUE(near(pic.at(550, 280), Color3B(0, 255, 255))) << "target, the copy drawn into itself";
-    EXPECT_TRUE(near(pic.at(550, 320), Color3B(255, 0, 255))) << "target, cleared part";
+    expectPixels(pic, {{35, 35, Color3B(0, 255, 0), "solid rectangle"},
+                       {100, 35, Color3B(255, 255, 0), "dot"},
+                       {180, 35, Color3B(255, 0, 0), "segment"},
+                       {180, 50, Color3B(128, 128, 128), "beside the segment"},
+                       {270, 100, Color3B(255, 255, 255), "bar, filled half"},
+                       {330, 100, Color3B(128, 128, 128), "bar, empty half"},
+                       {420, 100, Color3B(255, 128, 0), "custom program", 3},
+                       {520, 280, Color3B(0, 255, 255), "target, its own mark"},
+                       {550, 280, Color3B(0, 255, 255), "target, the copy drawn into itself"},
+                       {550, 320, Color3B(255, 0, 255), "target, cleared part"}});
 
     Size size = label->getContentSize();
-    int white = 0, black = 0;
-    for (int y = -8; y < static_cast<int>(size.height); ++y)
-        for (int x = 0; x < static_cast<int>(size.width) + 8; ++x) {
-            Color3B c = pic.at(40.0f + x, 300.0f + y);
-            if (near(c, Color3B(255, 255, 255), 10)) ++white;
-            if (near(c, Color3B(0, 0, 0), 10)) ++black;
-        }
+    Rect box(40, 292, size.width + 8, size.height + 8);
+    int white = countNear(pic, box, Color3B(255, 255, 255));
+    int black = countNear(pic, box, Color3B(0, 0, 0));
     EXPECT_GT(white, 100) << "label text";
     EXPECT_GT(black, 100) << "label shadow";
 }
@@ -316,10 +322,10 @@ TEST_F(WindowTest, BitmapFontLabelsDrawFromTheirPage) {
     Director::getInstance()->runWithScene(scene);
     Picture pic;
     ASSERT_TRUE(shoot(&pic));
-    EXPECT_TRUE(near(pic.at(132, 132), Color3B(0, 255, 0))) << "first A";
-    EXPECT_TRUE(near(pic.at(196, 132), Color3B(0, 0, 255))) << "B is transparent";
-    EXPECT_TRUE(near(pic.at(260, 132), Color3B(0, 255, 0))) << "second A";
-    EXPECT_TRUE(near(pic.at(132, 180), Color3B(0, 0, 255))) << "above the line";
+    expectPixels(pic, {{132, 132, Color3B(0, 255, 0), "first A"},
+                       {196, 132, Color3B(0, 0, 255), "B is transparent"},
+                       {260, 132, Color3B(0, 255, 0), "second A"},
+                       {132, 180, Color3B(0, 0, 255), "above the line"}});
 }
 
 TEST_F(WindowTest, ARendererRestartUploadsAgainAndTellsTheGame) {

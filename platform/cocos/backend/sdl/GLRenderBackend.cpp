@@ -88,18 +88,25 @@ std::string withoutPrecision(const std::string& source) {
     return out;
 }
 
+// Whether a shader compiled or a program linked; the driver's reason is logged when not.
+template <typename GetIv, typename GetLog>
+bool succeeded(GLuint object, GetIv getIv, GetLog getLog, GLenum status, const char* what, const std::string& name) {
+    GLint ok = 0;
+    getIv(object, status, &ok);
+    if (ok) return true;
+    char info[1024] = {0};
+    getLog(object, sizeof info - 1, nullptr, info);
+    cocos2d::log("GL: %s '%s' does not build: %s", what, name.c_str(), info);
+    return false;
+}
+
 GLuint compileShader(GLenum type, const std::string& source, const std::string& name) {
     std::string full = std::string(kPrelude) + withoutPrecision(source);
     GLuint shader = glCreateShader(type);
     const char* text = full.c_str();
     glShaderSource(shader, 1, &text, nullptr);
     glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {0};
-        glGetShaderInfoLog(shader, sizeof info - 1, nullptr, info);
-        cocos2d::log("GL: shader '%s' does not compile: %s", name.c_str(), info);
+    if (!succeeded(shader, glGetShaderiv, glGetShaderInfoLog, GL_COMPILE_STATUS, "shader", name)) {
         glDeleteShader(shader);
         return 0;
     }
@@ -117,6 +124,19 @@ void ortho(float w, float h, float out[16]) {
 }
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+
+// A clamped RGBA texture of a size, bound on return.
+GLuint newTexture(int width, int height, const void* pixels, GLint filter) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    return texture;
+}
 
 bool premultipliedBlend(const cocos2d::BlendFunc& b) { return b.src == GL_ONE; }
 
@@ -151,12 +171,8 @@ bool GLRenderBackend::init() {
     _color = compile(color->getVertexSource(), color->getFragmentSource(), color->getDebugName());
     _texture = compile(texture->getVertexSource(), texture->getFragmentSource(), texture->getDebugName());
     if (!_color || !_texture) return false;
-    glGenTextures(1, &_white);
-    glBindTexture(GL_TEXTURE_2D, _white);
     const unsigned char white[4] = {255, 255, 255, 255};
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    _white = newTexture(1, 1, white, GL_NEAREST);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     _vertices.reserve(6 * 4096);
@@ -191,12 +207,7 @@ GLRenderBackend::Program* GLRenderBackend::compile(const std::string& vertex, co
         glBindAttribLocation(id, cocos2d::GLProgram::VERTEX_ATTRIB_COLOR, "a_color");
         glBindAttribLocation(id, cocos2d::GLProgram::VERTEX_ATTRIB_TEX_COORD, "a_texCoord");
         glLinkProgram(id);
-        GLint ok = 0;
-        glGetProgramiv(id, GL_LINK_STATUS, &ok);
-        if (!ok) {
-            char info[1024] = {0};
-            glGetProgramInfoLog(id, sizeof info - 1, nullptr, info);
-            cocos2d::log("GL: program '%s' does not link: %s", name.c_str(), info);
+        if (!succeeded(id, glGetProgramiv, glGetProgramInfoLog, GL_LINK_STATUS, "program", name)) {
             glDeleteProgram(id);
         } else {
             p = std::make_unique<Program>();
@@ -304,13 +315,7 @@ GLRenderBackend::Target* GLRenderBackend::targetFor(int id, const cocos2d::Textu
     auto target = std::make_unique<Target>();
     target->width = texture->getPixelsWide();
     target->height = texture->getPixelsHigh();
-    glGenTextures(1, &target->texture);
-    glBindTexture(GL_TEXTURE_2D, target->texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, target->width, target->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    target->texture = newTexture(target->width, target->height, nullptr, GL_LINEAR);
     glGenFramebuffers(1, &target->fbo);
     glBindFramebuffer(GL_FRAMEBUFFER, target->fbo);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target->texture, 0);
@@ -541,13 +546,8 @@ unsigned GLRenderBackend::sampleSource(unsigned glTexture) {
     flush();
     Target* t = it->second.get();
     if (!_copyTexture || _copyW != t->width || _copyH != t->height) {
-        if (!_copyTexture) glGenTextures(1, &_copyTexture);
-        glBindTexture(GL_TEXTURE_2D, _copyTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        if (_copyTexture) glDeleteTextures(1, &_copyTexture);
+        _copyTexture = newTexture(t->width, t->height, nullptr, GL_LINEAR);
         _copyW = t->width;
         _copyH = t->height;
     }
@@ -556,17 +556,21 @@ unsigned GLRenderBackend::sampleSource(unsigned glTexture) {
     return _copyTexture;
 }
 
+bool GLRenderBackend::textureOf(const Command& c, unsigned* gl, float* width, float* height) {
+    if (!c.texture) return true;   // untextured: drawn with the white texture
+    Texture* t = textureFor(c.texture);
+    if (!t || t->failed) return false;
+    *gl = sampleSource(t->gl);
+    *width = static_cast<float>(c.texture->getPixelsWide());
+    *height = static_cast<float>(c.texture->getPixelsHigh());
+    return true;
+}
+
 void GLRenderBackend::quad(const Command& c) {
     if (culled(c.corners, 4)) return;
     unsigned gl = 0;
     float texW = 1, texH = 1;
-    if (c.texture) {
-        Texture* t = textureFor(c.texture);
-        if (!t || t->failed) return;
-        gl = sampleSource(t->gl);
-        texW = static_cast<float>(c.texture->getPixelsWide());
-        texH = static_cast<float>(c.texture->getPixelsHigh());
-    }
+    if (!textureOf(c, &gl, &texW, &texH)) return;
     bool copied = gl != 0 && gl == _copyTexture;
     setBatch(gl ? gl : _white, programFor(c, gl != 0), c.blend.src, c.blend.dst, c.node);
     uint8_t col[4];
@@ -600,13 +604,7 @@ void GLRenderBackend::triangles(const Command& c) {
     if (!c.points || c.pointCount < 3 || culled(c.points, c.pointCount)) return;
     unsigned gl = 0;
     float texW = 1, texH = 1;
-    if (c.texture) {
-        Texture* t = textureFor(c.texture);
-        if (!t || t->failed) return;
-        gl = sampleSource(t->gl);
-        texW = static_cast<float>(c.texture->getPixelsWide());
-        texH = static_cast<float>(c.texture->getPixelsHigh());
-    }
+    if (!textureOf(c, &gl, &texW, &texH)) return;
     setBatch(gl ? gl : _white, programFor(c, gl != 0), c.blend.src, c.blend.dst, c.node);
     uint8_t col[4];
     vertexColor(c, col);

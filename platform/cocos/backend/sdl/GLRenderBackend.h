@@ -60,6 +60,8 @@ private:
     Program* programFor(const platform::render::Command& c, bool textured);
     Program* compile(const std::string& vertex, const std::string& fragment, const std::string& name);
     Texture* textureFor(const cocos2d::Texture2D* texture);
+    // The GL texture a command samples and its size; false when it has no pixels to draw.
+    bool textureOf(const platform::render::Command& c, unsigned* gl, float* width, float* height);
     Target* targetFor(int id, const cocos2d::Texture2D* texture);
     void bindTarget(int id);
     void applyScissor();
