@@ -517,6 +517,40 @@ TEST_F(WindowTest, TheWindowsStandInSeesTheRealWindow) {
     EXPECT_EQ(SDL_GetWindowMouseRect(_view->window()), nullptr);
 }
 
+TEST_F(WindowTest, AResizedWindowKeepsTheDesignLetterboxed) {
+    SDL_SetWindowSize(_view->window(), 1000, 480);
+    // The window manager-less server answers with a size-changed event.
+    for (int i = 0; i < 20 && _view->getFrameSize().width != 1000; ++i) {
+        SDL_Delay(20);
+        _view->pollEvents();
+    }
+    ASSERT_EQ(_view->getFrameSize().width, 1000);
+    EXPECT_EQ(_view->getViewPortRect().origin.x, 180);
+    EXPECT_EQ(Director::getInstance()->getWinSize().width, 640);
+
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 640, 480));
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    ASSERT_EQ(pic.width, 1000);
+    EXPECT_TRUE(near(pic.atFrame(170, 240), Color3B(0, 0, 0))) << "left bar";
+    EXPECT_TRUE(near(pic.atFrame(190, 240), Color3B(255, 0, 0))) << "design area";
+    EXPECT_TRUE(near(pic.atFrame(830, 240), Color3B(0, 0, 0))) << "right bar";
+}
+
+TEST_F(WindowTest, FullScreenTakesTheDesktop) {
+    platform::state::forceBackend(platform::Backend::Sdl);
+    GLView* view = GLViewImpl::createWithFullScreen("full screen");
+    platform::state::forceBackend(platform::Backend::Headless);
+    ASSERT_NE(dynamic_cast<platform::sdl::SdlGLView*>(view), nullptr);
+    SDL_DisplayMode mode;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+    EXPECT_EQ(view->getFrameSize().width, mode.w);
+    EXPECT_EQ(view->getFrameSize().height, mode.h);
+    EXPECT_EQ(platform::state::desktopSize().width, mode.w);
+}
+
 TEST_F(WindowTest, ScreenshotSwitchSavesFrameNAndEndsTheRun) {
     std::string path = (_dir / "shot.png").string();
     // The switch is read when a window opens: open a second view with it set.
