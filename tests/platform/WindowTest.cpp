@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "backend/sdl/FrameCapture.h"
@@ -16,6 +17,7 @@
 #include "base/PlatformLog.h"
 #include "base/PlatformState.h"
 #include "cocos2d.h"
+#include "spine/spine-cocos2dx.h"
 #include "renderer/GLProgramCache.h"
 #include "testing/Harness.h"
 #include "testing/XvfbDisplay.h"
@@ -349,6 +351,26 @@ TEST_F(WindowTest, ARendererRestartUploadsAgainAndTellsTheGame) {
     ASSERT_TRUE(shoot(&after, 1));
     EXPECT_TRUE(near(after.at(100, 100), Color3B(255, 0, 0)));
     EXPECT_EQ(_view->renderBackend()->uploadedTextures(), 1u);
+}
+
+TEST_F(WindowTest, SkeletonRegionsDrawFromTheirAtlasPage) {
+    solidPng("skeleton.png", 0, 255, 0);
+    std::ofstream(_dir / "skeleton.atlas") << "skeleton.png\nsize: 4,4\na\n  xy: 0, 0\n  size: 4, 4\n";
+    std::ofstream(_dir / "skeleton.json")
+        << R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"a"}],)"
+        << R"("skins":{"default":{"s":{"a":{"width":80,"height":80}}}},"animations":{"x":{}}})";
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* skeleton = spine::SkeletonAnimation::createWithJsonFile((_dir / "skeleton.json").string(),
+                                                                  (_dir / "skeleton.atlas").string());
+    ASSERT_TRUE(skeleton && skeleton->isLoaded());
+    skeleton->setPosition(300, 240);
+    scene->addChild(skeleton);
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    expectPixels(pic, {{300, 240, Color3B(0, 255, 0), "the region, centred on the bone"},
+                       {300, 300, Color3B(0, 0, 255), "beyond the region"}});
 }
 
 TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {

@@ -155,6 +155,8 @@ GLRenderBackend::~GLRenderBackend() {
         if (t->source) const_cast<cocos2d::Texture2D*>(t->source)->release();
     }
     _atlases.clear();
+    for (auto& [path, texture] : _keyedTextures)
+        if (texture) texture->release();
     for (auto& [file, sizes] : _bitmapFonts)
         for (auto& [size, font] : sizes)
             if (font->page) font->page->release();
@@ -556,13 +558,29 @@ unsigned GLRenderBackend::sampleSource(unsigned glTexture) {
     return _copyTexture;
 }
 
+const cocos2d::Texture2D* GLRenderBackend::keyedTexture(std::string_view path) {
+    auto it = _keyedTextures.find(path);
+    if (it != _keyedTextures.end()) return it->second;
+    // Once per path: a page that does not load is not asked for again every frame.
+    cocos2d::Texture2D* texture = cocos2d::Director::getInstance()->getTextureCache()->addImage(std::string(path));
+    if (texture) texture->retain();
+    _keyedTextures.emplace(std::string(path), texture);
+    return texture;
+}
+
 bool GLRenderBackend::textureOf(const Command& c, unsigned* gl, float* width, float* height) {
-    if (!c.texture) return true;   // untextured: drawn with the white texture
-    Texture* t = textureFor(c.texture);
+    // Skeleton regions name their atlas page instead of holding a texture.
+    const cocos2d::Texture2D* texture = c.texture;
+    if (!texture && !c.textureKey.empty()) {
+        texture = keyedTexture(c.textureKey);
+        if (!texture) return false;
+    }
+    if (!texture) return true;   // untextured: drawn with the white texture
+    Texture* t = textureFor(texture);
     if (!t || t->failed) return false;
     *gl = sampleSource(t->gl);
-    *width = static_cast<float>(c.texture->getPixelsWide());
-    *height = static_cast<float>(c.texture->getPixelsHigh());
+    *width = static_cast<float>(texture->getPixelsWide());
+    *height = static_cast<float>(texture->getPixelsHigh());
     return true;
 }
 
@@ -577,7 +595,7 @@ void GLRenderBackend::quad(const Command& c) {
     vertexColor(c, col);
     // Texture coordinates of the bottom-left, bottom-right, top-right and top-left corners.
     float uv[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    if (c.texture) {
+    if (gl) {
         const cocos2d::Rect& r = c.textureRect;
         if (c.rotated) {
             // Turned a quarter clockwise in its atlas: the rectangle's height runs along x there.

@@ -60,6 +60,7 @@ private:
     Program* programFor(const platform::render::Command& c, bool textured);
     Program* compile(const std::string& vertex, const std::string& fragment, const std::string& name);
     Texture* textureFor(const cocos2d::Texture2D* texture);
+    const cocos2d::Texture2D* keyedTexture(std::string_view path);
     // The GL texture a command samples and its size; false when it has no pixels to draw.
     bool textureOf(const platform::render::Command& c, unsigned* gl, float* width, float* height);
     Target* targetFor(int id, const cocos2d::Texture2D* texture);
@@ -97,6 +98,7 @@ private:
     std::map<std::string, AtlasSizes, std::less<>> _atlases;
     using BitmapSizes = std::unordered_map<int, std::unique_ptr<BitmapFont>>;   // by size x 64
     std::map<std::string, BitmapSizes, std::less<>> _bitmapFonts;                // by .fnt path
+    std::map<std::string, cocos2d::Texture2D*, std::less<>> _keyedTextures;     // retained; null: failed
     unsigned _white = 0;          // a 1x1 white texture: untextured draws share the textured path
     unsigned _copyTexture = 0;    // a target's copy when a draw samples the target it draws into
     int _copyW = 0, _copyH = 0;
