@@ -561,6 +561,20 @@ TEST_F(WindowTest, AResizedWindowKeepsTheDesignLetterboxed) {
     EXPECT_TRUE(near(pic.atFrame(830, 240), Color3B(0, 0, 0))) << "right bar";
 }
 
+TEST_F(WindowTest, AFractionalFrameSizeSurvivesTheWindowsWholePixels) {
+    _view->setDesignResolutionSize(1365.33f, 768, ResolutionPolicy::SHOW_ALL);
+    _view->setFrameSize(1365.33f, 768);
+    for (int i = 0; i < 10; ++i) {
+        SDL_Delay(20);
+        _view->pollEvents();
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_view->window(), &w, &h);
+    EXPECT_EQ(w, 1365);
+    EXPECT_FLOAT_EQ(_view->getFrameSize().width, 1365.33f);
+    EXPECT_FLOAT_EQ(_view->getScaleX(), 1.0f);
+}
+
 TEST_F(WindowTest, FullScreenTakesTheDesktop) {
     platform::state::forceBackend(platform::Backend::Sdl);
     GLView* view = GLViewImpl::createWithFullScreen("full screen");

@@ -221,7 +221,10 @@ void SdlGLView::pollEvents() {
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 int w = 0, h = 0;
                 SDL_GL_GetDrawableSize(_window, &w, &h);
-                if (w > 0 && h > 0) setFrameSize(static_cast<float>(w), static_cast<float>(h));
+                // A window holds whole pixels: the game's own fractional frame size (which keeps
+                // its scale at exactly 1) stays while the window is that size rounded down.
+                bool same = w == static_cast<int>(_frameSize.width) && h == static_cast<int>(_frameSize.height);
+                if (w > 0 && h > 0 && !same) setFrameSize(static_cast<float>(w), static_cast<float>(h));
                 break;
             }
             default: break;
