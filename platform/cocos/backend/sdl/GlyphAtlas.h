@@ -1,11 +1,13 @@
 #pragma once
-// Glyphs of one TrueType font at one pixel size, rasterised with stb_truetype on first use into
+// Glyphs of one TrueType font at one pixel size, rasterised on first use into
 // GL textures (pages of 1024 x 1024, white with coverage in alpha, premultiplied).
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include "backend/sdl/GlyphRasteriser.h"
 
 namespace platform::sdl {
 
@@ -23,23 +25,19 @@ public:
     ~GlyphAtlas();
 
     const Glyph& glyph(uint32_t codePoint);
-    float advance(uint32_t codePoint, uint32_t previous) const;   // pixels, kerning included
-    float ascent() const { return _ascent; }
+    float advance(uint32_t codePoint, uint32_t previous) const { return _rasteriser->advance(codePoint, previous); }
+    float ascent() const { return _rasteriser->ascent(); }
     unsigned pageTexture(int page) const { return _pages[static_cast<size_t>(page)]; }
-
-    struct Font;
 
 private:
     GlyphAtlas() = default;
     bool place(int w, int h, int* x, int* y);
 
-    std::unique_ptr<Font> _font;
-    float _scale = 1;
-    float _ascent = 0;
+    std::unique_ptr<GlyphRasteriser> _rasteriser;
     std::vector<unsigned> _pages;
     int _penX = 0, _penY = 0, _rowH = 0;
     std::unordered_map<uint32_t, Glyph> _glyphs;
-    std::vector<unsigned char> _bitmap;
+    GlyphRasteriser::Bitmap _bitmap;
     std::vector<unsigned char> _upload;
 };
 
