@@ -456,6 +456,40 @@ TEST_F(WindowTest, AnSdlMouseClickActivatesAMenuItem) {
     EXPECT_EQ(activated, 1);
 }
 
+TEST_F(WindowTest, SdlButtonsAndTheWheelBecomeMouseEvents) {
+    auto* scene = Scene::create();
+    std::vector<std::string> log;
+    auto* mouse = EventListenerMouse::create();
+    mouse->onMouseDown = [&](EventMouse* e) { log.push_back("down " + std::to_string(int(e->getMouseButton()))); };
+    mouse->onMouseUp = [&](EventMouse* e) { log.push_back("up " + std::to_string(int(e->getMouseButton()))); };
+    mouse->onMouseScroll = [&](EventMouse* e) { log.push_back("scroll " + std::to_string(int(e->getScrollY()))); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, scene);
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+
+    SDL_Event e{};
+    e.button.windowID = SDL_GetWindowID(_view->window());
+    e.button.x = kBar + 100;
+    e.button.y = 100;
+    for (Uint8 button : {Uint8(SDL_BUTTON_RIGHT), Uint8(SDL_BUTTON_MIDDLE)}) {
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = button;
+        e.button.state = SDL_PRESSED;
+        pushSdl(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        pushSdl(e);
+    }
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = e.button.windowID;
+    wheel.wheel.y = 2;   // away from the user
+    pushSdl(wheel);
+    _view->pollEvents();
+    // The engine numbers right 1 and middle 2; a wheel turned away scrolls negative.
+    EXPECT_EQ(log, (std::vector<std::string>{"down 1", "up 1", "down 2", "up 2", "scroll -2"}));
+}
+
 TEST_F(WindowTest, SdlKeysReachAKeyboardListenerOncePerPress) {
     auto* scene = Scene::create();
     std::vector<std::string> log;
