@@ -415,6 +415,28 @@ TEST_F(WindowTest, TexturesAndTargetsTheEngineDropsLeaveTheBackendToo) {
     EXPECT_EQ(_view->renderBackend()->renderTargets(), 0u);
 }
 
+TEST_F(WindowTest, TexturesNobodyDrawsBecomeUnusedForTheCache) {
+    auto* scene = Scene::create();
+    std::string path = solidPng("red.png", 255, 0, 0);
+    auto* sprite = Sprite::create(path);
+    scene->addChild(sprite);
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+    auto* cache = Director::getInstance()->getTextureCache();
+    sprite->removeFromParent();
+    _harness->steps(200);
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey(path), nullptr);
+    // Drawn again, it loads and uploads again.
+    auto* again = Sprite::create(path);
+    again->setScale(10);
+    again->setPosition(100, 100);
+    scene->addChild(again);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    expectPixels(pic, {{100, 100, Color3B(255, 0, 0), "drawn again"}});
+}
+
 TEST_F(WindowTest, AnSdlMouseClickActivatesAMenuItem) {
     auto* scene = Scene::create();
     int activated = 0;

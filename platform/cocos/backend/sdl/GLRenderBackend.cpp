@@ -48,6 +48,7 @@ struct GLRenderBackend::Texture {
     GLuint gl = 0;
     bool failed = false;
     int targetId = 0;     // a render target's texture
+    long lastDrawn = 0;   // the render that last sampled it
     GLuint minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0;
 };
 
@@ -122,6 +123,9 @@ void ortho(float w, float h, float out[16]) {
     out[13] = -1.0f;
     out[15] = 1.0f;
 }
+
+// Renders after which a texture nobody draws lets go of its upload (it uploads again if drawn).
+constexpr long kIdleRenders = 120;
 
 const float kIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
 
@@ -287,6 +291,7 @@ GLRenderBackend::Texture* GLRenderBackend::textureFor(const cocos2d::Texture2D* 
                      GL_UNSIGNED_BYTE, image.getData());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
+    t->lastDrawn = _renders;
     if (t->failed) return t;
     const auto& params = texture->getTexParameters();
     if (params.minFilter != t->minFilter || params.magFilter != t->magFilter || params.wrapS != t->wrapS ||
@@ -405,6 +410,8 @@ void GLRenderBackend::beginFrame() {
 
 void GLRenderBackend::endFrame() {
     flush();
+    // The frame is shown (and captured) from the window's own framebuffer.
+    bindTarget(0);
     _lastDrawCalls = _drawCalls;
     _lastQuads = _quads;
     if (++_renders % 60 == 0) sweep();
@@ -413,7 +420,11 @@ void GLRenderBackend::endFrame() {
 void GLRenderBackend::sweep() {
     for (auto it = _textures.begin(); it != _textures.end();) {
         Texture* t = it->second.get();
-        if (!t->source || t->source->getReferenceCount() > 1) {
+        // Gone from the engine, or (not a target, whose marks would be lost) undrawn for a while:
+        // the engine's own "unused" test counts references, and this one must not keep it alive.
+        bool gone = t->source && t->source->getReferenceCount() == 1;
+        bool idle = t->source && !t->targetId && _renders - t->lastDrawn > kIdleRenders;
+        if (!gone && !idle) {
             ++it;
             continue;
         }
