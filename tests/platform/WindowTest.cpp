@@ -666,27 +666,33 @@ TEST_F(WindowTest, ScreenshotSwitchSavesFrameNAndEndsTheRun) {
     EXPECT_TRUE(Director::getInstance()->isPurgePending());
 }
 
-// Without any display the view falls back to headless, saying so once.
+// Without a display the view falls back to headless, saying so once: with nothing named, and
+// with a display named that no server answers (SDL would settle for its offscreen driver).
 TEST(WindowFallback, NoDisplayMeansHeadlessWithOneLogLine) {
-    Harness harness;
     std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
     std::string savedWayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
-    platform::Log::clear();
-    platform::state::forceBackend(platform::Backend::Sdl);
-    GLView* view = GLViewImpl::createWithRect("no display", Rect(0, 0, 320, 240));
-    bool headless = platform::state::headless();
-    if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
-    if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
-    ASSERT_NE(view, nullptr);
-    EXPECT_EQ(dynamic_cast<platform::sdl::SdlGLView*>(view), nullptr);
-    EXPECT_TRUE(headless);
-    int lines = 0;
-    for (const auto& line : platform::Log::captured())
-        if (line.find("running headless") != std::string::npos) ++lines;
-    EXPECT_EQ(lines, 1);
-    EXPECT_EQ(view->getFrameSize().width, 320);
+    for (const char* display : {"", ":987"}) {
+        SCOPED_TRACE(display);
+        Harness harness;
+        unsetenv("WAYLAND_DISPLAY");
+        if (*display) setenv("DISPLAY", display, 1);
+        else unsetenv("DISPLAY");
+        platform::Log::clear();
+        platform::state::forceBackend(platform::Backend::Sdl);
+        GLView* view = GLViewImpl::createWithRect("no display", Rect(0, 0, 320, 240));
+        bool headless = platform::state::headless();
+        if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+        else unsetenv("DISPLAY");
+        if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(dynamic_cast<platform::sdl::SdlGLView*>(view), nullptr);
+        EXPECT_TRUE(headless);
+        int lines = 0;
+        for (const auto& line : platform::Log::captured())
+            if (line.find("running headless") != std::string::npos) ++lines;
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(view->getFrameSize().width, 320);
+    }
 }
 
 } // namespace

@@ -22,6 +22,15 @@ namespace platform::sdl {
 
 SdlGLView* SdlGLView::create(const std::string& viewName, const cocos2d::Rect& rect, float frameZoomFactor,
                              bool resizable, bool fullScreen) {
+    auto set = [](const char* name) {
+        const char* v = std::getenv(name);
+        return v && *v;
+    };
+    // Nothing to connect to: SDL's probing would only print its own complaints.
+    if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
+        cocos2d::log("GLView: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
+        return nullptr;
+    }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
         cocos2d::log("GLView: no display can be opened (%s); running headless", SDL_GetError());
         return nullptr;
