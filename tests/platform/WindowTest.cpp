@@ -373,6 +373,28 @@ TEST_F(WindowTest, SkeletonRegionsDrawFromTheirAtlasPage) {
                        {300, 300, Color3B(0, 0, 255), "beyond the region"}});
 }
 
+TEST_F(WindowTest, ABitmapFontPageNamedOutsideItsFolderIsNotLoaded) {
+    solidPng("outside.png", 0, 255, 0);
+    std::filesystem::create_directories(_dir / "fonts");
+    std::ofstream(_dir / "fonts" / "font.fnt")
+        << "info face=\"T\" size=16\ncommon lineHeight=16 base=16 scaleW=4 scaleH=4 pages=1\n"
+           "page id=0 file=\"../outside.png\"\n"
+           "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=16 page=0\n";
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* label = Label::createWithBMFont((_dir / "fonts" / "font.fnt").string(), "A");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setScale(10);
+    label->setPosition(100, 100);
+    scene->addChild(label);
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    expectPixels(pic, {{120, 240, Color3B(0, 0, 255), "nothing drawn from outside the font's folder"}});
+    EXPECT_TRUE(platform::Log::contains("names a page outside its folder"));
+}
+
 TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
     auto* scene = Scene::create();
     std::string red = solidPng("red.png", 255, 0, 0);
