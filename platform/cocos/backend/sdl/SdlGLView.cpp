@@ -272,6 +272,11 @@ void SdlGLView::pollEvents() {
     }
 }
 
+void SdlGLView::end() {
+    GLView::end();
+    if (_window) SDL_HideWindow(_window);
+}
+
 void SdlGLView::swapBuffers() {
     if (!_window) return;
     ++_frames;

@@ -26,6 +26,8 @@ public:
     void setViewName(const std::string& name) override;
     void pollEvents() override;
     void swapBuffers() override;
+    // The director's end: the window goes away at once; the view lives on until released.
+    void end() override;
     bool isHeadless() const override { return false; }
 
     SDL_Window* window() const { return _window; }
