@@ -395,6 +395,37 @@ TEST_F(WindowTest, ABitmapFontPageNamedOutsideItsFolderIsNotLoaded) {
     EXPECT_TRUE(platform::Log::contains("names a page outside its folder"));
 }
 
+TEST_F(WindowTest, LabelOutlinesAndGlowsAreDrawnAroundTheText) {
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* outlined = Label::createWithSystemFont("IIII", "Arial", 64);
+    outlined->enableOutline(Color4B(255, 0, 0, 255), 3);
+    outlined->setAnchorPoint(Vec2::ZERO);
+    outlined->setPosition(40, 300);
+    scene->addChild(outlined);
+    auto* glowing = Label::createWithSystemFont("IIII", "Arial", 64);
+    glowing->enableGlow(Color4B(0, 255, 0, 255));
+    glowing->setAnchorPoint(Vec2::ZERO);
+    glowing->setPosition(40, 100);
+    scene->addChild(glowing);
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    Size size = outlined->getContentSize();
+    Rect top(36, 296, size.width + 8, size.height + 8), bottom(36, 96, size.width + 8, size.height + 8);
+    EXPECT_GT(countNear(pic, top, Color3B(255, 255, 255)), 100) << "outlined text";
+    EXPECT_GT(countNear(pic, top, Color3B(255, 0, 0)), 100) << "outline";
+    EXPECT_GT(countNear(pic, bottom, Color3B(255, 255, 255)), 100) << "glowing text";
+    // Green laid over the blue around the strokes.
+    int glow = 0;
+    for (int y = 96; y < 96 + static_cast<int>(size.height) + 8; ++y)
+        for (int x = 36; x < 36 + static_cast<int>(size.width) + 8; ++x) {
+            Color3B c = pic.at(static_cast<float>(x), static_cast<float>(y));
+            glow += c.r < 40 && c.g > 60;
+        }
+    EXPECT_GT(glow, 50) << "glow";
+}
+
 TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
     auto* scene = Scene::create();
     std::string red = solidPng("red.png", 255, 0, 0);
