@@ -221,6 +221,9 @@ TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplin
     draw->drawSolidRect(Vec2(10, 10), Vec2(60, 60), Color4F(0, 1, 0, 1));
     draw->drawDot(Vec2(100, 35), 20, Color4F(1, 1, 0, 1));
     draw->drawSegment(Vec2(140, 35), Vec2(220, 35), 5, Color4F(1, 0, 0, 1));
+    // A clear square with a white border 4 wide.
+    Vec2 square[4] = {Vec2(240, 10), Vec2(300, 10), Vec2(300, 60), Vec2(240, 60)};
+    draw->drawPolygon(square, 4, Color4F(0, 0, 0, 0), 2, Color4F(1, 1, 1, 1));
     scene->addChild(draw);
 
     // A bar growing from the left, half full: the left half of a 100x40 white sprite.
@@ -279,6 +282,8 @@ TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplin
                        {100, 35, Color3B(255, 255, 0), "dot"},
                        {180, 35, Color3B(255, 0, 0), "segment"},
                        {180, 50, Color3B(128, 128, 128), "beside the segment"},
+                       {240, 35, Color3B(255, 255, 255), "polygon border"},
+                       {270, 35, Color3B(128, 128, 128), "inside the clear polygon"},
                        {270, 100, Color3B(255, 255, 255), "bar, filled half"},
                        {330, 100, Color3B(128, 128, 128), "bar, empty half"},
                        {420, 100, Color3B(255, 128, 0), "custom program", 3},

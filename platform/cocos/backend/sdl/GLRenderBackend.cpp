@@ -711,8 +711,20 @@ void GLRenderBackend::primitive(const Command& c) {
         if (n >= 2) thick(p[0], p[1], half);
         break;
     case platform::render::PRIMITIVE_SOLID_RECT:
-    case platform::render::PRIMITIVE_SOLID_CIRCLE:
-    case platform::render::PRIMITIVE_POLYGON: fan(p, n); break;
+    case platform::render::PRIMITIVE_SOLID_CIRCLE: fan(p, n); break;
+    case platform::render::PRIMITIVE_POLYGON:
+        fan(p, n);
+        if (c.size > 0 && n > 1) {
+            // The border straddles the outline, in its own colour.
+            solid(tris.data(), tris.size(), col[0], col[1], col[2], col[3]);
+            tris.clear();
+            for (size_t i = 0; i < n; ++i) thick(p[i], p[(i + 1) % n], c.size);
+            Command border = c;
+            border.color = cocos2d::Color3B(c.borderColor);
+            border.opacity = static_cast<uint8_t>(std::lround(c.borderColor.a * 255));
+            vertexColor(border, col);
+        }
+        break;
     default:   // outlines: circle, poly, rect
         for (size_t i = 0; i + 1 < n; ++i) thick(p[i], p[i + 1], half);
         if (n > 2) thick(p[n - 1], p[0], half);
