@@ -701,6 +701,15 @@ TEST_F(WindowTest, FullScreenTakesTheDesktop) {
     EXPECT_EQ(platform::state::desktopSize().width, mode.w);
 }
 
+TEST_F(WindowTest, TitleAndCursorVisibilityReachTheWindow) {
+    _view->setViewName("Tower test");
+    EXPECT_STREQ(SDL_GetWindowTitle(_view->window()), "Tower test");
+    _view->setCursorVisible(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    _view->setCursorVisible(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
 TEST_F(WindowTest, ScreenshotSwitchSavesFrameNAndEndsTheRun) {
     std::string path = (_dir / "shot.png").string();
     // The switch is read when a window opens: open a second view with it set.
