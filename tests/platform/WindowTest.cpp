@@ -254,6 +254,19 @@ TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplin
     tinted->getGLProgramState()->setUniformVec4("u_tint", Vec4(1, 0.5f, 0, 1));
     scene->addChild(tinted);
 
+    // A second sampler set through the program state: a red sprite shows the green texture.
+    const char* secondFrag = "uniform sampler2D u_second; varying vec2 v_uv;\n"
+                             "void main() { gl_FragColor = texture2D(u_second, v_uv); }\n";
+    auto* second = GLProgram::createWithByteArrays(vert, secondFrag);
+    ASSERT_NE(second, nullptr);
+    auto* swapped = Sprite::create(solidPng("red2.png", 255, 0, 0));
+    swapped->setScale(10);
+    swapped->setPosition(480, 100);
+    swapped->setGLProgram(second);
+    swapped->getGLProgramState()->setUniformTexture(
+        "u_second", Director::getInstance()->getTextureCache()->addImage(solidPng("green.png", 0, 255, 0)));
+    scene->addChild(swapped);
+
     // A shadowed label: black shadow pixels below-right of white text on grey.
     scene->addChild(LayerColor::create(Color4B(128, 128, 128, 255), 640, 200), -1);
     auto* backdrop = LayerColor::create(Color4B(128, 128, 128, 255), 640, 280);
@@ -287,6 +300,7 @@ TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplin
                        {270, 100, Color3B(255, 255, 255), "bar, filled half"},
                        {330, 100, Color3B(128, 128, 128), "bar, empty half"},
                        {420, 100, Color3B(255, 128, 0), "custom program", 3},
+                       {480, 100, Color3B(0, 255, 0), "second sampler"},
                        {520, 280, Color3B(0, 255, 255), "target, its own mark"},
                        {550, 280, Color3B(0, 255, 255), "target, the copy drawn into itself"},
                        {550, 320, Color3B(255, 0, 255), "target, cleared part"}});

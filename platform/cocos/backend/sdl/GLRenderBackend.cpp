@@ -263,7 +263,7 @@ GLRenderBackend::Program* GLRenderBackend::programFor(const Command& c, bool tex
     return textured ? _texture : _color;
 }
 
-GLRenderBackend::Texture* GLRenderBackend::textureFor(const cocos2d::Texture2D* texture) {
+GLRenderBackend::Texture* GLRenderBackend::textureFor(const cocos2d::Texture2D* texture, bool flushFirst) {
     if (!texture) return nullptr;
     auto it = _textures.find(texture->getName());
     Texture* t = nullptr;
@@ -296,7 +296,7 @@ GLRenderBackend::Texture* GLRenderBackend::textureFor(const cocos2d::Texture2D* 
     const auto& params = texture->getTexParameters();
     if (params.minFilter != t->minFilter || params.magFilter != t->magFilter || params.wrapS != t->wrapS ||
         params.wrapT != t->wrapT) {
-        flush();
+        if (flushFirst) flush();   // queued draws keep the parameters they were queued with
         glBindTexture(GL_TEXTURE_2D, t->gl);
         // No mipmaps are made: a mipmapped minifying filter falls back to its base level.
         GLuint minFilter = params.minFilter == GL_NEAREST || params.minFilter == GL_NEAREST_MIPMAP_NEAREST ||
@@ -481,6 +481,7 @@ void GLRenderBackend::flush() {
     }
     if (!p->uniforms.empty() && _batchNode) {
         const cocos2d::GLProgramState* state = _batchNode->getGLProgramState();
+        int unit = 1;
         for (const auto& u : p->uniforms) {
             const auto* value = state ? state->getUniformValue(u.name) : nullptr;
             if (!value) continue;
@@ -492,7 +493,16 @@ void GLRenderBackend::flush() {
             case T::VEC3: glUniform3fv(u.location, 1, value->v); break;
             case T::VEC4: glUniform4fv(u.location, 1, value->v); break;
             case T::MAT4: glUniformMatrix4fv(u.location, 1, GL_FALSE, value->v); break;
-            case T::TEXTURE: break;   // second samplers are not drawn by the game
+            case T::TEXTURE: {
+                // A second sampler: its own unit, uploaded like any texture (draws are going out
+                // now, so its parameters may change without flushing).
+                glActiveTexture(GL_TEXTURE0 + static_cast<GLenum>(unit));
+                Texture* extra = value->texture ? textureFor(value->texture, false) : nullptr;
+                if (!extra || extra->failed) break;
+                glBindTexture(GL_TEXTURE_2D, extra->gl);
+                glUniform1i(u.location, unit++);
+                break;
+            }
             }
         }
     }

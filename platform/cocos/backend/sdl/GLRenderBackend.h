@@ -59,7 +59,7 @@ private:
     void setBatch(unsigned glTexture, Program* program, unsigned src, unsigned dst, const cocos2d::Node* node);
     Program* programFor(const platform::render::Command& c, bool textured);
     Program* compile(const std::string& vertex, const std::string& fragment, const std::string& name);
-    Texture* textureFor(const cocos2d::Texture2D* texture);
+    Texture* textureFor(const cocos2d::Texture2D* texture, bool flushFirst = true);
     const cocos2d::Texture2D* keyedTexture(std::string_view path);
     // The GL texture a command samples and its size; false when it has no pixels to draw.
     bool textureOf(const platform::render::Command& c, unsigned* gl, float* width, float* height);
