@@ -237,6 +237,12 @@ TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplin
     bar->setScale(25, 10);   // 100x40 around (300, 100)
     bar->setPosition(300, 100);
     scene->addChild(bar);
+    // A quarter of a clockwise sweep from 12 o'clock: the top-right quadrant of a 40x40 square.
+    auto* radial = ProgressTimer::create(Sprite::create(solidPng("white3.png", 255, 255, 255)));
+    radial->setPercentage(25);
+    radial->setScale(10);
+    radial->setPosition(600, 100);
+    scene->addChild(radial);
 
     // A program of the game's own with a uniform of its own.
     const char* vert = "attribute vec4 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;\n"
@@ -299,6 +305,9 @@ TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplin
                        {270, 35, Color3B(128, 128, 128), "inside the clear polygon"},
                        {270, 100, Color3B(255, 255, 255), "bar, filled half"},
                        {330, 100, Color3B(128, 128, 128), "bar, empty half"},
+                       {610, 110, Color3B(255, 255, 255), "radial, swept quadrant"},
+                       {590, 90, Color3B(128, 128, 128), "radial, not yet swept"},
+                       {610, 90, Color3B(128, 128, 128), "radial, past the sweep"},
                        {420, 100, Color3B(255, 128, 0), "custom program", 3},
                        {480, 100, Color3B(0, 255, 0), "second sampler"},
                        {520, 280, Color3B(0, 255, 255), "target, its own mark"},
