@@ -12,6 +12,16 @@ extern char** environ;
 
 namespace platform::test {
 
+namespace {
+// A local display (":N") is there when its socket is; others are taken on trust.
+bool reachable(const std::string& display) {
+    if (display.empty() || display[0] != ':') return true;
+    std::string number = display.substr(1, display.find('.') == std::string::npos ? std::string::npos
+                                                                                   : display.find('.') - 1);
+    return access(("/tmp/.X11-unix/X" + number).c_str(), F_OK) == 0;
+}
+} // namespace
+
 XvfbDisplay& XvfbDisplay::get() {
     static XvfbDisplay display;
     return display;
@@ -19,7 +29,7 @@ XvfbDisplay& XvfbDisplay::get() {
 
 XvfbDisplay::XvfbDisplay() {
     const char* existing = std::getenv("DISPLAY");
-    if (existing && *existing) {
+    if (existing && *existing && reachable(existing)) {
         _ok = true;
         return;
     }

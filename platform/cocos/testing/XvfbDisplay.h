@@ -1,6 +1,6 @@
 #pragma once
-// An X display for window tests and benchmarks: the one in DISPLAY, else an Xvfb started here on
-// a display number the server picks itself (-displayfd), stopped when the process ends.
+// An X display for window tests and benchmarks: the one in DISPLAY when it answers, else an Xvfb
+// started here on a display number the server picks itself (-displayfd), stopped at process end.
 #include <string>
 
 namespace platform::test {
