@@ -65,7 +65,8 @@ void frames(benchmark::State& state, Mode mode) {
     auto* scene = Scene::create();
     for (int i = 0; i < 1000; ++i) {
         int cell = i % 16;
-        auto* s = Sprite::create(atlas, Rect(static_cast<float>(cell % 4 * 64), static_cast<float>(cell / 4 * 64), 64, 64));
+        Rect cellRect(static_cast<float>(cell % 4 * 64), static_cast<float>(cell / 4 * 64), 64, 64);
+        auto* s = Sprite::create(atlas, cellRect);
         s->setPosition(static_cast<float>((i * 37) % 1366), static_cast<float>((i * 53) % 768));
         s->setScale(0.5f);
         s->setRotation(static_cast<float>(i % 360));

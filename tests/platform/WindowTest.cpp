@@ -92,7 +92,8 @@ RenderTexture* markedTarget(Scene* scene, const Vec2& position) {
 class WindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!platform::test::XvfbDisplay::get().available()) GTEST_SKIP() << "no X display: " << platform::test::XvfbDisplay::get().reason();
+        auto& display = platform::test::XvfbDisplay::get();
+        if (!display.available()) GTEST_SKIP() << "no X display: " << display.reason();
         // Mesa's driver stays loaded, so what it keeps for the process is reported by name (and
         // left out) rather than from an unloaded module.
         static void* driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);

@@ -392,7 +392,8 @@ void GLRenderBackend::applyScissor() {
     float sx = _vp[2] / _designW, sy = _vp[3] / _designH;
     glScissor(static_cast<GLint>(std::lround(_vp[0] + b.origin.x * sx)),
               static_cast<GLint>(std::lround(_vp[1] + b.origin.y * sy)),
-              static_cast<GLsizei>(std::lround(b.size.width * sx)), static_cast<GLsizei>(std::lround(b.size.height * sy)));
+              static_cast<GLsizei>(std::lround(b.size.width * sx)),
+              static_cast<GLsizei>(std::lround(b.size.height * sy)));
 }
 
 void GLRenderBackend::beginFrame() {
@@ -782,7 +783,8 @@ void GLRenderBackend::bitmapLabel(const Command& c, cocos2d::Label* label) {
     Vec2 o = c.corners[0];
     Vec2 ex = (c.corners[1] - c.corners[0]) * (1.0f / size.width);
     Vec2 ey = (c.corners[3] - c.corners[0]) * (1.0f / size.height);
-    float texW = static_cast<float>(font->page->getPixelsWide()), texH = static_cast<float>(font->page->getPixelsHigh());
+    float texW = static_cast<float>(font->page->getPixelsWide());
+    float texH = static_cast<float>(font->page->getPixelsHigh());
     float scale = font->metrics->scale();
     setBatch(t->gl, programFor(c, true), c.blend.src, c.blend.dst, c.node);
     uint8_t col[4];
@@ -852,7 +854,8 @@ void GLRenderBackend::label(const Command& c) {
     const cocos2d::BlendFunc blend = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
     auto pass = [&](float dx, float dy, const cocos2d::Color4F& color) {
         uint8_t a = static_cast<uint8_t>(std::lround(color.a * 255 * c.opacity / 255));
-        uint8_t col[4] = {static_cast<uint8_t>(std::lround(color.r * a)), static_cast<uint8_t>(std::lround(color.g * a)),
+        uint8_t col[4] = {static_cast<uint8_t>(std::lround(color.r * a)),
+                          static_cast<uint8_t>(std::lround(color.g * a)),
                           static_cast<uint8_t>(std::lround(color.b * a)), a};
         for (const auto& line : label->getLines()) {
             float pen = line.x + dx;
@@ -889,7 +892,9 @@ void GLRenderBackend::label(const Command& c) {
     }
     auto effect = label->getLabelEffectType();
     if (effect == cocos2d::LabelEffect::OUTLINE || effect == cocos2d::LabelEffect::GLOW) {
-        float ring = effect == cocos2d::LabelEffect::OUTLINE ? static_cast<float>(std::max(1, label->getOutlineSize())) : 2.0f;
+        float ring = effect == cocos2d::LabelEffect::OUTLINE
+                         ? static_cast<float>(std::max(1, label->getOutlineSize()))
+                         : 2.0f;
         cocos2d::Color4F color = label->getEffectColor();
         if (effect == cocos2d::LabelEffect::GLOW) color.a *= 0.5f;
         for (int i = 0; i < 8; ++i) {
