@@ -14,6 +14,7 @@
 #include "backend/sdl/FrameCapture.h"
 #include "backend/sdl/GLRenderBackend.h"
 #include "backend/sdl/SdlGLView.h"
+#include "backend/sdl/SdlKeys.h"
 #include "base/PlatformLog.h"
 #include "base/PlatformState.h"
 #include "cocos2d.h"
@@ -755,6 +756,29 @@ TEST_F(WindowTest, ScreenshotSwitchSavesFrameNAndEndsTheRun) {
     _harness->step();
     EXPECT_TRUE(std::filesystem::exists(path));
     EXPECT_TRUE(Director::getInstance()->isPurgePending());
+}
+
+// The desktop keyboard mapping, without a window.
+TEST(SdlKeys, ScancodesMapToTheEngineKeyCodes) {
+    using K = EventKeyboard::KeyCode;
+    const struct {
+        SDL_Scancode scancode;
+        K code;
+    } rows[] = {
+        {SDL_SCANCODE_A, K::KEY_A},         {SDL_SCANCODE_Z, K::KEY_Z},
+        {SDL_SCANCODE_0, K::KEY_0},         {SDL_SCANCODE_9, K::KEY_9},
+        {SDL_SCANCODE_KP_0, K::KEY_0},      {SDL_SCANCODE_KP_7, K::KEY_7},
+        {SDL_SCANCODE_F1, K::KEY_F1},       {SDL_SCANCODE_F12, K::KEY_F12},
+        {SDL_SCANCODE_RETURN, K::KEY_ENTER}, {SDL_SCANCODE_KP_ENTER, K::KEY_KP_ENTER},
+        {SDL_SCANCODE_ESCAPE, K::KEY_ESCAPE}, {SDL_SCANCODE_SPACE, K::KEY_SPACE},
+        {SDL_SCANCODE_LSHIFT, K::KEY_LEFT_SHIFT}, {SDL_SCANCODE_RCTRL, K::KEY_RIGHT_CTRL},
+        {SDL_SCANCODE_LGUI, K::KEY_HYPER},  {SDL_SCANCODE_PRINTSCREEN, K::KEY_PRINT},
+        {SDL_SCANCODE_MINUS, K::KEY_MINUS}, {SDL_SCANCODE_SLASH, K::KEY_SLASH},
+        {SDL_SCANCODE_PAGEDOWN, K::KEY_PG_DOWN}, {SDL_SCANCODE_UP, K::KEY_UP_ARROW},
+        {SDL_SCANCODE_VOLUMEUP, K::KEY_NONE},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(platform::sdl::keyFromScancode(row.scancode), row.code) << SDL_GetScancodeName(row.scancode);
 }
 
 // Without a display the view falls back to headless, saying so once: with nothing named, and
