@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds the game in Release and starts it on the bundled resources. The program runs from a
-# folder one level below the repository root, so that "../Resources" is Resources/.
+# folder one level below the repository root, so that "../Resources" is Resources/. It opens a
+# window when a display is there; without one the program says so in one line and runs headless.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/deps.sh

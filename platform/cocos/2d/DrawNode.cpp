@@ -120,6 +120,7 @@ void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
         Renderer::fillFromNode(&r, this, transform, Rect(0, 0, _contentSize.width, _contentSize.height));
         r.primitive = p.kind;
         r.size = p.size;
+        r.borderColor = p.borderColor;
         r.color = Color3B(p.color);
         r.opacity = static_cast<GLubyte>(p.color.a * 255.0f * _displayedOpacity / 255.0f);
         r.blend = _blendFunc;

@@ -144,6 +144,11 @@ std::shared_ptr<FontMetrics> FontMetrics::readBMFont(const std::string& fullPath
         } else if (tag == "char") {
             auto id = static_cast<uint32_t>(platform::numbers::leadingInt(f["id"]));
             m->_bmAdvances[id] = platform::numbers::leadingFloat(f["xadvance"]);
+            m->_bmGlyphs[id] = BMGlyph{platform::numbers::leadingFloat(f["x"]), platform::numbers::leadingFloat(f["y"]),
+                                       platform::numbers::leadingFloat(f["width"]),
+                                       platform::numbers::leadingFloat(f["height"]),
+                                       platform::numbers::leadingFloat(f["xoffset"]),
+                                       platform::numbers::leadingFloat(f["yoffset"])};
         }
     }
     if (!sawCommon) return nullptr;

@@ -28,6 +28,16 @@ public:
     float lineHeight() const { return _lineHeight; }
     // The BMFont's texture page (beside the .fnt); empty for TrueType.
     const std::string& pageFile() const { return _pageFile; }
+    // A bitmap font glyph's rectangle on its page and its offsets, in the .fnt's own pixels
+    // (scale() maps them to the label's size); null for characters the font lacks.
+    struct BMGlyph {
+        float x = 0, y = 0, width = 0, height = 0, xoffset = 0, yoffset = 0;
+    };
+    const BMGlyph* bmGlyph(uint32_t codePoint) const {
+        auto it = _bmGlyphs.find(codePoint);
+        return it == _bmGlyphs.end() ? nullptr : &it->second;
+    }
+    float scale() const { return _scale; }
 
     // Whether a font name names a TrueType/OpenType file rather than a system font.
     static bool isFontFileName(const std::string& name);
@@ -46,6 +56,7 @@ private:
     float _lineHeight = 0;
     std::shared_ptr<TrueTypeFile> _ttf;
     std::unordered_map<uint32_t, float> _bmAdvances;
+    std::unordered_map<uint32_t, BMGlyph> _bmGlyphs;
     std::string _pageFile;
 };
 

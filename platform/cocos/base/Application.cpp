@@ -58,8 +58,12 @@ int Application::run() {
                 director->mainLoop(0);
             }
         } else {
+            // Frames start one interval apart: the sleep is what the frame left of it.
+            int64_t start = platform::Clock::monotonicMs();
             director->mainLoop();
-            platform::sleepFor(static_cast<int64_t>(director->getAnimationInterval() * 1000));
+            int64_t rest = static_cast<int64_t>(director->getAnimationInterval() * 1000) -
+                           (platform::Clock::monotonicMs() - start);
+            if (rest > 0) platform::sleepFor(rest);
         }
         if (!director->getOpenGLView() && !director->isPurgePending() && !director->isPurged() &&
             director->isAnimationStopped() && !director->getRunningScene()) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "backend/sdl/SdlGLView.h"
 #include "base/Director.h"
 #include "base/Macros.h"
 #include "base/PlatformState.h"
@@ -115,13 +116,13 @@ GLViewImpl* GLViewImpl::create(const std::string& viewName) {
     return createWithRect(viewName, Rect(0, 0, 960, 640));
 }
 
-GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor, bool) {
+GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& rect, float frameZoomFactor,
+                                      bool resizable) {
     if (!platform::state::headless()) {
-        static bool told = false;
-        if (!told) {
-            told = true;
-            log("GLView: no window backend is built yet; running without a window");
-        }
+        if (auto* window = platform::sdl::SdlGLView::create(viewName, rect, frameZoomFactor, resizable, false))
+            return window;
+        // The window view logged why; from here on the run is headless.
+        platform::state::forceBackend(platform::Backend::Headless);
     }
     auto* view = new GLViewImpl();
     view->setViewName(viewName);
@@ -131,6 +132,10 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& 
 }
 
 GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName) {
+    if (!platform::state::headless()) {
+        if (auto* window = platform::sdl::SdlGLView::create(viewName, Rect::ZERO, 1.0f, false, true)) return window;
+        platform::state::forceBackend(platform::Backend::Headless);
+    }
     Size desktop = platform::state::desktopSize();
     return createWithRect(viewName, Rect(0, 0, desktop.width, desktop.height));
 }

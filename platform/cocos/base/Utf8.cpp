@@ -7,6 +7,12 @@ bool isValidScalar(char32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 
 
 std::u32string decode(std::string_view text) {
     std::u32string out;
+    decode(text, out);
+    return out;
+}
+
+void decode(std::string_view text, std::u32string& out) {
+    out.clear();
     out.reserve(text.size());
     size_t i = 0;
     const size_t size = text.size();
@@ -30,7 +36,6 @@ std::u32string decode(std::string_view text) {
         out.push_back(cp);
         i += static_cast<size_t>(extra) + 1;
     }
-    return out;
 }
 
 void append(std::string& out, char32_t cp) {

@@ -7,6 +7,8 @@
 namespace platform::utf8 {
 
 std::u32string decode(std::string_view text);
+// The same into `out`, reusing its storage (per-frame callers).
+void decode(std::string_view text, std::u32string& out);
 // Appends one code point; invalid ones are written as U+FFFD.
 void append(std::string& out, char32_t codePoint);
 

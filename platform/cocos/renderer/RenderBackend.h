@@ -54,6 +54,7 @@ struct Command {
     size_t pointCount = 0;
     int primitive = 0;                  // a PrimitiveKind, for Kind::Primitive
     float size = 0;                     // a primitive's radius, half thickness or border width
+    cocos2d::Color4F borderColor;       // a filled polygon's border (drawn when size > 0)
     cocos2d::Color4F clearColor;        // Kind::Clear
 };
 

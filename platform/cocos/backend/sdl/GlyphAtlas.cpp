@@ -1,0 +1,82 @@
+#include "backend/sdl/GlyphAtlas.h"
+
+#define GL_GLEXT_PROTOTYPES 1
+#include <GL/gl.h>
+
+
+namespace platform::sdl {
+namespace {
+constexpr int kPage = 1024;
+constexpr int kPad = 1;
+} // namespace
+
+std::unique_ptr<GlyphAtlas> GlyphAtlas::create(const std::string& fontPath, float emPixels) {
+    auto rasteriser = GlyphRasteriser::fromFile(fontPath, emPixels);
+    if (!rasteriser) return nullptr;
+    std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());
+    atlas->_rasteriser = std::move(rasteriser);
+    return atlas;
+}
+
+GlyphAtlas::~GlyphAtlas() {
+    if (!_pages.empty()) glDeleteTextures(static_cast<GLsizei>(_pages.size()), _pages.data());
+}
+
+bool GlyphAtlas::place(int w, int h, int* x, int* y) {
+    if (w + kPad > kPage || h + kPad > kPage) return false;
+    if (_pages.empty() || _penX + w + kPad > kPage) {
+        _penX = 0;
+        _penY += _rowH;
+        _rowH = 0;
+    }
+    if (_pages.empty() || _penY + h + kPad > kPage) {
+        GLuint tex = 0;
+        glGenTextures(1, &tex);
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        std::vector<unsigned char> zero(static_cast<size_t>(kPage) * kPage * 2, 0);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, kPage, kPage, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                     zero.data());
+        _pages.push_back(tex);
+        _penX = _penY = _rowH = 0;
+    }
+    *x = _penX;
+    *y = _penY;
+    _penX += w + kPad;
+    if (h + kPad > _rowH) _rowH = h + kPad;
+    return true;
+}
+
+const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codePoint) {
+    auto it = _glyphs.find(codePoint);
+    if (it != _glyphs.end()) return it->second;
+    Glyph g;
+    int px = 0, py = 0;
+    if (_rasteriser->rasterise(codePoint, &_bitmap) && place(_bitmap.width, _bitmap.height, &px, &py)) {
+        int w = _bitmap.width, h = _bitmap.height;
+        // Luminance and alpha both carry coverage: white, premultiplied.
+        _upload.resize(_bitmap.coverage.size() * 2);
+        for (size_t i = 0; i < _bitmap.coverage.size(); ++i) _upload[2 * i] = _upload[2 * i + 1] = _bitmap.coverage[i];
+        GLint oldAlign = 4;
+        glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlign);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glBindTexture(GL_TEXTURE_2D, _pages.back());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, px, py, w, h, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, _upload.data());
+        glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlign);
+        g.page = static_cast<int>(_pages.size()) - 1;
+        g.u0 = static_cast<float>(px) / kPage;
+        g.v0 = static_cast<float>(py) / kPage;
+        g.u1 = static_cast<float>(px + w) / kPage;
+        g.v1 = static_cast<float>(py + h) / kPage;
+        g.width = static_cast<float>(w);
+        g.height = static_cast<float>(h);
+        g.left = static_cast<float>(_bitmap.left);
+        g.top = static_cast<float>(_bitmap.top);
+    }
+    return _glyphs.emplace(codePoint, g).first->second;
+}
+
+} // namespace platform::sdl

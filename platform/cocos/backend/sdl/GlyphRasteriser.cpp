@@ -1,0 +1,90 @@
+#include "backend/sdl/GlyphRasteriser.h"
+
+#include <stb/stb_truetype.h>
+
+#include <fstream>
+#include <iterator>
+
+namespace platform::sdl {
+
+struct GlyphRasteriser::Font {
+    std::vector<unsigned char> data;
+    stbtt_fontinfo info{};
+};
+
+namespace {
+uint32_t read32(const std::vector<unsigned char>& d, size_t at) {
+    return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | d[at + 3];
+}
+
+// stb_truetype trusts the table directory: every table it may read must lie inside the bytes,
+// so that a truncated or damaged file is refused rather than read past its end.
+bool tablesInside(const std::vector<unsigned char>& d, size_t font) {
+    if (font + 12 > d.size()) return false;
+    size_t tables = (size_t{d[font + 4]} << 8) | d[font + 5];
+    if (font + 12 + tables * 16 > d.size()) return false;
+    for (size_t i = 0; i < tables; ++i) {
+        size_t record = font + 12 + i * 16;
+        uint64_t offset = read32(d, record + 8), length = read32(d, record + 12);
+        if (offset + length > d.size()) return false;
+    }
+    return true;
+}
+} // namespace
+
+// Glyphs larger than this are not drawn: a damaged font cannot ask for a huge bitmap.
+constexpr int kMaxGlyphPixels = 1024;
+
+std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromFile(const std::string& path, float emPixels) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return nullptr;
+    return fromData(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
+                    emPixels);
+}
+
+std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromData(std::vector<unsigned char> data, float emPixels) {
+    if (data.size() < 12 || !(emPixels > 0) || emPixels > kMaxGlyphPixels) return nullptr;
+    auto font = std::make_unique<Font>();
+    font->data = std::move(data);
+    // A collection names its first font's offset at byte 12.
+    bool collection = font->data[0] == 't' && font->data[1] == 't' && font->data[2] == 'c' && font->data[3] == 'f';
+    if (collection && font->data.size() < 16) return nullptr;
+    int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
+    if (offset < 0 || !tablesInside(font->data, static_cast<size_t>(offset)) ||
+        !stbtt_InitFont(&font->info, font->data.data(), offset))
+        return nullptr;
+    std::unique_ptr<GlyphRasteriser> r(new GlyphRasteriser());
+    r->_scale = stbtt_ScaleForMappingEmToPixels(&font->info, emPixels);
+    int ascent = 0, descent = 0, gap = 0;
+    stbtt_GetFontVMetrics(&font->info, &ascent, &descent, &gap);
+    r->_ascent = static_cast<float>(ascent) * r->_scale;
+    r->_font = std::move(font);
+    return r;
+}
+
+GlyphRasteriser::~GlyphRasteriser() = default;
+
+float GlyphRasteriser::advance(uint32_t codePoint, uint32_t previous) const {
+    int adv = 0, lsb = 0;
+    stbtt_GetCodepointHMetrics(&_font->info, static_cast<int>(codePoint), &adv, &lsb);
+    int kern = previous ? stbtt_GetCodepointKernAdvance(&_font->info, static_cast<int>(previous),
+                                                        static_cast<int>(codePoint))
+                        : 0;
+    return static_cast<float>(adv + kern) * _scale;
+}
+
+bool GlyphRasteriser::rasterise(uint32_t codePoint, Bitmap* out) const {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetCodepointBitmapBox(&_font->info, static_cast<int>(codePoint), _scale, _scale, &x0, &y0, &x1, &y1);
+    int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0 || w > kMaxGlyphPixels || h > kMaxGlyphPixels) return false;
+    out->coverage.assign(static_cast<size_t>(w) * static_cast<size_t>(h), 0);
+    stbtt_MakeCodepointBitmap(&_font->info, out->coverage.data(), w, h, w, _scale, _scale, static_cast<int>(codePoint));
+    out->width = w;
+    out->height = h;
+    out->left = x0;
+    out->top = -y0;
+    return true;
+}
+
+} // namespace platform::sdl

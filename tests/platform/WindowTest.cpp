@@ -1,0 +1,813 @@
+// The window backend under Xvfb: a known scene drawn with OpenGL and saved as a PNG, SDL input
+// reaching menu items and keyboard listeners, and the headless fallback without a display.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <dlfcn.h>
+#include <stb/stb_image_write.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "backend/sdl/FrameCapture.h"
+#include "backend/sdl/GLRenderBackend.h"
+#include "backend/sdl/SdlGLView.h"
+#include "backend/sdl/SdlKeys.h"
+#include "base/PlatformLog.h"
+#include "base/PlatformState.h"
+#include "cocos2d.h"
+#include "spine/spine-cocos2dx.h"
+#include "renderer/GLProgramCache.h"
+#include "testing/Harness.h"
+#include "testing/XvfbDisplay.h"
+#include "windows.h"
+
+using namespace cocos2d;
+using platform::test::Harness;
+using platform::test::HarnessOptions;
+
+namespace {
+
+// Design 640x480 in an 800x480 frame: scale 1 and 80-pixel bars left and right.
+constexpr int kFrameW = 800, kFrameH = 480, kBar = 80;
+
+struct Picture {
+    Image image;
+    int width = 0, height = 0;
+    // RGB at a design point (bottom-left origin) of the letterboxed design area.
+    Color3B at(float x, float y) {
+        int px = kBar + static_cast<int>(x), py = kFrameH - 1 - static_cast<int>(y);
+        const unsigned char* p = image.getData() + (static_cast<size_t>(py) * width + px) * 3;
+        return Color3B(p[0], p[1], p[2]);
+    }
+    Color3B atFrame(int px, int py) {
+        const unsigned char* p = image.getData() + (static_cast<size_t>(py) * width + px) * 3;
+        return Color3B(p[0], p[1], p[2]);
+    }
+};
+
+::testing::AssertionResult near(const Color3B& got, const Color3B& want, int tolerance = 6) {
+    if (std::abs(got.r - want.r) <= tolerance && std::abs(got.g - want.g) <= tolerance &&
+        std::abs(got.b - want.b) <= tolerance)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got (" << int(got.r) << "," << int(got.g) << "," << int(got.b)
+                                         << ") want (" << int(want.r) << "," << int(want.g) << "," << int(want.b)
+                                         << ")";
+}
+
+struct PixelCase {
+    float x, y;
+    Color3B want;
+    const char* what;
+    int tolerance = 6;
+};
+
+void expectPixels(Picture& pic, std::initializer_list<PixelCase> cases) {
+    for (const auto& c : cases) EXPECT_TRUE(near(pic.at(c.x, c.y), c.want, c.tolerance)) << c.what;
+}
+
+// Pixels of a colour within a design rectangle.
+int countNear(Picture& pic, const Rect& box, const Color3B& colour) {
+    int n = 0;
+    for (int y = static_cast<int>(box.getMinY()); y < static_cast<int>(box.getMaxY()); ++y)
+        for (int x = static_cast<int>(box.getMinX()); x < static_cast<int>(box.getMaxX()); ++x)
+            if (near(pic.at(static_cast<float>(x), static_cast<float>(y)), colour, 10)) ++n;
+    return n;
+}
+
+// A 64x64 render texture at `position`, cleared to magenta with a cyan square in its bottom-left
+// quarter (queued: drawn at the next render).
+RenderTexture* markedTarget(Scene* scene, const Vec2& position) {
+    auto* target = RenderTexture::create(64, 64);
+    target->setPosition(position);
+    scene->addChild(target);
+    auto* mark = LayerColor::create(Color4B(0, 255, 255, 255), 32, 32);
+    target->beginWithClear(1, 0, 1, 1);
+    mark->visit();
+    target->end();
+    return target;
+}
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto& display = platform::test::XvfbDisplay::get();
+        if (!display.available()) GTEST_SKIP() << "no X display: " << display.reason();
+        // Mesa's driver stays loaded, so what it keeps for the process is reported by name (and
+        // left out) rather than from an unloaded module.
+        static void* driver = dlopen("/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", RTLD_NOW | RTLD_NODELETE);
+        (void)driver;
+        HarnessOptions o;
+        o.frameSize = Size(kFrameW, kFrameH);
+        o.designSize = Size(640, 480);
+        o.recordDraws = false;
+        o.fixedMetrics = false;
+        _harness = std::make_unique<Harness>(o);
+        // Only the view is the window's: sound, message boxes and URLs stay headless.
+        platform::state::forceBackend(platform::Backend::Sdl);
+        GLView* view = GLViewImpl::createWithRect("window test", Rect(0, 0, kFrameW, kFrameH));
+        platform::state::forceBackend(platform::Backend::Headless);
+        _view = dynamic_cast<platform::sdl::SdlGLView*>(view);
+        ASSERT_NE(_view, nullptr) << "the window did not open";
+        Director::getInstance()->setOpenGLView(_view);
+        _view->setDesignResolutionSize(640, 480, ResolutionPolicy::SHOW_ALL);
+        _dir = std::filesystem::path(_harness->writablePath());
+    }
+    void TearDown() override {
+        _view = nullptr;
+        _harness.reset();
+    }
+
+    // Draws `frames` frames, saving the last one, and reads it back.
+    bool shoot(Picture* picture, int frames = 3) {
+        _harness->steps(frames - 1);
+        std::string path = (_dir / "frame.png").string();
+        platform::capture::saveNextFrame(path);
+        _harness->step();
+        if (!platform::capture::lastSaveSucceeded()) return false;
+        if (!picture->image.initWithFullPath(path)) return false;
+        picture->width = picture->image.getWidth();
+        picture->height = picture->image.getHeight();
+        return picture->image.getBitPerPixel() == 24;
+    }
+
+    // A 4x4 PNG of one opaque colour.
+    std::string solidPng(const char* name, unsigned char r, unsigned char g, unsigned char b) {
+        unsigned char px[4 * 4 * 4];
+        for (int i = 0; i < 16; ++i) {
+            px[i * 4] = r;
+            px[i * 4 + 1] = g;
+            px[i * 4 + 2] = b;
+            px[i * 4 + 3] = 255;
+        }
+        std::string path = (_dir / name).string();
+        stbi_write_png(path.c_str(), 4, 4, 4, px, 16);
+        return path;
+    }
+
+    void pushSdl(SDL_Event e) {
+        e.common.timestamp = SDL_GetTicks();
+        SDL_PushEvent(&e);
+    }
+
+    std::unique_ptr<Harness> _harness;
+    platform::sdl::SdlGLView* _view = nullptr;
+    std::filesystem::path _dir;
+};
+
+TEST_F(WindowTest, DrawsAKnownSceneIntoTheWindowAndSavesIt) {
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* quad = LayerColor::create(Color4B(0, 255, 0, 255), 100, 100);
+    quad->setPosition(20, 20);
+    scene->addChild(quad);
+
+    std::string red = solidPng("red.png", 255, 0, 0);
+    auto* sprite = Sprite::create(red);
+    ASSERT_NE(sprite, nullptr);
+    sprite->setScale(20);   // 80x80 around its centre
+    sprite->setPosition(200, 100);
+    scene->addChild(sprite);
+
+    auto* gray = Sprite::create(red);
+    gray->setScale(20);
+    gray->setPosition(320, 100);
+    gray->setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_GRAYSCALE));
+    scene->addChild(gray);
+
+    // Only the part of the yellow square inside the 50x50 region shows.
+    auto* clip = ClippingRectangleNode::create(Rect(0, 0, 50, 50));
+    clip->setPosition(450, 20);
+    clip->addChild(LayerColor::create(Color4B(255, 255, 0, 255), 100, 100));
+    scene->addChild(clip);
+
+    auto* label = Label::createWithSystemFont("HHHH", "Arial", 64);
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(40, 300);
+    scene->addChild(label);
+
+    markedTarget(scene, Vec2(540, 300));
+
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    ASSERT_EQ(pic.width, kFrameW);
+    ASSERT_EQ(pic.height, kFrameH);
+
+    EXPECT_TRUE(near(pic.atFrame(kBar / 2, 240), Color3B(0, 0, 0))) << "letterbox bar";
+    EXPECT_TRUE(near(pic.atFrame(kFrameW - kBar / 2, 240), Color3B(0, 0, 0))) << "letterbox bar";
+    expectPixels(pic, {{5, 5, Color3B(0, 0, 255), "background"},
+                       {70, 70, Color3B(0, 255, 0), "coloured quad"},
+                       {200, 100, Color3B(255, 0, 0), "sprite"},
+                       {200, 150, Color3B(0, 0, 255), "above the sprite"},
+                       {320, 100, Color3B(76, 76, 76), "grayscale sprite", 3},
+                       {470, 40, Color3B(255, 255, 0), "inside the clip"},
+                       {530, 100, Color3B(0, 0, 255), "clipped away"},
+                       {520, 280, Color3B(0, 255, 255), "render texture, its bottom-left quarter"},
+                       {560, 320, Color3B(255, 0, 255), "render texture, cleared part"}});
+
+    // The label: white strokes inside its box, none above it.
+    Size size = label->getContentSize();
+    int white = countNear(pic, Rect(40, 300, size.width, size.height), Color3B(255, 255, 255));
+    int whiteAbove = countNear(pic, Rect(40, 305 + size.height, size.width, 1), Color3B(255, 255, 255));
+    EXPECT_GT(white, 200) << "the label drew no text";
+    EXPECT_EQ(whiteAbove, 0);
+}
+
+TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplingThemselves) {
+    auto* scene = Scene::create();
+    auto* draw = DrawNode::create();
+    draw->drawSolidRect(Vec2(10, 10), Vec2(60, 60), Color4F(0, 1, 0, 1));
+    draw->drawDot(Vec2(100, 35), 20, Color4F(1, 1, 0, 1));
+    draw->drawSegment(Vec2(140, 35), Vec2(220, 35), 5, Color4F(1, 0, 0, 1));
+    // A clear square with a white border 4 wide.
+    Vec2 square[4] = {Vec2(240, 10), Vec2(300, 10), Vec2(300, 60), Vec2(240, 60)};
+    draw->drawPolygon(square, 4, Color4F(0, 0, 0, 0), 2, Color4F(1, 1, 1, 1));
+    scene->addChild(draw);
+
+    // A bar growing from the left, half full: the left half of a 100x40 white sprite.
+    auto* barSprite = Sprite::create(solidPng("white.png", 255, 255, 255));
+    barSprite->setScale(1);
+    auto* bar = ProgressTimer::create(barSprite);
+    bar->setType(ProgressTimer::Type::BAR);
+    bar->setMidpoint(Vec2(0, 0.5f));
+    bar->setBarChangeRate(Vec2(1, 0));
+    bar->setPercentage(50);
+    bar->setScale(25, 10);   // 100x40 around (300, 100)
+    bar->setPosition(300, 100);
+    scene->addChild(bar);
+    // A quarter of a clockwise sweep from 12 o'clock: the top-right quadrant of a 40x40 square.
+    auto* radial = ProgressTimer::create(Sprite::create(solidPng("white3.png", 255, 255, 255)));
+    radial->setPercentage(25);
+    radial->setScale(10);
+    radial->setPosition(600, 100);
+    scene->addChild(radial);
+
+    // A program of the game's own with a uniform of its own.
+    const char* vert = "attribute vec4 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;\n"
+                       "varying vec2 v_uv;\n"
+                       "void main() { gl_Position = CC_PMatrix * a_position; v_uv = a_texCoord; }\n";
+    const char* frag = "#ifdef GL_ES\nprecision mediump float;\n#endif\n"
+                       "uniform vec4 u_tint; varying vec2 v_uv;\n"
+                       "void main() { gl_FragColor = u_tint * texture2D(CC_Texture0, v_uv).a; }\n";
+    auto* program = GLProgram::createWithByteArrays(vert, frag);
+    ASSERT_NE(program, nullptr);
+    auto* tinted = Sprite::create(solidPng("white2.png", 255, 255, 255));
+    tinted->setScale(10);
+    tinted->setPosition(420, 100);
+    tinted->setGLProgram(program);
+    tinted->getGLProgramState()->setUniformVec4("u_tint", Vec4(1, 0.5f, 0, 1));
+    scene->addChild(tinted);
+
+    // A second sampler set through the program state: a red sprite shows the green texture.
+    const char* secondFrag = "uniform sampler2D u_second; varying vec2 v_uv;\n"
+                             "void main() { gl_FragColor = texture2D(u_second, v_uv); }\n";
+    auto* second = GLProgram::createWithByteArrays(vert, secondFrag);
+    ASSERT_NE(second, nullptr);
+    auto* swapped = Sprite::create(solidPng("red2.png", 255, 0, 0));
+    swapped->setScale(10);
+    swapped->setPosition(480, 100);
+    swapped->setGLProgram(second);
+    swapped->getGLProgramState()->setUniformTexture(
+        "u_second", Director::getInstance()->getTextureCache()->addImage(solidPng("green.png", 0, 255, 0)));
+    scene->addChild(swapped);
+
+    // A shadowed label: black shadow pixels below-right of white text on grey.
+    scene->addChild(LayerColor::create(Color4B(128, 128, 128, 255), 640, 200), -1);
+    auto* backdrop = LayerColor::create(Color4B(128, 128, 128, 255), 640, 280);
+    backdrop->setPosition(0, 200);
+    scene->addChild(backdrop, -1);
+    auto* label = Label::createWithSystemFont("IIII", "Arial", 64);
+    label->enableShadow(Color4B(0, 0, 0, 255), Size(6, -6));
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setPosition(40, 300);
+    scene->addChild(label);
+
+    // A target drawing its own sprite into itself, shifted right: the copy it reads shows the
+    // cyan quarter twice.
+    auto* target = markedTarget(scene, Vec2(540, 300));
+    Director::getInstance()->getRenderer()->render();
+    target->getSprite()->setPosition(32 + 32, 32);
+    target->begin();
+    target->getSprite()->visit();
+    target->end();
+    target->getSprite()->setPosition(0, 0);
+
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    expectPixels(pic, {{35, 35, Color3B(0, 255, 0), "solid rectangle"},
+                       {100, 35, Color3B(255, 255, 0), "dot"},
+                       {180, 35, Color3B(255, 0, 0), "segment"},
+                       {180, 50, Color3B(128, 128, 128), "beside the segment"},
+                       {240, 35, Color3B(255, 255, 255), "polygon border"},
+                       {270, 35, Color3B(128, 128, 128), "inside the clear polygon"},
+                       {270, 100, Color3B(255, 255, 255), "bar, filled half"},
+                       {330, 100, Color3B(128, 128, 128), "bar, empty half"},
+                       {610, 110, Color3B(255, 255, 255), "radial, swept quadrant"},
+                       {590, 90, Color3B(128, 128, 128), "radial, not yet swept"},
+                       {610, 90, Color3B(128, 128, 128), "radial, past the sweep"},
+                       {420, 100, Color3B(255, 128, 0), "custom program", 3},
+                       {480, 100, Color3B(0, 255, 0), "second sampler"},
+                       {520, 280, Color3B(0, 255, 255), "target, its own mark"},
+                       {550, 280, Color3B(0, 255, 255), "target, the copy drawn into itself"},
+                       {550, 320, Color3B(255, 0, 255), "target, cleared part"}});
+
+    Size size = label->getContentSize();
+    Rect box(40, 292, size.width + 8, size.height + 8);
+    int white = countNear(pic, box, Color3B(255, 255, 255));
+    int black = countNear(pic, box, Color3B(0, 0, 0));
+    EXPECT_GT(white, 100) << "label text";
+    EXPECT_GT(black, 100) << "label shadow";
+}
+
+TEST_F(WindowTest, BitmapFontLabelsDrawFromTheirPage) {
+    // A page whose left half is green: "A" is that 16x16 cell, "B" the transparent right one.
+    unsigned char px[32 * 16 * 4] = {};
+    for (int y = 0; y < 16; ++y)
+        for (int x = 0; x < 16; ++x) {
+            unsigned char* p = &px[(y * 32 + x) * 4];
+            p[1] = 255;
+            p[3] = 255;
+        }
+    stbi_write_png((_dir / "page.png").string().c_str(), 32, 16, 4, px, 32 * 4);
+    std::FILE* f = std::fopen((_dir / "font.fnt").string().c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("info face=\"T\" size=16\ncommon lineHeight=16 base=16 scaleW=32 scaleH=16 pages=1\n"
+               "page id=0 file=\"page.png\"\n"
+               "char id=65 x=0 y=0 width=16 height=16 xoffset=0 yoffset=0 xadvance=16 page=0\n"
+               "char id=66 x=16 y=0 width=16 height=16 xoffset=0 yoffset=0 xadvance=16 page=0\n",
+               f);
+    std::fclose(f);
+
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* label = Label::createWithBMFont((_dir / "font.fnt").string(), "ABA");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setScale(4);   // three 64x64 cells from (100, 100)
+    label->setPosition(100, 100);
+    scene->addChild(label);
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    expectPixels(pic, {{132, 132, Color3B(0, 255, 0), "first A"},
+                       {196, 132, Color3B(0, 0, 255), "B is transparent"},
+                       {260, 132, Color3B(0, 255, 0), "second A"},
+                       {132, 180, Color3B(0, 0, 255), "above the line"}});
+}
+
+TEST_F(WindowTest, ARendererRestartUploadsAgainAndTellsTheGame) {
+    auto* scene = Scene::create();
+    auto* sprite = Sprite::create(solidPng("red.png", 255, 0, 0));
+    sprite->setScale(10);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    int recreated = 0;
+    auto* listener = EventListenerCustom::create(EVENT_RENDERER_RECREATED, [&](EventCustom*) { ++recreated; });
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithFixedPriority(listener, 1);
+    Director::getInstance()->runWithScene(scene);
+    Picture before;
+    ASSERT_TRUE(shoot(&before));
+    ASSERT_TRUE(near(before.at(100, 100), Color3B(255, 0, 0)));
+
+    ASSERT_TRUE(_view->restartRenderer());
+    EXPECT_EQ(recreated, 1);
+    EXPECT_EQ(_view->renderBackend()->uploadedTextures(), 0u);
+    Picture after;
+    ASSERT_TRUE(shoot(&after, 1));
+    EXPECT_TRUE(near(after.at(100, 100), Color3B(255, 0, 0)));
+    EXPECT_EQ(_view->renderBackend()->uploadedTextures(), 1u);
+}
+
+TEST_F(WindowTest, SkeletonRegionsDrawFromTheirAtlasPage) {
+    solidPng("skeleton.png", 0, 255, 0);
+    std::ofstream(_dir / "skeleton.atlas") << "skeleton.png\nsize: 4,4\na\n  xy: 0, 0\n  size: 4, 4\n";
+    std::ofstream(_dir / "skeleton.json")
+        << R"({"bones":[{"name":"root"}],"slots":[{"name":"s","bone":"root","attachment":"a"}],)"
+        << R"("skins":{"default":{"s":{"a":{"width":80,"height":80}}}},"animations":{"x":{}}})";
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* skeleton = spine::SkeletonAnimation::createWithJsonFile((_dir / "skeleton.json").string(),
+                                                                  (_dir / "skeleton.atlas").string());
+    ASSERT_TRUE(skeleton && skeleton->isLoaded());
+    skeleton->setPosition(300, 240);
+    scene->addChild(skeleton);
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    expectPixels(pic, {{300, 240, Color3B(0, 255, 0), "the region, centred on the bone"},
+                       {300, 300, Color3B(0, 0, 255), "beyond the region"}});
+}
+
+TEST_F(WindowTest, ABitmapFontPageNamedOutsideItsFolderIsNotLoaded) {
+    solidPng("outside.png", 0, 255, 0);
+    std::filesystem::create_directories(_dir / "fonts");
+    std::ofstream(_dir / "fonts" / "font.fnt")
+        << "info face=\"T\" size=16\ncommon lineHeight=16 base=16 scaleW=4 scaleH=4 pages=1\n"
+           "page id=0 file=\"../outside.png\"\n"
+           "char id=65 x=0 y=0 width=4 height=4 xoffset=0 yoffset=0 xadvance=16 page=0\n";
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* label = Label::createWithBMFont((_dir / "fonts" / "font.fnt").string(), "A");
+    ASSERT_NE(label, nullptr);
+    label->setAnchorPoint(Vec2::ZERO);
+    label->setScale(10);
+    label->setPosition(100, 100);
+    scene->addChild(label);
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    expectPixels(pic, {{120, 240, Color3B(0, 0, 255), "nothing drawn from outside the font's folder"}});
+    EXPECT_TRUE(platform::Log::contains("names a page outside its folder"));
+}
+
+TEST_F(WindowTest, LabelOutlinesAndGlowsAreDrawnAroundTheText) {
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* outlined = Label::createWithSystemFont("IIII", "Arial", 64);
+    outlined->enableOutline(Color4B(255, 0, 0, 255), 3);
+    outlined->setAnchorPoint(Vec2::ZERO);
+    outlined->setPosition(40, 300);
+    scene->addChild(outlined);
+    auto* glowing = Label::createWithSystemFont("IIII", "Arial", 64);
+    glowing->enableGlow(Color4B(0, 255, 0, 255));
+    glowing->setAnchorPoint(Vec2::ZERO);
+    glowing->setPosition(40, 100);
+    scene->addChild(glowing);
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    Size size = outlined->getContentSize();
+    Rect top(36, 296, size.width + 8, size.height + 8), bottom(36, 96, size.width + 8, size.height + 8);
+    EXPECT_GT(countNear(pic, top, Color3B(255, 255, 255)), 100) << "outlined text";
+    EXPECT_GT(countNear(pic, top, Color3B(255, 0, 0)), 100) << "outline";
+    EXPECT_GT(countNear(pic, bottom, Color3B(255, 255, 255)), 100) << "glowing text";
+    // Green laid over the blue around the strokes.
+    int glow = 0;
+    for (int y = 96; y < 96 + static_cast<int>(size.height) + 8; ++y)
+        for (int x = 36; x < 36 + static_cast<int>(size.width) + 8; ++x) {
+            Color3B c = pic.at(static_cast<float>(x), static_cast<float>(y));
+            glow += c.r < 40 && c.g > 60;
+        }
+    EXPECT_GT(glow, 50) << "glow";
+}
+
+TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
+    auto* scene = Scene::create();
+    std::string red = solidPng("red.png", 255, 0, 0);
+    for (int i = 0; i < 50; ++i) {
+        auto* s = Sprite::create(red);
+        s->setPosition(10.0f + 12 * i, 240);
+        scene->addChild(s);
+    }
+    // Wholly outside the view: never drawn.
+    for (int i = 0; i < 10; ++i) {
+        auto* s = Sprite::create(red);
+        s->setPosition(-100.0f - 10 * i, 240);
+        scene->addChild(s);
+    }
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+    EXPECT_EQ(_view->renderBackend()->lastQuads(), 50);
+    EXPECT_EQ(_view->renderBackend()->lastDrawCalls(), 1);
+}
+
+TEST_F(WindowTest, TexturesAndTargetsTheEngineDropsLeaveTheBackendToo) {
+    auto* scene = Scene::create();
+    auto* sprite = Sprite::create(solidPng("red.png", 255, 0, 0));
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    auto* target = RenderTexture::create(16, 16);
+    target->setPosition(200, 100);
+    target->beginWithClear(0, 1, 0, 1);
+    target->end();
+    scene->addChild(target);
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+    size_t before = _view->renderBackend()->uploadedTextures();
+    EXPECT_GE(before, 2u);
+    sprite->removeFromParent();
+    target->removeFromParent();
+    Director::getInstance()->getTextureCache()->removeAllTextures();
+    _harness->steps(61);
+    EXPECT_EQ(_view->renderBackend()->uploadedTextures(), before - 2);
+    EXPECT_EQ(_view->renderBackend()->renderTargets(), 0u);
+}
+
+TEST_F(WindowTest, TexturesNobodyDrawsBecomeUnusedForTheCache) {
+    auto* scene = Scene::create();
+    std::string path = solidPng("red.png", 255, 0, 0);
+    auto* sprite = Sprite::create(path);
+    scene->addChild(sprite);
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+    auto* cache = Director::getInstance()->getTextureCache();
+    sprite->removeFromParent();
+    _harness->steps(200);
+    cache->removeUnusedTextures();
+    EXPECT_EQ(cache->getTextureForKey(path), nullptr);
+    // Drawn again, it loads and uploads again.
+    auto* again = Sprite::create(path);
+    again->setScale(10);
+    again->setPosition(100, 100);
+    scene->addChild(again);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    expectPixels(pic, {{100, 100, Color3B(255, 0, 0), "drawn again"}});
+}
+
+TEST_F(WindowTest, AnSdlMouseClickActivatesAMenuItem) {
+    auto* scene = Scene::create();
+    int activated = 0;
+    auto* item = MenuItemSprite::create(Sprite::create(solidPng("red.png", 255, 0, 0)), nullptr, nullptr,
+                                        [&](Ref*) { ++activated; });
+    ASSERT_NE(item, nullptr);
+    item->setScale(10);
+    auto* menu = Menu::create(item, nullptr);
+    menu->setPosition(300, 200);   // the item's centre
+    scene->addChild(menu);
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+
+    // Design (300, 200) is frame pixel (80 + 300, 480 - 200), top-left origin.
+    SDL_Event e{};
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.windowID = SDL_GetWindowID(_view->window());
+    e.button.button = SDL_BUTTON_LEFT;
+    e.button.state = SDL_PRESSED;
+    e.button.x = kBar + 300;
+    e.button.y = kFrameH - 200;
+    pushSdl(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    pushSdl(e);
+    _view->pollEvents();
+    _harness->step();
+    EXPECT_EQ(activated, 1);
+
+    // A click in the letterbox bar is no touch.
+    e.type = SDL_MOUSEBUTTONDOWN;
+    e.button.state = SDL_PRESSED;
+    e.button.x = 10;
+    pushSdl(e);
+    e.type = SDL_MOUSEBUTTONUP;
+    e.button.state = SDL_RELEASED;
+    pushSdl(e);
+    _view->pollEvents();
+    EXPECT_EQ(activated, 1);
+}
+
+TEST_F(WindowTest, SdlButtonsAndTheWheelBecomeMouseEvents) {
+    auto* scene = Scene::create();
+    std::vector<std::string> log;
+    auto* mouse = EventListenerMouse::create();
+    mouse->onMouseDown = [&](EventMouse* e) { log.push_back("down " + std::to_string(int(e->getMouseButton()))); };
+    mouse->onMouseUp = [&](EventMouse* e) { log.push_back("up " + std::to_string(int(e->getMouseButton()))); };
+    mouse->onMouseScroll = [&](EventMouse* e) { log.push_back("scroll " + std::to_string(int(e->getScrollY()))); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(mouse, scene);
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+
+    SDL_Event e{};
+    e.button.windowID = SDL_GetWindowID(_view->window());
+    e.button.x = kBar + 100;
+    e.button.y = 100;
+    for (Uint8 button : {Uint8(SDL_BUTTON_RIGHT), Uint8(SDL_BUTTON_MIDDLE)}) {
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = button;
+        e.button.state = SDL_PRESSED;
+        pushSdl(e);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        pushSdl(e);
+    }
+    SDL_Event wheel{};
+    wheel.type = SDL_MOUSEWHEEL;
+    wheel.wheel.windowID = e.button.windowID;
+    wheel.wheel.y = 2;   // away from the user
+    pushSdl(wheel);
+    _view->pollEvents();
+    // The engine numbers right 1 and middle 2; a wheel turned away scrolls negative.
+    EXPECT_EQ(log, (std::vector<std::string>{"down 1", "up 1", "down 2", "up 2", "scroll -2"}));
+}
+
+TEST_F(WindowTest, SdlKeysReachAKeyboardListenerOncePerPress) {
+    auto* scene = Scene::create();
+    std::vector<std::string> log;
+    auto* listener = EventListenerKeyboard::create();
+    listener->onKeyPressed = [&](EventKeyboard::KeyCode k, Event*) { log.push_back("down " + std::to_string(int(k))); };
+    listener->onKeyReleased = [&](EventKeyboard::KeyCode k, Event*) { log.push_back("up " + std::to_string(int(k))); };
+    Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, scene);
+    Director::getInstance()->runWithScene(scene);
+    _harness->steps(2);
+
+    SDL_Event e{};
+    e.type = SDL_KEYDOWN;
+    e.key.windowID = SDL_GetWindowID(_view->window());
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_A;
+    pushSdl(e);
+    e.key.repeat = 1;   // the OS repeating the held key
+    pushSdl(e);
+    e.type = SDL_KEYUP;
+    e.key.state = SDL_RELEASED;
+    e.key.repeat = 0;
+    pushSdl(e);
+    e.type = SDL_KEYDOWN;
+    e.key.state = SDL_PRESSED;
+    e.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    pushSdl(e);
+    _view->pollEvents();
+    int a = static_cast<int>(EventKeyboard::KeyCode::KEY_A);
+    int enter = static_cast<int>(EventKeyboard::KeyCode::KEY_ENTER);
+    EXPECT_EQ(log, (std::vector<std::string>{"down " + std::to_string(a), "up " + std::to_string(a),
+                                             "down " + std::to_string(enter)}));
+}
+
+TEST_F(WindowTest, WindowEventsReachFocusHandlersAndClosing) {
+    Director::getInstance()->runWithScene(Scene::create());
+    _harness->step();
+    // What the X server said about the new window (mapping, focus) is taken in first.
+    for (int i = 0; i < 5; ++i) {
+        SDL_Delay(20);
+        _view->pollEvents();
+    }
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.windowID = SDL_GetWindowID(_view->window());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    pushSdl(e);
+    _view->pollEvents();
+    EXPECT_TRUE(platform::input::inBackground());
+    e.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+    pushSdl(e);
+    _view->pollEvents();
+    EXPECT_FALSE(platform::input::inBackground());
+
+    EXPECT_FALSE(_view->windowShouldClose());
+    e.window.event = SDL_WINDOWEVENT_CLOSE;
+    pushSdl(e);
+    _view->pollEvents();
+    EXPECT_TRUE(_view->windowShouldClose());
+}
+
+TEST_F(WindowTest, TheWindowsStandInSeesTheRealWindow) {
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(_view->window(), &x, &y);
+    RECT rect{};
+    ASSERT_TRUE(GetWindowRect(static_cast<GLViewImpl*>(_view)->getWin32Window(), &rect));
+    EXPECT_EQ(rect.left, x);
+    EXPECT_EQ(rect.top, y);
+    EXPECT_EQ(rect.right - rect.left, kFrameW);
+
+    RECT clip{rect.left + 10, rect.top + 20, rect.left + 110, rect.top + 220};
+    ClipCursor(&clip);
+    _view->pollEvents();
+    const SDL_Rect* confined = SDL_GetWindowMouseRect(_view->window());
+    ASSERT_NE(confined, nullptr);
+    EXPECT_EQ(confined->x, 10);
+    EXPECT_EQ(confined->y, 20);
+    EXPECT_EQ(confined->w, 100);
+    EXPECT_EQ(confined->h, 200);
+    ClipCursor(nullptr);
+    _view->pollEvents();
+    EXPECT_EQ(SDL_GetWindowMouseRect(_view->window()), nullptr);
+}
+
+TEST_F(WindowTest, AResizedWindowKeepsTheDesignLetterboxed) {
+    SDL_SetWindowSize(_view->window(), 1000, 480);
+    // The window manager-less server answers with a size-changed event.
+    for (int i = 0; i < 20 && _view->getFrameSize().width != 1000; ++i) {
+        SDL_Delay(20);
+        _view->pollEvents();
+    }
+    ASSERT_EQ(_view->getFrameSize().width, 1000);
+    EXPECT_EQ(_view->getViewPortRect().origin.x, 180);
+    EXPECT_EQ(Director::getInstance()->getWinSize().width, 640);
+
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 640, 480));
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    ASSERT_EQ(pic.width, 1000);
+    EXPECT_TRUE(near(pic.atFrame(170, 240), Color3B(0, 0, 0))) << "left bar";
+    EXPECT_TRUE(near(pic.atFrame(190, 240), Color3B(255, 0, 0))) << "design area";
+    EXPECT_TRUE(near(pic.atFrame(830, 240), Color3B(0, 0, 0))) << "right bar";
+}
+
+TEST_F(WindowTest, AFractionalFrameSizeSurvivesTheWindowsWholePixels) {
+    _view->setDesignResolutionSize(1365.33f, 768, ResolutionPolicy::SHOW_ALL);
+    _view->setFrameSize(1365.33f, 768);
+    for (int i = 0; i < 10; ++i) {
+        SDL_Delay(20);
+        _view->pollEvents();
+    }
+    int w = 0, h = 0;
+    SDL_GetWindowSize(_view->window(), &w, &h);
+    EXPECT_EQ(w, 1365);
+    EXPECT_FLOAT_EQ(_view->getFrameSize().width, 1365.33f);
+    EXPECT_FLOAT_EQ(_view->getScaleX(), 1.0f);
+}
+
+TEST_F(WindowTest, FullScreenTakesTheDesktop) {
+    platform::state::forceBackend(platform::Backend::Sdl);
+    GLView* view = GLViewImpl::createWithFullScreen("full screen");
+    platform::state::forceBackend(platform::Backend::Headless);
+    ASSERT_NE(dynamic_cast<platform::sdl::SdlGLView*>(view), nullptr);
+    SDL_DisplayMode mode;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+    EXPECT_EQ(view->getFrameSize().width, mode.w);
+    EXPECT_EQ(view->getFrameSize().height, mode.h);
+    EXPECT_EQ(platform::state::desktopSize().width, mode.w);
+}
+
+TEST_F(WindowTest, TitleAndCursorVisibilityReachTheWindow) {
+    _view->setViewName("Tower test");
+    EXPECT_STREQ(SDL_GetWindowTitle(_view->window()), "Tower test");
+    _view->setCursorVisible(false);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    _view->setCursorVisible(true);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(WindowTest, ScreenshotSwitchSavesFrameNAndEndsTheRun) {
+    std::string path = (_dir / "shot.png").string();
+    // The switch is read when a window opens: open a second view with it set.
+    setenv("PLATFORM_SCREENSHOT", path.c_str(), 1);
+    setenv("PLATFORM_SCREENSHOT_FRAME", "2", 1);
+    platform::state::forceBackend(platform::Backend::Sdl);
+    GLView* view = GLViewImpl::createWithRect("shot", Rect(0, 0, 320, 240));
+    platform::state::forceBackend(platform::Backend::Headless);
+    unsetenv("PLATFORM_SCREENSHOT");
+    unsetenv("PLATFORM_SCREENSHOT_FRAME");
+    ASSERT_NE(dynamic_cast<platform::sdl::SdlGLView*>(view), nullptr);
+    Director::getInstance()->setOpenGLView(view);
+    _view = nullptr;
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 320, 240));
+    Director::getInstance()->runWithScene(scene);
+    _harness->step();
+    EXPECT_FALSE(std::filesystem::exists(path));
+    _harness->step();
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_TRUE(Director::getInstance()->isPurgePending());
+}
+
+// The desktop keyboard mapping, without a window.
+TEST(SdlKeys, ScancodesMapToTheEngineKeyCodes) {
+    using K = EventKeyboard::KeyCode;
+    const struct {
+        SDL_Scancode scancode;
+        K code;
+    } rows[] = {
+        {SDL_SCANCODE_A, K::KEY_A},         {SDL_SCANCODE_Z, K::KEY_Z},
+        {SDL_SCANCODE_0, K::KEY_0},         {SDL_SCANCODE_9, K::KEY_9},
+        {SDL_SCANCODE_KP_0, K::KEY_0},      {SDL_SCANCODE_KP_7, K::KEY_7},
+        {SDL_SCANCODE_F1, K::KEY_F1},       {SDL_SCANCODE_F12, K::KEY_F12},
+        {SDL_SCANCODE_RETURN, K::KEY_ENTER}, {SDL_SCANCODE_KP_ENTER, K::KEY_KP_ENTER},
+        {SDL_SCANCODE_ESCAPE, K::KEY_ESCAPE}, {SDL_SCANCODE_SPACE, K::KEY_SPACE},
+        {SDL_SCANCODE_LSHIFT, K::KEY_LEFT_SHIFT}, {SDL_SCANCODE_RCTRL, K::KEY_RIGHT_CTRL},
+        {SDL_SCANCODE_LGUI, K::KEY_HYPER},  {SDL_SCANCODE_PRINTSCREEN, K::KEY_PRINT},
+        {SDL_SCANCODE_MINUS, K::KEY_MINUS}, {SDL_SCANCODE_SLASH, K::KEY_SLASH},
+        {SDL_SCANCODE_PAGEDOWN, K::KEY_PG_DOWN}, {SDL_SCANCODE_UP, K::KEY_UP_ARROW},
+        {SDL_SCANCODE_VOLUMEUP, K::KEY_NONE},
+    };
+    for (const auto& row : rows)
+        EXPECT_EQ(platform::sdl::keyFromScancode(row.scancode), row.code) << SDL_GetScancodeName(row.scancode);
+}
+
+// Without a display the view falls back to headless, saying so once: with nothing named, and
+// with a display named that no server answers (SDL would settle for its offscreen driver).
+TEST(WindowFallback, NoDisplayMeansHeadlessWithOneLogLine) {
+    std::string saved = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string savedWayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    for (const char* display : {"", ":987"}) {
+        SCOPED_TRACE(display);
+        Harness harness;
+        unsetenv("WAYLAND_DISPLAY");
+        if (*display) setenv("DISPLAY", display, 1);
+        else unsetenv("DISPLAY");
+        platform::Log::clear();
+        platform::state::forceBackend(platform::Backend::Sdl);
+        GLView* view = GLViewImpl::createWithRect("no display", Rect(0, 0, 320, 240));
+        bool headless = platform::state::headless();
+        if (!saved.empty()) setenv("DISPLAY", saved.c_str(), 1);
+        else unsetenv("DISPLAY");
+        if (!savedWayland.empty()) setenv("WAYLAND_DISPLAY", savedWayland.c_str(), 1);
+        ASSERT_NE(view, nullptr);
+        EXPECT_EQ(dynamic_cast<platform::sdl::SdlGLView*>(view), nullptr);
+        EXPECT_TRUE(headless);
+        int lines = 0;
+        for (const auto& line : platform::Log::captured())
+            if (line.find("running headless") != std::string::npos) ++lines;
+        EXPECT_EQ(lines, 1);
+        EXPECT_EQ(view->getFrameSize().width, 320);
+    }
+}
+
+} // namespace
