@@ -1,6 +1,8 @@
 #include "app/GameTypes.h"
 
 #include "app/CustomClassReader.h"
+#include "cards/DeckController.h"
+#include "cards/LayerAllCards.h"
 #include "cocostudio/CSLoader.h"
 #include "framework/factory/Factory.h"
 #include "framework/nodes/NodeParameters.h"
@@ -40,9 +42,9 @@ void registerGameTypes() {
     // factory.registerType<CardsStack>("cardstack");                              // cards/
     // factory.registerType<HeroButton>("herobutton");                             // battlescreen/
     // factory.registerType<MenuTowerUpgrade>("menutowerupgrade");                 // battlescreen/
-    // factory.registerType<DeckController>("deckcontroller");                     // cards/
+    factory.registerType<DeckController>("deckcontroller");
     factory.registerType<NodeParameters>("nodeparameters");
-    // factory.registerType<LayerAllCards>("layerallcards");                       // cards/
+    factory.registerType<LayerAllCards>("layerallcards");
     // factory.registerType<SettingsLayer>("settingslayer");                       // frontend/
     // factory.registerType<DailyRewardNotificationLayer>("freereward_notificationlayer"); // cards/
     // factory.registerType<NotificationsLayer>("notificationslayer");             // frontend/
