@@ -1,6 +1,8 @@
 #include "cards/CardUpgrader.h"
 
+#include <cctype>
 #include <cstdio>
+#include <cstring>
 #include <cstdlib>
 #include <vector>
 
@@ -64,10 +66,18 @@ bool CardUpgrader::isTimeFormatSafe(const std::string& format) {
     int conversions = 0;
     for (size_t i = 0; i < format.size(); ++i) {
         if (format[i] != '%') continue;
-        if (i + 1 >= format.size()) return false;
-        const char next = format[++i];
-        if (next == 'd') ++conversions;
-        else if (next != '%') return false;
+        ++i;
+        if (i < format.size() && format[i] == '%') continue;
+        // Flags, a width and a precision may stand before the d ("%02d"); a '*' would take
+        // one more argument, so it is not among them.
+        while (i < format.size() && std::strchr("-+ 0#", format[i])) ++i;
+        while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
+        if (i < format.size() && format[i] == '.') {
+            ++i;
+            while (i < format.size() && std::isdigit(static_cast<unsigned char>(format[i]))) ++i;
+        }
+        if (i >= format.size() || format[i] != 'd') return false;
+        ++conversions;
     }
     return conversions <= 2;
 }

@@ -43,7 +43,8 @@ public:
     void scroll(const std::string& text);
     void onMouseScroll(EventMouse* event);
 
-    // Only "%d" conversions (and "%%") at most twice: the text is a printf format.
+    // At most two "%d" conversions (flags, width and precision allowed) and "%%": the text is
+    // handed to printf with two ints.
     static bool isTimeFormatSafe(const std::string& format);
     // Gold to finish now; 0 when no fast finish is offered.
     int fastFinishPrice(int secondsLeft) const;
