@@ -57,34 +57,34 @@ TEST_F(CardUpgraderTest, OpensNotStartedOrInProgressWithTheCopiesInTheDeckArea) 
     open();
     EXPECT_EQ(upgrader->getState(), CardUpgrader::kNotStarted);
     EXPECT_FALSE(upgrader->busy);
-    EXPECT_EQ(count("upgrade_notstarted@"), 1);
+    EXPECT_EQ(starting("upgrade_notstarted@"), 1);
     EXPECT_TRUE(area()->deck.empty());
 
     const int64_t end = apptest::GameRun::kNoon + 65;
     open({{"cards_collection", kCollection}, {"cards_to_upgrade", "tower_gun,1," + std::to_string(end)}});
     EXPECT_EQ(upgrader->getState(), CardUpgrader::kInProgress);
     EXPECT_TRUE(upgrader->busy);
-    EXPECT_EQ(count("upgrade_inprogress@"), 1);
-    EXPECT_EQ(count("on_card_upgrade@"), 1);
+    EXPECT_EQ(starting("upgrade_inprogress@"), 1);
+    EXPECT_EQ(starting("on_card_upgrade@"), 1);
     ASSERT_EQ(area()->deck.size(), 2u);
     frame(0);
     for (const auto& widget : area()->deck) EXPECT_FALSE(widget->isEnabled());
-    EXPECT_EQ(count("disabled@"), 0);   // disabled without their lists
+    EXPECT_EQ(count("disabled@tower_gun"), 0);   // disabled without their lists
 }
 
 TEST_F(CardUpgraderTest, TheDeckAreaPairsEqualCardsAndReplacesASingleOtherOne) {
     open();
     intoDeck(rowCard("tower_ice"));
-    EXPECT_EQ(count("upgrade_unavailable@"), 1);
+    EXPECT_EQ(starting("upgrade_unavailable@"), 1);
     // A different card replaces the single one.
     intoDeck(rowCard("tower_gun"));
     ASSERT_EQ(area()->deck.size(), 1u);
     EXPECT_EQ((*area()->deck.begin())->card->name, "tower_gun");
-    EXPECT_EQ(count("upgrade_unavailable@"), 2);
+    EXPECT_EQ(starting("upgrade_unavailable@"), 2);
     // Its twin makes a pair.
     intoDeck(rowCard("tower_gun"));
     EXPECT_EQ(area()->deck.size(), 2u);
-    EXPECT_EQ(count("upgrade_available@"), 1);
+    EXPECT_EQ(starting("upgrade_available@"), 1);
     EXPECT_EQ(upgrader->cardInfo->getCard(), "tower_gun");
     EXPECT_EQ(upgrader->cardInfo->getLevel(), 1);
     // Upgrade mode writes no deck flags, so a copy dragged out stays in the area.
@@ -134,7 +134,7 @@ TEST_F(CardUpgraderTest, PayingFinishesAtOnceAndTooLittleGoldOffersTheShop) {
     EXPECT_EQ(cards().getUpgradeTimeLeft(), 0);
     frame(0);
     EXPECT_EQ(upgrader->getState(), CardUpgrader::kFinished);
-    EXPECT_EQ(count("upgrade_finished@"), 1);
+    EXPECT_EQ(starting("upgrade_finished@"), 1);
 }
 
 TEST_F(CardUpgraderTest, WithoutARunningUpgradeNoGoldIsSpent) {
@@ -156,8 +156,8 @@ TEST_F(CardUpgraderTest, TheWaitEndsOnceWithoutASecondMerge) {
     cards().startUpgrade("tower_gun", 1, 30);
     frame(0);
     EXPECT_EQ(label("time"), "1:5");
-    EXPECT_EQ(count("upgrade_finished@"), 1);
-    EXPECT_EQ(count("on_card_upgrade@"), 1);
+    EXPECT_EQ(starting("upgrade_finished@"), 1);
+    EXPECT_EQ(starting("on_card_upgrade@"), 1);
 }
 
 TEST_F(CardUpgraderTest, TheMergeDrawsTheCopiesTogetherAndShowsTheNextLevel) {
@@ -168,7 +168,7 @@ TEST_F(CardUpgraderTest, TheMergeDrawsTheCopiesTogetherAndShowsTheNextLevel) {
     for (const auto& widget : area()->deck) centre += widget->getPosition();
     centre = centre / 2;
     upgrader->upgrade();
-    EXPECT_EQ(count("on_card_upgrade@"), 1);
+    EXPECT_EQ(starting("on_card_upgrade@"), 1);
     EXPECT_FALSE(upgrader->getChildByName("new_card"));
     settle(1.2f);
     for (const auto& widget : area()->deck) {
@@ -181,7 +181,7 @@ TEST_F(CardUpgraderTest, TheMergeDrawsTheCopiesTogetherAndShowsTheNextLevel) {
     EXPECT_EQ(made->card->name, "tower_gun");
     EXPECT_NEAR(made->getPositionX(), centre.x, 0.01f);
     EXPECT_EQ(made->getRotation(), 0);
-    EXPECT_EQ(count("card_upgraded@"), 1);
+    EXPECT_EQ(starting("card_upgraded@"), 1);
     // Cards dropped while the merge shows are ignored.
     intoDeck(rowCard("tower_ice"));
     EXPECT_EQ(area()->deck.size(), 2u);
@@ -200,8 +200,8 @@ TEST_F(CardUpgraderTest, CollectingGivesTheNextLevelAndSavesTheProfile) {
     EXPECT_EQ(gun->levels.at(2), 1);
     EXPECT_EQ(upgrader->getState(), CardUpgrader::kNotStarted);
     EXPECT_FALSE(upgrader->busy);
-    EXPECT_EQ(count("upgrade_notstarted@"), 1);
-    EXPECT_EQ(count("upgrade_unavailable@"), 1);
+    EXPECT_EQ(starting("upgrade_notstarted@"), 1);
+    EXPECT_EQ(starting("upgrade_unavailable@"), 1);
     // The area is read again: one widget of the new level, nothing in the deck area.
     EXPECT_TRUE(area()->deck.empty());
     ASSERT_TRUE(rowCard("tower_gun"));

@@ -194,7 +194,7 @@ TEST_F(DeckSelectorTest, ATappedCardIsShownAtItsHighestLevel) {
     cards().observerCardTap.pushevent(widget);
     EXPECT_EQ(selector->cardInfo->getCard(), "tower_gun");
     EXPECT_EQ(selector->cardInfo->getLevel(), 3);
-    EXPECT_EQ(count("card_info_show@"), 1);
+    EXPECT_EQ(starting("card_info_show@"), 1);
 }
 
 TEST_F(DeckSelectorTest, BackFromTheHangarTheDeckIsReadAgainFromTheCatalogue) {

@@ -66,6 +66,12 @@ protected:
         return names;
     }
     static std::string savedCollection() { return UserData::shared().getString("cards_collection"); }
+    // Records whose text begins so ("disabled@" of any card).
+    static int starting(const std::string& prefix) {
+        int n = 0;
+        for (const std::string& record : records()) n += record.rfind(prefix, 0) == 0 ? 1 : 0;
+        return n;
+    }
     void settle(float seconds) {
         for (float t = 0; t < seconds; t += 0.1f) frame(0.1f);
     }
