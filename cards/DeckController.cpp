@@ -370,7 +370,7 @@ void DeckController::layoutCollection(bool immediately) {
 void DeckController::layoutDeck(bool immediately) {
     std::vector<IntrusivePtr<UICard>> widgets(deck.begin(), deck.end());
     std::stable_sort(widgets.begin(), widgets.end(), compareCardsByX);
-    const float step = deckRect.size.width / static_cast<float>(deckCount + 1);
+    const float step = deckRect.size.width / (static_cast<float>(deckCount) + 1);
     Vec2 slot = getFirstSlotPosition();
     for (const auto& widget : widgets) {
         const Vec2 target = slotPositionHook && widget->card ? slotPositionHook(widget->card->name) : slot;
@@ -389,12 +389,12 @@ void DeckController::layoutDeck(bool immediately) {
 }
 
 Vec2 DeckController::getFirstSlotPosition() const {
-    const float step = deckRect.size.width / static_cast<float>(deckCount + 1);
+    const float step = deckRect.size.width / (static_cast<float>(deckCount) + 1);
     return deckRect.origin + Vec2(step, deckRect.size.height * 0.5f);
 }
 
 Vec2 DeckController::getLastSlotPosition() const {
-    const float step = deckRect.size.width / static_cast<float>(deckCount + 1);
+    const float step = deckRect.size.width / (static_cast<float>(deckCount) + 1);
     return deckRect.origin + Vec2(deckRect.size.width - step, deckRect.size.height * 0.5f);
 }
 

@@ -55,8 +55,10 @@ bool DeckSelector::init(GameScene* scene) {
     DeckController* controller = deckController.get();
 
     const int unlocked = CardsController::shared().getUnlockedDeckSlots();
-    controller->setMaxDeckSlots(
-        std::min(controller->getDeckCount(), std::min(unlocked, controller->getMaxDeckSlots()) + 1));
+    // One slot above the star table, within the drawn slots and the description's maximum.
+    const long long usable = std::min<long long>(controller->getDeckCount(),
+                                                 std::min(unlocked, controller->getMaxDeckSlots()) + 1LL);
+    controller->setMaxDeckSlots(static_cast<int>(usable));
     controller->setAddToDeckHook([controller](IntrusivePtr<UICard> widget) {
         TutorialManager::shared().onEvent("deckselector_card_added_to_deck");
         controller->addCardToDeck(widget);
@@ -73,7 +75,7 @@ bool DeckSelector::init(GameScene* scene) {
 void DeckSelector::placeLockMarkers() {
     DeckController* controller = deckController.get();
     const int locked = controller->getDeckCount() - controller->getMaxDeckSlots();
-    const float step = controller->deckRect.size.width / static_cast<float>(controller->getDeckCount() + 1);
+    const float step = controller->deckRect.size.width / (static_cast<float>(controller->getDeckCount()) + 1);
     Vec2 position = controller->getLastSlotPosition();
     const bool useAds = Config::shared().getBool("useAds");
     const auto& slots = CardsController::shared().slots;
