@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "DeckTestUtil.h"
+#include "base/Input.h"
 
 using namespace cocos2d;
 using decktest::DeckTest;
@@ -391,6 +392,25 @@ TEST_F(DeckControllerTest, ACardDroppedNearItsPlaceLeavesTransitAndIsClippedAgai
     c->scroll(-1, "all", atStart, atEnd);
     settle(1);
     EXPECT_FALSE(first->isVisible());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(DeckControllerTest, AFingerDraggingARowCardIntoTheDeckPutsItThere) {
+    start({{"cards_collection", "tower_gun|yes|1x1,tower_ice|no|1x1"}});
+    IntrusivePtr<DeckController> c = controller(kByType);
+    frame();
+    UICard* ice = inRows(c.get(), "tower_ice");
+    ASSERT_TRUE(ice);
+    const Vec2 from = ice->convertToWorldSpace(Vec2(50, 70));
+    platform::input::drag(from, Vec2(450, 75), 6);
+    frame();
+    EXPECT_EQ(deckNames(c.get()), (std::vector<std::string>{"tower_gun", "tower_ice"}));
+    EXPECT_EQ(flaggedInDeck(), (std::vector<std::string>{"tower_gun", "tower_ice"}));
+    settle(1);
+    EXPECT_FLOAT_EQ(ice->getPositionY(), 75);
 }
 
 } // namespace
