@@ -414,3 +414,22 @@ TEST_F(DeckControllerTest, AFingerDraggingARowCardIntoTheDeckPutsItThere) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(DeckControllerTest, ACardDroppedWithinItsRowTakesThePlaceWhereItWasDropped) {
+    start({{"cards_collection", "tower_gun|no|1x1,tower_ice|no|1x1,tower_fire|no|1x1"}});
+    IntrusivePtr<DeckController> c = controller(kByType);
+    std::vector<IntrusivePtr<UICard>> row = c->collectionWidgets();
+    std::sort(row.begin(), row.end(), DeckController::compareCardsByX);
+    ASSERT_EQ(row.size(), 3u);
+    EXPECT_EQ(row[1]->getPositionX(), 100);
+    drag(row[0].get(), Vec2(150, 205));
+    settle(1);
+    EXPECT_FLOAT_EQ(row[1]->getPositionX(), 0);
+    EXPECT_FLOAT_EQ(row[0]->getPositionX(), 100);
+    EXPECT_FLOAT_EQ(row[2]->getPositionX(), 200);
+    EXPECT_FALSE(c->isInTransit(row[0].get()));
+}
+
+} // namespace
