@@ -7,6 +7,8 @@
 #include "cards/CardpackOpeningNode.h"
 #include "cards/CardsStack.h"
 #include "cards/DailyRewardNotificationLayer.h"
+#include "cards/DeckController.h"
+#include "cards/LayerAllCards.h"
 #include "cards/RewardCard.h"
 #include "cards/RewardScore.h"
 #include "cards/UICard.h"
@@ -50,9 +52,9 @@ void registerGameTypes() {
     factory.registerType<CardsStack>("cardstack");
     // factory.registerType<HeroButton>("herobutton");                             // battlescreen/
     // factory.registerType<MenuTowerUpgrade>("menutowerupgrade");                 // battlescreen/
-    // factory.registerType<DeckController>("deckcontroller");                     // cards/
+    factory.registerType<DeckController>("deckcontroller");
     factory.registerType<NodeParameters>("nodeparameters");
-    // factory.registerType<LayerAllCards>("layerallcards");                       // cards/
+    factory.registerType<LayerAllCards>("layerallcards");
     // factory.registerType<SettingsLayer>("settingslayer");                       // frontend/
     factory.registerType<DailyRewardNotificationLayer>("freereward_notificationlayer");
     // factory.registerType<NotificationsLayer>("notificationslayer");             // frontend/

@@ -54,6 +54,9 @@ protected:
         startRun(wallSeconds);
     }
 
+    // The resource root of the run; a test family with its own files names them here.
+    virtual const char* root() const { return fixtureRoot(); }
+
     static std::vector<std::string>& records() { return loadertest::records(); }
     static int count(const std::string& record) {
         return static_cast<int>(std::count(records().begin(), records().end(), record));
@@ -70,7 +73,7 @@ protected:
 
 private:
     void startRun(int64_t wallSeconds) {
-        run = std::make_unique<apptest::GameRun>(folder, fixtureRoot(), wallSeconds);
+        run = std::make_unique<apptest::GameRun>(folder, root(), wallSeconds);
         main = LayerExt::create();
         scene = SmartScene::create(main);
         Director::getInstance()->replaceScene(scene.get());

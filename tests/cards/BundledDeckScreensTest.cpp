@@ -1,0 +1,71 @@
+// The deck selector, card upgrader, collection browser and their dialogs as the game bundles
+// them load with the parts their screens look for.
+#include <gtest/gtest.h>
+
+#include "CardScreensTestUtil.h"
+#include "base/PlatformLog.h"
+#include "battlescreen/GameScene.h"
+#include "cards/CardUpgrader.h"
+#include "cards/DeckController.h"
+#include "cards/DeckSelector.h"
+#include "cards/LayerAllCards.h"
+#include "framework/loader/NodePath.h"
+#include "framework/loader/XmlLoader.h"
+#include "framework/services/Config.h"
+#include "framework/widgets/DialogLayer.h"
+#include "framework/widgets/ScrollMenu.h"
+
+using namespace cocos2d;
+
+namespace {
+
+TEST(BundledDeckScreens, SelectorUpgraderBrowserAndDialogsLoad) {
+    Factory::shared().registerType<Unit>("unit");
+    Factory::shared().registerType<DeckController>("deckcontroller");
+    Factory::shared().registerType<LayerAllCards>("layerallcards");
+    apptest::ProfileFolder folder;
+    apptest::GameRun run(folder, "Resources");
+    Config::shared().set("useAds", "yes");
+
+    IntrusivePtr<GameScene> battle = GameScene::create(0, 1);
+    Director::getInstance()->replaceScene(battle.get());
+    run.h().step();
+    IntrusivePtr<DeckSelector> selector = makeIntrusive<DeckSelector>();
+    ASSERT_TRUE(selector->init(battle.get()));
+    ASSERT_TRUE(selector->deckController && selector->cardInfo);
+    EXPECT_FALSE(selector->deckController->places.empty());
+    // The start-up profile opens three slots of eight: four usable, three star locks and the video's.
+    EXPECT_EQ(selector->deckController->getMaxDeckSlots(), 4);
+    ASSERT_TRUE(selector->adsSlot);
+    // Its direct menu items ask for the video.
+    EXPECT_TRUE(dynamic_cast<MenuItem*>(selector->adsSlot->getChildByName("watch")));
+
+    IntrusivePtr<CardUpgrader> upgrader = CardUpgrader::create();
+    ASSERT_TRUE(upgrader);
+    EXPECT_TRUE(upgrader->deckController);
+    EXPECT_TRUE(upgrader->cardInfo);
+    EXPECT_TRUE(upgrader->timeLabel);
+    EXPECT_TRUE(upgrader->fastPriceLabel);
+    EXPECT_EQ(upgrader->deckController->mode, DeckController::kModeUpgrade);
+    EXPECT_EQ(upgrader->fastPrice, 10);
+
+    IntrusivePtr<LayerAllCards> browser = xmlLoader::loadNode<LayerAllCards>("ini/allcards/layer.xml");
+    ASSERT_TRUE(browser);
+    EXPECT_TRUE(browser->cardInfo);
+    EXPECT_TRUE(browser->getMenu(false) && browser->getMenu(true));
+    EXPECT_FALSE(browser->getMenu(false)->getItems().empty());
+
+    EXPECT_TRUE(DialogLayer::create("ini/dialogs/emptydeck.xml", nullptr));
+    EXPECT_TRUE(DialogLayer::create("ini/dialogs/nogold.xml", nullptr));
+    // The language file, units and the screens of other parts of the game are not ours.
+    for (const std::string& line : platform::Log::captured()) {
+        if (line.find("lang/") != std::string::npos || line.find("ini/units/") != std::string::npos ||
+            line.find("ini/hangar/") != std::string::npos || line.find("level_summary") != std::string::npos)
+            continue;
+        // The loading spinner lives in the shell's "other" atlas.
+        if (line.find("loading.png") != std::string::npos) continue;
+        EXPECT_EQ(line.find("file not found"), std::string::npos) << line;
+    }
+}
+
+} // namespace
