@@ -17,6 +17,7 @@
 
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "base/FileUtils.h"
 #include "base/PlatformLog.h"
 #include "base/Scheduler.h"
 #include "renderer/Image.h"
@@ -47,6 +48,20 @@ TEST(ImageTest, SizeComesFromTheHeaderAlone) {
     int w = -1, hh = -1;
     EXPECT_FALSE(Image::readSizeFromHeader("missing.png", &w, &hh));
     EXPECT_FALSE(Image::readSizeFromHeader("font.fnt", &w, &hh));
+}
+
+// Names from data may lead to a folder (an absolute "/" among them): reading one is a failure,
+// never a stream exception that ends the program.
+TEST(ImageTest, AFolderNamedAsAFileReadsAsMissing) {
+    platform::test::Harness h(graphicsOptions());
+    const std::string folder = std::filesystem::temp_directory_path().string();
+    for (const std::string& name : {std::string("/"), folder}) {
+        Image image;
+        EXPECT_FALSE(image.initWithImageFile(name)) << name;
+        int w = 0, hh = 0;
+        EXPECT_FALSE(Image::readSizeFromHeader(name, &w, &hh)) << name;
+        EXPECT_EQ(FileUtils::getInstance()->getStringFromFile(name), "") << name;
+    }
 }
 
 TEST(ImageTest, PngAlphaIsPremultipliedAtLoadAndOpaqueImagesAreNot) {

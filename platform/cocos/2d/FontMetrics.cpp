@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "base/FileUtils.h"
 #include "base/Macros.h"
 #include "base/Numbers.h"
 #include "base/Utf8.h"
@@ -41,7 +42,8 @@ std::shared_ptr<FontMetrics::TrueTypeFile> loadTrueType(const std::string& fullP
     auto it = files.find(fullPath);
     if (it != files.end()) return it->second;
     std::shared_ptr<FontMetrics::TrueTypeFile> file;
-    std::ifstream in(fullPath, std::ios::binary);
+    std::ifstream in;
+    if (FileUtils::isRegularFile(fullPath)) in.open(fullPath, std::ios::binary);
     if (in) {
         auto f = std::make_shared<FontMetrics::TrueTypeFile>();
         f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -120,6 +122,7 @@ std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath,
 }
 
 std::shared_ptr<FontMetrics> FontMetrics::readBMFont(const std::string& fullPath, float fontSize) {
+    if (!FileUtils::isRegularFile(fullPath)) return nullptr;
     std::ifstream in(fullPath);
     if (!in) return nullptr;
     auto m = std::make_shared<FontMetrics>();

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/FileUtils.h"
+
 namespace platform::sdl {
 
 struct GlyphRasteriser::Font {
@@ -36,6 +38,7 @@ bool tablesInside(const std::vector<unsigned char>& d, size_t font) {
 constexpr int kMaxGlyphPixels = 1024;
 
 std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromFile(const std::string& path, float emPixels) {
+    if (!cocos2d::FileUtils::isRegularFile(path)) return nullptr;
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     return fromData(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
