@@ -43,7 +43,7 @@ std::shared_ptr<FontMetrics::TrueTypeFile> loadTrueType(const std::string& fullP
     if (it != files.end()) return it->second;
     std::shared_ptr<FontMetrics::TrueTypeFile> file;
     std::ifstream in;
-    if (FileUtils::isRegularFile(fullPath)) in.open(fullPath, std::ios::binary);
+    if (!FileUtils::isFolder(fullPath)) in.open(fullPath, std::ios::binary);
     if (in) {
         auto f = std::make_shared<FontMetrics::TrueTypeFile>();
         f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -122,7 +122,7 @@ std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath,
 }
 
 std::shared_ptr<FontMetrics> FontMetrics::readBMFont(const std::string& fullPath, float fontSize) {
-    if (!FileUtils::isRegularFile(fullPath)) return nullptr;
+    if (FileUtils::isFolder(fullPath)) return nullptr;
     std::ifstream in(fullPath);
     if (!in) return nullptr;
     auto m = std::make_shared<FontMetrics>();

@@ -25,6 +25,11 @@ std::string slashes(std::string s) {
     return s;
 }
 
+bool isRegularFile(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 bool isDirectory(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
@@ -197,10 +202,7 @@ std::string FileUtils::resolve(const std::string& filename) const {
     return "";
 }
 
-bool FileUtils::isRegularFile(const std::string& path) {
-    struct stat st {};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool FileUtils::isFolder(const std::string& path) { return isDirectory(path); }
 
 std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (name.empty()) return "";
@@ -254,7 +256,7 @@ long FileUtils::getFileSize(const std::string& filepath) const {
 
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
     std::string full = fullPathForFilename(filename);
-    if (full.empty() || !isRegularFile(full)) return "";
+    if (full.empty() || isFolder(full)) return "";
     std::ifstream in(full, std::ios::binary);
     if (!in) return "";
     std::ostringstream ss;

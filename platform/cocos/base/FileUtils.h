@@ -23,7 +23,7 @@ public:
     std::string fullPathForFilename(const std::string& filename) const;
     // Readers check this before opening a full path: a name from data may lead to a folder, and a
     // stream reading a folder throws.
-    static bool isRegularFile(const std::string& fullPath);
+    static bool isFolder(const std::string& fullPath);
     bool isFileExist(const std::string& filename) const;
     bool isDirectoryExist(const std::string& dirPath) const;
     bool isAbsolutePath(const std::string& path) const;

@@ -40,7 +40,7 @@ bool pngChunksFit(const unsigned char* data, ssize_t len) {
 }
 
 bool readWholeFile(const std::string& fullPath, std::vector<unsigned char>* out) {
-    if (!FileUtils::isRegularFile(fullPath)) return false;
+    if (FileUtils::isFolder(fullPath)) return false;
     std::ifstream in(fullPath, std::ios::binary);
     if (!in) return false;
     out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -113,7 +113,7 @@ bool Image::initWithImageData(const unsigned char* data, ssize_t dataLen) {
 
 bool Image::readSizeFromHeader(const std::string& path, int* width, int* height) {
     std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-    if (full.empty() || !FileUtils::isRegularFile(full)) return false;
+    if (full.empty() || FileUtils::isFolder(full)) return false;
     // The header sits in the first bytes for PNG; JPEG may need more, so read a generous prefix.
     std::ifstream in(full, std::ios::binary);
     if (!in) return false;

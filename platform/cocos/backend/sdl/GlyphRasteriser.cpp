@@ -38,7 +38,7 @@ bool tablesInside(const std::vector<unsigned char>& d, size_t font) {
 constexpr int kMaxGlyphPixels = 1024;
 
 std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromFile(const std::string& path, float emPixels) {
-    if (!cocos2d::FileUtils::isRegularFile(path)) return nullptr;
+    if (cocos2d::FileUtils::isFolder(path)) return nullptr;
     std::ifstream in(path, std::ios::binary);
     if (!in) return nullptr;
     return fromData(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
