@@ -125,8 +125,7 @@ bool ShopLayer2::init(int index, int tab) {
     updateItemCounts();
     showTab(tab);
     requestProductDetails();
-    Director::getInstance()->getScheduler()->schedule([this](float dt) { processProductDetails(dt); }, this, 0.0f,
-                                                      false, "ShopLayer2_details");
+    schedule([this](float dt) { processProductDetails(dt); }, "ShopLayer2_details");
     alignScrollMenu();
     return true;
 }
@@ -188,7 +187,10 @@ void ShopLayer2::forEachTile(const std::function<void(Node*)>& visit) {
 void ShopLayer2::fillProductTiles() {
     forEachTile([](Node* tile) {
         if (tile->getName() == "specialoffer") return;
-        const Dispatcher::Product* product = catalogue().find(Config::shared().get("inapp" + tile->getName()));
+        // A tile without a store id is no in-app tile, whatever the empty key may hold.
+        std::string key = Config::shared().get("inapp" + tile->getName());
+        if (key.empty()) return;
+        const Dispatcher::Product* product = catalogue().find(key);
         if (!product || !product->inapp) return;
         const ParamCollection& params = dynamic_cast<NodeExt*>(tile)->getParamCollection();
         setText(tile, params.get("pathto_desc"),
