@@ -14,6 +14,7 @@
 #include "base/Scheduler.h"
 #include "cards/CardsController.h"
 #include "framework/loader/NodePath.h"
+#include "framework/loader/NodeProperties.h"
 #include "framework/loader/ParamCollection.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
@@ -29,6 +30,8 @@
 #include "frontend/shop/ProductDescriptionLayer.h"
 #include "frontend/shop/ShopLayer2Dispatcher.h"
 #include "frontend/shop/ShowProductLayer.h"
+#include "frontend/shop/NumberFormat.h"
+#include "frontend/shop/SpecialOfferNode.h"
 
 namespace cocos2d {
 
@@ -108,6 +111,7 @@ ShopLayer2::~ShopLayer2() {
 bool ShopLayer2::init(int index, int tab) {
     if (!LayerExt::init()) return false;
     s_current = this;
+    _specialOffer = SpecialOfferNode::current();
     createLoadingIndicator("other::loading.png");
     _dispatchBackButton = true;
     loadBonusItems();
@@ -155,6 +159,7 @@ void ShopLayer2::requestProductDetails() {
     // The store may answer at once, on this thread: the answers only queue up here.
     for (const std::string& id : ids)
         inapp::requestDetails(id, [this](inapp::SkuDetails details) { _details.push(std::move(details)); });
+    if (_specialOffer && _specialOffer->isActive()) _specialOffer->getOffer().requestDetails();
 }
 
 void ShopLayer2::processProductDetails(float) {
@@ -167,11 +172,70 @@ void ShopLayer2::processProductDetails(float) {
 
 void ShopLayer2::onEnter() {
     LayerExt::onEnter();
-    setSpecialOfferVisible(false);
+    bool active = false;
+    if (_specialOffer) {
+        _specialOffer->setCallbacks(
+            static_cast<int>(_ID),
+            [this] {
+                if (auto* timer = dynamic_cast<Label*>(findSpecialOfferTimer()))
+                    timer->setString(_specialOffer->getTimeText(true));
+            },
+            [this](bool visible) { setSpecialOfferVisible(visible); });
+        active = _specialOffer->isActive();
+    }
+    setSpecialOfferVisible(active);
     layoutItems();
+    scheduleUpdate();
 }
 
-void ShopLayer2::onExit() { LayerExt::onExit(); }
+void ShopLayer2::onExit() {
+    // The offer must not call into a shop that has left.
+    if (_specialOffer) _specialOffer->removeCallbacks(static_cast<int>(_ID));
+    unscheduleUpdate();
+    LayerExt::onExit();
+}
+
+void ShopLayer2::update(float dt) { SpecialOfferNode::tick(dt); }
+
+Node* ShopLayer2::findSpecialOfferTimer() {
+    Node* tile = nullptr;
+    forEachTile([&tile](Node* candidate) {
+        if (!tile && candidate->getName() == "specialoffer") tile = candidate;
+    });
+    if (!tile) return nullptr;
+    std::string path = dynamic_cast<NodeExt*>(tile)->getParamCollection().get("pathto_timer");
+    return path.empty() ? nullptr : getNodeByPath(tile, path);
+}
+
+void ShopLayer2::fillSpecialOfferTile(Node* tile) {
+    if (!_specialOffer || !_specialOffer->isActive()) return;
+    const SpecialOfferContainer& offer = _specialOffer->getOffer();
+    const ParamCollection& params = dynamic_cast<NodeExt*>(tile)->getParamCollection();
+    auto slotNode = [&](const char* key, int slot) -> Node* {
+        std::string path = formatWithNumber(params.get(key), slot);
+        return path.empty() ? nullptr : getNodeByPath(tile, path);
+    };
+    for (int slot = 1; slot <= 3 && slot <= static_cast<int>(offer.entries.size()); ++slot) {
+        const SpecialOfferEntry& entry = offer.entries[slot - 1];
+        bool card = entry.type == "card";
+        if (Node* icon = slotNode("pathto_item_icon", slot)) xmlLoader::setProperty(icon, "image", entry.image);
+        if (auto* desc = dynamic_cast<Label*>(slotNode("pathto_item_desc", slot))) xmlLoader::setProperty(desc, "text", entry.text);
+        for (const char* key : {"pathto_item_background", "pathto_item_border", "pathto_item_count_border", "pathto_item_count"})
+            if (Node* node = slotNode(key, slot)) node->setVisible(card);
+        if (!card) continue;
+        if (auto* count = dynamic_cast<Label*>(slotNode("pathto_item_count", slot))) count->setString(toStr(entry.count));
+        const CardData* data = CardsController::shared().getCard(entry.sysname);
+        int rarity = data ? data->rarity + 1 : 1;
+        if (Node* background = slotNode("pathto_item_background", slot))
+            xmlLoader::setProperty(background, "image", formatWithNumber(params.get("item_background_image_template"), rarity));
+        if (Node* border = slotNode("pathto_item_border", slot))
+            xmlLoader::setProperty(border, "image", formatWithNumber(params.get("item_border_image_template"), rarity));
+    }
+    setText(tile, params.get("pathto_specialoffername"), offer.name);
+    setText(tile, params.get("pathto_cost"), offer.cost);
+    std::string crystal = params.get("pathto_cost_crystal");
+    if (Node* icon = crystal.empty() ? nullptr : getNodeByPath(tile, crystal)) icon->setVisible(!offer.inapp);
+}
 
 void ShopLayer2::showTab(int tab) { runEvent("showtab" + toStr(tab)); }
 
@@ -185,8 +249,11 @@ void ShopLayer2::forEachTile(const std::function<void(Node*)>& visit) {
 }
 
 void ShopLayer2::fillProductTiles() {
-    forEachTile([](Node* tile) {
-        if (tile->getName() == "specialoffer") return;
+    forEachTile([this](Node* tile) {
+        if (tile->getName() == "specialoffer") {
+            fillSpecialOfferTile(tile);
+            return;
+        }
         // A tile without a store id is no in-app tile, whatever the empty key may hold.
         std::string key = Config::shared().get("inapp" + tile->getName());
         if (key.empty()) return;
@@ -258,6 +325,7 @@ std::function<void(Ref*)> ShopLayer2::getCallbackByDescription(const std::string
         {"opendesc:", [](ShopLayer2* shop, const std::string& arg) { shop->openDescription(arg); }},
         {"cardpack_for_gems:", [](ShopLayer2* shop, const std::string& arg) { shop->buyCardPack(arg); }},
     };
+    if (startsWith(description, "specialoffer:")) return [this](Ref*) { buySpecialOffer(); };
     for (const Prefix& prefix : kPrefixes) {
         if (!startsWith(description, prefix.text)) continue;
         std::string argument = description.substr(std::char_traits<char>::length(prefix.text));
@@ -340,7 +408,7 @@ void ShopLayer2::purchaseResultSafeThread(const inapp::PurchaseResult& result) {
         int type = -1;
         bool granted = true;
         if (isProductOfFamily(id, "inappspecialoffer")) {
-            if (shop) platform::Log::writef("ShopLayer2: special offer %s has no grant here", id.c_str());
+            applySpecialOffer(id);
         } else if (isProductOfFamily(id, "inappcardpack")) {
             if (shop) shop->grantCardPack(id, false);
         } else if (isProductOfFamily(id, "inappgold")) {
@@ -467,6 +535,54 @@ void ShopLayer2::openDescription(const std::string& id) {
     xmlLoader::removeMacro("gemscost");
     SmartScene* scene = getSmartScene();
     if (description && scene) scene->pushLayer(description, true);
+}
+
+} // namespace cocos2d
+
+namespace cocos2d {
+
+void ShopLayer2::buySpecialOffer() {
+    if (!_specialOffer || !_specialOffer->isActive()) return;
+    const SpecialOfferContainer& offer = _specialOffer->getOffer();
+    if (offer.inapp) purchase(offer.sysname);
+    else applySpecialOffer(offer.sysname);
+}
+
+bool ShopLayer2::applySpecialOffer(const std::string& id) {
+    SpecialOfferNode* state = SpecialOfferNode::current();
+    if (!state || state->getSecondsLeft() < 1 || !state->isActive()) return false;
+    const SpecialOfferContainer& offer = state->getOffer();
+    if (!offer.inapp) {
+        int cost = std::atoi(offer.cost.c_str());
+        if (ScoreCounter::shared().getScore(kScoreGold) < cost) return false;
+        ScoreCounter::shared().spendScore(kScoreGold, cost, true, id);
+        UserData::shared().save();
+        sendBonusItemEvent(id);
+    }
+    std::vector<PackCard> cards;
+    for (const SpecialOfferEntry& entry : offer.entries) {
+        if (entry.type == "card") {
+            const CardData* card = CardsController::shared().getCard(entry.sysname);
+            if (!card) continue;
+            PackCard line;
+            line.name = entry.sysname;
+            line.type = card->getTypeName();
+            line.count = entry.count;
+            line.level = 1;
+            line.rarity = card->rarity;
+            cards.push_back(line);
+        } else if (entry.type == "gold") {
+            ScoreCounter::shared().addScore(kScoreGold, entry.count, true);
+            UserData::shared().save();
+        }
+    }
+    for (const PackCard& card : cards)
+        for (int i = 0; i < card.count; ++i) CardsController::shared().addCard(card.name, card.level);
+    // Shown over whatever runs: a store result may arrive after the shop has closed.
+    auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+    IntrusivePtr<ShowProductLayer> display = ShowProductLayer::create(id, cards);
+    if (display && scene) scene->pushLayer(display, true);
+    return true;
 }
 
 } // namespace cocos2d

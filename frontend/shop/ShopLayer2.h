@@ -18,6 +18,7 @@
 namespace cocos2d {
 
 class ScrollMenu;
+class SpecialOfferNode;
 
 class ShopLayer2 : public LayerExt {
 public:
@@ -50,6 +51,8 @@ public:
     bool init(int index, int tab);
     void onEnter() override;
     void onExit() override;
+    // The special offer's one-second tick.
+    void update(float dt) override;
 
     std::function<void(Ref*)> getCallbackByDescription(const std::string& description) override;
     using LayerExt::setProperty;
@@ -68,6 +71,13 @@ public:
     void buyBonusItem(const std::string& name);
     void takeGift(const std::string& name);
     void buyCardPack(const std::string& key);
+    void buySpecialOffer();
+    // Grants the active offer (paid in gold unless bought in the store) and shows its cards on
+    // the running scene; false when inactive or not affordable.
+    static bool applySpecialOffer(const std::string& id);
+    void fillSpecialOfferTile(Node* tile);
+    // The timer text of the first "specialoffer" tile of the tabs, or null.
+    Node* findSpecialOfferTimer();
     void openDescription(const std::string& id);
     static void playRewardVideo(const std::string& currency, LayerExt* layer);
     static void onRewardVideo(bool watched, int type, LayerExt* layer);
@@ -95,6 +105,7 @@ private:
     std::map<std::string, BonusItem> _bonusItems;
     std::queue<inapp::SkuDetails> _details;
     bool _useDialog = false;
+    IntrusivePtr<SpecialOfferNode> _specialOffer;
 };
 
 } // namespace cocos2d
