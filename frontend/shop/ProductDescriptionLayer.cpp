@@ -77,6 +77,8 @@ void ProductDescriptionLayer::rollCards(int rarity, int count) {
         if (k != 1) {
             float r = static_cast<float>(compat::rand()) / compat::kRandMax;
             share = count / k - static_cast<int>(2.0f * (1.0f - 2.0f * r));
+            // The adjustment may overshoot what is left: a share never takes cards away.
+            if (share < 0) share = 0;
         }
         const std::string name = drawn.back();
         const CardData* card = CardsController::shared().getCard(name);
