@@ -5,6 +5,7 @@
 #include "app/UserData.h"
 #include "compat_crt.h"
 #include "framework/services/Config.h"
+#include "frontend/NotificationsLayer.h"
 
 namespace cocos2d {
 
@@ -97,7 +98,11 @@ std::string SpecialOfferNode::getTimeText(bool withSeconds) const {
 
 bool SpecialOfferNode::isActive() const { return _secondsLeft > 0 && isSpecialOfferEnabled() && _unlocked; }
 
-void SpecialOfferNode::unlock() { _unlocked = true; }
+void SpecialOfferNode::unlock() {
+    _unlocked = true;
+    NotificationsLayer* notifications = NotificationsLayer::ofRunningMap();
+    if (notifications && isActive()) notifications->addRibbon(NotificationNode::kSpecialOffer);
+}
 
 void SpecialOfferNode::tick(float dt) {
     SpecialOfferNode* offer = s_current;
