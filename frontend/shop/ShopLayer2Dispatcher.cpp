@@ -14,17 +14,17 @@ namespace {
 
 const char* const kSavedValue = "purchased_value";
 
-bool readFlag(const pugi::xml_attribute& attribute, bool absent) {
-    if (!attribute) return absent;
-    char first = attribute.value()[0];
-    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
-}
-
 } // namespace
 
 void ShopLayer2::Dispatcher::onCreate() {
     pugi::xml_document doc;
     readProducts(xmlLoader::readDocument(doc, kFileName));
+}
+
+bool ShopLayer2::Dispatcher::readFlag(const pugi::xml_attribute& attribute, bool absent) {
+    if (!attribute) return absent;
+    char first = attribute.value()[0];
+    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
 }
 
 std::string ShopLayer2::Dispatcher::productKey(const std::string& name, bool inapp) {

@@ -42,6 +42,8 @@ public:
     Product& get(const std::string& key);
     const Products& products() const { return _products; }
 
+    // A flag of the shop's data files: true when the first character is 1, t, T, y or Y.
+    static bool readFlag(const pugi::xml_attribute& attribute, bool absent);
     // Store id for in-app products ("inapp" + name in the configuration), else the name.
     static std::string productKey(const std::string& name, bool inapp);
 

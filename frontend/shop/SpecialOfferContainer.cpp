@@ -8,19 +8,11 @@
 #include "framework/services/Config.h"
 #include "framework/services/Language.h"
 #include "frontend/shop/NumberFormat.h"
+#include "frontend/shop/ShopLayer2Dispatcher.h"
 
 namespace cocos2d {
 
 const char* const SpecialOfferContainer::kListFile = "ini/map/notifications/special_offers_list.xml";
-
-namespace {
-
-bool readFlag(const pugi::xml_attribute& attribute) {
-    char first = attribute.value()[0];
-    return first == '1' || first == 't' || first == 'T' || first == 'y' || first == 'Y';
-}
-
-} // namespace
 
 SpecialOfferContainer::SpecialOfferContainer() {
     pugi::xml_document doc;
@@ -60,7 +52,7 @@ void SpecialOfferContainer::loadFrom(const pugi::xml_node& root) {
                 break;
             }
     }
-    inapp = offer && readFlag(offer.attribute("inapp"));
+    inapp = ShopLayer2::Dispatcher::readFlag(offer.attribute("inapp"), false);
     cost = offer.attribute("cost").as_string();
     name = offer.attribute("name").as_string();
     sysname = offer.attribute("sysname").as_string();
