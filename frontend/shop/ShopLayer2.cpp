@@ -4,6 +4,7 @@
 #include <string>
 
 #include "2d/Label.h"
+#include "2d/Scene.h"
 #include "app/AdsPlugin.h"
 #include "app/ScoreByTime.h"
 #include "app/ScoreCounter.h"
@@ -38,6 +39,7 @@ namespace cocos2d {
 Observer<void(int, int)> ShopLayer2::observerOnPurchase;
 Observer<void()> ShopLayer2::observerOnFailed;
 const char* const ShopLayer2::kPurchaseKey = "purchaseResultSafeThreadCallback";
+std::function<IntrusivePtr<Layer>()> ShopLayer2::makeCurrencyBar;
 
 namespace {
 
@@ -172,6 +174,11 @@ void ShopLayer2::processProductDetails(float) {
 
 void ShopLayer2::onEnter() {
     LayerExt::onEnter();
+    Scene* running = Director::getInstance()->getRunningScene();
+    if (running && !running->getChildByName("scorelayer") && makeCurrencyBar) {
+        _currencyBar = makeCurrencyBar();
+        if (_currencyBar) running->addChild(_currencyBar, 999);
+    }
     bool active = false;
     if (_specialOffer) {
         _specialOffer->setCallbacks(
@@ -192,6 +199,10 @@ void ShopLayer2::onExit() {
     // The offer must not call into a shop that has left.
     if (_specialOffer) _specialOffer->removeCallbacks(static_cast<int>(_ID));
     unscheduleUpdate();
+    if (_currencyBar) {
+        _currencyBar->removeFromParent();
+        _currencyBar = nullptr;
+    }
     LayerExt::onExit();
 }
 

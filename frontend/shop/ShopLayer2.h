@@ -36,6 +36,10 @@ public:
 
     static const char* const kPurchaseKey;   // "purchaseResultSafeThreadCallback"
 
+    // Makes the currency bar a shop shows when its scene has none ("scorelayer"); installed by
+    // the currency bar's own code. Without it the shop shows no bar.
+    static std::function<IntrusivePtr<Layer>()> makeCurrencyBar;
+
     ShopLayer2() = default;
     ~ShopLayer2() override;
     // Empty when init fails. The caller pushes the layer on its smart scene.
@@ -106,6 +110,7 @@ private:
     std::queue<inapp::SkuDetails> _details;
     bool _useDialog = false;
     IntrusivePtr<SpecialOfferNode> _specialOffer;
+    IntrusivePtr<Layer> _currencyBar;
 };
 
 } // namespace cocos2d

@@ -167,3 +167,33 @@ TEST_F(ShopLayerTest, UseDialogNeedsBothThePropertyAndTheSwitch) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ShopLayerTest, AShopAddsACurrencyBarOnlyWhereNoneIsAndTakesItAway) {
+    int made = 0;
+    ShopLayer2::makeCurrencyBar = [&made] {
+        ++made;
+        IntrusivePtr<Layer> bar = Layer::create();
+        bar->setName("scorelayer");
+        return bar;
+    };
+    IntrusivePtr<ShopLayer2> shop = open();
+    ASSERT_TRUE(shop);
+    EXPECT_EQ(made, 1);
+    ASSERT_TRUE(scene->getChildByName("scorelayer"));
+    shop->removeFromParent();
+    EXPECT_EQ(scene->getChildByName("scorelayer"), nullptr);
+
+    // A scene with its own bar keeps it, and the shop adds none.
+    IntrusivePtr<Layer> own = Layer::create();
+    own->setName("scorelayer");
+    scene->addChild(own, 999);
+    IntrusivePtr<ShopLayer2> second = open();
+    EXPECT_EQ(made, 1);
+    second->removeFromParent();
+    EXPECT_EQ(scene->getChildByName("scorelayer"), own.get());
+    ShopLayer2::makeCurrencyBar = nullptr;
+}
+
+} // namespace

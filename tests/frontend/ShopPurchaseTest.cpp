@@ -12,6 +12,7 @@
 #include "base/Application.h"
 #include "cards/CardsController.h"
 #include "framework/loader/XmlMacros.h"
+#include "framework/services/Language.h"
 #include "frontend/shop/ProductDescriptionLayer.h"
 #include "frontend/shop/ShopLayer2Dispatcher.h"
 #include "frontend/shop/ShowProductLayer.h"
@@ -196,6 +197,11 @@ TEST_F(ShopPurchaseTest, FuelVideosStopAtTheTank) {
         platform::app::clearMessageBoxes();
         ShopLayer2::onRewardVideo(true, kScoreFuel, nullptr);
         EXPECT_EQ(ScoreCounter::shared().getScore(kScoreFuel), c.expected) << c.held;
+        // A full tank says so, when the language has the text.
+        bool full = c.expected == c.held;
+        bool told = !Language::shared().string("fuel_not_incremented").empty() &&
+                    Language::shared().string("fuel_not_incremented") != "fuel_not_incremented";
+        EXPECT_EQ(platform::app::messageBoxes().size(), full && told ? 1u : 0u) << c.held;
     }
     ShopLayer2::onRewardVideo(false, kScoreGold, nullptr);
     EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 0);
