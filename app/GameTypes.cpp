@@ -16,6 +16,7 @@
 #include "cocostudio/CSLoader.h"
 #include "framework/factory/Factory.h"
 #include "framework/nodes/NodeParameters.h"
+#include "frontend/NotificationsLayer.h"
 #include "frontend/TitleLayer.h"
 
 namespace cocos2d {
@@ -57,7 +58,7 @@ void registerGameTypes() {
     factory.registerType<LayerAllCards>("layerallcards");
     // factory.registerType<SettingsLayer>("settingslayer");                       // frontend/
     factory.registerType<DailyRewardNotificationLayer>("freereward_notificationlayer");
-    // factory.registerType<NotificationsLayer>("notificationslayer");             // frontend/
+    factory.registerType<NotificationsLayer>("notificationslayer");
     // factory.registerType<SettingTitleScreen>("setting_title_screen");           // frontend/
     // factory.registerType<ShowDamageComponent>("show_damage_component");         // battlescreen/
     registerCsbReaders();
