@@ -4,6 +4,7 @@
 #include "cocostudio/CSLoader.h"
 #include "framework/factory/Factory.h"
 #include "framework/nodes/NodeParameters.h"
+#include "frontend/Cutscene.h"
 #include "frontend/TitleLayer.h"
 
 namespace cocos2d {
@@ -55,7 +56,7 @@ void registerCsbReaders() {
     CSLoader* loader = CSLoader::getInstance();
     // loader->registReaderObject("VictoryLayerReader", &CustomClassReader<LevelStatisticLayer>::getInstance);
     loader->registReaderObject("TitleLayerReader", &CustomClassReader<TitleLayer>::getInstance);
-    // loader->registReaderObject("CutsceneReader", &CustomClassReader<Cutscene>::getInstance);
+    loader->registReaderObject("CutsceneReader", &CustomClassReader<Cutscene>::getInstance);
     // loader->registReaderObject("CardpackOpeningNodeReader", &CustomClassReader<CardpackOpeningNode>::getInstance);
 }
 
