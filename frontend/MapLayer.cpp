@@ -326,6 +326,7 @@ std::vector<Vec2> MapLayer::buildPathDots(const Vec2& p0, const Vec2& c1, const 
     }
     // Bounded: a curve that never flattens still stops once the pieces are tiny.
     const size_t kMaxPoints = 4096;
+    const size_t kMaxDots = 20000;
     for (size_t i = 0; i + 1 < points.size(); ++i) {
         while (points.size() < kMaxPoints) {
             const float m = (params[i] + params[i + 1]) / 2;
@@ -351,7 +352,10 @@ std::vector<Vec2> MapLayer::buildPathDots(const Vec2& p0, const Vec2& c1, const 
             do {
                 Vec2 dir = p - c;
                 dir.normalize();
-                c = c + dir * 18;
+                const Vec2 next = c + dir * 18;
+                // Far-out points from a broken layout: a step that no longer moves ends the path.
+                if (next == c || dots.size() >= kMaxDots) return dots;
+                c = next;
                 dots.push_back(c);
             } while ((p - c).length() > 18);
         }

@@ -1,0 +1,93 @@
+#pragma once
+// Shared set-up of the front-end tests: one run of the program over the bundled resources (with
+// an optional fixture folder searched first), a profile written beforehand, the game's types and
+// scene readers registered as the start-up does, and taps on nodes by their place on screen.
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "2d/Scene.h"
+#include "app/GameTypes.h"
+#include "base/Director.h"
+#include "base/Input.h"
+#include "framework/factory/Factory.h"
+#include "framework/loader/XmlMacros.h"
+#include "framework/services/Config.h"
+#include "framework/services/DebugIDs.h"
+#include "framework/services/MainThreadFunc.h"
+#include "frontend/MapLayer.h"
+#include "frontend/TitleLayer.h"
+#include "tests/app/AppTestUtil.h"
+#include "tests/framework/LoaderTestUtil.h"
+#include "testing/Harness.h"
+
+namespace fronttest {
+
+using namespace cocos2d;
+
+inline std::string profileWith(const std::map<std::string, std::string>& values) {
+    std::string text = "<?xml version=\"1.0\"?>\n<root>\n";
+    for (const auto& entry : values) text += "\t<" + entry.first + " value=\"" + entry.second + "\" />\n";
+    return text + "</root>\n";
+}
+
+class FrontTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xmlLoader::macroses().clear();
+        loadertest::records().clear();
+        MapLayer::resetRateMeOffered();
+        TitleLayer::resetDebugTaps();
+    }
+    void TearDown() override {
+        harness.reset();
+        apptest::waitForServiceThreads();
+        xmlLoader::macroses().clear();
+        loadertest::records().clear();
+    }
+
+    // The bundled resources, under `overlay` (a fixture folder) when one is given.
+    void start(const std::map<std::string, std::string>& profile = {}, const std::string& overlay = "") {
+        harness.reset();
+        if (!profile.empty()) folder.write("xmlfile_pugi.xml", profileWith(profile));
+        platform::test::HarnessOptions options;
+        if (!overlay.empty()) options.resourceRoots.push_back("tests/fixtures/frontend/" + overlay);
+        options.resourceRoots.push_back("Resources");
+        options.writablePath = folder.path();
+        options.seed = 1;
+        harness = std::make_unique<platform::test::Harness>(options);
+        harness->clock().setWallSeconds(apptest::GameRun::kNoon);
+        registerGameTypes();
+        Factory::shared().registerType<loadertest::RecordCommand>("record");
+        Director::getInstance()->runWithScene(Scene::create());
+        MainThreadFunc::shared();
+        harness->step(0);
+    }
+
+    void frame(float dt = 1.0f / 60) { harness->step(dt); }
+    void frames(int n) { harness->steps(n); }
+
+    static Scene* running() { return Director::getInstance()->getRunningScene(); }
+    static void developer(bool on) {
+        DebugIDs& debug = DebugIDs::shared();
+        if (on) debug.ids.insert(debug.getCurrentId());
+        else debug.ids.clear();
+        debug.developerMode = on;
+    }
+    // A tap at the middle of the node as the player would make it.
+    void tapNode(Node* node) {
+        ASSERT_NE(node, nullptr);
+        const Size size = node->getContentSize();
+        platform::input::tap(node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2)));
+        frame();
+    }
+    static std::vector<std::string>& records() { return loadertest::records(); }
+
+    apptest::ProfileFolder folder;
+    std::unique_ptr<platform::test::Harness> harness;
+};
+
+} // namespace fronttest
