@@ -122,6 +122,8 @@ bool MapLayer::init() {
     _flagsMenu = ScrollMenu::create();
     if (!_flagsMenu) return false;
     _flagsMenu->setName("locations");
+    // The map itself scrolls; the menu only takes taps on its flags.
+    _flagsMenu->setScrollEnabled(false);
     _flagsMenu->setPosition(Vec2::ZERO);
     _map->addChild(_flagsMenu.get(), 1);
 
@@ -137,6 +139,7 @@ bool MapLayer::init() {
     getEventDispatcher()->addEventListenerWithSceneGraphPriority(touches, this);
     _fogEnabled = FileUtils::getInstance()->isFileExist("ini/map/fog_of_war.xml");
     rebuild();
+    _builtByInit = true;
 
     runAction(Sequence::create(DelayTime::create(0), CallFunc::create([] {
         TutorialManager::shared().onEvent("map_oncreate");
@@ -421,7 +424,10 @@ void MapLayer::onEnter() {
             }
         }
     }
-    rebuild();
+    // The first entry follows the build of init: a second build now would find the new path
+    // marked as shown and draw it without its animation.
+    if (!_builtByInit) rebuild();
+    _builtByInit = false;
     _flagsMenu->setTouchEnabled(true);
     const int result = UserData::shared().getInt("lastgameresult", 0);
     if (result == 1 || result == 2)

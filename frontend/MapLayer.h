@@ -130,6 +130,7 @@ private:
     bool _editing = false;
     Vec2* _editPoint = nullptr;
     int64_t _lastEditTouchMs = -1;
+    bool _builtByInit = false;
 
     static inline bool s_rateMeOffered = false;
 };

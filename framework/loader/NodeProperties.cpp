@@ -19,6 +19,8 @@
 #include "framework/nodes/NodeExt.h"
 #include "framework/services/CustomShadersCache.h"
 #include "framework/widgets/ScrollMenu.h"
+#include "framework/widgets/znMenuItem.h"
+#include "framework/widgets/znSlider.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/Texture2D.h"
@@ -63,7 +65,25 @@ void setShader(Node* node, const std::string& value) {
 
 // The nodes that take a callback get the one the loading stack gave, even an empty one: menu
 // items (znMenuItem::setCallback) and sliders (znSlider::setCallback), not among the kinds yet.
-void giveCallback(const NodeKinds&, const std::function<void(Ref*)>&) {}
+void giveCallback(const NodeKinds& kinds, const std::function<void(Ref*)>& callback) {
+    if (auto* item = dynamic_cast<znMenuItem*>(kinds.node())) item->setCallback(callback);
+    else if (auto* slider = dynamic_cast<znSlider*>(kinds.node())) slider->setCallback(callback);
+}
+
+// The images and label of a menu item described on its own (not among a menu's items).
+Result setMenuItemRow(znMenuItem* item, int id, const std::string& value) {
+    switch (id) {
+    case kPropertyImageNormal: item->setImageNormal(value); return Result::Handled;
+    case kPropertyImageSelected: item->setImageSelected(value); return Result::Handled;
+    case kPropertyImageDisabled: item->setImageDisabled(value); return Result::Handled;
+    case kPropertyText: item->setText(value); return Result::Handled;
+    case kPropertyFont: item->setFont(value); return Result::Handled;
+    case kPropertyFontTTF: item->setFontTTF(value); return Result::Handled;
+    case kPropertyFontSize: item->setFontSize(strTo<int>(value)); return Result::Handled;
+    case kPropertySound: item->setSound(value); return Result::Handled;
+    default: return Result::NoCase;
+    }
+}
 
 // Rows every node has.
 Result setAnyNodeRow(const NodeKinds& kinds, int id, const std::string& value) {
@@ -304,6 +324,9 @@ Result setRow(const NodeKinds& kinds, int id, const std::string& value) {
     if (result != Result::NoCase) return result;
     result = otherKindRow(id);
     if (result == Result::NoCase) return result;
+    if (auto* item = dynamic_cast<znMenuItem*>(kinds.node())) {
+        if (Result own = setMenuItemRow(item, id, value); own != Result::NoCase) return own;
+    }
     if (Sprite* sprite = kinds.sprite()) {
         if (Result own = setSpriteRow(sprite, id, value); own != Result::NoCase) return own;
     }

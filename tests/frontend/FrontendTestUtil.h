@@ -49,12 +49,15 @@ protected:
         loadertest::records().clear();
     }
 
-    // The bundled resources, under `overlay` (a fixture folder) when one is given.
-    void start(const std::map<std::string, std::string>& profile = {}, const std::string& overlay = "") {
+    // The bundled resources, under `overlay` (a fixture folder) when one is given. The first-run
+    // tutorials, which would cover the screens, are left out.
+    void start(std::map<std::string, std::string> profile = {}, const std::string& overlay = "") {
         harness.reset();
-        if (!profile.empty()) folder.write("xmlfile_pugi.xml", profileWith(profile));
+        profile.emplace("TutorialManager_forceenabled", "no");
+        folder.write("xmlfile_pugi.xml", profileWith(profile));
         platform::test::HarnessOptions options;
         if (!overlay.empty()) options.resourceRoots.push_back("tests/fixtures/frontend/" + overlay);
+        options.resourceRoots.push_back("tests/fixtures/frontend/base");
         options.resourceRoots.push_back("Resources");
         options.writablePath = folder.path();
         options.seed = 1;
