@@ -17,6 +17,7 @@
 #include "framework/loader/XmlMacros.h"
 #include "framework/nodes/LayerBlur.h"
 #include "framework/nodes/NodeExt.h"
+#include "framework/nodes/Text.h"
 #include "framework/services/CustomShadersCache.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/znMenuItem.h"
@@ -68,6 +69,16 @@ void setShader(Node* node, const std::string& value) {
 void giveCallback(const NodeKinds& kinds, const std::function<void(Ref*)>& callback) {
     if (auto* item = dynamic_cast<znMenuItem*>(kinds.node())) item->setCallback(callback);
     else if (auto* slider = dynamic_cast<znSlider*>(kinds.node())) slider->setCallback(callback);
+}
+
+// The text rows of the framework's labels.
+Result setTextRow(Text* label, int id, const std::string& value) {
+    switch (id) {
+    case kPropertyText: label->setString(value); return Result::Handled;
+    case kPropertyFontSize: label->setFontSize(strTo<int>(value)); return Result::Handled;
+    case kPropertyTextWidth: label->setTextWidth(strTo<float>(value)); return Result::Handled;
+    default: return Result::NoCase;
+    }
 }
 
 // The images and label of a menu item described on its own (not among a menu's items).
@@ -324,6 +335,9 @@ Result setRow(const NodeKinds& kinds, int id, const std::string& value) {
     if (result != Result::NoCase) return result;
     result = otherKindRow(id);
     if (result == Result::NoCase) return result;
+    if (auto* label = dynamic_cast<Text*>(kinds.node())) {
+        if (Result own = setTextRow(label, id, value); own != Result::NoCase) return own;
+    }
     if (auto* item = dynamic_cast<znMenuItem*>(kinds.node())) {
         if (Result own = setMenuItemRow(item, id, value); own != Result::NoCase) return own;
     }
