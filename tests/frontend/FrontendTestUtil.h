@@ -54,6 +54,8 @@ protected:
     void start(std::map<std::string, std::string> profile = {}, const std::string& overlay = "") {
         harness.reset();
         profile.emplace("TutorialManager_forceenabled", "no");
+        // A profile without it is taken for one older than the feature flags, which are reset.
+        profile.emplace("unlock_special_offer", "yes");
         folder.write("xmlfile_pugi.xml", profileWith(profile));
         platform::test::HarnessOptions options;
         if (!overlay.empty()) options.resourceRoots.push_back("tests/fixtures/frontend/" + overlay);
