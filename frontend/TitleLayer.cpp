@@ -48,6 +48,10 @@ IntrusivePtr<Scene> TitleLayer::scene() {
 }
 
 void TitleLayer::onCsbLoaded(const std::string& path) {
+    // The scene's nodes exist only now: the reader made the layer before its children.
+    if (!Config::shared().getBool("useRestoreButton"))
+        if (Node* restore = getNodeByPath(this, "mainmenu/restore")) restore->setVisible(false);
+    if (Node* settings = getNodeByPath(this, "menusettings")) settings->setVisible(true);
     _timeline = CSLoader::createTimeline(path);
     if (!_timeline) return;
     runAction(_timeline.get());
@@ -59,9 +63,6 @@ bool TitleLayer::init() {
     ImageManager::shared().loadPlist("images/other.plist", "other");
     NodeExt::load("ini/title/layer.xml");
     loadResources([this] { onResourcesLoaded(); });
-    if (!Config::shared().getBool("useRestoreButton"))
-        if (Node* restore = getNodeByPath(this, "mainmenu/restore")) restore->setVisible(false);
-    if (Node* settings = getNodeByPath(this, "menusettings")) settings->setVisible(true);
     _dispatchBackButton = true;
     if (DebugIDs::shared().isDebug()) createDebugMenu();
     AdsPlugin::shared().hideBanner();
