@@ -170,8 +170,10 @@ void Cutscene::showReplica() {
         if (replica.pause && _timeline && _timeline->isPlaying()) _timeline->pause();
         return;
     }
-    // Every line of the group was passed over: the group is done.
+    // Every line of the group was passed over: the group is done, and so may be the scene.
     if (_timeline && !_timeline->isPlaying()) _timeline->resume();
+    dropEmptyGroups();
+    if (_groups.empty()) advance(true);
 }
 
 bool Cutscene::advance(bool force) {
