@@ -11,6 +11,7 @@
 
 #include "2d/Scene.h"
 #include "app/GameTypes.h"
+#include "base/Application.h"
 #include "base/Director.h"
 #include "base/Input.h"
 #include "framework/factory/Factory.h"
@@ -33,6 +34,14 @@ inline std::string profileWith(const std::map<std::string, std::string>& values)
     for (const auto& entry : values) text += "\t<" + entry.first + " value=\"" + entry.second + "\" />\n";
     return text + "</root>\n";
 }
+
+// The program's application object, as far as the screens reach it (the link opener).
+class TestApplication : public Application {
+public:
+    bool applicationDidFinishLaunching() override { return true; }
+    void applicationDidEnterBackground() override {}
+    void applicationWillEnterForeground() override {}
+};
 
 class FrontTest : public ::testing::Test {
 protected:
@@ -91,6 +100,7 @@ protected:
     }
     static std::vector<std::string>& records() { return loadertest::records(); }
 
+    TestApplication application;
     apptest::ProfileFolder folder;
     std::unique_ptr<platform::test::Harness> harness;
 };

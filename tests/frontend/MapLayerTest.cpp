@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "app/UserData.h"
+#include "framework/services/MouseHoverScroll.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/SmartScene.h"
 #include "framework/widgets/znMenuItem.h"
@@ -287,6 +288,21 @@ TEST_F(Map, TheLayoutEditorAnswersOnlyDevelopers) {
     EXPECT_EQ(map->getMap()->getPosition(), before);
     platform::input::keyRelease(EventKeyboard::KeyCode::KEY_SPACE);
     developer(false);
+}
+
+TEST_F(Map, TheEdgeScrollerWorksOnTheMapOnlyWhileTheMapIsShown) {
+    MapLayer* map = openMap();
+    ASSERT_NE(map, nullptr);
+    MouseHoverScroll& hover = MouseHoverScroll::shared();
+    EXPECT_TRUE(hover.isActive());
+    EXPECT_EQ(hover.getNode().get(), map->getMap());
+    IntrusivePtr<Scene> other = Scene::create();
+    Director::getInstance()->pushScene(other.get());
+    frame();
+    EXPECT_FALSE(hover.isActive());
+    Director::getInstance()->popScene();
+    frame();
+    EXPECT_TRUE(hover.isActive());
 }
 
 class LayoutFile : public ::testing::Test {

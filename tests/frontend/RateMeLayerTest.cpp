@@ -4,6 +4,7 @@
 
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
+#include "base/Application.h"
 #include "frontend/RateMeLayer.h"
 
 namespace fronttest {
@@ -30,6 +31,7 @@ TEST_F(RateMe, MadeOnlyWhenUnlockedAndNotYetPaid) {
 
 TEST_F(RateMe, RatingPays50GoldOnceAndSavesAtOnce) {
     start({{"unlock_rateus", "yes"}, {"scores_1", "7"}});
+    Config::shared().set("linkToStore", "https://store.example/app");
     IntrusivePtr<RateMeLayer> dialog = RateMeLayer::create();
     ASSERT_TRUE(dialog);
     running()->addChild(dialog.get());
@@ -39,7 +41,10 @@ TEST_F(RateMe, RatingPays50GoldOnceAndSavesAtOnce) {
     const std::string saved = folder.read("xmlfile_pugi.xml");
     EXPECT_NE(saved.find("reward_for_rate"), std::string::npos);
     EXPECT_NE(saved.find("\"57\""), std::string::npos);
+    // The store page opens a moment later, once.
+    EXPECT_TRUE(platform::app::openedUrls().empty());
     harness->run(0.2f);
+    EXPECT_EQ(platform::app::openedUrls(), std::vector<std::string>{"https://store.example/app"});
     EXPECT_FALSE(RateMeLayer::create());
 }
 

@@ -4,6 +4,7 @@
 
 #include "2d/Menu.h"
 #include "app/UserData.h"
+#include "base/Application.h"
 #include "framework/loader/NodePath.h"
 #include "framework/widgets/SmartScene.h"
 #include "ui/UIButton.h"
@@ -108,6 +109,18 @@ TEST_F(Title, CallbackNames) {
         EXPECT_TRUE(title->onLocateClickCallback(name)) << name;
     for (const char* name : {"", "cb_restore", "xopenurl:linkToStore", "play"})
         EXPECT_FALSE(title->onLocateClickCallback(name)) << name;
+}
+
+TEST_F(Title, PromotionalLinksGoToTheApplicationsOpener) {
+    start();
+    Config::shared().set("promoLink", "https://example.org/game?a=1;rm -rf ~");
+    TitleLayer* title = openTitle();
+    ASSERT_NE(title, nullptr);
+    title->onLocateClickCallback("openurl:promoLink")(nullptr);
+    EXPECT_EQ(platform::app::openedUrls(), std::vector<std::string>{"https://example.org/game?a=1;rm -rf ~"});
+    // A key the configuration lacks opens nothing.
+    title->onLocateClickCallback("openurl:noSuchKey")(nullptr);
+    EXPECT_EQ(platform::app::openedUrls().size(), 1u);
 }
 
 TEST_F(Title, NoDeveloperMenuForPlayers) {
