@@ -19,6 +19,7 @@
 #include "framework/services/Config.h"
 #include "framework/services/DebugIDs.h"
 #include "framework/services/MainThreadFunc.h"
+#include "framework/widgets/SmartScene.h"
 #include "frontend/MapLayer.h"
 #include "frontend/TitleLayer.h"
 #include "tests/app/AppTestUtil.h"
@@ -103,6 +104,28 @@ protected:
     TestApplication application;
     apptest::ProfileFolder folder;
     std::unique_ptr<platform::test::Harness> harness;
+};
+
+// A run whose world-map scene is entered over the running scene.
+class MapTest : public FrontTest {
+protected:
+    void TearDown() override {
+        scene.reset();
+        FrontTest::TearDown();
+    }
+    MapLayer* openMap(const std::map<std::string, std::string>& profile = {}, const std::string& overlay = "") {
+        start(profile, overlay);
+        return enterMap();
+    }
+    MapLayer* enterMap() {
+        scene = MapLayer::scene();
+        if (!scene) return nullptr;
+        Director::getInstance()->pushScene(scene.get());
+        frame();
+        return dynamic_cast<MapLayer*>(scene->getMainLayer());
+    }
+
+    IntrusivePtr<SmartScene> scene;
 };
 
 } // namespace fronttest

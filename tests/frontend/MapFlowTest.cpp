@@ -17,19 +17,8 @@
 namespace fronttest {
 namespace {
 
-class MapFlow : public FrontTest {
+class MapFlow : public MapTest {
 protected:
-    MapLayer* openMap(const std::map<std::string, std::string>& profile = {}, const std::string& overlay = "") {
-        start(profile, overlay);
-        return enterMap();
-    }
-    MapLayer* enterMap() {
-        scene = MapLayer::scene();
-        if (!scene) return nullptr;
-        Director::getInstance()->pushScene(scene.get());
-        frame();
-        return dynamic_cast<MapLayer*>(scene->getMainLayer());
-    }
     // The layers pushed over the map, top last.
     std::vector<Layer*> pushed() const {
         std::vector<Layer*> out;
@@ -44,12 +33,6 @@ protected:
         return layers.empty() ? nullptr : dynamic_cast<T*>(layers.back());
     }
     static LoadLevelScene* loading() { return dynamic_cast<LoadLevelScene*>(running()); }
-    void TearDown() override {
-        scene.reset();
-        FrontTest::TearDown();
-    }
-
-    IntrusivePtr<SmartScene> scene;
 };
 
 TEST_F(MapFlow, LaunchChecksThePriceAndPushesTheLoadingScene) {

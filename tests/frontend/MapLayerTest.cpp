@@ -16,19 +16,8 @@
 namespace fronttest {
 namespace {
 
-class Map : public FrontTest {
+class Map : public MapTest {
 protected:
-    MapLayer* openMap(const std::map<std::string, std::string>& profile = {}, const std::string& overlay = "") {
-        start(profile, overlay);
-        return enterMap();
-    }
-    MapLayer* enterMap() {
-        IntrusivePtr<SmartScene> scene = MapLayer::scene();
-        if (!scene) return nullptr;
-        Director::getInstance()->pushScene(scene.get());
-        frame();
-        return dynamic_cast<MapLayer*>(scene->getMainLayer());
-    }
     static znMenuItem* flag(MapLayer* map, const std::string& name) {
         return dynamic_cast<znMenuItem*>(map->getFlagsMenu()->getItemByName(name));
     }
