@@ -9,6 +9,7 @@
 #include "2d/ActionEase.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
+#include "2d/Menu.h"
 #include "2d/Sprite.h"
 #include "app/AdsPlugin.h"
 #include "app/Leaderboard.h"
@@ -27,6 +28,8 @@
 #include "base/Touch.h"
 #include "battle/LevelParams.h"
 #include "battlescreen/LoadLevelScene.h"
+#include "cards/CardsController.h"
+#include "cards/Reward.h"
 #include "framework/loader/ImageLookup.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/ValueText.h"
@@ -39,6 +42,7 @@
 #include "framework/services/DebugIDs.h"
 #include "framework/services/MouseHoverScroll.h"
 #include "framework/widgets/DialogLayer.h"
+#include "framework/widgets/MenuItemTextBG.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/SmartScene.h"
 #include "framework/widgets/znMenuItem.h"
@@ -140,6 +144,7 @@ bool MapLayer::init() {
     _fogEnabled = FileUtils::getInstance()->isFileExist("ini/map/fog_of_war.xml");
     rebuild();
     _builtByInit = true;
+    if (developerMode()) createDeveloperMenu();
 
     runAction(Sequence::create(DelayTime::create(0), CallFunc::create([] {
         TutorialManager::shared().onEvent("map_oncreate");
@@ -665,7 +670,43 @@ void MapLayer::onKeyReleased(int key) {
         ScoreCounter::shared().addScore(kScoreGold, 10000, true);
     } else if (key == static_cast<int>(Key::KEY_F3)) {
         ScoreCounter::shared().addScore(kScoreFuel, 50, true);
+    } else if (key >= static_cast<int>(Key::KEY_F4) && key <= static_cast<int>(Key::KEY_F9)) {
+        static const int levels[] = {1, 9, 2, 3, 4, 5};
+        const int level = levels[key - static_cast<int>(Key::KEY_F4)];
+        CardsController& cards = CardsController::shared();
+        for (const auto& card : cards.getCardsByType(15)) cards.addCard(card.first, level);
+    } else if (key == static_cast<int>(Key::KEY_R) || key == static_cast<int>(Key::KEY_CAPITAL_R)) {
+        LevelParams& levels = LevelParams::shared();
+        for (int level = 0; level < levels.getLevelCount(1); ++level)
+            for (const IntrusivePtr<Reward>& reward : levels.getLevelRewards(level, 1, false))
+                if (reward) reward->apply();
     }
+}
+
+void MapLayer::createDeveloperMenu() {
+    using Key = EventKeyboard::KeyCode;
+    // The special offers (F10) and the automatic player (1 to 6) come with their own changes.
+    static const std::pair<const char*, Key> rows[] = {
+        {"Open All", Key::KEY_F1},      {"Gold", Key::KEY_F2},          {"Fuel", Key::KEY_F3},
+        {"Add Cards(1)", Key::KEY_F4},  {"Add Cards(9)", Key::KEY_F5},  {"Add Cards(2)", Key::KEY_F6},
+        {"Add Cards(3)", Key::KEY_F7},  {"Add Cards(4)", Key::KEY_F8},  {"Add Cards(5)", Key::KEY_F9},
+        {"All Rewards", Key::KEY_R}};
+    Menu* menu = Menu::create();
+    menu->setPosition(Vec2::ZERO);
+    menu->setName("developer");
+    float y = 200;
+    for (const auto& row : rows) {
+        const int key = static_cast<int>(row.second);
+        MenuItemTextBG* item = MenuItemTextBG::create(
+            row.first, [this, key](Ref*) { onKeyReleased(key); }, Color3B::BLACK, Color4F::GRAY);
+        if (!item) continue;
+        item->setName(row.first);
+        item->setScale(1.5f);
+        item->setPosition(Vec2(150, y));
+        menu->addChild(item);
+        y += 45;
+    }
+    addChild(menu, 9999);
 }
 
 void MapLayer::clampAndMove(const Vec2& position, float width, float height) {

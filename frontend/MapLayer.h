@@ -74,6 +74,7 @@ public:
     void unlockLevel();
     void openShop(Ref* sender, int layer, int tab);
     void onKeyReleased(int key);
+    void createDeveloperMenu();
 
     // Scrolling by touch; public for the input tests and the editor.
     void onTouchesBegan(const std::vector<Touch*>& touches, Event* event);

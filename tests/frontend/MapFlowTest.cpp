@@ -6,6 +6,7 @@
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
 #include "battlescreen/LoadLevelScene.h"
+#include "cards/CardsController.h"
 #include "framework/loader/NodePath.h"
 #include "framework/widgets/DialogLayer.h"
 #include "framework/widgets/ScrollMenu.h"
@@ -257,6 +258,35 @@ TEST_F(MapFlow, DeveloperKeysAnswerOnlyDevelopers) {
     EXPECT_EQ(ScoreCounter::shared().getScore(kScoreFuel), 50);
     EXPECT_EQ(UserData::shared().getInt("level_passed", 0), 3);
     EXPECT_NE(map->getFlagsMenu()->getItemByName("flag2"), nullptr);
+
+    // Every card at level 1; every campaign reward (10, 15 and 20 gold in the bundled levels).
+    std::map<std::string, int> before;
+    for (const auto& card : CardsController::shared().getCardsByType(15)) before[card.first] = card.second->levels[1];
+    ASSERT_FALSE(before.empty());
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_F4);
+    for (const auto& card : CardsController::shared().getCardsByType(15))
+        EXPECT_EQ(card.second->levels[1], before[card.first] + 1) << card.first;
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_R);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 10005 + 45);
+    developer(false);
+}
+
+TEST_F(MapFlow, TheDeveloperMenuIsMadeOnlyForDevelopers) {
+    MapLayer* map = openMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getChildByName("developer"), nullptr);
+    start();
+    developer(true);
+    map = enterMap();
+    ASSERT_NE(map, nullptr);
+    Node* menu = map->getChildByName("developer");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getChildrenCount(), 10);
+    auto* gold = dynamic_cast<MenuItem*>(menu->getChildByName("Gold"));
+    ASSERT_NE(gold, nullptr);
+    const int before = ScoreCounter::shared().getScore(kScoreGold);
+    gold->activate();
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), before + 10000);
     developer(false);
 }
 
