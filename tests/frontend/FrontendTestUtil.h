@@ -59,7 +59,8 @@ protected:
         loadertest::records().clear();
     }
 
-    // The bundled resources, under `overlay` (a fixture folder) when one is given. The first-run
+    // The bundled resources, under `overlay` (a fixture folder, or an absolute folder) when one is
+    // given. The first-run
     // tutorials, which would cover the screens, are left out.
     void start(std::map<std::string, std::string> profile = {}, const std::string& overlay = "") {
         harness.reset();
@@ -68,7 +69,8 @@ protected:
         profile.emplace("unlock_special_offer", "yes");
         folder.write("xmlfile_pugi.xml", profileWith(profile));
         platform::test::HarnessOptions options;
-        if (!overlay.empty()) options.resourceRoots.push_back("tests/fixtures/frontend/" + overlay);
+        if (!overlay.empty())
+            options.resourceRoots.push_back(overlay[0] == '/' ? overlay : "tests/fixtures/frontend/" + overlay);
         options.resourceRoots.push_back("tests/fixtures/frontend/base");
         options.resourceRoots.push_back("Resources");
         options.writablePath = folder.path();

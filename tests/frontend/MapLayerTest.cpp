@@ -294,6 +294,56 @@ TEST_F(Map, TheEdgeScrollerWorksOnTheMapOnlyWhileTheMapIsShown) {
     EXPECT_TRUE(hover.isActive());
 }
 
+TEST_F(Map, TheEditorsDoubleTapAddsALocationOrRemovesTheLastOne) {
+    // The editor writes the layout it was loaded from: a copy of the bundled one here.
+    apptest::ProfileFolder layout;
+    std::filesystem::create_directories(layout.path() + "ini/map");
+    std::filesystem::copy_file(platform::test::sourceRoot() + "/Resources/ini/map/maplayer.xml", layout.file("ini/map/maplayer.xml"));
+    MapLayer* map = openMap({}, layout.path());
+    ASSERT_NE(map, nullptr);
+    developer(true);
+    platform::input::keyPress(EventKeyboard::KeyCode::KEY_SPACE);
+    auto screenOf = [map](const Vec2& point) { return map->getMap()->getPosition() + point * map->getMap()->getScale(); };
+    auto tapAt = [this](const Vec2& at) {
+        platform::input::touchBegan(7, at);
+        platform::input::touchEnded(7, at);
+    };
+    // A double tap far from the last location adds one there.
+    const Vec2 far = screenOf(Vec2(1500, 300));
+    tapAt(far);
+    harness->advanceClockMs(100);
+    tapAt(far);
+    ASSERT_EQ(map->getLocations().size(), 4u);
+    EXPECT_NEAR(map->getLocations().back().pos.x, 1500, 0.5);
+    EXPECT_EQ(UserData::shared().getInt("locations_count", 0), 4);
+    // Taps further apart than a third of a second are no double tap.
+    harness->advanceClockMs(400);
+    tapAt(screenOf(Vec2(1700, 300)));
+    harness->advanceClockMs(400);
+    tapAt(screenOf(Vec2(1700, 300)));
+    EXPECT_EQ(map->getLocations().size(), 4u);
+    // A double tap on the last location removes it.
+    harness->advanceClockMs(400);
+    tapAt(far);
+    harness->advanceClockMs(100);
+    tapAt(far);
+    EXPECT_EQ(map->getLocations().size(), 3u);
+    platform::input::keyRelease(EventKeyboard::KeyCode::KEY_SPACE);
+    developer(false);
+    // What was written is the layout as edited, the other attributes kept.
+    pugi::xml_document written;
+    ASSERT_TRUE(written.load_file(layout.file("ini/map/maplayer.xml").c_str()));
+    std::vector<MapLayer::Location> campaign, survival;
+    MapLayer::readLocations(written.first_child(), campaign, survival);
+    ASSERT_EQ(campaign.size(), 3u);
+    EXPECT_EQ(campaign[2].stars, 4);
+    EXPECT_EQ(survival.size(), 3u);
+    // The bundled file itself is untouched.
+    pugi::xml_document bundled;
+    ASSERT_TRUE(bundled.load_file((platform::test::sourceRoot() + "/Resources/ini/map/maplayer.xml").c_str()));
+    EXPECT_STREQ(bundled.first_child().child("locations").child("location").attribute("pos").as_string(), "260x200");
+}
+
 class LayoutFile : public ::testing::Test {
 protected:
     void SetUp() override {
