@@ -16,6 +16,7 @@
 #include "cocostudio/CSLoader.h"
 #include "framework/factory/Factory.h"
 #include "framework/nodes/NodeParameters.h"
+#include "frontend/Cutscene.h"
 #include "frontend/NotificationsLayer.h"
 #include "frontend/TitleLayer.h"
 
@@ -68,7 +69,7 @@ void registerCsbReaders() {
     CSLoader* loader = CSLoader::getInstance();
     // loader->registReaderObject("VictoryLayerReader", &CustomClassReader<LevelStatisticLayer>::getInstance);
     loader->registReaderObject("TitleLayerReader", &CustomClassReader<TitleLayer>::getInstance);
-    // loader->registReaderObject("CutsceneReader", &CustomClassReader<Cutscene>::getInstance);
+    loader->registReaderObject("CutsceneReader", &CustomClassReader<Cutscene>::getInstance);
     loader->registReaderObject("CardpackOpeningNodeReader", &CustomClassReader<CardpackOpeningNode>::getInstance);
 }
 

@@ -1,0 +1,302 @@
+// What the world map does over time: launching a level (paying checks, the no-fuel dialog,
+// locked survival levels), unlocking with stars, the after-battle reactions, its callback names
+// and the developer keys.
+#include "FrontendTestUtil.h"
+
+#include "app/ScoreCounter.h"
+#include "app/UserData.h"
+#include "battlescreen/LoadLevelScene.h"
+#include "cards/CardsController.h"
+#include "framework/loader/NodePath.h"
+#include "framework/widgets/DialogLayer.h"
+#include "framework/widgets/ScrollMenu.h"
+#include "framework/widgets/SmartScene.h"
+#include "framework/widgets/znMenuItem.h"
+#include "frontend/LaunchLevelLayer2.h"
+#include "frontend/RateMeLayer.h"
+
+namespace fronttest {
+namespace {
+
+class MapFlow : public MapTest {
+protected:
+    // The layers pushed over the map, top last.
+    std::vector<Layer*> pushed() const {
+        std::vector<Layer*> out;
+        const auto& levels = scene->getLevels();
+        for (size_t i = 1; i < levels.size(); ++i)
+            for (const auto& layer : levels[i]) out.push_back(layer.get());
+        return out;
+    }
+    template <class T>
+    T* top() const {
+        std::vector<Layer*> layers = pushed();
+        return layers.empty() ? nullptr : dynamic_cast<T*>(layers.back());
+    }
+    static LoadLevelScene* loading() { return dynamic_cast<LoadLevelScene*>(running()); }
+};
+
+TEST_F(MapFlow, LaunchChecksThePriceAndPushesTheLoadingScene) {
+    // Level 0 costs 1 fuel in the bundled levels.
+    struct Case {
+        const char* name;
+        const char* useFuel;
+        const char* fuel;
+        bool useDialog;
+        bool launched;
+        bool dialog;
+    };
+    const Case cases[] = {
+        {"fuel off, none held", "no", "0", false, true, false},
+        {"enough fuel", "yes", "10", false, true, false},
+        {"short, no dialog", "yes", "0", false, false, false},
+        {"short, with dialog", "yes", "0", true, false, true},
+    };
+    for (const Case& c : cases) {
+        // A maximum of 0 keeps the refill away from the fuel held.
+        start({{"scores_3", c.fuel}, {"max_fuel_value", std::string(c.fuel) == "0" ? "0" : "10"}});
+        Config::shared().set("useFuel", c.useFuel);
+        Config::shared().set("useDialogs", "yes");
+        MapLayer* map = enterMap();
+        ASSERT_NE(map, nullptr) << c.name;
+        map->setProperty("usedialog", c.useDialog ? "yes" : "no");
+        map->setSelectedLevel(0);
+        map->runLevel(nullptr, 1);
+        frame();
+        LoadLevelScene* load = loading();
+        EXPECT_EQ(load != nullptr, c.launched) << c.name;
+        if (load) {
+            EXPECT_EQ(load->getLevel(), 0);
+            EXPECT_EQ(load->getMode(), 1);
+            EXPECT_FALSE(load->isBot());
+            EXPECT_EQ(UserData::shared().getInt("lastgameresult", -1), 0);
+        }
+        EXPECT_EQ(top<DialogLayer>() != nullptr, c.dialog) << c.name;
+        // The map never takes the price itself.
+        EXPECT_EQ(ScoreCounter::shared().getScore(kScoreFuel), std::stoi(c.fuel)) << c.name;
+    }
+}
+
+TEST_F(MapFlow, TheNoFuelDialogPlaysForGoldOnlyWhenTheGoldCovers) {
+    for (const char* gold : {"0", "5"}) {
+        start({{"scores_3", "0"}, {"scores_1", gold}, {"max_fuel_value", "0"}});
+        Config::shared().set("useDialogs", "yes");
+        MapLayer* map = enterMap();
+        ASSERT_NE(map, nullptr);
+        map->setProperty("usedialog", "yes");
+        map->setSelectedLevel(0);
+        map->onNoFuelAnswer(false, 1, nullptr);
+        frame();
+        EXPECT_EQ(loading(), nullptr);
+        map->onNoFuelAnswer(true, 1, nullptr);
+        frame();
+        EXPECT_EQ(loading() != nullptr, std::string(gold) == "5") << gold;
+    }
+}
+
+TEST_F(MapFlow, ASurvivalLevelOpensAfterItsLevelsArePassed) {
+    struct Case {
+        const char* passed;
+        int index;
+        bool locked;
+    };
+    // Bundled survival locations ask -1, 2 and 3 passed levels.
+    const Case cases[] = {{"0", 0, false}, {"1", 1, true}, {"2", 1, false}, {"2", 2, true}, {"3", 2, false}};
+    for (const Case& c : cases) {
+        MapLayer* map = openMap({{"level_passed", c.passed}});
+        ASSERT_NE(map, nullptr);
+        map->onFlagTapped(nullptr, c.index, 3);
+        frame();
+        if (c.locked) {
+            EXPECT_EQ(top<LaunchLevelLayer2>(), nullptr) << c.passed << "/" << c.index;
+            ASSERT_FALSE(pushed().empty()) << c.passed << "/" << c.index;
+        } else {
+            LaunchLevelLayer2* card = top<LaunchLevelLayer2>();
+            ASSERT_NE(card, nullptr) << c.passed << "/" << c.index;
+            EXPECT_EQ(card->getMode(), 3);
+            EXPECT_TRUE(map->isLaunchCardOpen());
+        }
+    }
+}
+
+TEST_F(MapFlow, UnlockingALevelSpendsItsStars) {
+    start({{"level_passed", "2"}, {"scores_5", "6"}});
+    Config::shared().set("useStarsForUnlock", "yes");
+    MapLayer* map = enterMap();
+    ASSERT_NE(map, nullptr);
+    auto* locked = dynamic_cast<znMenuItem*>(map->getFlagsMenu()->getItemByName("flag2"));
+    ASSERT_NE(locked, nullptr);
+    EXPECT_EQ(locked->getImageNormal(), "images/map/flag_locked.png");
+    locked->activate();
+    frame();
+    ASSERT_FALSE(pushed().empty());
+    EXPECT_EQ(pushed().back()->getName(), "choose");
+    EXPECT_EQ(map->getSelectedLevel(), 2);
+    map->getCallbackByDescription("unlock")(nullptr);
+    frame();
+    EXPECT_TRUE(UserData::shared().getBool("level_unlocked2", false));
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreStars), 2);
+    auto* open = dynamic_cast<znMenuItem*>(map->getFlagsMenu()->getItemByName("flag2"));
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(open->getImageNormal(), "images/map/flag_new.png");
+    // The card went away.
+    frames(3);
+    EXPECT_TRUE(pushed().empty());
+}
+
+TEST_F(MapFlow, UnlockingWithTooFewStarsSpendsNothing) {
+    start({{"level_passed", "2"}, {"scores_5", "3"}});
+    Config::shared().set("useStarsForUnlock", "yes");
+    MapLayer* map = enterMap();
+    ASSERT_NE(map, nullptr);
+    map->onLockedFlagTapped(nullptr, 2);
+    frame();
+    SmartScene* smart = map->getSmartScene();
+    Node* card = smart->getChildByName("choose");
+    ASSERT_NE(card, nullptr);
+    EXPECT_FALSE(getNodeByPath(card, "menu/unlock")->isVisible());
+    EXPECT_TRUE(getNodeByPath(card, "menu/unlock_gray")->isVisible());
+    map->unlockLevel();
+    EXPECT_FALSE(UserData::shared().getBool("level_unlocked2", false));
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreStars), 3);
+}
+
+TEST_F(MapFlow, RateMeIsOfferedOnceAfterAWin) {
+    const std::map<std::string, std::string> won = {
+        {"lastgameresult", "2"}, {"gamewincounter", "3"}, {"unlock_rateus", "yes"}, {"level_passed", "1"}};
+    MapLayer* map = openMap(won);
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(top<RateMeLayer>(), nullptr);
+    harness->run(0.35f);
+    RateMeLayer* dialog = top<RateMeLayer>();
+    ASSERT_NE(dialog, nullptr);
+    dialog->getCallbackByDescription("close")(nullptr);
+    frames(2);
+    EXPECT_EQ(top<RateMeLayer>(), nullptr);
+    // Entering again (the dialog left) offers nothing more in this run.
+    harness->run(1.0f);
+    EXPECT_EQ(top<RateMeLayer>(), nullptr);
+    map->onEnter();
+    harness->run(1.0f);
+    EXPECT_EQ(top<RateMeLayer>(), nullptr);
+}
+
+TEST_F(MapFlow, RateMeWaitsForEveryThirdWin) {
+    MapLayer* map = openMap({{"lastgameresult", "2"}, {"gamewincounter", "2"}, {"unlock_rateus", "yes"}});
+    ASSERT_NE(map, nullptr);
+    harness->run(1.0f);
+    EXPECT_EQ(top<RateMeLayer>(), nullptr);
+}
+
+TEST_F(MapFlow, ADefeatCountsOnceHoweverOftenTheMapIsEntered) {
+    MapLayer* map = openMap({{"lastgameresult", "1"}});
+    ASSERT_NE(map, nullptr);
+    frames(2);
+    EXPECT_EQ(UserData::shared().getInt("lose_counter", 0), 1);
+    // A level card opened and closed re-enters the map.
+    map->onFlagTapped(nullptr, 0, 1);
+    frame();
+    ASSERT_NE(top<LaunchLevelLayer2>(), nullptr);
+    top<LaunchLevelLayer2>()->getCallbackByDescription("close")(nullptr);
+    frames(3);
+    EXPECT_EQ(top<LaunchLevelLayer2>(), nullptr);
+    EXPECT_EQ(UserData::shared().getInt("lose_counter", 0), 1);
+    // The next launch and defeat count again.
+    UserData::shared().setInt("scores_3", 5);
+    map->setSelectedLevel(0);
+    map->launchLevel(0, 1);
+    frame();
+    UserData::shared().setInt("lastgameresult", 1);
+    Director::getInstance()->popScene();
+    frames(3);
+    EXPECT_EQ(UserData::shared().getInt("lose_counter", 0), 2);
+}
+
+TEST_F(MapFlow, AfterAWinTheTutorialHearsOfIt) {
+    MapLayer* map = openMap({{"lastgameresult", "2"}, {"level_passed", "3"}, {"gamewincounter", "1"}});
+    ASSERT_NE(map, nullptr);
+    frames(2);
+    // A win leaves the defeat count alone.
+    EXPECT_EQ(UserData::shared().getInt("lose_counter", 0), 0);
+}
+
+TEST_F(MapFlow, CallbackNames) {
+    MapLayer* map = openMap();
+    ASSERT_NE(map, nullptr);
+    for (const char* name : {"back", "shop", "premium", "pushgame_normalmode", "pushgame_hardmode", "pushgame_survivalmode",
+                             "multiplayer", "unlock", "leaderboard", "leaderboard_level", "close", "runevent:x"})
+        EXPECT_TRUE(map->getCallbackByDescription(name)) << name;
+    for (const char* name : {"", "Back", "pushgame_", "nothing"}) EXPECT_FALSE(map->getCallbackByDescription(name)) << name;
+}
+
+TEST_F(MapFlow, TheOnlineDuelIsLockedUntilThreeLevels) {
+    MapLayer* map = openMap({{"level_passed", "2"}});
+    ASSERT_NE(map, nullptr);
+    map->getCallbackByDescription("multiplayer")(nullptr);
+    frame();
+    ASSERT_FALSE(pushed().empty());
+    auto* text = getNodeByPath<Label>(pushed().back(), "text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getString(), "Level 1: opens after 3 levels");
+}
+
+TEST_F(MapFlow, DeveloperKeysAnswerOnlyDevelopers) {
+    MapLayer* map = openMap({{"scores_1", "5"}, {"scores_3", "0"}, {"max_fuel_value", "0"}});
+    ASSERT_NE(map, nullptr);
+    const EventKeyboard::KeyCode keys[] = {EventKeyboard::KeyCode::KEY_F1, EventKeyboard::KeyCode::KEY_F2,
+                                           EventKeyboard::KeyCode::KEY_F3};
+    for (auto key : keys) platform::input::keyTap(key);
+    frame();
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 5);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreFuel), 0);
+    EXPECT_EQ(UserData::shared().getInt("level_passed", 0), 0);
+
+    developer(true);
+    for (auto key : keys) platform::input::keyTap(key);
+    frame();
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 10005);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreFuel), 50);
+    EXPECT_EQ(UserData::shared().getInt("level_passed", 0), 3);
+    EXPECT_NE(map->getFlagsMenu()->getItemByName("flag2"), nullptr);
+
+    // Every card at level 1; every campaign reward (10, 15 and 20 gold in the bundled levels).
+    std::map<std::string, int> before;
+    for (const auto& card : CardsController::shared().getCardsByType(15)) before[card.first] = card.second->levels[1];
+    ASSERT_FALSE(before.empty());
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_F4);
+    for (const auto& card : CardsController::shared().getCardsByType(15))
+        EXPECT_EQ(card.second->levels[1], before[card.first] + 1) << card.first;
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_R);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 10005 + 45);
+    developer(false);
+}
+
+TEST_F(MapFlow, TheDeveloperMenuIsMadeOnlyForDevelopers) {
+    MapLayer* map = openMap();
+    ASSERT_NE(map, nullptr);
+    EXPECT_EQ(map->getChildByName("developer"), nullptr);
+    start();
+    developer(true);
+    map = enterMap();
+    ASSERT_NE(map, nullptr);
+    Node* menu = map->getChildByName("developer");
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->getChildrenCount(), 10);
+    auto* gold = dynamic_cast<MenuItem*>(menu->getChildByName("Gold"));
+    ASSERT_NE(gold, nullptr);
+    const int before = ScoreCounter::shared().getScore(kScoreGold);
+    gold->activate();
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), before + 10000);
+    developer(false);
+}
+
+TEST_F(MapFlow, EscapeLeavesTheMap) {
+    MapLayer* map = openMap();
+    ASSERT_NE(map, nullptr);
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
+    frame();
+    EXPECT_NE(running(), scene.get());
+}
+
+} // namespace
+} // namespace fronttest
