@@ -1,6 +1,8 @@
 #include "app/GameTypes.h"
 
 #include "app/CustomClassReader.h"
+#include "battle/units/Bullet.h"
+#include "battle/units/Hero.h"
 #include "cocostudio/CSLoader.h"
 #include "framework/factory/Factory.h"
 #include "framework/nodes/NodeParameters.h"
@@ -22,14 +24,14 @@ void registerGameTypes() {
     // factory.registerType<EventHeroMoveTo>("heromove");                          // battle/
     // factory.registerType<EventGrid>("eventgrid");                               // battle/
     // factory.registerType<Unit>("unit");                                         // battle/units/
-    // factory.registerType<Hero>("hero");                                         // battle/units/
+    factory.registerType<Hero>("hero");
     // factory.registerType<HeroIncognito>("heroincognito");                      // battle/units/
     // factory.registerType<UnitDesant>("desant");                                 // battle/units/
     // factory.registerType<UnitCharger>("charger");                               // battle/units/
     // factory.registerType<UnitBombingAirship>("bombing_airship");                // battle/units/
     // factory.registerType<UnitRobot>("robot");                                   // battle/units/
     // factory.registerType<UnitWithFadeEffects>("creep");                        // battle/units/
-    // factory.registerType<Bullet>("bullet");                                     // battle/units/
+    factory.registerType<Bullet>("bullet");
     // factory.registerType<UnitRocket>("unitrocket");                             // battle/units/
     // factory.registerType<IndicatorNode>("indicator_node");                      // battle/units/
     // factory.registerType<ProgressIndicatorNode>("progressindicator_node");     // battle/units/
