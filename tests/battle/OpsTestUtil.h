@@ -17,6 +17,7 @@
 #include "cards/RewardScore.h"
 #include "framework/services/Config.h"
 #include "tests/battle/BattleTestUtil.h"
+#include "tests/battle/BoardTestUtil.h"
 
 namespace battletest {
 
