@@ -1035,23 +1035,18 @@ IntrusivePtr<Unit> GameBoard::createUnitOnRoad(const Vec2& point, const std::str
 
 // --- statistic events ---
 
-void GameBoard::sendTurretAtPlaceEvent(Unit* tower) {
+void GameBoard::sendTurretEvent(const char* name, Unit* tower) {
     ParamCollection event;
-    event.set("event", "TurretAtPlace");
+    event.set("event", name);
     event.set("tower", tower->getName());
     event.set("level", toStr(tower->getLevel()));
     event.set("mode", levelTypeName(_mode));
     AdsPlugin::shared().sendStatistic(event);
 }
 
-void GameBoard::sendTurretSellEvent(Unit* tower) {
-    ParamCollection event;
-    event.set("event", "TurretSell");
-    event.set("tower", tower->getName());
-    event.set("level", toStr(tower->getLevel()));
-    event.set("mode", levelTypeName(_mode));
-    AdsPlugin::shared().sendStatistic(event);
-}
+void GameBoard::sendTurretAtPlaceEvent(Unit* tower) { sendTurretEvent("TurretAtPlace", tower); }
+
+void GameBoard::sendTurretSellEvent(Unit* tower) { sendTurretEvent("TurretSell", tower); }
 
 void GameBoard::sendWaveStartEvent(int wave) {
     ParamCollection event;

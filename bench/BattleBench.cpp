@@ -99,6 +99,17 @@ double peakKilobytes() {
     return kb;
 }
 
+// A board on the bundled first level with the generators seeded.
+IntrusivePtr<GameBoard> loadFirstLevel(SilentView& view, unsigned int seed) {
+    compat::srand(seed);
+    RandomHelper::getEngine().seed(seed);
+    IntrusivePtr<GameBoard> board = makeIntrusive<GameBoard>();
+    board->setView(&view);
+    view.board = board.get();
+    board->loadLevel(0, 1);
+    return board;
+}
+
 size_t countBullets(const GameBoard& board) {
     size_t count = 0;
     for (const auto& unit : board.getUnits()) count += unit->getUnitType() == Unit::kTypeSkill ? 1 : 0;
@@ -111,13 +122,8 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
     platform::test::Harness harness(options());
     registerTypes();
     Config::shared().set("isometricValue", "1");
-    compat::srand(11);
-    RandomHelper::getEngine().seed(11);
     SilentView view;
-    IntrusivePtr<GameBoard> board = makeIntrusive<GameBoard>();
-    board->setView(&view);
-    view.board = board.get();
-    board->loadLevel(0, 1);
+    IntrusivePtr<GameBoard> board = loadFirstLevel(view, 11);
     board->getWaveGenerator().running = false;
 
     // A long road: the first route walked back and forth, so no creep reaches its end.
@@ -187,13 +193,8 @@ static void BM_WholeLevel(benchmark::State& state) {
     double simulated = 0;
     int lastFrames = 0;
     for (auto _ : state) {
-        compat::srand(7);
-        RandomHelper::getEngine().seed(7);
         SilentView view;
-        IntrusivePtr<GameBoard> board = makeIntrusive<GameBoard>();
-        board->setView(&view);
-        view.board = board.get();
-        board->loadLevel(0, 1);
+        IntrusivePtr<GameBoard> board = loadFirstLevel(view, 7);
         const char* plan[] = {"tower_gun", "tower_gun", "tower_gun", "tower_gun", "tower_ice"};
         const size_t placeOf[] = {0, 1, 3, 2, 4};
         size_t built = 0;
