@@ -78,6 +78,7 @@ int zOrderBelow(float y) {
 GameBoard::GameBoard() : _waveGenerator(this) { giveDefaultBonusItems(); }
 
 GameBoard::~GameBoard() {
+    releaseUnitReferences();
     _grid.reset();
     _delayedUnits.clear();
     _events.clear();
@@ -89,6 +90,18 @@ GameBoard::~GameBoard() {
     _endedUnits.clear();
     _units.clear();
     _pendingUnits.clear();
+}
+
+void GameBoard::releaseUnitReferences() {
+    // Targets, attackers and bullets' shooters refer to each other: those references go first,
+    // or the units would keep each other alive after the battle.
+    for (const auto* list : {&_units, &_pendingUnits, &_dyingUnits}) {
+        for (const auto& unit : *list) {
+            unit->clearTargetList();
+            unit->setLastAttacker(nullptr);
+            if (auto* bullet = dynamic_cast<Bullet*>(unit.get())) bullet->clear();
+        }
+    }
 }
 
 void GameBoard::giveDefaultBonusItems() {
@@ -290,15 +303,7 @@ void GameBoard::clear() {
     const int score = _mode == 3 ? _result.score : _result.score * _result.healths;
     Leaderboard::shared().submitScore(_level, score);
     for (const auto& unit : _units) unit->setBoard(nullptr);
-    // Targets, attackers and bullets' shooters refer to each other: those references go first,
-    // or the units would keep each other alive after the battle.
-    for (const auto* list : {&_units, &_pendingUnits, &_dyingUnits}) {
-        for (const auto& unit : *list) {
-            unit->clearTargetList();
-            unit->setLastAttacker(nullptr);
-            if (auto* bullet = dynamic_cast<Bullet*>(unit.get())) bullet->clear();
-        }
-    }
+    releaseUnitReferences();
     _units.clear();
     ++_unitsRemoved;
     _routes.clear();

@@ -203,6 +203,7 @@ protected:
     // The achievement event counted once per level (a flag in the profile remembers it).
     void countOncePerLevel(const std::string& event);
     void takeOffEndedUnits();
+    void releaseUnitReferences();
     void sendTurretEvent(const char* name, Unit* tower);
     // Separation's push of one pair (A's position read once by the caller).
     void pushApart(Unit* first, const Vec2& pA, float rA, float kA, Unit* second, float dt);
