@@ -1,6 +1,8 @@
 #include "app/GameTypes.h"
 
 #include "app/CustomClassReader.h"
+#include "battle/units/Bullet.h"
+#include "battle/units/Hero.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/ProgressIndicatorNode.h"
 #include "battle/units/Unit.h"
@@ -36,14 +38,14 @@ void registerGameTypes() {
     // factory.registerType<EventHeroMoveTo>("heromove");                          // battle/
     // factory.registerType<EventGrid>("eventgrid");                               // battle/
     factory.registerType<Unit>("unit");
-    // factory.registerType<Hero>("hero");                                         // battle/units/
+    factory.registerType<Hero>("hero");
     // factory.registerType<HeroIncognito>("heroincognito");                      // battle/units/
     // factory.registerType<UnitDesant>("desant");                                 // battle/units/
     // factory.registerType<UnitCharger>("charger");                               // battle/units/
     // factory.registerType<UnitBombingAirship>("bombing_airship");                // battle/units/
     // factory.registerType<UnitRobot>("robot");                                   // battle/units/
     // factory.registerType<UnitWithFadeEffects>("creep");                        // battle/units/
-    // factory.registerType<Bullet>("bullet");                                     // battle/units/
+    factory.registerType<Bullet>("bullet");
     // factory.registerType<UnitRocket>("unitrocket");                             // battle/units/
     factory.registerType<IndicatorNode>("indicator_node");
     factory.registerType<ProgressIndicatorNode>("progressindicator_node");

@@ -27,7 +27,13 @@ public:
     virtual void loadLevelMap(int level, const pugi::xml_node& root) = 0;
     // The content size of the map node.
     virtual Size getMapSize() const = 0;
-    virtual void addTowerPlace(const TowerPlaceInfo& place) = 0;
+    // The place's node; null when a place already answers a touch at that point.
+    virtual Node* addTowerPlace(const TowerPlaceInfo& place) = 0;
+    // A tower was built on the place: its node goes.
+    virtual void removeTowerPlace(Node* place) = 0;
+    virtual Node* getSelectedTowerPlace() = 0;
+    // The comma-separated angles a tower built on the place may face; empty for any.
+    virtual std::string getTowerPlaceAngles(Node* place) = 0;
     // The HUD exists and is the player's own (the opponent's HUD in a duel is passive).
     virtual bool hasActiveInterface() const = 0;
     // A wave icon at a route's entrance, counting down the delay.
@@ -38,6 +44,8 @@ public:
     virtual NodeExt* getEventContext() = 0;
     virtual void onLevelStarted() = 0;
     virtual void onLevelFinished(const FinishLevelParams& result) = 0;
+    // The scene gives the level's rewards for the result (the stars, in survival the waves done).
+    virtual void prepareRewards(FinishLevelParams result) = 0;
     virtual void onUnitCreated(Unit* unit) = 0;
     virtual void onUnitDied(Unit* unit) = 0;
     virtual void onUnitRevived(Unit* unit) = 0;
@@ -52,6 +60,8 @@ public:
     // A sound of the battle; the id to stop it with, -1 when nothing plays.
     virtual int playSound(const std::string& file, bool loop) = 0;
     virtual void stopSound(int id) = 0;
+    // Every sound effect of the battle stops (the level is over).
+    virtual void stopAllEffects() = 0;
 };
 
 } // namespace cocos2d

@@ -15,8 +15,14 @@
 #include "battle/BattleView.h"
 #include "battle/BattleXml.h"
 #include "battle/LevelParams.h"
+#include "app/ScoreByTime.h"
+#include "battle/units/Bullet.h"
+#include "battle/units/Hero.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitFiles.h"
+#include "battle/units/UnitInfo.h"
+#include "battle/units/UnitUpgrader.h"
+#include "cards/CardsController.h"
 #include "battle/units/UnitSkill.h"
 #include "compat_crt.h"
 #include "framework/loader/GeometryHelpers.h"
@@ -72,15 +78,30 @@ int zOrderBelow(float y) {
 GameBoard::GameBoard() : _waveGenerator(this) { giveDefaultBonusItems(); }
 
 GameBoard::~GameBoard() {
+    releaseUnitReferences();
     _grid.reset();
     _delayedUnits.clear();
     _events.clear();
     _lifetimes.clear();
     _waveGenerator.release();
     _routes.clear();
+    _heroes.clear();
     _dyingUnits.clear();
+    _endedUnits.clear();
     _units.clear();
     _pendingUnits.clear();
+}
+
+void GameBoard::releaseUnitReferences() {
+    // Targets, attackers and bullets' shooters refer to each other: those references go first,
+    // or the units would keep each other alive after the battle.
+    for (const auto* list : {&_units, &_pendingUnits, &_dyingUnits}) {
+        for (const auto& unit : *list) {
+            unit->clearTargetList();
+            unit->setLastAttacker(nullptr);
+            if (auto* bullet = dynamic_cast<Bullet*>(unit.get())) bullet->clear();
+        }
+    }
 }
 
 void GameBoard::giveDefaultBonusItems() {
@@ -131,6 +152,10 @@ bool GameBoard::updateUnitSkills(Unit* unit, float dt) {
     return anyActive;
 }
 
+void GameBoard::moveHero(Hero* hero, const Vec2& point) {
+    if (hero) hero->moveTo(point);
+}
+
 void GameBoard::announceWave(const WaveGenerator::Wave& wave, float delay) {
     if (wave.index == 0 && !_routes.empty() && !_routes.front().main.empty())
         _view->panCameraTo(_routes.front().main.front());
@@ -153,12 +178,7 @@ void GameBoard::startWave(const WaveGenerator::Wave& wave) {
     if (wave.index == 0) LevelParams::shared().payForLevel(_level, _mode);
     _view->onWaveStarted(wave.index);
     _view->playSound(xmlLoader::substituteMacroses("##sound_wavestart##"), false);
-    ParamCollection event;
-    event.set("event", "WaveStart");
-    event.set("level", toStr(_level));
-    event.set("mode", levelTypeName(_mode));
-    event.set("waveindex", toStr(number));
-    AdsPlugin::shared().sendStatistic(event);
+    sendWaveStartEvent(number);
     waveHook();
 }
 
@@ -177,6 +197,7 @@ void GameBoard::onFinish(bool win) {
     }
     endIteration();
     _view->onLevelFinished(_result);
+    sendLevelFinishedEvent();
     levelEndObserver.pushevent(_result.stars > 0);
     finishHook(win);
 }
@@ -212,10 +233,14 @@ void GameBoard::setLevelScore(int score) { ScoreCounter::shared().setScore(kScor
 bool GameBoard::isUnitDead(Unit* unit) { return unit->getHealth() <= 0; }
 
 void GameBoard::removeDeadUnits() {
+    takeOffEndedUnits();
     _deadList.clear();
     _finishedList.clear();
     auto collect = [this](const std::vector<IntrusivePtr<Unit>>& list) {
         for (const auto& unit : list) {
+            // A unit that entered its death on its own (a bullet's arrival) ends it without
+            // being killed: it is neither paid nor told to the view.
+            if (unit->getCurrentStateId() == MachineUnit::kStateDeath && !contains(_dyingUnits, unit.get())) continue;
             if (!contains(_dyingUnits, unit.get()) && isUnitDead(unit.get()))
                 _deadList.push_back(unit);
             else if (unit->getRouteFinished() && unit->getUnitType() == Unit::kTypeCreep)
@@ -278,6 +303,7 @@ void GameBoard::clear() {
     const int score = _mode == 3 ? _result.score : _result.score * _result.healths;
     Leaderboard::shared().submitScore(_level, score);
     for (const auto& unit : _units) unit->setBoard(nullptr);
+    releaseUnitReferences();
     _units.clear();
     ++_unitsRemoved;
     _routes.clear();
@@ -340,11 +366,43 @@ void GameBoard::finishLevel() {
     endIteration();
     const int healths = ScoreCounter::shared().getScore(kScoreHealth);
     _result.healths = healths;
-    if (healths >= _star1) _result.stars = 1; else _result.stars = 0;
-    if (healths >= _star2) _result.stars = 2;
-    if (healths >= _star3) _result.stars = 3;
+    // A lost level earns no stars, whatever its thresholds say (missing ones read 0).
+    _result.stars = 0;
+    if (healths > 0) {
+        if (healths >= _star1) _result.stars = 1;
+        if (healths >= _star2) _result.stars = 2;
+        if (healths >= _star3) _result.stars = 3;
+    }
+    Achievements& achievements = Achievements::shared();
+    if (healths <= 0) {
+        achievements.onEvent("level_failed", 1);
+    } else {
+        if (_mode != 4) {
+            UserData::shared().setLevelComplete(_level);
+            UserData::shared().setLevelScore(_level, _result.stars);
+        }
+        const bool normal = _mode == 1;
+        countOncePerLevel(normal ? "level_successfull" : "level_successfull_hard");
+        if (_result.stars == 3) {
+            countOncePerLevel(normal ? "level_star3normal" : "level_star3hard");
+            countOncePerLevel("level_3star");
+        }
+    }
+    const int score = _mode == 3 ? _result.score : _result.score * _result.healths;
+    Leaderboard::shared().submitScore(_level, score);
+    _view->stopAllEffects();
+    // Before the view shows the result: its screen lists the rewards.
+    _view->prepareRewards(_result);
     onFinish(healths > 0);
     _finished = true;
+}
+
+void GameBoard::countOncePerLevel(const std::string& event) {
+    const std::string key = event + toStr(_level);
+    UserData& user = UserData::shared();
+    if (user.getBool(key, false)) return;
+    Achievements::shared().onEvent(event, 1);
+    user.setBool(key, true);
 }
 
 // --- the parts of a step ---
@@ -354,20 +412,117 @@ void GameBoard::separateUnits(float dt) {
     _standing.clear();
     for (size_t i = 0; i < _units.size(); ++i)
         if (_units[i]->getCurrentStateId() != MachineUnit::kStateMove) _standing.push_back(i);
+    if (_standing.size() >= 48 && buildSeparationGrid()) {
+        separateWithGrid(dt);
+        return;
+    }
     for (size_t a = 0; a < _standing.size(); ++a) {
         Unit* first = _units[_standing[a]].get();
         const Vec2 pA = first->getPosition();
         const float rA = first->getPhysicsBodyRadius() * 0.9f;
         const float kA = 1 - first->getPhysicsDamping();
-        for (size_t b = a + 1; b < _standing.size(); ++b) {
+        for (size_t b = a + 1; b < _standing.size(); ++b) pushApart(first, pA, rA, kA, _units[_standing[b]].get(), dt);
+    }
+}
+
+void GameBoard::pushApart(Unit* first, const Vec2& pA, float rA, float kA, Unit* second, float dt) {
+    const Vec2 pB = second->getPosition();
+    const float rB = second->getPhysicsBodyRadius() * 0.9f;
+    if (!isInIsometricRadius(pA, pB, rA + rB)) return;
+    const Vec2 d = pA - pB;
+    // From the same pA each time: the last overlapping pair's push is the one that stays.
+    first->setPosition(pA + d * (2 * dt * kA));
+    second->setPosition(pB - d * (2 * dt * (1 - second->getPhysicsDamping())));
+}
+
+int GameBoard::separationCell(const Vec2& p) const {
+    auto index = [](float value, float origin, float size, int limit) {
+        if (!(size < std::numeric_limits<float>::infinity())) return 0;
+        const float cell = (value - origin) / size;
+        if (cell < 0) return 0;
+        if (cell >= static_cast<float>(limit - 1)) return limit - 1;
+        return static_cast<int>(cell);
+    };
+    return index(p.y, _sepMinY, _sepCellH, _sepRows) * _sepCols + index(p.x, _sepMinX, _sepCellW, _sepCols);
+}
+
+bool GameBoard::buildSeparationGrid() {
+    const float k = std::fabs(Config::shared().get<float>("isometricValue"));
+    if (!std::isfinite(k)) return false;
+    float minX = std::numeric_limits<float>::max(), minY = minX, maxX = -minX, maxY = -minX, maxR = 0;
+    for (size_t index : _standing) {
+        const Unit* unit = _units[index].get();
+        const Vec2& p = unit->getPosition();
+        const float r = unit->getPhysicsBodyRadius() * 0.9f;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(r) || r < 0) return false;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+        maxR = std::max(maxR, r);
+    }
+    _sepMaxR = maxR;
+    // Cells as wide as the longest reach; without a vertical scale every height is in reach.
+    const float reach = std::max(2 * maxR, 1.0f);
+    _sepCellW = reach;
+    _sepCellH = k > 1e-6f ? reach / k : std::numeric_limits<float>::infinity();
+    _sepMinX = minX;
+    _sepMinY = minY;
+    _sepCols = std::min(128, static_cast<int>((maxX - minX) / _sepCellW) + 1);
+    _sepRows = std::isfinite(_sepCellH) ? std::min(128, static_cast<int>((maxY - minY) / _sepCellH) + 1) : 1;
+    const size_t cells = static_cast<size_t>(_sepCols) * static_cast<size_t>(_sepRows);
+    if (_sepCells.size() < cells) _sepCells.resize(cells);
+    for (size_t c = 0; c < cells; ++c) _sepCells[c].clear();
+    _sepCellOf.resize(_standing.size());
+    for (size_t a = 0; a < _standing.size(); ++a) {
+        const int cell = separationCell(_units[_standing[a]]->getPosition());
+        _sepCellOf[a] = cell;
+        _sepCells[static_cast<size_t>(cell)].push_back(static_cast<uint32_t>(a));
+    }
+    return true;
+}
+
+void GameBoard::separateWithGrid(float dt) {
+    // The same pairs in the same order as the full comparison: for each unit the later units
+    // near it, by position in the list, with the buckets following every push.
+    auto rebucket = [this](size_t b, const Vec2& p) {
+        const int cell = separationCell(p);
+        if (cell == _sepCellOf[b]) return;
+        std::vector<uint32_t>& from = _sepCells[static_cast<size_t>(_sepCellOf[b])];
+        for (size_t e = 0; e < from.size(); ++e) {
+            if (from[e] == b) {
+                from[e] = from.back();
+                from.pop_back();
+                break;
+            }
+        }
+        _sepCells[static_cast<size_t>(cell)].push_back(static_cast<uint32_t>(b));
+        _sepCellOf[b] = cell;
+    };
+    for (size_t a = 0; a < _standing.size(); ++a) {
+        Unit* first = _units[_standing[a]].get();
+        const Vec2 pA = first->getPosition();
+        const float rA = first->getPhysicsBodyRadius() * 0.9f;
+        const float kA = 1 - first->getPhysicsDamping();
+        const float reach = (rA + _sepMaxR) * 1.001f + 1.0f;
+        const int col0 = separationCell(Vec2(pA.x - reach, _sepMinY)) % _sepCols;
+        const int col1 = separationCell(Vec2(pA.x + reach, _sepMinY)) % _sepCols;
+        int row0 = 0, row1 = 0;
+        if (std::isfinite(_sepCellH)) {
+            const float reachY = reach * (_sepCellH / _sepCellW) * 1.001f + 1.0f;
+            row0 = separationCell(Vec2(_sepMinX, pA.y - reachY)) / _sepCols;
+            row1 = separationCell(Vec2(_sepMinX, pA.y + reachY)) / _sepCols;
+        }
+        _sepCandidates.clear();
+        for (int row = row0; row <= row1; ++row)
+            for (int col = col0; col <= col1; ++col)
+                for (uint32_t b : _sepCells[static_cast<size_t>(row * _sepCols + col)])
+                    if (b > a) _sepCandidates.push_back(b);
+        std::sort(_sepCandidates.begin(), _sepCandidates.end());
+        for (uint32_t b : _sepCandidates) {
             Unit* second = _units[_standing[b]].get();
-            const Vec2 pB = second->getPosition();
-            const float rB = second->getPhysicsBodyRadius() * 0.9f;
-            if (!isInIsometricRadius(pA, pB, rA + rB)) continue;
-            const Vec2 d = pA - pB;
-            // From the same pA each time: the last overlapping pair's push is the one that stays.
-            first->setPosition(pA + d * (2 * dt * kA));
-            second->setPosition(pB - d * (2 * dt * (1 - second->getPhysicsDamping())));
+            pushApart(first, pA, rA, kA, second, dt);
+            rebucket(b, second->getPosition());
         }
     }
 }
@@ -448,12 +603,35 @@ void GameBoard::removeUnit(Unit* unit) {
         _view->removeUnitNode(unit);
         unit->removeFromParentAndCleanup(true);
         eraseFirst(_dyingUnits, unit);
+    } else if (unit->getUnitType() != Unit::kTypeTower &&
+               (contains(_units, unit) || contains(_pendingUnits, unit))) {
+        // Its own death is over (a bullet): it leaves without a score, once no loop runs.
+        if (!contains(_endedUnits, unit)) _endedUnits.push_back(hold);
+        if (_iterationDepth == 0) takeOffEndedUnits();
+    }
+    if (unit->getUnitType() == Unit::kTypeHero) {
+        for (auto it = _heroes.begin(); it != _heroes.end(); ++it) {
+            if (static_cast<Unit*>(it->get()) == unit) {
+                _heroes.erase(it);
+                break;
+            }
+        }
     }
     if (unit->getUnitType() == Unit::kTypeTower) {
         if (eraseFirst(_units, unit)) ++_unitsRemoved;
         sellTower(false, unit);
     }
     setLevelScore(_result.score);
+}
+
+void GameBoard::takeOffEndedUnits() {
+    if (_endedUnits.empty()) return;
+    for (const auto& unit : _endedUnits) {
+        if (eraseFirst(_units, unit.get()) || eraseFirst(_pendingUnits, unit.get())) ++_unitsRemoved;
+        _view->removeUnitNode(unit.get());
+        unit->removeFromParentAndCleanup(true);
+    }
+    _endedUnits.clear();
 }
 
 // --- level loading ---
@@ -630,8 +808,14 @@ void GameBoard::runEvents(const std::string& name) {
 
 // --- units the board makes ---
 
+IntrusivePtr<Unit> GameBoard::loadUnit(const std::string& name) {
+    IntrusivePtr<Unit> unit = ::cocos2d::loadUnit(name);
+    if (unit) unit->setBoard(this);
+    return unit;
+}
+
 IntrusivePtr<Unit> GameBoard::loadNamedUnit(const std::string& name) {
-    IntrusivePtr<Unit> unit = loadUnit(name);
+    IntrusivePtr<Unit> unit = ::cocos2d::loadUnit(name);
     if (!unit) return unit;
     unit->setBoard(this);
     unit->setName(name);
@@ -675,15 +859,233 @@ void GameBoard::sellTower(bool refund, Unit* tower) {
         ++_unitsRemoved;
         _view->removeUnitNode(tower);
         if (refund) {
-            // The sale's refund, rate and statistics come with the card operations.
+            const CardData* card = CardsController::shared().getCard(tower->getName());
+            const float rate = card ? card->getParamFloat("sellrate") : 0.0f;
+            const int amount = static_cast<int>(static_cast<float>(static_cast<unsigned int>(tower->getCost())) * rate);
+            ScoreCounter::shared().addScore(kScoreGears, amount, false);
+            _result.gearsSpent -= amount;
+            Achievements::shared().onEvent("collect_gold", amount);
+            Achievements::shared().onEvent("sell_tower", 1);
+            sendTurretSellEvent(tower);
         }
         saleHook(tower);
     }
+    // The angles the place had are not restored.
     TowerPlaceInfo place;
     place.position = tower->getPosition();
     place.active = true;
     _view->addTowerPlace(place);
     _view->addCard(tower->getName(), -1);
+}
+
+void GameBoard::playFailSound() { _view->playSound(xmlLoader::substituteMacroses("##sound_failcreateunit##"), false); }
+
+void GameBoard::playBuildSound() { _view->playSound("audio/sound/Building.mp3", false); }
+
+IntrusivePtr<Unit> GameBoard::buildTower(const std::string& name, Node* place) {
+    if (!place) return IntrusivePtr<Unit>();
+    const CardData* card = CardsController::shared().getCard(name);
+    const int cost = card ? card->getParamInt("cost") : 0;
+    if (cost > ScoreCounter::shared().getScore(kScoreGears)) {
+        playFailSound();
+        return IntrusivePtr<Unit>();
+    }
+    IntrusivePtr<Unit> tower = loadUnit(name);
+    if (!tower) return tower;
+    // The node is named after the card: the sale finds its rate and the HUD its card by it.
+    tower->setName(name);
+    tower->setPosition(place->getPosition());
+    // The unit's own default health is 1: a file without "health" gets 100.
+    if (!tower->hasHealthProperty() || tower->getHealth() == 0) tower->setHealth(100);
+    tower->setCost(cost);
+    const std::string angles = _view->getTowerPlaceAngles(place);
+    if (!angles.empty()) {
+        std::vector<std::string> parts;
+        split(parts, angles, ',');
+        std::vector<uint32_t> list;
+        for (const std::string& part : parts)
+            list.push_back(static_cast<uint32_t>(std::strtol(part.c_str(), nullptr, 10)));
+        tower->getMover().setAllowAngles(list);
+        tower->getMover().setThreshold(0);
+    }
+    addUnit(tower.get());
+    ScoreCounter::shared().spendScore(kScoreGears, cost, false, "game:buildtower:" + name);
+    _result.gearsSpent += cost;
+    playBuildSound();
+    Achievements::shared().onEvent("spend_gold", cost);
+    Achievements::shared().onEvent("build_tower", 1);
+    towerHook(tower.get(), place);
+    IntrusivePtr<Node> holdPlace(place);
+    _view->removeTowerPlace(place);
+    _view->onUnitCreated(tower.get());
+    sendTurretAtPlaceEvent(tower.get());
+    return tower;
+}
+
+IntrusivePtr<Unit> GameBoard::buildTowerOnSelectedPlace(const std::string& name) {
+    Node* place = _view->getSelectedTowerPlace();
+    if (!place) return IntrusivePtr<Unit>();
+    return buildTower(name, place);
+}
+
+IntrusivePtr<Unit> GameBoard::createUnits(const std::string& name, const Vec2& point, float defaultLifetime, int) {
+    if (name.empty()) return IntrusivePtr<Unit>();
+    const std::string path = unitFilePath(name);
+    if (path.empty()) return IntrusivePtr<Unit>();
+    const CardData* card = CardsController::shared().getCard(name);
+    int cost = 0;
+    int count = 1;
+    float lifetime = defaultLifetime;
+    std::string eventName;
+    if (card) {
+        cost = card->getParamInt("cost");
+        if (cost > ScoreCounter::shared().getScore(kScoreGears)) {
+            playFailSound();
+            return IntrusivePtr<Unit>();
+        }
+        const int level = card->getMaxLevel();
+        const UnitUpgrader& upgrader = UnitUpgrader::shared();
+        const UnitUpgradeInfo* info = level > 0 && upgrader.hasUpgrades(name) ? upgrader.getInfo(name) : nullptr;
+        if (info && static_cast<size_t>(level - 1) < info->cardLevels.size()) {
+            const auto& params = info->cardLevels[static_cast<size_t>(level - 1)];
+            auto it = params.find("unitcount");
+            if (it != params.end()) count = std::atoi(it->second.c_str());
+            it = params.find("lifetime");
+            if (it != params.end()) lifetime = static_cast<float>(std::atoi(it->second.c_str()));
+            it = params.find("eventoncreate");
+            if (it != params.end()) eventName = it->second;
+        }
+    }
+    const UnitInfo::Info& info = UnitInfo::shared().getInfo(name);
+    const bool onRoad = !card || card->target == kCardTargetRoad;
+    IntrusivePtr<Unit> last;
+    for (int i = 0; i < count; ++i) {
+        const Vec2 position = count > 1 ? getRandomPointOnCircle(point, 25) : point;
+        if (onRoad) {
+            bool near = false;
+            for (const TripleRoute& route : _routes) {
+                if (isNearPolyline(position, route.main, 100)) {
+                    near = true;
+                    break;
+                }
+            }
+            if (!near) continue;
+        }
+        xmlLoader::setMacro("unit_position", toStr<Point>(position));
+        IntrusivePtr<Unit> unit = xmlLoader::loadNode<Unit>(path);
+        if (!unit) continue;
+        unit->setBoard(this);
+        unit->setPosition(position);
+        addUnit(unit.get());
+        if (info.unitType == Unit::kTypeDesant) addLifetime(unit.get(), lifetime);
+        if (!eventName.empty()) unit->runEvent(eventName);
+        last = unit;
+    }
+    if (!last) {
+        playFailSound();
+        return last;
+    }
+    playBuildSound();
+    ScoreCounter::shared().spendScore(kScoreGears, cost, false, "game:ability:" + name);
+    Achievements::shared().onEvent("spend_gold", cost);
+    _result.gearsSpent += cost;
+    abilityHook(last.get(), point);
+    _view->onUnitCreated(last.get());
+    return last;
+}
+
+IntrusivePtr<Hero> GameBoard::createHero(const std::string& name, const Vec2& point) {
+    const CardData* card = CardsController::shared().getCard(name);
+    const int cost = card ? card->getParamInt("cost") : 0;
+    if (ScoreCounter::shared().getScore(kScoreGears) < cost) return IntrusivePtr<Hero>();
+    const std::string path = unitFilePath(name);
+    IntrusivePtr<Hero> hero = path.empty() ? IntrusivePtr<Hero>() : xmlLoader::loadNode<Hero>(path);
+    // Paid only once the hero exists: a file that gives none costs nothing.
+    if (!hero) return hero;
+    playBuildSound();
+    ScoreCounter::shared().spendScore(kScoreGears, cost, false, "game:ability:" + name);
+    Achievements::shared().onEvent("spend_gold", cost);
+    _result.gearsSpent += cost;
+    hero->setName(name);
+    hero->setBoard(this);
+    hero->setPosition(point);
+    moveHero(hero.get(), point);
+    hero->onSpawn();
+    addUnit(hero.get());
+    _heroes.push_back(hero);
+    _view->onUnitCreated(hero.get());
+    return hero;
+}
+
+IntrusivePtr<Unit> GameBoard::createUnitOnRoad(const Vec2& point, const std::string& name) {
+    const std::string path = unitFilePath(name);
+    if (path.empty()) return IntrusivePtr<Unit>();
+    const int layer = UnitInfo::shared().getInfo(name).unitLayer;
+    bool found = false;
+    for (const TripleRoute& route : _routes) {
+        if ((layer == Unit::kLayerAny || route.type == layer) && isNearPolyline(point, route.main, 100)) {
+            found = true;
+            break;
+        }
+    }
+    if (!found) return IntrusivePtr<Unit>();
+    IntrusivePtr<Unit> unit = xmlLoader::loadNode<Unit>(path);
+    if (!unit) return unit;
+    unit->setBoard(this);
+    unit->setPosition(point);
+    addUnit(unit.get());
+    bonusItemHook(name, point);
+    return unit;
+}
+
+// --- statistic events ---
+
+void GameBoard::sendTurretEvent(const char* name, Unit* tower) {
+    ParamCollection event;
+    event.set("event", name);
+    event.set("tower", tower->getName());
+    event.set("level", toStr(tower->getLevel()));
+    event.set("mode", levelTypeName(_mode));
+    AdsPlugin::shared().sendStatistic(event);
+}
+
+void GameBoard::sendTurretAtPlaceEvent(Unit* tower) { sendTurretEvent("TurretAtPlace", tower); }
+
+void GameBoard::sendTurretSellEvent(Unit* tower) { sendTurretEvent("TurretSell", tower); }
+
+void GameBoard::sendWaveStartEvent(int wave) {
+    ParamCollection event;
+    event.set("event", "WaveStart");
+    event.set("level", toStr(_level));
+    event.set("mode", levelTypeName(_mode));
+    event.set("waveindex", toStr(wave));
+    AdsPlugin::shared().sendStatistic(event);
+}
+
+void GameBoard::sendLevelFinishedEvent() {
+    const std::string key =
+        "GameBoard_event_levelFinished_flurry" + toStr(_level) + "_mode_" + (_mode == 1 ? "1" : "2");
+    UserData& user = UserData::shared();
+    const bool first = !user.getBool(key, false);
+    const int healths = ScoreCounter::shared().getScore(kScoreHealth);
+    const bool won = healths >= 1;
+    ParamCollection event;
+    event.set("event", won ? "LevelComplete" : "LevelFailed");
+    event.set("level", toStr(_level));
+    event.set("mode", levelTypeName(_mode));
+    event.set("stars", toStr(_result.stars));
+    event.set("health", toStr(healths));
+    event.set("gear", toStr(ScoreCounter::shared().getScore(kScoreGears)));
+    event.set("gametime", toStr(ScoreByTime::shared().getGameTime()));
+    event.set("leveltime", toStr(static_cast<long long>(compat::time64() - _startTime)));
+    AdsPlugin::shared().sendStatistic(event);
+    if (first) {
+        user.setBool(key, true);
+        ParamCollection firstFinish;
+        firstFinish.set("event", "LevelFirstFinish");
+        firstFinish.set("win", toStr(won));
+        AdsPlugin::shared().sendStatistic(firstFinish);
+    }
 }
 
 void GameBoard::addLifetime(Unit* unit, float seconds) { _lifetimes.push_back(UnitLifetime{IntrusivePtr<Unit>(unit), seconds}); }
@@ -707,12 +1109,14 @@ bool GameBoard::hasCreeps(const std::vector<IntrusivePtr<Unit>>& units) {
 
 bool GameBoard::canTarget(Unit* candidate, Unit* attacker) const {
     if (!candidate || !attacker || candidate == attacker) return false;
-    if (candidate->getHealth() <= 0 || candidate->getCurrentStateId() == MachineUnit::kStateEnter) return false;
+    // The tests without side effects, cheapest first; the unit's hook and the angle come last.
     if ((candidate->getUnitLayer() & attacker->getAllowTargets()) == 0) return false;
     if (!checkTargetType(candidate, attacker)) return false;
+    if (candidate->getHealth() <= 0) return false;
     const float reach =
         attacker->getRadius() + attacker->getPhysicsBodyRadius() + candidate->getPhysicsBodyRadius();
     if (!isInIsometricRadius(attacker->getPosition(), candidate->getPosition(), reach)) return false;
+    if (candidate->getCurrentStateId() == MachineUnit::kStateEnter) return false;
     if (!attacker->acceptsTarget(candidate)) return false;
     return checkTargetAngle(attacker, candidate);
 }
@@ -761,6 +1165,17 @@ bool GameBoard::checkTargetSector(Unit* candidate, Unit* attacker) const {
     return attacker->getSectorAngle() >= std::fabs(facing - e);
 }
 
+int GameBoard::wantedTypeBits(Unit* attacker) const {
+    // Every type the attacker may take shares a bit with these.
+    const int wanted = attacker->getTargetTypes();
+    if (wanted != 0) return wanted;
+    switch (attacker->getUnitType()) {
+    case Unit::kTypeCreep: return Unit::kTypeDesant | Unit::kTypeHero;
+    case kUnknownUnitType: return kUnknownUnitType;
+    default: return Unit::kTypeCreep;
+    }
+}
+
 float GameBoard::searchRadius(Unit* attacker) const {
     return attacker->getRadius() + attacker->getPhysicsBodyRadius();
 }
@@ -768,6 +1183,8 @@ float GameBoard::searchRadius(Unit* attacker) const {
 void GameBoard::buildTargetGrid() {
     _gridValid = false;
     const size_t count = _units.size();
+    _typesPresent = 0;
+    for (const auto& unit : _units) _typesPresent |= unit->getUnitType();
     // Below this a plain scan is as quick as the buckets.
     if (count < 48) return;
     _isometricValue = std::fabs(Config::shared().get<float>("isometricValue"));
@@ -806,13 +1223,23 @@ void GameBoard::buildTargetGrid() {
     for (size_t c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
     // Filled in ascending unit order, so each cell lists its units in board order.
     _candidates.assign(_cellStart.begin(), _cellStart.end() - 1);
-    for (size_t i = 0; i < count; ++i) _cellEntries[_candidates[_cellOf[i]]++] = static_cast<uint32_t>(i);
+    _cellPositions.resize(count);
+    _cellEntryTypes.resize(count);
+    _cellTypes.assign(cells, 0);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t slot = static_cast<uint32_t>(_candidates[_cellOf[i]]++);
+        const int type = _units[i]->getUnitType();
+        _cellEntries[slot] = static_cast<uint32_t>(i);
+        _cellPositions[slot] = _units[i]->getPosition();
+        _cellEntryTypes[slot] = type;
+        _cellTypes[_cellOf[i]] |= type;
+    }
     _candidates.clear();
     _maxBodyRadius = maxBody;
     _gridValid = true;
 }
 
-void GameBoard::collectNear(const Vec2& point, float radius) {
+void GameBoard::collectNear(const Vec2& point, float radius, int typeBits) {
     _candidates.clear();
     const size_t count = _units.size();
     // The reach of any unit: every candidate's body radius may add to it.
@@ -835,7 +1262,15 @@ void GameBoard::collectNear(const Vec2& point, float radius) {
     for (int row = row0; row <= row1; ++row) {
         for (int col = col0; col <= col1; ++col) {
             const size_t c = static_cast<size_t>(row * _gridCols + col);
-            for (uint32_t e = _cellStart[c]; e < _cellStart[c + 1]; ++e) _candidates.push_back(_cellEntries[e]);
+            if ((_cellTypes[c] & typeBits) == 0) continue;
+            for (uint32_t e = _cellStart[c]; e < _cellStart[c + 1]; ++e) {
+                // The box around the reach: what lies outside it cannot be within the radius;
+                // a type without the wanted bits cannot be taken.
+                const Vec2& p = _cellPositions[e];
+                if ((_cellEntryTypes[e] & typeBits) != 0 && std::fabs(p.x - point.x) <= reach &&
+                    std::fabs(p.y - point.y) <= reachY)
+                    _candidates.push_back(_cellEntries[e]);
+            }
         }
     }
     // Board order decides which admissible units are chosen.
@@ -860,8 +1295,10 @@ void GameBoard::updateTargets() {
                                              return !canTarget(target.get(), attacker.get());
                                          }),
                           _targetList.end());
-        if (_targetList.size() < max) {
-            collectNear(attacker->getPosition(), searchRadius(attacker.get()));
+        const int wanted = wantedTypeBits(attacker.get());
+        // No unit on the board has a type it could take: nothing to look for.
+        if (_targetList.size() < max && (_typesPresent & wanted) != 0) {
+            collectNear(attacker->getPosition(), searchRadius(attacker.get()), wanted);
             _candidateUnits.clear();
             for (size_t index : _candidates) {
                 Unit* unit = _units[index].get();

@@ -28,6 +28,7 @@ namespace cocos2d {
 
 class AStarGrid;
 class BattleView;
+class Hero;
 class Node;
 class Unit;
 
@@ -56,6 +57,7 @@ public:
     virtual void setHealths(int amount);
     // Runs the unit's skills; true when one of them is active (the unit then skips its frame).
     virtual bool updateUnitSkills(Unit* unit, float dt);
+    virtual void moveHero(Hero* hero, const Vec2& point);
     virtual void announceWave(const WaveGenerator::Wave& wave, float delay);
     virtual void startWave(const WaveGenerator::Wave& wave);
     virtual void onWaveFinished();
@@ -131,6 +133,23 @@ public:
     IntrusivePtr<Unit> createUnitOnRoute(const std::string& name, const std::vector<Vec2>& points);
     // The tower leaves the board; its place and its card go back to the view.
     void sellTower(bool refund, Unit* tower);
+    // A tower card built on a tower place of the view; null when the gears do not cover it.
+    IntrusivePtr<Unit> buildTower(const std::string& name, Node* place);
+    IntrusivePtr<Unit> buildTowerOnSelectedPlace(const std::string& name);
+    // The units of an ability card (or a plain unit) around the point; the last one made, or null.
+    IntrusivePtr<Unit> createUnits(const std::string& name, const Vec2& point, float defaultLifetime, int unused);
+    // Null when the gears do not cover the card or its file gives no hero (nothing is paid then).
+    IntrusivePtr<Hero> createHero(const std::string& name, const Vec2& point);
+    // A unit on the first route of its layer that passes near the point; null when none does.
+    IntrusivePtr<Unit> createUnitOnRoad(const Vec2& point, const std::string& name);
+    // A unit built from its file with its board set.
+    IntrusivePtr<Unit> loadUnit(const std::string& name);
+
+    // --- statistic events ---
+    void sendTurretAtPlaceEvent(Unit* tower);
+    void sendTurretSellEvent(Unit* tower);
+    void sendWaveStartEvent(int wave);
+    void sendLevelFinishedEvent();
 
     // --- targeting ---
     void updateTargets();
@@ -154,6 +173,7 @@ public:
     const std::vector<IntrusivePtr<Unit>>& getUnits() const { return _units; }
     const std::vector<IntrusivePtr<Unit>>& getPendingUnits() const { return _pendingUnits; }
     const std::vector<IntrusivePtr<Unit>>& getDyingUnits() const { return _dyingUnits; }
+    const std::vector<IntrusivePtr<Hero>>& getHeroes() const { return _heroes; }
     const std::list<UnitLifetime>& getLifetimes() const { return _lifetimes; }
     void addLifetime(Unit* unit, float seconds);
     const std::list<DelayedUnit>& getDelayedUnits() const { return _delayedUnits; }
@@ -178,16 +198,32 @@ public:
 
 protected:
     void giveDefaultBonusItems();
+    void playFailSound();
+    void playBuildSound();
+    // The achievement event counted once per level (a flag in the profile remembers it).
+    void countOncePerLevel(const std::string& event);
+    void takeOffEndedUnits();
+    void releaseUnitReferences();
+    void sendTurretEvent(const char* name, Unit* tower);
+    // Separation's push of one pair (A's position read once by the caller).
+    void pushApart(Unit* first, const Vec2& pA, float rA, float kA, Unit* second, float dt);
+    // Buckets over the standing units so that separation compares only pairs that can touch.
+    bool buildSeparationGrid();
+    void separateWithGrid(float dt);
+    int separationCell(const Vec2& p) const;
     // Fills _candidates with the positions in _units of the units that might lie within the
-    // radius of the point, in ascending order.
-    void collectNear(const Vec2& point, float radius);
+    // radius of the point and whose type shares the bits, in ascending order.
+    void collectNear(const Vec2& point, float radius, int typeBits);
     void buildTargetGrid();
     float searchRadius(Unit* attacker) const;
+    // Bits that every type the attacker may take as a target shares.
+    int wantedTypeBits(Unit* attacker) const;
 
     int _iterationDepth = 0;
     std::vector<IntrusivePtr<Unit>> _pendingUnits;
     std::vector<IntrusivePtr<Unit>> _units;
     std::vector<IntrusivePtr<Unit>> _dyingUnits;
+    std::vector<IntrusivePtr<Hero>> _heroes;
     std::vector<TripleRoute> _routes;
     FinishLevelParams _result;
     int _mode = 1;
@@ -222,6 +258,9 @@ protected:
     std::vector<uint32_t> _cellStart;
     std::vector<uint32_t> _cellEntries;
     std::vector<uint32_t> _cellOf;
+    std::vector<Vec2> _cellPositions;
+    std::vector<int> _cellEntryTypes;
+    std::vector<int> _cellTypes;
     float _gridCellSize = 0;
     float _gridMinX = 0;
     float _gridMinY = 0;
@@ -229,7 +268,21 @@ protected:
     int _gridRows = 0;
     bool _gridValid = false;
     float _isometricValue = 0;
+    int _typesPresent = 0;
+    std::vector<std::vector<uint32_t>> _sepCells;
+    std::vector<int> _sepCellOf;
+    std::vector<uint32_t> _sepCandidates;
+    float _sepCellW = 1;
+    float _sepCellH = 1;
+    float _sepMinX = 0;
+    float _sepMinY = 0;
+    float _sepMaxR = 0;
+    int _sepCols = 1;
+    int _sepRows = 1;
     float _maxBodyRadius = 0;
+    // Units whose own death ended (a bullet after its arrival) while the units were iterated:
+    // they leave the unit list at the next removal of the dead.
+    std::vector<IntrusivePtr<Unit>> _endedUnits;
     // Ids of the creeps already paid and counted.
     std::set<int> _killedCreeps;
     size_t _unitsRemoved = 0;

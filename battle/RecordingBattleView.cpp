@@ -25,9 +25,37 @@ void RecordingBattleView::loadLevelMap(int level, const pugi::xml_node&) {
     if (_board) _board->startGame();
 }
 
-void RecordingBattleView::addTowerPlace(const TowerPlaceInfo& place) {
+Node* RecordingBattleView::addTowerPlace(const TowerPlaceInfo& place) {
     _lines.push_back("tower_place " + toStr(place.position) + " " + toStr(place.active) + " " +
                      toStr(place.opponent) + " " + place.towerAngles);
+    IntrusivePtr<Node> node(Node::create());
+    node->setName("towerplace" + toStr(_placeCounter++));
+    node->setPosition(place.position);
+    _placeAngles[node.get()] = place.towerAngles;
+    _places.push_back(node);
+    return node.get();
+}
+
+void RecordingBattleView::removeTowerPlace(Node* place) {
+    _lines.push_back("remove_tower_place " + nameOf(place));
+    if (_selectedPlace == place) _selectedPlace = nullptr;
+    _placeAngles.erase(place);
+    for (auto it = _places.begin(); it != _places.end(); ++it) {
+        if (it->get() == place) {
+            _places.erase(it);
+            break;
+        }
+    }
+}
+
+std::string RecordingBattleView::getTowerPlaceAngles(Node* place) {
+    auto it = _placeAngles.find(place);
+    return it == _placeAngles.end() ? std::string() : it->second;
+}
+
+void RecordingBattleView::prepareRewards(FinishLevelParams result) {
+    _lines.push_back("prepare_rewards stars " + toStr(result.stars) + " waves " + toStr(result.wavesDone));
+    _rewardResults.push_back(result);
 }
 
 void RecordingBattleView::addWaveIcon(const std::vector<Vec2>& lane, int routeType, float delay) {
@@ -78,6 +106,8 @@ int RecordingBattleView::playSound(const std::string& file, bool loop) {
 }
 
 void RecordingBattleView::stopSound(int id) { _lines.push_back("stop_sound " + toStr(id)); }
+
+void RecordingBattleView::stopAllEffects() { _lines.push_back("stop_all_effects"); }
 
 bool RecordingBattleView::contains(const std::string& line) const {
     return std::find(_lines.begin(), _lines.end(), line) != _lines.end();

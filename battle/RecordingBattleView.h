@@ -1,6 +1,7 @@
 #pragma once
 // The battle's view for headless runs: shows nothing and keeps one line per request, in order,
 // so a run can be compared with another.
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,12 +25,16 @@ public:
 
     void loadLevelMap(int level, const pugi::xml_node& root) override;
     Size getMapSize() const override { return _mapSize; }
-    void addTowerPlace(const TowerPlaceInfo& place) override;
+    Node* addTowerPlace(const TowerPlaceInfo& place) override;
+    void removeTowerPlace(Node* place) override;
+    Node* getSelectedTowerPlace() override { return _selectedPlace; }
+    std::string getTowerPlaceAngles(Node* place) override;
     bool hasActiveInterface() const override { return _activeInterface; }
     void addWaveIcon(const std::vector<Vec2>& lane, int routeType, float delay) override;
     void addCard(const std::string& name, int slot) override;
     NodeExt* getEventContext() override;
     void onLevelFinished(const FinishLevelParams& result) override;
+    void prepareRewards(FinishLevelParams result) override;
     void onLevelStarted() override;
     void onUnitCreated(Unit* unit) override;
     void onUnitDied(Unit* unit) override;
@@ -42,6 +47,13 @@ public:
     void removeUnitNode(Node* node) override;
     int playSound(const std::string& file, bool loop) override;
     void stopSound(int id) override;
+    void stopAllEffects() override;
+
+    // The places shown, in order of addition (a removed place leaves the list).
+    const std::vector<IntrusivePtr<Node>>& places() const { return _places; }
+    void setSelectedTowerPlace(Node* place) { _selectedPlace = place; }
+    // The results handed to prepareRewards, in order.
+    const std::vector<FinishLevelParams>& rewardResults() const { return _rewardResults; }
 
     const std::vector<std::string>& lines() const { return _lines; }
     void clear() { _lines.clear(); }
@@ -54,6 +66,11 @@ private:
     Size _mapSize;
     bool _activeInterface = true;
     IntrusivePtr<NodeExt_> _context;
+    std::vector<IntrusivePtr<Node>> _places;
+    std::map<Node*, std::string> _placeAngles;
+    int _placeCounter = 0;
+    Node* _selectedPlace = nullptr;
+    std::vector<FinishLevelParams> _rewardResults;
 };
 
 } // namespace cocos2d

@@ -9,6 +9,8 @@
 #include "base/Application.h"
 #include "battle/BattleView.h"
 #include "battle/GameBoard.h"
+#include "base/Random.h"
+#include "battle/units/Bullet.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/UnitSkill.h"
 #include "battle/units/UnitUpgrader.h"
@@ -433,6 +435,84 @@ void Unit::applySlowdown() {
         _mover.setVelocity(_mover.getDefaultVelocity());
 }
 
+// --- firing ---
+
+void Unit::fire(int shotIndex) {
+    if (RandomHelper::random_real(0.0f, 1.0f) < _criticalProbability) {
+        runEvent("on_shoot_critical");
+        runEventWithNumber("on_shoot_critical_byangle", _facingAngle);
+        if (_board) _board->damageBySector(this, true);
+        return;
+    }
+    auto key = std::make_pair(shotIndex, _facingAngle);
+    auto it = _shotNames.find(key);
+    if (it == _shotNames.end()) {
+        const std::string shot = "on_shoot" + toStr(shotIndex);
+        ShotNames names{shot, shot + "_byangle" + toStr(_facingAngle), "on_shoot_byangle" + toStr(_facingAngle)};
+        it = _shotNames.emplace(key, std::move(names)).first;
+    }
+    // Map nodes stay where they are: the names outlive the lists they run.
+    const ShotNames& names = it->second;
+    runEvent("on_shoot");
+    runEvent(names.numbered);
+    runEvent(names.numberedByAngle);
+    runEvent(names.byAngle);
+    if (!_bullet.empty()) {
+        for (size_t i = 0; i < _targets.size(); ++i) {
+            IntrusivePtr<Unit> target = _targets[i];
+            launchBullet(shotIndex, target.get());
+        }
+    } else if (_damageBySector) {
+        if (_board) _board->damageBySector(this, false);
+    } else {
+        for (size_t i = 0; i < _targets.size(); ++i) {
+            IntrusivePtr<Unit> target = _targets[i];
+            hit(target.get());
+        }
+    }
+}
+
+void Unit::launchBullet(int shotIndex, Unit* target) {
+    const BulletParam* entry = nullptr;
+    auto it = _bulletTable.find(static_cast<float>(_mover.getAngle()));
+    if (it != _bulletTable.end() && !it->second.empty()) {
+        const auto& list = it->second;
+        entry = shotIndex >= 0 && static_cast<size_t>(shotIndex) < list.size() ? &list[shotIndex] : &list.front();
+    }
+    const Vec2 start = getPosition() + (entry ? entry->offset : Vec2());
+    IntrusivePtr<Bullet> bullet = loadBulletNode(_bullet);
+    if (!bullet) {
+        logMessageOnce("bullet file [%s] gives no bullet", _bullet.c_str());
+        return;
+    }
+    bullet->setBoard(_board);
+    bullet->launch(IntrusivePtr<Unit>(this), IntrusivePtr<Unit>(target), start, entry ? entry->rotation : 0.0f);
+    bullet->setUnitType(kTypeSkill);
+    Bullet::copyDamageValues(this, bullet.get());
+    if (_board) _board->addUnit(bullet.get());
+}
+
+void Unit::hit(Unit* target) {
+    if (_damageBySector) {
+        if (_board) _board->damageBySector(this, false);
+        return;
+    }
+    applyDamage(target, 1.0f, this, false);
+    if (_board && _board->getView()) _board->getView()->addShootEffects(this, target, _effectOnShoot);
+}
+
+void Unit::fireAt(Unit* target, const UnitDamageParams& params) {
+    std::vector<IntrusivePtr<Unit>> savedTargets;
+    savedTargets.swap(_targets);
+    const UnitDamageParams savedDamage = _damage;
+    _targets.push_back(IntrusivePtr<Unit>(target));
+    _damage = params;
+    _damage.setOwner(this);
+    fire(0);
+    _targets.swap(savedTargets);
+    _damage = savedDamage;
+}
+
 // --- targets ---
 
 bool Unit::acceptsTarget(Unit*) { return true; }
@@ -442,9 +522,8 @@ void Unit::setTargets(const std::vector<IntrusivePtr<Unit>>& targets) {
     if (!_targets.empty()) {
         MachineUnit::setTarget(_targets.front().get());
     } else {
-        pushEvent(kEventNoTarget);
         _target = nullptr;
-        process();
+        pushAndProcess(kEventNoTarget);
     }
 }
 

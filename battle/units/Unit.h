@@ -66,6 +66,13 @@ public:
     using NodeExt::setProperty;
     bool loadXmlEntity(const std::string& tag, const pugi::xml_node& xml) override;
 
+    // A shot of the machine's shot cycle: bullets, the sector, or direct hits; a share is critical.
+    void fire(int shotIndex) override;
+    // The direct attack of one target (the sector around the unit for a sector shooter).
+    virtual void hit(Unit* target);
+    // One shot at the target as if the unit had those damage values; its own come back after.
+    void fireAt(Unit* target, const UnitDamageParams& params);
+
     virtual bool acceptsTarget(Unit* candidate);
     virtual void setTargets(const std::vector<IntrusivePtr<Unit>>& targets);
     virtual std::vector<IntrusivePtr<Unit>> getTargets() const;
@@ -207,6 +214,7 @@ protected:
     void onEnterEnter() override;
     void onMoveUpdate(float dt) override;
 
+    void launchBullet(int shotIndex, Unit* target);
     // Runs the list "<prefix><angle>"; false when there is none.
     bool runEventWithNumber(const char* prefix, int number);
     void updateIndicatorVisibility();
@@ -268,6 +276,13 @@ protected:
     bool _healthGiven = false;
     int _cardLevel = 0;
     bool _leavingWaitTarget = false;
+    // The shot's event names by shot index and facing angle, made once.
+    struct ShotNames {
+        std::string numbered;
+        std::string numberedByAngle;
+        std::string byAngle;
+    };
+    std::map<std::pair<int, int>, ShotNames> _shotNames;
     // The event names numbered by an angle, made once: turning then allocates nothing.
     std::map<std::pair<const char*, int>, std::string> _numberedNames;
 };
