@@ -724,6 +724,22 @@ TEST_F(WindowTest, FullScreenTakesTheDesktop) {
     EXPECT_EQ(view->getFrameSize().width, mode.w);
     EXPECT_EQ(view->getFrameSize().height, mode.h);
     EXPECT_EQ(platform::state::desktopSize().width, mode.w);
+
+    // What is drawn reaches every corner of the screen, not just the size the window was asked for.
+    Director::getInstance()->setOpenGLView(view);
+    _view = nullptr;
+    view->setDesignResolutionSize(640, 360, ResolutionPolicy::SHOW_ALL);
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(255, 0, 0, 255), 640, 360));
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    ASSERT_EQ(pic.width, mode.w);
+    ASSERT_EQ(pic.height, mode.h);
+    const int points[][2] = {
+        {mode.w / 2, mode.h / 2}, {2, 2}, {mode.w - 3, 2}, {2, mode.h - 3}, {mode.w - 3, mode.h - 3}};
+    for (const auto& c : points)
+        EXPECT_TRUE(near(pic.atFrame(c[0], c[1]), Color3B(255, 0, 0))) << "pixel " << c[0] << "," << c[1];
 }
 
 TEST_F(WindowTest, TitleAndCursorVisibilityReachTheWindow) {

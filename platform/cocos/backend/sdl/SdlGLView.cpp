@@ -71,7 +71,17 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
-    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (fullScreen) {
+        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+        // Without a window manager nobody grows the window to the screen, while SDL already
+        // reports the screen's size: the GL surface would stay at the size asked for here and
+        // everything drawn beyond it would be lost. So the window starts at the screen's size.
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) == 0 && mode.w > 0 && mode.h > 0) {
+            width = mode.w;
+            height = mode.h;
+        }
+    }
     _window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!_window) {
         cocos2d::log("GLView: no window can be opened (%s); running headless", SDL_GetError());
@@ -124,11 +134,16 @@ bool SdlGLView::makeRenderer() {
 }
 
 void SdlGLView::dropRenderer() {
+    // Another view's context may be the one drawing now: it is current again afterwards.
+    SDL_Window* otherWindow = SDL_GL_GetCurrentWindow();
+    SDL_GLContext other = SDL_GL_GetCurrentContext();
+    if (other == static_cast<SDL_GLContext>(_context)) other = nullptr;
     if (_context) SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
     if (_backend && &platform::render::backend() == _backend.get()) platform::render::setBackend(nullptr);
     _backend.reset();
     if (_context) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
     _context = nullptr;
+    if (other && otherWindow) SDL_GL_MakeCurrent(otherWindow, other);
 }
 
 bool SdlGLView::restartRenderer() {
