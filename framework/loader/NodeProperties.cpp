@@ -39,8 +39,17 @@ std::map<std::string, int>& table() {
 
 // The same names for the loader's lookups, without a string made per attribute. The views
 // point at the keys of the ordered table, whose nodes never move.
-std::unordered_map<std::string_view, int>& index() {
-    static std::unordered_map<std::string_view, int> names;
+// Property names are a few letters long: a plain byte hash beats the library's general one.
+struct NameHash {
+    size_t operator()(std::string_view name) const {
+        size_t hash = 2166136261u;
+        for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash;
+    }
+};
+
+std::unordered_map<std::string_view, int, NameHash>& index() {
+    static std::unordered_map<std::string_view, int, NameHash> names;
     return names;
 }
 

@@ -118,13 +118,14 @@ bool startsWith(const std::string& text, const std::string& prefix) { return tex
 
 template <>
 Point strTo<Point>(const std::string& text) {
-    std::string body = text;
-    Point offset;
-    size_t add = body.find("add:");
+    size_t add = text.find("add:");
     if (add != std::string::npos) {
-        offset = strTo<Point>(body.substr(add + 4));
-        body = body.substr(0, add);
+        // The offset first: a random range in it draws before one in the point.
+        const Point offset = strTo<Point>(text.substr(add + 4));
+        return strTo<Point>(text.substr(0, add)) + offset;
     }
+    const std::string& body = text;
+    const Point offset;
 
     Point point;
     if (startsWith(body, "frame:")) {
@@ -134,11 +135,14 @@ Point strTo<Point>(const std::string& text) {
         point.y *= view.height;
         return point + offset;
     }
+    // Every anchor word ends in ':'; most points have none and skip the words.
+    const bool mayHaveAnchor = body.find(':') != std::string::npos;
     for (const Anchor& anchor : kAnchors) {
-        std::string prefix = anchor.prefix;
-        if (startsWith(body, prefix)) {
+        if (!mayHaveAnchor) break;
+        const size_t length = std::strlen(anchor.prefix);
+        if (body.compare(0, length, anchor.prefix) == 0) {
             Size view = viewSize();
-            point = strTo<Point>(body.substr(prefix.size()));
+            point = strTo<Point>(body.substr(length));
             point.x += view.width * anchor.kx;
             point.y += view.height * anchor.ky;
             return point + offset;

@@ -24,14 +24,47 @@ std::deque<NodeExt*>& stack() {
     return entries;
 }
 
+// The attributes the loader itself reads, found in one walk over the element's attributes
+// (each is otherwise a walk with a string compare per attribute). The first of each name counts,
+// as with pugi's own look-up.
+struct KeyAttributes {
+    pugi::xml_attribute type, name, path, templatePath, macroses;
+
+    explicit KeyAttributes(const pugi::xml_node& xml) {
+        for (pugi::xml_attribute at = xml.first_attribute(); at; at = at.next_attribute()) {
+            const char* key = at.name();
+            pugi::xml_attribute* slot = nullptr;
+            switch (key[0]) {
+            case 't':
+                if (std::strcmp(key, "type") == 0) slot = &type;
+                else if (std::strcmp(key, "template") == 0) slot = &templatePath;
+                break;
+            case 'n':
+                if (std::strcmp(key, "name") == 0) slot = &name;
+                break;
+            case 'p':
+                if (std::strcmp(key, "path") == 0) slot = &path;
+                break;
+            case 'm':
+                if (std::strcmp(key, "macroses") == 0) slot = &macroses;
+                break;
+            default:
+                break;
+            }
+            if (slot && !*slot) *slot = at;
+        }
+    }
+};
+
 // The "macroses" attribute goes into the global macro table and off the element.
-void storeMacrosesAttribute(pugi::xml_node xml) {
-    pugi::xml_attribute attribute = xml.attribute("macroses");
+void storeMacrosesAttribute(pugi::xml_node xml, pugi::xml_attribute attribute) {
     if (!attribute) return;
     ParamCollection macros(attribute.as_string());
     xml.remove_attribute(attribute);
     for (const auto& pair : macros) setMacro(pair.first, pair.second);
 }
+
+void storeMacrosesAttribute(pugi::xml_node xml) { storeMacrosesAttribute(xml, xml.attribute("macroses")); }
 
 void storeMacrosesElement(const pugi::xml_node& xml) {
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
@@ -74,7 +107,7 @@ bool canAdopt(Node* parent, Node* node) {
 
 void loadChildNodes(const pugi::xml_node& xml, Node* parent, int level, bool nonScissor) {
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element || std::string(child.name()) != "node") continue;
+        if (child.type() != pugi::node_element || std::strcmp(child.name(), "node") != 0) continue;
         IntrusivePtr<Node> node = findOrCreateChild(child, parent, level);
         if (!node) continue;
         load(child, node, level);
@@ -138,9 +171,10 @@ void load(const std::string& path, Node* node, int level) {
 
 void load(const pugi::xml_node& xml, Node* node, int level) {
     if (!node) return;
+    const KeyAttributes keys(xml);
     // Before this element's own macros exist.
-    const std::string templatePath = substituteMacroses(xml.attribute("template").as_string());
-    storeMacrosesAttribute(xml);
+    const std::string templatePath = substituteMacroses(keys.templatePath.as_string());
+    storeMacrosesAttribute(xml, keys.macroses);
     if (!templatePath.empty()) load(templatePath, node, level + 1);
 
     auto* ext = dynamic_cast<NodeExt*>(node);
@@ -172,11 +206,12 @@ void load(const pugi::xml_node& xml, Node* node, int level) {
 }
 
 IntrusivePtr<Node> findOrCreateChild(const pugi::xml_node& xml, Node* parent, int level) {
-    const std::string type = xml.attribute("type").as_string();
-    const std::string name = xml.attribute("name").as_string();
-    const std::string path = xml.attribute("path").as_string();
-    const std::string templatePath = substituteMacroses(xml.attribute("template").as_string());
-    storeMacrosesAttribute(xml);
+    const KeyAttributes keys(xml);
+    const std::string type = keys.type.as_string();
+    const std::string name = keys.name.as_string();
+    const std::string path = keys.path.as_string();
+    const std::string templatePath = substituteMacroses(keys.templatePath.as_string());
+    storeMacrosesAttribute(xml, keys.macroses);
 
     IntrusivePtr<Node> node;
     if (!path.empty() && parent) node = getNodeByPath(parent, path);
@@ -185,7 +220,7 @@ IntrusivePtr<Node> findOrCreateChild(const pugi::xml_node& xml, Node* parent, in
         // One level down, as the element form builds its template: onLoaded comes once, from
         // the top of the load.
         node = loadNode(templatePath, type, level + 1);
-        pugi::xml_node(xml).remove_attribute("template");
+        pugi::xml_node(xml).remove_attribute(keys.templatePath);
     }
     if (!node) node = Factory::shared().build<Node>(type);
     // A node found by path or name keeps "template": the load that follows applies it once.
