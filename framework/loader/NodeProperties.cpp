@@ -1,5 +1,6 @@
 #include "framework/loader/NodeProperties.h"
 
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -497,7 +498,8 @@ bool setProperty(const NodeKinds& kinds, int id, const std::string& rawValue) {
     if (!kinds.node()) return false;
     // Most values hold no macro: they are used as they stand, without a copy.
     std::string substituted;
-    const bool hasMacro = rawValue.find("##") != std::string::npos;
+    const char* first = static_cast<const char*>(std::memchr(rawValue.data(), '#', rawValue.size()));
+    const bool hasMacro = first && rawValue.find("##", static_cast<size_t>(first - rawValue.data())) != std::string::npos;
     if (hasMacro) substituted = substituteMacroses(rawValue);
     const std::string& value = hasMacro ? substituted : rawValue;
 

@@ -73,9 +73,9 @@ void storeMacrosesElement(const pugi::xml_node& xml) {
     }
 }
 
-void applyAttributes(pugi::xml_node xml, Node* node) {
+void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext) {
     // The node's kinds once for all its attributes.
-    const NodeKinds kinds(node);
+    const NodeKinds kinds(node, ext);
     std::string value;
     for (pugi::xml_attribute attribute = xml.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
@@ -180,17 +180,16 @@ void load(const pugi::xml_node& xml, Node* node, int level) {
     auto* ext = dynamic_cast<NodeExt*>(node);
     if (ext) beginLoading(ext);
 
-    applyAttributes(xml, node);
+    applyAttributes(xml, node, ext);
 
-    auto* menu = dynamic_cast<ScrollMenu*>(node);
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
         const std::string tag = child.name();
         if (tag == "children") {
             loadChildren(child, node, level);
         } else if (tag == "items") {
-            if (menu) loadMenuItems(child, menu, level);
+            if (auto* menu = dynamic_cast<ScrollMenu*>(node)) loadMenuItems(child, menu, level);
         } else if (tag == "children_nonscissor") {
-            if (menu) loadChildrenNonScissor(child, menu, level);
+            if (auto* menu = dynamic_cast<ScrollMenu*>(node)) loadChildrenNonScissor(child, menu, level);
         } else if (tag == "actions") {
             if (ext) ext->loadActions(child);
         } else if (tag == "events") {

@@ -552,3 +552,41 @@ TEST(ActionManagerRules, InstantIsDoneAfterOneStepWhateverItsUpdate) {
     EXPECT_EQ(count, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
 }
+
+// Targets added and dropped between frames are cleared away before the next frame when they
+// outnumber the live ones; the survivors and later targets keep the order of first registration.
+TEST(ActionManagerRules, ManyTargetsDroppedBetweenFramesKeepTheOrderOfTheRest) {
+    Fixture f;
+    std::vector<int> order;
+    std::vector<Node*> kept;
+    auto runNoting = [&order](Node* node, int id) {
+        node->runAction(CallFunc::create([&order, id] { order.push_back(id); }));
+    };
+    for (int round = 0; round < 3; ++round) {
+        std::vector<Node*> dropped;
+        for (int i = 0; i < 40; ++i) {
+            Node* node = Node::create();
+            f.scene->addChild(node);
+            if (i % 10 == 0) {
+                kept.push_back(node);
+                runNoting(node, static_cast<int>(kept.size()));
+            } else {
+                node->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+                dropped.push_back(node);
+            }
+        }
+        for (Node* node : dropped) node->removeFromParent();
+    }
+    // A target whose last action goes while its node dies inside that release.
+    Node* doomed = Node::create();
+    doomed->runAction(RepeatForever::create(RotateBy::create(1, 90)));
+    platform::test::drainPool();   // the manager holds the only reference now
+    doomed->stopAllActions();
+    Node* late = Node::create();
+    f.scene->addChild(late);
+    runNoting(late, 99);
+    f.harness.step();
+    f.harness.step();
+    EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 99}));
+    for (Node* node : kept) EXPECT_EQ(node->getNumberOfRunningActions(), 0);
+}
