@@ -66,6 +66,11 @@ void storeMacrosesAttribute(pugi::xml_node xml, pugi::xml_attribute attribute) {
 
 void storeMacrosesAttribute(pugi::xml_node xml) { storeMacrosesAttribute(xml, xml.attribute("macroses")); }
 
+// The public forms with the element's attributes already found; each keeps `keys` true to the
+// element as it removes attributes, so a child element is walked for them once.
+IntrusivePtr<Node> findOrCreateChildWith(const pugi::xml_node& xml, Node* parent, int level, KeyAttributes& keys);
+void loadWith(const pugi::xml_node& xml, Node* node, int level, KeyAttributes& keys);
+
 void storeMacrosesElement(const pugi::xml_node& xml) {
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
@@ -84,7 +89,7 @@ void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext) {
         if (!setProperty(kinds, getPropertyId(name), value) && kinds.ext()) kinds.ext()->setProperty(name, value);
     }
     // Applied once: the same element object applied again sets nothing.
-    while (pugi::xml_attribute attribute = xml.first_attribute()) xml.remove_attribute(attribute);
+    xml.remove_attributes();
 }
 
 void attachChild(Node* parent, Node* child, bool nonScissor) {
@@ -108,9 +113,10 @@ bool canAdopt(Node* parent, Node* node) {
 void loadChildNodes(const pugi::xml_node& xml, Node* parent, int level, bool nonScissor) {
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element || std::strcmp(child.name(), "node") != 0) continue;
-        IntrusivePtr<Node> node = findOrCreateChild(child, parent, level);
+        KeyAttributes keys(child);
+        IntrusivePtr<Node> node = findOrCreateChildWith(child, parent, level, keys);
         if (!node) continue;
-        load(child, node, level);
+        loadWith(child, node, level, keys);
         // Added after its own description, children included, so equal z keeps document order.
         // A node found elsewhere in the tree stays where it is.
         if (canAdopt(parent, node)) attachChild(parent, node, nonScissor);
@@ -171,10 +177,17 @@ void load(const std::string& path, Node* node, int level) {
 
 void load(const pugi::xml_node& xml, Node* node, int level) {
     if (!node) return;
-    const KeyAttributes keys(xml);
+    KeyAttributes keys(xml);
+    loadWith(xml, node, level, keys);
+}
+
+namespace {
+
+void loadWith(const pugi::xml_node& xml, Node* node, int level, KeyAttributes& keys) {
     // Before this element's own macros exist.
     const std::string templatePath = substituteMacroses(keys.templatePath.as_string());
     storeMacrosesAttribute(xml, keys.macroses);
+    keys.macroses = pugi::xml_attribute();
     if (!templatePath.empty()) load(templatePath, node, level + 1);
 
     auto* ext = dynamic_cast<NodeExt*>(node);
@@ -204,13 +217,13 @@ void load(const pugi::xml_node& xml, Node* node, int level) {
     if (ext) endLoading(ext);
 }
 
-IntrusivePtr<Node> findOrCreateChild(const pugi::xml_node& xml, Node* parent, int level) {
-    const KeyAttributes keys(xml);
+IntrusivePtr<Node> findOrCreateChildWith(const pugi::xml_node& xml, Node* parent, int level, KeyAttributes& keys) {
     const std::string type = keys.type.as_string();
     const std::string name = keys.name.as_string();
     const std::string path = keys.path.as_string();
     const std::string templatePath = substituteMacroses(keys.templatePath.as_string());
     storeMacrosesAttribute(xml, keys.macroses);
+    keys.macroses = pugi::xml_attribute();
 
     IntrusivePtr<Node> node;
     if (!path.empty() && parent) node = getNodeByPath(parent, path);
@@ -220,10 +233,18 @@ IntrusivePtr<Node> findOrCreateChild(const pugi::xml_node& xml, Node* parent, in
         // the top of the load.
         node = loadNode(templatePath, type, level + 1);
         pugi::xml_node(xml).remove_attribute(keys.templatePath);
+        keys.templatePath = pugi::xml_attribute();
     }
     if (!node) node = Factory::shared().build<Node>(type);
     // A node found by path or name keeps "template": the load that follows applies it once.
     return node;
+}
+
+} // namespace
+
+IntrusivePtr<Node> findOrCreateChild(const pugi::xml_node& xml, Node* parent, int level) {
+    KeyAttributes keys(xml);
+    return findOrCreateChildWith(xml, parent, level, keys);
 }
 
 void loadChildren(const pugi::xml_node& xml, Node* parent, int level) {
