@@ -84,9 +84,10 @@ void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext) {
     std::string value;
     for (pugi::xml_attribute attribute = xml.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
-        if (std::strcmp(name, "template") == 0) continue;
+        const int id = getPropertyId(name);
+        if (id == kPropertyTemplate) continue;
         value.assign(attribute.value());
-        if (!setProperty(kinds, getPropertyId(name), value) && kinds.ext()) kinds.ext()->setProperty(name, value);
+        if (!setProperty(kinds, id, value) && kinds.ext()) kinds.ext()->setProperty(name, value);
     }
     // Applied once: the same element object applied again sets nothing.
     xml.remove_attributes();
