@@ -20,8 +20,6 @@ ActionManager::TargetEntry* ActionManager::find(const Node* target) const {
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
     PLATFORM_ASSERT_MAIN_THREAD("ActionManager::addAction");
     if (!action || !target) return;
-    // Never under a walk: a pass and the removal loops hold indexes into the lists.
-    if (!_inPass && _releasing == 0 && _droppedTargets > 0 && _droppedTargets * 2 > _targets.size()) compact();
     TargetEntry* entry = find(target);
     if (!entry) {
         auto fresh = std::make_unique<TargetEntry>();
@@ -52,9 +50,7 @@ void ActionManager::removeEntry(TargetEntry* t, Entry& e) {
     e.removed = true;
     --t->live;
     _needsCompaction = true;
-    ++_releasing;
     e.action->release();
-    --_releasing;
 }
 
 bool ActionManager::removeFromTarget(Action* action, TargetEntry* t) {
@@ -72,10 +68,7 @@ void ActionManager::dropTargetIfEmpty(TargetEntry* t) {
     t->removed = true;
     _needsCompaction = true;
     _index.erase(t->target);
-    ++_droppedTargets;
-    ++_releasing;
     t->target->release();   // may delete the node
-    --_releasing;
 }
 
 void ActionManager::removeAllActions() {
@@ -166,7 +159,6 @@ bool ActionManager::isTargetPaused(Node* target) const {
 
 void ActionManager::compact() {
     _needsCompaction = false;
-    _droppedTargets = 0;
     for (auto& t : _targets)
         t->actions.erase(std::remove_if(t->actions.begin(), t->actions.end(), [](const auto& e) { return e->removed; }),
                          t->actions.end());

@@ -60,10 +60,6 @@ private:
     uint64_t _pass = 1;
     bool _needsCompaction = false;
     bool _inPass = false;
-    // Targets dropped since the last compaction. Outside a pass the list is compacted once they
-    // outnumber the live ones, so adding and removing between frames keeps no growing garbage.
-    size_t _droppedTargets = 0;
-    int _releasing = 0;   // inside a release that may run destructors calling back in
 };
 
 } // namespace cocos2d
