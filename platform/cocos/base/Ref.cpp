@@ -48,9 +48,9 @@ void AutoreleasePool::clear() {
     _clearing = true;
     // Objects released here may autorelease others (destructors); drain until empty.
     while (!_objects.empty()) {
-        _releasing.swap(_objects);
-        for (Ref* obj : _releasing) obj->release();
-        _releasing.clear();
+        std::vector<Ref*> batch;
+        batch.swap(_objects);
+        for (Ref* obj : batch) obj->release();
     }
     _clearing = false;
 }

@@ -44,8 +44,6 @@ public:
 
 private:
     std::vector<Ref*> _objects;
-    // The batch being released; both buffers keep their room, so a frame's clear allocates nothing.
-    std::vector<Ref*> _releasing;
     bool _clearing = false;
     bool _isManagerPool = false;
     friend class PoolManager;
