@@ -1,5 +1,6 @@
 #include "framework/loader/NodeProperties.h"
 
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <unordered_map>
@@ -39,8 +40,17 @@ std::map<std::string, int>& table() {
 
 // The same names for the loader's lookups, without a string made per attribute. The views
 // point at the keys of the ordered table, whose nodes never move.
-std::unordered_map<std::string_view, int>& index() {
-    static std::unordered_map<std::string_view, int> names;
+// Property names are a few letters long: a plain byte hash beats the library's general one.
+struct NameHash {
+    size_t operator()(std::string_view name) const {
+        size_t hash = 2166136261u;
+        for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        return hash;
+    }
+};
+
+std::unordered_map<std::string_view, int, NameHash>& index() {
+    static std::unordered_map<std::string_view, int, NameHash> names;
     return names;
 }
 
@@ -488,7 +498,8 @@ bool setProperty(const NodeKinds& kinds, int id, const std::string& rawValue) {
     if (!kinds.node()) return false;
     // Most values hold no macro: they are used as they stand, without a copy.
     std::string substituted;
-    const bool hasMacro = rawValue.find("##") != std::string::npos;
+    const char* first = static_cast<const char*>(std::memchr(rawValue.data(), '#', rawValue.size()));
+    const bool hasMacro = first && rawValue.find("##", static_cast<size_t>(first - rawValue.data())) != std::string::npos;
     if (hasMacro) substituted = substituteMacroses(rawValue);
     const std::string& value = hasMacro ? substituted : rawValue;
 

@@ -91,6 +91,8 @@ enum PropertyId : int {
 class NodeKinds {
 public:
     explicit NodeKinds(cocos2d::Node* node);
+    // For a caller that has already asked whether the node is a NodeExt.
+    NodeKinds(cocos2d::Node* node, cocos2d::NodeExt* ext) : _node(node), _ext(ext) {}
 
     cocos2d::Node* node() const { return _node; }
     cocos2d::NodeExt* ext() const { return _ext; }

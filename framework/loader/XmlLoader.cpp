@@ -79,14 +79,52 @@ public:
     bool tooDeep() const { return g_nesting > kMaxNesting; }
 };
 
+// The attributes the loader itself reads, found in one walk over the element's attributes
+// (each is otherwise a walk with a string compare per attribute). The first of each name counts,
+// as with pugi's own look-up.
+struct KeyAttributes {
+    pugi::xml_attribute type, name, path, templatePath, macroses;
+
+    explicit KeyAttributes(const pugi::xml_node& xml) {
+        for (pugi::xml_attribute at = xml.first_attribute(); at; at = at.next_attribute()) {
+            const char* key = at.name();
+            pugi::xml_attribute* slot = nullptr;
+            switch (key[0]) {
+            case 't':
+                if (std::strcmp(key, "type") == 0) slot = &type;
+                else if (std::strcmp(key, "template") == 0) slot = &templatePath;
+                break;
+            case 'n':
+                if (std::strcmp(key, "name") == 0) slot = &name;
+                break;
+            case 'p':
+                if (std::strcmp(key, "path") == 0) slot = &path;
+                break;
+            case 'm':
+                if (std::strcmp(key, "macroses") == 0) slot = &macroses;
+                break;
+            default:
+                break;
+            }
+            if (slot && !*slot) *slot = at;
+        }
+    }
+};
+
 // The "macroses" attribute goes into the global macro table and off the element.
-void storeMacrosesAttribute(pugi::xml_node xml) {
-    pugi::xml_attribute attribute = xml.attribute("macroses");
+void storeMacrosesAttribute(pugi::xml_node xml, pugi::xml_attribute attribute) {
     if (!attribute) return;
     ParamCollection macros(attribute.as_string());
     xml.remove_attribute(attribute);
     for (const auto& pair : macros) setMacro(pair.first, pair.second);
 }
+
+void storeMacrosesAttribute(pugi::xml_node xml) { storeMacrosesAttribute(xml, xml.attribute("macroses")); }
+
+// The public forms with the element's attributes already found; each keeps `keys` true to the
+// element as it removes attributes, so a child element is walked for them once.
+IntrusivePtr<Node> findOrCreateChildWith(const pugi::xml_node& xml, Node* parent, int level, KeyAttributes& keys);
+void loadWith(const pugi::xml_node& xml, Node* node, int level, KeyAttributes& keys);
 
 void storeMacrosesElement(const pugi::xml_node& xml) {
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
@@ -95,18 +133,19 @@ void storeMacrosesElement(const pugi::xml_node& xml) {
     }
 }
 
-void applyAttributes(pugi::xml_node xml, Node* node) {
+void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext) {
     // The node's kinds once for all its attributes.
-    const NodeKinds kinds(node);
+    const NodeKinds kinds(node, ext);
     std::string value;
     for (pugi::xml_attribute attribute = xml.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         const char* name = attribute.name();
-        if (std::strcmp(name, "template") == 0) continue;
+        const int id = getPropertyId(name);
+        if (id == kPropertyTemplate) continue;
         value.assign(attribute.value());
-        if (!setProperty(kinds, getPropertyId(name), value) && kinds.ext()) kinds.ext()->setProperty(name, value);
+        if (!setProperty(kinds, id, value) && kinds.ext()) kinds.ext()->setProperty(name, value);
     }
     // Applied once: the same element object applied again sets nothing.
-    while (pugi::xml_attribute attribute = xml.first_attribute()) xml.remove_attribute(attribute);
+    xml.remove_attributes();
 }
 
 void attachChild(Node* parent, Node* child, bool nonScissor) {
@@ -129,14 +168,15 @@ bool canAdopt(Node* parent, Node* node) {
 
 void loadChildNodes(const pugi::xml_node& xml, Node* parent, int level, bool nonScissor) {
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element || std::string(child.name()) != "node") continue;
+        if (child.type() != pugi::node_element || std::strcmp(child.name(), "node") != 0) continue;
         if (g_nesting >= kMaxNesting) {
             logMessageOnce("xml nodes nest deeper than %d, skipped. path=[%s]", kMaxNesting, documentPath(xml).c_str());
             return;
         }
-        IntrusivePtr<Node> node = findOrCreateChild(child, parent, level);
+        KeyAttributes keys(child);
+        IntrusivePtr<Node> node = findOrCreateChildWith(child, parent, level, keys);
         if (!node) continue;
-        load(child, node, level);
+        loadWith(child, node, level, keys);
         // Added after its own description, children included, so equal z keeps document order.
         // A node found elsewhere in the tree stays where it is.
         if (canAdopt(parent, node)) attachChild(parent, node, nonScissor);
@@ -201,30 +241,37 @@ void load(const std::string& path, Node* node, int level) {
 
 void load(const pugi::xml_node& xml, Node* node, int level) {
     if (!node) return;
+    KeyAttributes keys(xml);
+    loadWith(xml, node, level, keys);
+}
+
+namespace {
+
+void loadWith(const pugi::xml_node& xml, Node* node, int level, KeyAttributes& keys) {
     NestingLevel nesting;
     if (nesting.tooDeep()) {
         logMessageOnce("xml nodes nest deeper than %d, skipped. path=[%s]", kMaxNesting, documentPath(xml).c_str());
         return;
     }
     // Before this element's own macros exist.
-    const std::string templatePath = substituteMacroses(xml.attribute("template").as_string());
-    storeMacrosesAttribute(xml);
+    const std::string templatePath = substituteMacroses(keys.templatePath.as_string());
+    storeMacrosesAttribute(xml, keys.macroses);
+    keys.macroses = pugi::xml_attribute();
     if (!templatePath.empty()) load(templatePath, node, level + 1);
 
     auto* ext = dynamic_cast<NodeExt*>(node);
     if (ext) beginLoading(ext);
 
-    applyAttributes(xml, node);
+    applyAttributes(xml, node, ext);
 
-    auto* menu = dynamic_cast<ScrollMenu*>(node);
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
         const std::string tag = child.name();
         if (tag == "children") {
             loadChildren(child, node, level);
         } else if (tag == "items") {
-            if (menu) loadMenuItems(child, menu, level);
+            if (auto* menu = dynamic_cast<ScrollMenu*>(node)) loadMenuItems(child, menu, level);
         } else if (tag == "children_nonscissor") {
-            if (menu) loadChildrenNonScissor(child, menu, level);
+            if (auto* menu = dynamic_cast<ScrollMenu*>(node)) loadChildrenNonScissor(child, menu, level);
         } else if (tag == "actions") {
             if (ext) ext->loadActions(child);
         } else if (tag == "events") {
@@ -239,12 +286,13 @@ void load(const pugi::xml_node& xml, Node* node, int level) {
     if (ext) endLoading(ext);
 }
 
-IntrusivePtr<Node> findOrCreateChild(const pugi::xml_node& xml, Node* parent, int level) {
-    const std::string type = xml.attribute("type").as_string();
-    const std::string name = xml.attribute("name").as_string();
-    const std::string path = xml.attribute("path").as_string();
-    const std::string templatePath = substituteMacroses(xml.attribute("template").as_string());
-    storeMacrosesAttribute(xml);
+IntrusivePtr<Node> findOrCreateChildWith(const pugi::xml_node& xml, Node* parent, int level, KeyAttributes& keys) {
+    const std::string type = keys.type.as_string();
+    const std::string name = keys.name.as_string();
+    const std::string path = keys.path.as_string();
+    const std::string templatePath = substituteMacroses(keys.templatePath.as_string());
+    storeMacrosesAttribute(xml, keys.macroses);
+    keys.macroses = pugi::xml_attribute();
 
     IntrusivePtr<Node> node;
     if (!path.empty() && parent) node = getNodeByPath(parent, path);
@@ -253,11 +301,19 @@ IntrusivePtr<Node> findOrCreateChild(const pugi::xml_node& xml, Node* parent, in
         // One level down, as the element form builds its template: onLoaded comes once, from
         // the top of the load.
         node = loadNode(templatePath, type, level + 1);
-        pugi::xml_node(xml).remove_attribute("template");
+        pugi::xml_node(xml).remove_attribute(keys.templatePath);
+        keys.templatePath = pugi::xml_attribute();
     }
     if (!node) node = Factory::shared().build<Node>(type);
     // A node found by path or name keeps "template": the load that follows applies it once.
     return node;
+}
+
+} // namespace
+
+IntrusivePtr<Node> findOrCreateChild(const pugi::xml_node& xml, Node* parent, int level) {
+    KeyAttributes keys(xml);
+    return findOrCreateChildWith(xml, parent, level, keys);
 }
 
 void loadChildren(const pugi::xml_node& xml, Node* parent, int level) {

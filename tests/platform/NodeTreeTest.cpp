@@ -102,6 +102,54 @@ TEST(NodeTree, NamesTagsAndRefusedAdds) {
     EXPECT_TRUE(platform::Log::contains("already has a parent"));
 }
 
+// Long child lists answer name look-ups from an index: every change to names, z orders and
+// membership must show in the answer, which is always the first match in child order.
+TEST(NodeTree, NameLookUpOnALongChildListFollowsEveryChange) {
+    platform::test::Harness h;
+    auto* parent = Node::create();
+    std::vector<Node*> kids;
+    for (int i = 0; i < 80; ++i) {
+        kids.push_back(named("n" + std::to_string(i % 20)));
+        parent->addChild(kids.back(), (i * 7) % 5);
+    }
+    auto scan = [parent](const std::string& name) -> Node* {
+        for (Node* child : parent->getChildren())
+            if (child->getName() == name) return child;
+        return nullptr;
+    };
+    auto agree = [&](const char* step) {
+        for (int i = 0; i < 22; ++i) {
+            const std::string name = "n" + std::to_string(i);
+            Node* expected = scan(name);
+            Node* extra = Node::create();   // leaves the list unsorted for the look-up
+            parent->addChild(extra);
+            parent->removeChild(extra);
+            EXPECT_EQ(parent->getChildByName(name), expected) << step << " " << name;
+        }
+    };
+    agree("built");
+    kids[3]->setName("n21");
+    kids[23]->setName("n3");
+    agree("renamed");
+    parent->removeChild(kids[5]);
+    kids[25]->setLocalZOrder(-1);
+    agree("removed and reordered");
+    parent->addChild(kids[5], -2);
+    parent->addChild(named("n7"), -3, "n8");   // named by the add itself
+    agree("added again");
+    Node* moved = kids[40];
+    moved->retain();
+    moved->removeFromParent();
+    moved->setName("n0");   // renamed while away: the old parent no longer finds it
+    EXPECT_NE(parent->getChildByName("n0"), moved);
+    parent->addChild(moved, -9);
+    EXPECT_EQ(parent->getChildByName("n0"), moved);
+    moved->release();
+    agree("moved");
+    parent->removeAllChildren();
+    EXPECT_EQ(parent->getChildByName("n1"), nullptr);
+}
+
 // An ancestor as a child would close a cycle on which getScene and every walk loop for ever.
 TEST(NodeTreeDeathTest, AnAncestorIsRefusedAsAChild) {
     platform::test::Harness h;

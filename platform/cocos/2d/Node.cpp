@@ -103,6 +103,7 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     if (setTag) child->setTag(tag);
     else child->setName(name);
     child->setParent(this);
+    if (_childrenByName) indexChildName(child);
 
     if (_running) {
         child->onEnter();
@@ -131,8 +132,50 @@ Node* Node::getChildByTag(int tag) const {
     return firstInChildOrder(_children, !_reorderChildDirty, [tag](Node* c) { return c->_tag == tag; });
 }
 
+// Lists shorter than this are searched in place.
+static constexpr size_t kNameIndexFrom = 32;
+
+void Node::indexChildName(Node* child) const { _childrenByName->emplace(child->_name, child); }
+
+void Node::unindexChildName(Node* child, const std::string& name) const {
+    auto range = _childrenByName->equal_range(name);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second != child) continue;
+        _childrenByName->erase(it);
+        return;
+    }
+}
+
+void Node::setName(const std::string& name) {
+    if (_parent && _parent->_childrenByName) {
+        _parent->unindexChildName(this, _name);
+        _name = name;
+        _parent->indexChildName(this);
+        return;
+    }
+    _name = name;
+}
+
 Node* Node::getChildByName(const std::string& name) const {
-    return firstInChildOrder(_children, !_reorderChildDirty, [&name](Node* c) { return c->_name == name; });
+    // The index counts every child once; a list changed behind its back is indexed again.
+    if (_childrenByName && _childrenByName->size() != static_cast<size_t>(_children.size())) _childrenByName.reset();
+    if (!_childrenByName && static_cast<size_t>(_children.size()) >= kNameIndexFrom) {
+        _childrenByName = std::make_unique<std::unordered_multimap<std::string, Node*>>();
+        _childrenByName->reserve(static_cast<size_t>(_children.size()));
+        for (Node* child : _children) indexChildName(child);
+    }
+    if (!_childrenByName)
+        return firstInChildOrder(_children, !_reorderChildDirty, [&name](Node* c) { return c->_name == name; });
+    // Child order is z order, then arrival: the earliest of the matches comes first.
+    Node* best = nullptr;
+    auto range = _childrenByName->equal_range(name);
+    for (auto it = range.first; it != range.second; ++it) {
+        Node* child = it->second;
+        if (!best || child->_localZOrder < best->_localZOrder ||
+            (child->_localZOrder == best->_localZOrder && child->_orderOfArrival < best->_orderOfArrival))
+            best = child;
+    }
+    return best;
 }
 
 Vector<Node*>& Node::getChildren() {
@@ -181,7 +224,10 @@ void Node::detachChild(Node* child, ssize_t, bool doCleanup) {
     if (doCleanup) child->cleanup();
     child->setParent(nullptr);
     ssize_t index = _children.getIndex(child);   // callbacks may have changed the list
-    if (index >= 0) _children.erase(index);
+    if (index >= 0) {
+        if (_childrenByName) unindexChildName(child, child->_name);
+        _children.erase(index);
+    }
     ++s_sceneGraphVersion;
     child->release();
 }

@@ -1,7 +1,9 @@
 #pragma once
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "base/Macros.h"
 #include "base/Ref.h"
@@ -74,7 +76,7 @@ public:
     static uint64_t sceneGraphVersion() { return s_sceneGraphVersion; }
     virtual void setTag(int tag) { _tag = tag; }
     virtual int getTag() const { return _tag; }
-    virtual void setName(const std::string& name) { _name = name; }
+    virtual void setName(const std::string& name);
     virtual const std::string& getName() const { return _name; }
     virtual void setUserData(void* userData) { _userData = userData; }
     virtual void* getUserData() { return _userData; }
@@ -240,6 +242,8 @@ protected:
     void detachChild(Node* child, ssize_t index, bool doCleanup);
     void markTransformDirty() { _transformDirty = _inverseDirty = true; }
     void sortIfDirty() const;
+    void indexChildName(Node* child) const;
+    void unindexChildName(Node* child, const std::string& name) const;
 
     Node* _parent = nullptr;
     mutable Vector<Node*> _children;
@@ -249,6 +253,9 @@ protected:
     unsigned long _orderOfArrival = 0;
     int _tag = INVALID_TAG;
     std::string _name;
+    // Children by name, made once a lookup meets a long child list and kept up to date from then
+    // on: a loader filling one parent with thousands of named children asks for each name.
+    mutable std::unique_ptr<std::unordered_multimap<std::string, Node*>> _childrenByName;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
 
