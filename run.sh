@@ -7,5 +7,8 @@ tools/deps.sh
 cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-release -j "$(nproc)"
 mkdir -p run
+# The duel's match server, when the configured one is on this machine and not yet running.
+server_pid=$(python3 tools/matchserver/start_if_local.py Resources/ini/config.xml run || true)
+if [ -n "$server_pid" ]; then trap 'kill "$server_pid" 2>/dev/null || true' EXIT; fi
 cd run
-exec ../build-release/towerdefence "$@"
+../build-release/towerdefence "$@"

@@ -13,3 +13,5 @@ export PLATFORM_BACKEND=headless
 export ASAN_OPTIONS=detect_leaks=1
 export UBSAN_OPTIONS=print_stacktrace=1
 ctest --test-dir "$build" --output-on-failure -j "$(nproc)"
+python3 -m unittest discover -s tools/matchserver -p 'test_*.py'
+

@@ -1,15 +1,47 @@
 #include "cards/UICard.h"
 
+#include "base/Touch.h"
+#include "cards/CardsController.h"
+
 namespace cocos2d {
 
 IntrusivePtr<UICard> UICard::create() { return make<UICard>(); }
 
-void UICard::setEnabled(bool enabled, bool runEvents) {
-    if (enabled == _enabled) return;
-    _enabled = enabled;
-    if (runEvents) runEvent(enabled ? "enabled" : "disabled");
+UICard::~UICard() {
+    observerTap.remove(static_cast<int>(_ID));
+    observerDropBegan.remove(static_cast<int>(_ID));
+    observerDropMoved.remove(static_cast<int>(_ID));
+    observerDropEnded.remove(static_cast<int>(_ID));
 }
 
-bool UICard::isEnabled() const { return _enabled; }
+bool UICard::init() {
+    if (!DraggableItem::init()) return false;
+    // The item's own lists have run by the time these are told; the catalogue's lists follow.
+    const int key = static_cast<int>(_ID);
+    observerTap.add(key, [this](DraggableItem*) { CardsController::shared().observerCardTap.pushevent(this); });
+    observerDropBegan.add(key, [this](DraggableItem*, Vec2 location) {
+        CardsController::shared().observerCardDragBegan.pushevent(this, location);
+    });
+    observerDropMoved.add(key, [this](DraggableItem*, Vec2 location) {
+        CardsController::shared().observerCardDragMoved.pushevent(this, location);
+    });
+    observerDropEnded.add(key, [this](DraggableItem*, Vec2 location) {
+        CardsController::shared().observerCardDragEnded.pushevent(this, location);
+    });
+    return true;
+}
+
+void UICard::setEnabled(bool enabled, bool runEvents) { setTouchEnabled(enabled, runEvents); }
+
+bool UICard::onPress(Touch* touch) {
+    if (getDragState() != Idle) return false;
+    return DraggableItem::onPress(touch);
+}
+
+void UICard::showOrHide(bool show) { runEvent(show ? "show" : "hide"); }
+
+void UICard::showNewMark() { runEvent("new_visible"); }
+
+void UICard::playFireworks() { runEvent("fireworks"); }
 
 } // namespace cocos2d

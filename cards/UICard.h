@@ -1,36 +1,44 @@
 #pragma once
-// The on-screen card ("uicard"): a menu item showing one catalogue card at one level. This is
-// what the catalogue's widget factory needs of it; touches, drags and their event lists come
-// with the card screens.
+// The on-screen card ("uicard"): a draggable menu item showing one catalogue card at one level.
+// Taps and drags run the card's own event lists and go on to the catalogue's observer lists, so
+// the battle screen and the deck screens hear of every card. A card held by one finger refuses
+// a second one.
 #include <string>
 
 #include "framework/services/IntrusivePtr.h"
-#include "framework/widgets/znMenuItem.h"
+#include "framework/widgets/DraggableItem.h"
 
 namespace cocos2d {
 
 class CardData;
 
-class UICard : public znMenuItem {
+class UICard : public DraggableItem {
 public:
     static IntrusivePtr<UICard> create();
 
-    using znMenuItem::setEnabled;
-    // runEvents: whether the "enabled" or "disabled" list runs with the change.
+    UICard() = default;
+    ~UICard() override;
+    bool init() override;
+
+    using DraggableItem::setEnabled;
+    // Applied at the card's next action step; runEvents: whether "enabled" or "disabled" runs.
     virtual void setEnabled(bool enabled, bool runEvents);
-    bool isEnabled() const override;
-    virtual void setDraggable(bool draggable) { _draggable = draggable; }
-    virtual bool isDraggable() const { return _draggable; }
     virtual int getLevel() const { return _level; }
     virtual void setLevel(int level) { _level = level; }
+
+    // "show" or "hide".
+    void showOrHide(bool show);
+    void showNewMark();
+    void playFireworks();
 
     // Not owned: catalogue records live as long as the process.
     CardData* card = nullptr;
 
+protected:
+    bool onPress(Touch* touch) override;
+
 private:
     int _level = 0;
-    bool _enabled = false;
-    bool _draggable = true;
 };
 
 } // namespace cocos2d

@@ -5,9 +5,12 @@
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
+#include "cards/CardsStack.h"
+#include "cards/DailyRewardNotificationLayer.h"
 #include "cards/RewardCard.h"
 #include "cards/RewardScore.h"
 #include "cards/UICard.h"
+#include "cards/UICardInfo.h"
 #include "framework/events/EventAction.h"
 #include "framework/events/EventCreateNode.h"
 #include "framework/events/EventCutscene.h"
@@ -68,6 +71,9 @@ Factory::Factory() {
     registerType<EventCreateNode>("createnode");
     registerType<EventCutscene>("cutscene");
     registerType<EventSpineAnimate>("spineAnimate");
+    registerType<UICardInfo>("uicardinfo");
+    registerType<CardsStack>("cardstack");
+    registerType<DailyRewardNotificationLayer>("freereward_notificationlayer");
 }
 
 void Factory::registerBuilder(const std::string& name, const IntrusivePtr<IObject>& builder) {

@@ -2,6 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <cstdlib>
+#include <set>
+#include <vector>
+
 #include "base/FileUtils.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/ParamCollection.h"
@@ -17,7 +21,16 @@ const int kMaxReplacements = 100000;
 struct Expansion {
     int replacements = 0;
     bool cutOff = false;
+    std::vector<std::string> literals;   // values put back as they stand once expansion is over
 };
+
+std::set<std::string>& literalNames() {
+    static std::set<std::string> names;
+    return names;
+}
+
+// Stands for a literal value while macros expand; holds no "#", so it never forms a macro.
+const char kLiteralMark = '\x01';
 
 std::string expand(const std::string& text, int depth, Expansion& state) {
     std::string result = text;
@@ -32,6 +45,12 @@ std::string expand(const std::string& text, int depth, Expansion& state) {
         }
         std::string name = result.substr(open + 2, close - open - 2);
         auto it = macroses().find(name);
+        if (it != macroses().end() && literalNames().count(name)) {
+            state.literals.push_back(it->second);
+            std::string token = kLiteralMark + std::to_string(state.literals.size() - 1) + kLiteralMark;
+            result.replace(open, close + 2 - open, token);
+            continue;
+        }
         std::string replacement = expand(it != macroses().end() ? it->second : name, depth + 1, state);
         result.replace(open, close + 2 - open, replacement);
     }
@@ -45,14 +64,39 @@ std::map<std::string, std::string>& macroses() {
     return table;
 }
 
-void setMacro(const std::string& name, const std::string& text) { macroses()[name] = text; }
+void setMacro(const std::string& name, const std::string& text) {
+    macroses()[name] = text;
+    literalNames().erase(name);
+}
 
-void removeMacro(const std::string& name) { macroses().erase(name); }
+void setMacroLiteral(const std::string& name, const std::string& text) {
+    macroses()[name] = text;
+    literalNames().insert(name);
+}
+
+void removeMacro(const std::string& name) {
+    macroses().erase(name);
+    literalNames().erase(name);
+}
 
 std::string substituteMacroses(const std::string& text) {
     if (text.find("##") == std::string::npos) return text;
     Expansion state;
     std::string result = expand(text, 0, state);
+    if (!state.literals.empty()) {
+        std::string resolved;
+        for (size_t i = 0; i < result.size(); ++i) {
+            size_t end = result[i] == kLiteralMark ? result.find(kLiteralMark, i + 1) : std::string::npos;
+            if (end == std::string::npos) {
+                resolved += result[i];
+                continue;
+            }
+            size_t index = std::strtoul(result.c_str() + i + 1, nullptr, 10);
+            if (index < state.literals.size()) resolved += state.literals[index];
+            i = end;
+        }
+        result = std::move(resolved);
+    }
     if (state.cutOff) cocos2d::logMessageOnce("macro expansion does not end, left unexpanded. text=[%s]", text.c_str());
     return result;
 }

@@ -17,6 +17,8 @@ namespace xmlLoader {
 std::map<std::string, std::string>& macroses();
 
 void setMacro(const std::string& name, const std::string& text);
+// A value inserted as it stands: "##" inside it is text, never another macro (texts from players).
+void setMacroLiteral(const std::string& name, const std::string& text);
 void removeMacro(const std::string& name);
 // Expands every macro, recursively. A macro that refers back to itself is cut off after a
 // bounded depth (logged once per text) and the rest is left as it stands.

@@ -3,7 +3,7 @@
 // the instance to exist already (other singletons, scheduling on itself) belongs in onCreate.
 #include <new>
 
-#include "testing/Harness.h"
+#include "base/Services.h"
 
 namespace cocos2d {
 
@@ -23,8 +23,9 @@ public:
     virtual void onCreate() {}
 
     // A service whose state belongs to one run of the engine (what plays, what was read under
-    // the resource roots) sets this to true: each test harness going away rebuilds it, so the
-    // next test in the same process meets it unmade, as a fresh process would.
+    // the resource roots) sets this to true: it joins the engine's services when first made, and
+    // platform::services::rebuildAll() (the test harness, between tests) unmakes it, so the next
+    // run in the same process meets it as a fresh process would.
     static constexpr bool kRebuiltBetweenTests = false;
 
 protected:
@@ -34,8 +35,8 @@ private:
     static T& storage() {
         static T instance;
         if constexpr (T::kRebuiltBetweenTests) {
-            static const bool hooked = (platform::test::addResetHook([] { rebuild(); }), true);
-            (void)hooked;
+            static const bool added = (platform::services::add(&rebuild), true);
+            (void)added;
         }
         return instance;
     }

@@ -50,7 +50,8 @@ public:
     static constexpr int kSwitchActionTag = 1;
 
 protected:
-    bool onPress(Touch* touch);
+    // Overridable so an item can refuse a press (a card refuses a second finger).
+    virtual bool onPress(Touch* touch);
     void onMove(Touch* touch);
     void onRelease(Touch* touch, bool cancelled);
     void applyTouchSwitch(bool runEvents);

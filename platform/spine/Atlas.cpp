@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "base/FileUtils.h"
+#include "base/Numbers.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ std::vector<int> numbers(const std::string& value) {
     std::vector<int> out;
     std::stringstream in(value);
     std::string part;
-    while (std::getline(in, part, ',')) out.push_back(std::atoi(trim(part).c_str()));
+    while (std::getline(in, part, ',')) out.push_back(platform::numbers::leadingInt(trim(part)));
     return out;
 }
 
@@ -82,7 +83,7 @@ std::unique_ptr<spAtlas> spAtlas::parse(const std::string& text, const std::stri
             else if (key == "size") pair(value, region->width, region->height);
             else if (key == "orig") pair(value, region->originalWidth, region->originalHeight);
             else if (key == "offset") pair(value, region->offsetX, region->offsetY);
-            else if (key == "index") region->index = std::atoi(value.c_str());
+            else if (key == "index") region->index = platform::numbers::leadingInt(value);
             else if (key == "bounds") {
                 std::vector<int> n = numbers(value);
                 if (n.size() >= 4) {

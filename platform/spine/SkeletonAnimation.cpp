@@ -8,7 +8,6 @@
 #include "base/FileUtils.h"
 #include "base/Macros.h"
 #include "renderer/Renderer.h"
-#include "testing/Harness.h"
 
 namespace spine {
 namespace {
@@ -19,10 +18,6 @@ std::map<std::tuple<std::string, std::string, float>, std::weak_ptr<spSkeletonDa
     return *cache;
 }
 
-const bool g_hooked = [] {
-    platform::test::addResetHook([] { dataCache().clear(); });
-    return true;
-}();
 
 std::shared_ptr<spSkeletonData> emptyData() {
     auto data = std::make_shared<spSkeletonData>();
@@ -61,17 +56,6 @@ std::shared_ptr<spSkeletonData> loadData(const std::string& jsonFile, const std:
     return shared;
 }
 
-class RecordsCommand : public cocos2d::RenderCommand {
-public:
-    explicit RecordsCommand(float globalZ) {
-        _type = Type::TRIANGLES_COMMAND;
-        _globalOrder = globalZ;
-    }
-    void execute() override {
-        for (const auto& r : records) platform::render::appendRecord(r);
-    }
-    std::vector<platform::render::DrawRecord> records;
-};
 
 } // namespace
 
@@ -222,20 +206,33 @@ cocos2d::Rect SkeletonAnimation::getBoundingBox() const {
 // One textured quad per visible region, mirrored about the node's origin when flipped; the
 // debug flags add a record of the pose's bounds each.
 void SkeletonAnimation::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& transform, uint32_t) {
-    using platform::render::DrawRecord;
-    auto command = std::make_unique<RecordsCommand>(getGlobalZOrder());
+    using platform::render::Command;
+    using platform::render::Kind;
+    // At most one command per slot and two for the debug bounds; sized before any is taken, so
+    // none moves while this visit fills them.
+    size_t most = _skeleton->slots.size() + 2;
+    if (_drawCommands.size() < most)
+        _drawCommands.resize(most, cocos2d::DrawCommand(cocos2d::RenderCommand::Type::TRIANGLES_COMMAND));
+    size_t used = 0;
+    auto next = [&]() -> Command& {
+        cocos2d::DrawCommand* command = renderer->commandFor(&_drawCommands[used]);
+        ++used;
+        command->command = Command();
+        _pending.push_back(command);
+        return command->command;
+    };
+    _pending.clear();
     float flipX = _skeleton->flipX ? -1.0f : 1.0f, flipY = _skeleton->flipY ? -1.0f : 1.0f;
     const cocos2d::Color3B& tint = getDisplayedColor();
     float corners[8];
     for (const auto& slot : _skeleton->slots) {
         if (!_skeleton->regionCorners(*slot, corners)) continue;
-        DrawRecord r;
-        r.kind = DrawRecord::Kind::Quad;
+        Command& r = next();
+        r.kind = Kind::Quad;
         r.node = this;
-        r.name = getName();
         const spAtlasRegion* region = slot->attachment->region;
         if (region) {
-            r.textureKey = region->page ? region->page->texturePath : "";
+            if (region->page) r.textureKey = region->page->texturePath;
             r.textureRect = cocos2d::Rect(static_cast<float>(region->x), static_cast<float>(region->y),
                                           static_cast<float>(region->width), static_cast<float>(region->height));
         }
@@ -247,29 +244,28 @@ void SkeletonAnimation::draw(cocos2d::Renderer* renderer, const cocos2d::Mat4& t
                                    static_cast<cocos2d::GLubyte>(tint.b * c.b * ac.b));
         r.opacity = static_cast<uint8_t>(getDisplayedOpacity() * c.a * ac.a);
         r.blend = _blendFunc;
-        r.program = "spine";
+        r.programName = "spine";
         r.globalZ = getGlobalZOrder();
-        command->records.push_back(r);
     }
     auto debugRecord = [&](const char* what) {
         cocos2d::Rect b = getSkeletonBounds();
-        DrawRecord r;
-        r.kind = DrawRecord::Kind::Primitive;
+        Command& r = next();
+        r.kind = Kind::Primitive;
         r.node = this;
-        r.name = getName();
         r.text = what;
         r.corners[0] = transform.transformPoint2(cocos2d::Vec2(b.getMinX(), b.getMinY()));
         r.corners[1] = transform.transformPoint2(cocos2d::Vec2(b.getMaxX(), b.getMinY()));
         r.corners[2] = transform.transformPoint2(cocos2d::Vec2(b.getMaxX(), b.getMaxY()));
         r.corners[3] = transform.transformPoint2(cocos2d::Vec2(b.getMinX(), b.getMaxY()));
         r.globalZ = getGlobalZOrder();
-        command->records.push_back(r);
     };
     if (_debugBones) debugRecord("debug bones");
     if (_debugSlots) debugRecord("debug slots");
-    if (!command->records.empty()) {
-        renderer->addOwnedCommand(std::move(command));
-    }
+    for (cocos2d::DrawCommand* command : _pending) renderer->addDraw(command);
 }
 
 } // namespace spine
+
+namespace platform::services::detail {
+void resetSkeletonData() { spine::dataCache().clear(); }
+} // namespace platform::services::detail

@@ -10,7 +10,6 @@
 
 #include "base/FileUtils.h"
 #include "base/PlatformLog.h"
-#include "testing/Harness.h"
 
 namespace steam_standin {
 namespace {
@@ -62,12 +61,6 @@ State& state() {
     }();
     return *s;
 }
-
-const bool g_hooked = [] {
-    platform::test::addSetupHook([] { reset(); });
-    platform::test::addResetHook([] { reset(); });
-    return true;
-}();
 
 template <class T>
 void enqueue(const T& payload) {

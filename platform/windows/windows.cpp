@@ -1,6 +1,7 @@
 #include "windows.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -14,8 +15,8 @@
 #include "base/GLView.h"
 #include "base/PlatformLog.h"
 #include "base/PlatformState.h"
+#include "base/Utf8.h"
 #include "compat_crt.h"
-#include "testing/Harness.h"
 
 namespace {
 
@@ -29,10 +30,6 @@ std::function<bool(int)>& keyQuery() {
 }
 _se_translator_function g_translator = nullptr;
 
-const bool g_hooked = [] {
-    platform::test::addResetHook([] { platform::windows::reset(); });
-    return true;
-}();
 
 char g_desktopTag;
 char g_otherWindowTag;
@@ -47,53 +44,8 @@ HWND ourHandle() {
 // Window runs ask SDL about the desktop and the mouse once its video part is up.
 bool sdlVideo() { return !platform::state::headless() && SDL_WasInit(SDL_INIT_VIDEO) != 0; }
 
-bool isValidScalar(char32_t cp) { return cp <= 0x10FFFF && (cp < 0xD800 || cp > 0xDFFF); }
-
-// UTF-8 to code points; malformed sequences become U+FFFD, one per bad byte.
-std::u32string decodeUtf8(const char* text, size_t size) {
-    std::u32string out;
-    size_t i = 0;
-    while (i < size) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        if (c < 0x80) { out.push_back(c); ++i; continue; }
-        if ((c & 0xE0) == 0xC0) { extra = 1; cp = c & 0x1F; }
-        else if ((c & 0xF0) == 0xE0) { extra = 2; cp = c & 0x0F; }
-        else if ((c & 0xF8) == 0xF0) { extra = 3; cp = c & 0x07; }
-        else { out.push_back(0xFFFD); ++i; continue; }
-        bool ok = i + static_cast<size_t>(extra) < size;
-        for (int k = 1; ok && k <= extra; ++k) {
-            unsigned char n = static_cast<unsigned char>(text[i + k]);
-            if ((n & 0xC0) != 0x80) ok = false;
-            else cp = (cp << 6) | (n & 0x3F);
-        }
-        static const char32_t minimum[] = {0, 0x80, 0x800, 0x10000};
-        if (!ok || cp < minimum[extra] || !isValidScalar(cp)) { out.push_back(0xFFFD); ++i; continue; }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return out;
-}
-
-void appendUtf8(std::string& out, char32_t cp) {
-    if (!isValidScalar(cp)) cp = 0xFFFD;
-    if (cp < 0x80) {
-        out.push_back(static_cast<char>(cp));
-    } else if (cp < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else if (cp < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
-}
+std::u32string decodeUtf8(const char* text, size_t size) { return platform::utf8::decode(std::string_view(text, size)); }
+void appendUtf8(std::string& out, char32_t cp) { platform::utf8::append(out, cp); }
 
 // Wide text may hold UTF-16 surrogate pairs when it came from the game's own converters.
 std::string encodeWide(const wchar_t* wide, size_t count) {
@@ -117,9 +69,29 @@ std::string narrow(LPCWSTR text) {
     return encodeWide(text, std::wcslen(text));
 }
 
+// The fatal-signal handler may run while the faulting thread holds the log's lock or is inside
+// malloc: it only writes preformatted text with write(2), with no lock and no allocation.
+struct FatalMessage {
+    int signal;
+    char text[48];
+    size_t size;
+};
+FatalMessage g_fatalMessages[] = {{SIGSEGV, {}, 0}, {SIGFPE, {}, 0}, {SIGILL, {}, 0}, {SIGBUS, {}, 0}};
+
+void prepareFatalMessages() {
+    for (FatalMessage& m : g_fatalMessages) {
+        const char* name = m.signal == SIGSEGV ? "SIGSEGV" : m.signal == SIGFPE ? "SIGFPE" : m.signal == SIGILL ? "SIGILL" : "SIGBUS";
+        int n = std::snprintf(m.text, sizeof m.text, "fatal signal %d (%s)\n", m.signal, name);
+        m.size = n > 0 ? static_cast<size_t>(n) : 0;
+    }
+}
+
 void translateSignal(int signal) {
-    const char* name = signal == SIGSEGV ? "SIGSEGV" : signal == SIGFPE ? "SIGFPE" : signal == SIGILL ? "SIGILL" : "SIGBUS";
-    platform::Log::writef("fatal signal %d (%s)", signal, name);
+    for (const FatalMessage& m : g_fatalMessages) {
+        if (m.signal != signal) continue;
+        ssize_t ignored = ::write(STDERR_FILENO, m.text, m.size);
+        (void)ignored;
+    }
     if (g_translator) {
         static EXCEPTION_RECORD record;
         static EXCEPTION_POINTERS pointers;
@@ -129,8 +101,11 @@ void translateSignal(int signal) {
         pointers.ContextRecord = nullptr;
         g_translator(static_cast<unsigned int>(signal), &pointers);
     }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    sigemptyset(&fallback.sa_mask);
+    sigaction(signal, &fallback, nullptr);
+    raise(signal);
 }
 
 } // namespace
@@ -169,6 +144,7 @@ BOOL IsDebuggerPresent() {
 _se_translator_function _set_se_translator(_se_translator_function translator) {
     _se_translator_function previous = g_translator;
     g_translator = translator;
+    prepareFatalMessages();
     for (int signal : {SIGSEGV, SIGFPE, SIGILL, SIGBUS}) {
         struct sigaction action {};
         action.sa_handler = translateSignal;

@@ -71,6 +71,11 @@ INSTANTIATE_TEST_SUITE_P(
                  "#..",
                  "..."},
                 {0, 0}, {2, 2}, {{0, 0}}},
+        // The last cell of a row is no neighbour of the first cell of the next one.
+        PathRow{"no_wrap_at_the_right_edge",
+                {"#.",
+                 ".#"},
+                {0, 1}, {1, 0}, {{0, 1}}},
         // An impassable goal is never entered.
         PathRow{"blocked_goal", {"...#"}, {0, 0}, {0, 3}, {{0, 0}, {0, 1}, {0, 2}}}),
     [](const ::testing::TestParamInfo<PathRow>& info) { return std::string(info.param.name); });

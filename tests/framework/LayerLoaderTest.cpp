@@ -13,6 +13,7 @@
 #include "base/Director.h"
 #include "framework/loader/NodePath.h"
 #include "framework/services/ImageManager.h"
+#include "network/HttpClient.h"
 #include "online/OnlineConnector.h"
 #include "renderer/Texture2D.h"
 #include "testing/Harness.h"
@@ -158,15 +159,17 @@ TEST_F(LayerLoaderTest, AFailedImageCountsAsLoaded) {
 }
 
 TEST_F(LayerLoaderTest, ReportGoesEveryHalfSecondTruncatedAndCappedAt100) {
-    OnlineConnector& server = OnlineConnector::shared();
+    OnlineConnector::shared().player.id = 7;   // logged in
     IntrusivePtr<LayerLoader> loader = start({"images/1.png"}, true);
     loader->minimumTime = 4;
     loader->loadNext();
+    for (int frame = 0; frame < 20; ++frame) harness.step(0.25f);
     std::vector<int> reports;
-    for (int frame = 0; frame < 20; ++frame) {
-        int before = server.getLoadingReports();
-        harness.step(0.25f);
-        if (server.getLoadingReports() != before) reports.push_back(server.getLoadingPercent());
+    const std::string key = "loading_percent=";
+    for (const auto& request : platform::http::sentRequests()) {
+        std::string body(request.body.begin(), request.body.end());
+        if (request.url.find("/loadingreport.php") != std::string::npos)
+            reports.push_back(std::stoi(body.substr(body.find(key) + key.size())));
     }
     // Reports at 0.75, 1.25, ... s: elapsed / 4 truncated, then 100 once time and images are done
     // (the percentage itself runs on to 200).
@@ -174,10 +177,11 @@ TEST_F(LayerLoaderTest, ReportGoesEveryHalfSecondTruncatedAndCappedAt100) {
 }
 
 TEST_F(LayerLoaderTest, NoReportWithoutTheFlag) {
+    OnlineConnector::shared().player.id = 7;
     IntrusivePtr<LayerLoader> loader = start({"images/1.png"}, false);
     loader->loadNext();
     harness.run(3, 0.25f);
-    EXPECT_EQ(0, OnlineConnector::shared().getLoadingReports());
+    EXPECT_TRUE(platform::http::sentRequests().empty());
 }
 
 TEST_F(LayerLoaderTest, ALoaderGoneWhileAnImageLoadsHearsNothing) {

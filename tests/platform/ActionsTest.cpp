@@ -301,6 +301,17 @@ TEST(ActionRepeat, CountsLoops) {
     node->runAction(Repeat::create(CallFunc::create([&] { ++count; }), 3));
     f.harness.step();
     EXPECT_EQ(count, 3);
+
+    // Loops done are truncated: 1.6 loops in, one is done and the second runs at 60%.
+    count = 0;
+    Node* mover = Node::create();
+    f.scene->addChild(mover);
+    mover->runAction(Repeat::create(Sequence::create(MoveBy::create(1, Vec2(10, 0)),
+                                                     CallFunc::create([&] { ++count; }), nullptr), 3));
+    f.harness.step(0);
+    f.harness.step(1.6f);
+    EXPECT_EQ(count, 1);
+    EXPECT_NEAR(mover->getPositionX(), 16, 1e-3);
 }
 
 TEST(ActionRepeat, ForeverCarriesTheOvershootIntoTheNextRound) {

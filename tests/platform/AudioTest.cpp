@@ -205,12 +205,12 @@ TEST_F(DeviceAudioTest, LateCallsForAnEndedSoundSpareTheNextOneOnItsChannel) {
     namespace device = platform::audio::device;
     std::string path = writeBeep(h.writablePath() + "beep.wav");
     bool loaded = false;
-    device::load(path, [&loaded](bool ok, float) { loaded = ok; });
+    device::load(path, false, [&loaded](bool ok, float) { loaded = ok; });
     ASSERT_TRUE(platform::test::waitForWorkers());
     h.step();
     ASSERT_TRUE(loaded);
     uint64_t first = 0;
-    int channel = device::play(path, false, 1.0f, first);
+    int channel = device::play(path, false, false, 1.0f, first);
     ASSERT_GE(channel, 0);
     std::vector<std::pair<int, uint64_t>> ended;
     for (int i = 0; i < 500 && ended.empty(); ++i) {
@@ -220,7 +220,7 @@ TEST_F(DeviceAudioTest, LateCallsForAnEndedSoundSpareTheNextOneOnItsChannel) {
     ASSERT_EQ(ended, (std::vector<std::pair<int, uint64_t>>{{channel, first}}));
 
     uint64_t second = 0;
-    ASSERT_EQ(device::play(path, true, 1.0f, second), channel);
+    ASSERT_EQ(device::play(path, true, false, 1.0f, second), channel);
     device::pause(channel, first);
     device::resume(channel, first);
     device::setVolume(channel, first, 0.5f);
@@ -228,6 +228,39 @@ TEST_F(DeviceAudioTest, LateCallsForAnEndedSoundSpareTheNextOneOnItsChannel) {
     EXPECT_TRUE(device::takeFinished().empty());
     device::halt(channel, second);
     EXPECT_EQ(device::takeFinished(), (std::vector<std::pair<int, uint64_t>>{{channel, second}}));
+}
+
+// Looping music streams from its file through the one music slot: nothing of it is decoded
+// into memory, a second stream takes the slot, and stopping stays silent.
+TEST_F(DeviceAudioTest, LoopingMusicStreamsAndEffectsAreDecoded) {
+    namespace device = platform::audio::device;
+    std::string music = writeBeep(h.writablePath() + "music.wav");
+    std::string next = writeBeep(h.writablePath() + "next.wav");
+    size_t before = device::decodedBytes();
+    int first = AudioEngine::play2d(music, true);
+    AudioEngine::setFinishCallback(first, recorder());
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    h.step();
+    EXPECT_EQ(AudioEngine::getState(first), AudioState::PLAYING);
+    EXPECT_EQ(device::decodedBytes(), before);
+    AudioEngine::pause(first);
+    EXPECT_EQ(AudioEngine::getState(first), AudioState::PAUSED);
+    AudioEngine::resume(first);
+
+    int second = AudioEngine::play2d(next, true);
+    AudioEngine::setFinishCallback(second, recorder());
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    stepUntil([&] { return AudioEngine::getState(first) == AudioState::ERROR; });
+    EXPECT_EQ(AudioEngine::getState(second), AudioState::PLAYING);
+    AudioEngine::stop(second);
+    h.steps(3);
+    EXPECT_EQ(finished, (std::vector<std::string>{"0:" + music}));
+
+    int effect = AudioEngine::play2d(music);
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    h.step();
+    EXPECT_GT(device::decodedBytes(), before);
+    AudioEngine::stop(effect);
 }
 
 } // namespace

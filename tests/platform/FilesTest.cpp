@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "cocos2d.h"
@@ -124,6 +128,61 @@ TEST(FileSearch, WriteThatCannotBeStoredReportsFailure) {
     data.copy(bytes, 3);
     EXPECT_FALSE(files->writeDataToFile(data, "/dev/full"));
     EXPECT_FALSE(files->writeStringToFile("saved", files->getWritablePath() + "missing/dir/save.xml"));
+}
+
+// A name found nowhere is remembered as missing until the files or the search paths change.
+TEST(FileSearch, AMissingNameIsFoundOnceWrittenOrOnceTheSearchPathsChange) {
+    platform::test::Harness h;
+    auto* files = FileUtils::getInstance();
+    const std::string folder = files->getWritablePath() + "later/";
+    ASSERT_TRUE(files->createDirectory(folder));
+    files->setSearchPaths({folder});
+    EXPECT_FALSE(files->isFileExist("note.txt"));
+    EXPECT_EQ("", files->fullPathForFilename("note.txt"));
+    ASSERT_TRUE(files->writeStringToFile("hello", folder + "note.txt"));
+    EXPECT_TRUE(files->isFileExist("note.txt"));
+    EXPECT_EQ("hello", files->getStringFromFile("note.txt"));
+
+    EXPECT_FALSE(files->isFileExist("other.txt"));
+    std::ofstream(folder + "other.txt") << "plain";   // written behind FileUtils' back
+    files->setSearchPaths({folder});
+    EXPECT_TRUE(files->isFileExist("other.txt"));
+}
+
+// A write that fails halfway (here: the file size limit) leaves the old file as it was, and no
+// temporary file behind.
+TEST(FileSearch, AFailedWriteKeepsTheOldFile) {
+    platform::test::Harness h;
+    auto* files = FileUtils::getInstance();
+    const std::string path = files->getWritablePath() + "save.xml";
+    ASSERT_TRUE(files->writeStringToFile("old save", path));
+
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = saved;
+    small.rlim_cur = 4096;
+    setrlimit(RLIMIT_FSIZE, &small);
+    bool stringWritten = files->writeStringToFile(std::string(64 * 1024, 'x'), path);
+    Data big;
+    std::vector<unsigned char> bytes(64 * 1024, 7);
+    big.copy(bytes.data(), static_cast<ssize_t>(bytes.size()));
+    bool dataWritten = files->writeDataToFile(big, path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    EXPECT_FALSE(stringWritten);
+    EXPECT_FALSE(dataWritten);
+    EXPECT_EQ(files->getStringFromFile(path), "old save");
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(files->getWritablePath())) {
+        (void)entry;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+
+    ASSERT_TRUE(files->writeStringToFile("new save", path));
+    EXPECT_EQ(files->getStringFromFile(path), "new save");
 }
 
 } // namespace

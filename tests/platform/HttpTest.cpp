@@ -247,6 +247,34 @@ TEST_F(HttpTest, FailuresCallBackOnceWithSucceedFalse) {
     EXPECT_EQ(outcomes[2].body, "oops");   // a failure keeps the body it had
 }
 
+// A body past the limit fails the request instead of growing without end; the default is 16 MB.
+TEST_F(HttpTest, BodiesPastTheLimitFail) {
+    EXPECT_EQ(HttpClient::getInstance()->getMaxResponseSize(), 16u * 1024 * 1024);
+    platform::http::useNetwork();
+    LocalServer server([](const std::string& request) {
+        return httpReply(200, std::string(bodyOf(request) == "big" ? 5000 : 1000, 'b'));
+    }, 2);
+    HttpClient::getInstance()->setMaxResponseSize(1000);
+    post(server.url("/big"), "big", "big");
+    post(server.url("/fits"), "fits", "fits");
+    ASSERT_TRUE(platform::test::waitForWorkers());
+    h.step();
+    ASSERT_EQ(outcomes.size(), 2u);
+    EXPECT_EQ(outcomes[0].tag, "big");
+    EXPECT_FALSE(outcomes[0].succeed);
+    EXPECT_LE(outcomes[0].body.size(), 1000u);
+    EXPECT_TRUE(outcomes[1].succeed);
+    EXPECT_EQ(outcomes[1].body.size(), 1000u);
+
+    // The scripted transport keeps the same limit.
+    platform::http::useScripted();
+    platform::http::scriptReply("", 200, std::string(1001, 's'));
+    post("http://example.invalid/x", "scripted", "");
+    h.step();
+    ASSERT_EQ(outcomes.size(), 3u);
+    EXPECT_FALSE(outcomes[2].succeed);
+}
+
 TEST_F(HttpTest, OtherProtocolsAreRefused) {
     platform::http::useNetwork();
     post("file:///etc/hostname", "file", "");

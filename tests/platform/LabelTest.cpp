@@ -193,3 +193,25 @@ TEST(LabelTTFTest, FileNamesSelectTrueTypeOtherNamesTheSystemFont) {
 }
 
 } // namespace
+
+// Labels count code points with the strict decoder: overlong forms and surrogates are not
+// characters, each bad byte shows as one replacement character.
+TEST(LabelTest, MalformedUtf8CountsOneReplacementPerBadByte) {
+    platform::test::Harness h;
+    struct Row {
+        const char* text;
+        int length;
+    };
+    const Row rows[] = {
+        {"a\xC3\xA9" "b", 3},          // a, e acute, b
+        {"a\xC0\xAF" "b", 4},          // overlong slash
+        {"\xED\xA0\x80", 3},           // a lone surrogate
+        {"\xF4\x90\x80\x80", 4},       // past U+10FFFF
+        {"\xE2\x82", 2},               // cut short
+    };
+    for (const Row& row : rows) {
+        Label* label = Label::createWithSystemFont(row.text, "Arial", 10);
+        ASSERT_NE(nullptr, label);
+        EXPECT_EQ(row.length, label->getStringLength()) << row.text;
+    }
+}

@@ -101,6 +101,14 @@ TEST(MenuTouches, ActivationOnlyByAReleaseOnAnEnabledItem) {
          {"bg:began", "bg:ended"}},
         {"hidden ancestor", [](MenuFixture& f) { f.layer->setVisible(false); }, [=] { input::tap(onOne); },
          {"bg:began", "bg:ended"}},
+        // Item 2 moved down to overlap item 1 over 384..404: the topmost in drawing order wins.
+        {"overlap: the later item is on top", [](MenuFixture& f) { f.two->setPosition(0, 20); },
+         [=] { input::tap({683, 395}); }, {"2:selected", "2:unselected", "2!"}},
+        {"overlap: a higher z is on top", [](MenuFixture& f) {
+             f.two->setPosition(0, 20);
+             f.one->setLocalZOrder(1);
+         },
+         [=] { input::tap({683, 395}); }, {"1:selected", "1:unselected", "1!"}},
         {"a second touch while one is tracked is refused", nullptr, [=] {
              input::touchBegan(1, onOne);
              input::touchBegan(2, onTwo);

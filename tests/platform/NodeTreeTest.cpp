@@ -102,6 +102,21 @@ TEST(NodeTree, NamesTagsAndRefusedAdds) {
     EXPECT_TRUE(platform::Log::contains("already has a parent"));
 }
 
+// An ancestor as a child would close a cycle on which getScene and every walk loop for ever.
+TEST(NodeTreeDeathTest, AnAncestorIsRefusedAsAChild) {
+    platform::test::Harness h;
+    auto* top = Node::create();
+    auto* middle = Node::create();
+    auto* leaf = Node::create();
+    top->addChild(middle);
+    middle->addChild(leaf);
+    EXPECT_DEBUG_DEATH(leaf->addChild(top), "ancestor");
+    // Release builds log and refuse.
+    EXPECT_EQ(top->getParent(), nullptr);
+    EXPECT_EQ(leaf->getChildrenCount(), 0);
+    EXPECT_EQ(leaf->getScene(), nullptr);
+}
+
 TEST(NodeTree, EnterAndExitRecursionAndRunningFlags) {
     platform::test::Harness h;
     Strings log;

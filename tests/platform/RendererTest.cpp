@@ -145,8 +145,43 @@ TEST(RendererTest, RenderTextureBracketsWhatIsVisitedBetweenBeginAndEnd) {
     expectNear(Vec2(168, 116), frame[0].corners[0]);   // flipped vertically: texture bottom at the top
     expectNear(Vec2(232, 84), frame[0].corners[2]);
     EXPECT_EQ(BlendFunc::ALPHA_PREMULTIPLIED, frame[0].blend);
+
+    // One node visited twice before a render (into the target, then moved, on screen) draws twice.
+    rt->begin();
+    a->visit();
+    rt->end();
+    a->setPosition(Vec2(100, 50));
+    a->visit();
+    Director::getInstance()->getRenderer()->render();
+    const auto twice = platform::render::lastFrame();
+    ASSERT_EQ(4u, twice.size());
+    EXPECT_EQ(rt->getTargetId(), twice[1].targetId);
+    expectNear(Vec2(5, 5), twice[1].corners[0]);
+    EXPECT_EQ(0, twice[3].targetId);
+    expectNear(Vec2(95, 45), twice[3].corners[0]);
     a->release();
     b->release();
+}
+
+// A node that dies between its visit and the render takes its draw out of the queue.
+TEST(RendererTest, ANodeGoneBeforeTheRenderDrawsNothing) {
+    platform::test::Harness h(graphicsOptions());
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    Sprite* kept = namedSprite("kept", Vec2(10, 10));
+    Sprite* gone = namedSprite("gone", Vec2(30, 10));
+    kept->retain();
+    gone->retain();
+    gone->visit();
+    kept->visit();
+    gone->release();
+    platform::test::drainPool();   // the last reference: gone dies here
+    Director::getInstance()->getRenderer()->render();
+    const auto frame = platform::render::lastFrame();
+    ASSERT_EQ(1u, frame.size());
+    EXPECT_EQ("kept", frame[0].name);
+    kept->release();
 }
 
 // A node that has what was queued so far drawn at once, as the game's blur layer does.

@@ -2,10 +2,14 @@
 
 #include "cocos2d.h"
 #include <chrono>
+#include <climits>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <thread>
 
 #include "base/Clock.h"
+#include "base/Numbers.h"
 #include "compat_crt.h"
 #include "testing/Harness.h"
 
@@ -172,7 +176,15 @@ TEST(MainThreadDeathTest, OtherEntryPointsFromAWorkerStopADebugBuild) {
 #else
     Director::getInstance();
     static int owner = 0;
+    // Node creation and reference counts too.
+    static Ref* shared = nullptr;
+    shared = Node::create();
+    shared->retain();
     const std::vector<std::pair<const char*, std::function<void()>>> calls = {
+        {"Node::create", [] { Node::create(); }},
+        {"retain", [] { shared->retain(); }},
+        {"release", [] { shared->release(); }},
+        {"autorelease", [] { shared->autorelease(); }},
         {"unschedule", [] { Director::getInstance()->getScheduler()->unschedule("k", &owner); }},
         {"unscheduleAllForTarget", [] { Director::getInstance()->getScheduler()->unscheduleAllForTarget(&owner); }},
         {"removeEventListener", [] { Director::getInstance()->getEventDispatcher()->removeEventListener(nullptr); }},
@@ -188,6 +200,7 @@ TEST(MainThreadDeathTest, OtherEntryPointsFromAWorkerStopADebugBuild) {
             "called from a worker thread")
             << what;
     }
+    shared->release();
 #endif
 }
 
@@ -237,4 +250,64 @@ TEST(HarnessReset, RecordsAndContextBitsDoNotCarryOver) {
     EXPECT_TRUE(platform::app::openedUrls().empty());
     EXPECT_EQ(GLView::getGLContextAttrs().depthBits, 24);
     EXPECT_EQ(GLView::getGLContextAttrs().stencilBits, 8);
+}
+
+// A source inside the buffer being replaced is read before that buffer goes.
+TEST(DataCopy, ASourceInsideTheOwnBufferIsCopiedWhole) {
+    const unsigned char bytes[] = "0123456789";
+    Data data;
+    data.copy(bytes, 10);
+    data.copy(data.getBytes() + 2, 5);
+    ASSERT_EQ(data.getSize(), 5);
+    EXPECT_EQ(0, std::memcmp(data.getBytes(), "23456", 5));
+    data.copy(data.getBytes(), data.getSize());
+    EXPECT_EQ(0, std::memcmp(data.getBytes(), "23456", 5));
+}
+
+// Doubles outside the int range clamp instead of wrapping (an undefined conversion).
+TEST(ValueConversion, OutOfRangeNumbersClampToInt) {
+    struct Row {
+        Value value;
+        int expected;
+    };
+    const Row rows[] = {
+        {Value(1e12), INT_MAX},        {Value(-1e12), INT_MIN},        {Value(3.9), 3},
+        {Value(-3.9), -3},             {Value(2147483647.0), INT_MAX}, {Value(std::nan("")), 0},
+        {Value(4294967295u), INT_MAX}, {Value(1e30f), INT_MAX},
+    };
+    for (const Row& row : rows) EXPECT_EQ(row.value.asInt(), row.expected) << row.value.asDouble();
+    EXPECT_EQ(Value(-5.0).asUnsignedInt(), 0u);
+    EXPECT_EQ(Value(1e12).asUnsignedInt(), UINT_MAX);
+}
+
+// The one number reader: whole-text parses refuse anything but one decimal number; data-file
+// fields take the leading number, as the C functions they replace did, without the locale.
+TEST(Numbers, WholeTextAndLeadingNumbers) {
+    struct Row {
+        const char* text;
+        bool whole;
+        float value;     // when whole
+        float leading;
+    };
+    const Row rows[] = {
+        {"1.5", true, 1.5f, 1.5f},   {"-2", true, -2, -2},      {"+3", true, 3, 3},
+        {".5", true, 0.5f, 0.5f},    {"1e2", true, 100, 100},  {" 4", false, 0, 4},
+        {"5px", false, 0, 5},        {"0x10", false, 0, 0},    {"inf", false, 0, 0},
+        {"nan", false, 0, 0},        {"", false, 0, 0},        {"+-1", false, 0, 0},
+        {"1e99", false, 0, 0},
+    };
+    for (const Row& row : rows) {
+        float parsed = -7;
+        EXPECT_EQ(row.whole, platform::numbers::parseFloat(row.text, parsed)) << row.text;
+        EXPECT_FLOAT_EQ(row.whole ? row.value : -7, parsed) << row.text;
+        EXPECT_FLOAT_EQ(row.leading, platform::numbers::leadingFloat(row.text)) << row.text;
+    }
+    int i = 0;
+    EXPECT_TRUE(platform::numbers::parseInt("-42", i));
+    EXPECT_EQ(-42, i);
+    EXPECT_FALSE(platform::numbers::parseInt("4.2", i));
+    EXPECT_FALSE(platform::numbers::parseInt("99999999999", i));
+    EXPECT_EQ(INT_MAX, platform::numbers::leadingInt("99999999999"));
+    EXPECT_EQ(12, platform::numbers::leadingInt(" 12,13"));
+    EXPECT_EQ(7, Value("7 apples").asInt());
 }

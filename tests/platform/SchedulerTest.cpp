@@ -108,9 +108,14 @@ TEST(Scheduler, UpdatesRunByPriorityBeforeTimersAndFunctionsLast) {
     int t1 = 0, t2 = 0, t3 = 0;
     struct U { std::vector<std::string>* o; std::string n; void update(float) { o->push_back(n); } };
     U positive{&order, "u+5"}, zero{&order, "u0"}, negative{&order, "u-5"};
+    // Equal priorities keep the order they were scheduled in, whatever their addresses.
+    U zeroB{&order, "u0b"}, zeroA{&order, "u0a"}, positiveB{&order, "u+5b"};
     s->scheduleUpdate(&positive, 5, false);
     s->scheduleUpdate(&zero, 0, false);
     s->scheduleUpdate(&negative, -5, false);
+    s->scheduleUpdate(&zeroB, 0, false);
+    s->scheduleUpdate(&positiveB, 5, false);
+    s->scheduleUpdate(&zeroA, 0, false);
     s->schedule([&](float) { order.push_back("timer2"); }, &t2, 0, false, "k");
     s->schedule([&](float) { order.push_back("timer1"); }, &t1, 0, false, "k");
     s->update(0.1f);   // starts the timers
@@ -121,13 +126,16 @@ TEST(Scheduler, UpdatesRunByPriorityBeforeTimersAndFunctionsLast) {
     });
     s->schedule([&](float) { order.push_back("late"); }, &t3, 0, false, "k");
     s->update(0.1f);
-    EXPECT_EQ(order, (std::vector<std::string>{"u-5", "u0", "u+5", "timer2", "timer1", "func"}));
+    EXPECT_EQ(order, (std::vector<std::string>{"u-5", "u0", "u0b", "u0a", "u+5", "u+5b", "timer2", "timer1", "func"}));
     order.clear();
     s->update(0.1f);
     EXPECT_EQ(order.back(), "func-next");
     s->unscheduleUpdate(&positive);
     s->unscheduleUpdate(&zero);
     s->unscheduleUpdate(&negative);
+    s->unscheduleUpdate(&zeroA);
+    s->unscheduleUpdate(&zeroB);
+    s->unscheduleUpdate(&positiveB);
 }
 
 // A timer scheduled from inside a pass gets its start pass in the next one, also when its

@@ -436,6 +436,18 @@ TEST_F(StudioTimelineTest, EventsFireOnceInFrameOrder) {
     EXPECT_FALSE(timeline->isPlaying());
 }
 
+// The frame is the floor of the play time in frames, never rounded.
+TEST_F(StudioTimelineTest, FractionsOfAFrameFloorTheFrame) {
+    timeline->gotoFrameAndPlay(0, false);
+    h.step(0);
+    std::vector<int> frames;
+    for (int i = 0; i < 3; ++i) {
+        h.step(1.25f / 60);
+        frames.push_back(timeline->getCurrentFrame());
+    }
+    EXPECT_EQ((std::vector<int>{1, 2, 3}), frames);
+}
+
 TEST_F(StudioTimelineTest, TracksInterpolateOrHold) {
     struct Row {
         int frame;

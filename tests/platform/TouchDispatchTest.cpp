@@ -425,3 +425,48 @@ TEST(CustomEvents, RemovingAndAddingDuringDispatch) {
     dispatcher->dispatchCustomEvent("go");
     EXPECT_EQ(log, (Log{"first", "first", "third"}));
 }
+
+namespace {
+
+// The listener order is kept between touches: every change of the tree or of a z order between
+// two touches must still reach the node now on top.
+TEST(TouchOrderChanges, EachChangeBetweenTouchesMovesTheTopmost) {
+    Harness h;
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    Log log;
+    auto swallowingBox = [&](const std::string& who, int z) {
+        Node* n = box(scene, 100, 100, 50, 50, z);
+        Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(
+            logger(log, who, true, [n](Touch* t) { return inside(n, t); }), n);
+        return n;
+    };
+    Node* a = swallowingBox("a", 0);
+    Node* b = swallowingBox("b", 0);
+    auto topmost = [&] {
+        log.clear();
+        input::tap({120, 120});
+        return log.empty() ? std::string() : log.front();
+    };
+    EXPECT_EQ("b:began", topmost());
+    a->setLocalZOrder(1);
+    EXPECT_EQ("a:began", topmost());
+    b->setGlobalZOrder(5);
+    EXPECT_EQ("b:began", topmost());
+    Node* c = swallowingBox("c", 0);
+    c->setGlobalZOrder(6);
+    EXPECT_EQ("c:began", topmost());
+    c->removeFromParent();
+    EXPECT_EQ("b:began", topmost());
+    Node* holder = Node::create();
+    scene->addChild(holder, 2);
+    b->retain();
+    b->removeFromParent();
+    holder->addChild(b);
+    b->release();
+    b->setGlobalZOrder(0);
+    EXPECT_EQ("b:began", topmost());   // under a parent drawn after a
+}
+
+} // namespace

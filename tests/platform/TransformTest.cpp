@@ -77,6 +77,20 @@ TEST(Transforms, ArFormsMeasureFromTheAnchor) {
     EXPECT_EQ(node->convertToNodeSpaceAR(Vec2(210, 100)), Vec2(10, 0));
 }
 
+// Each scale setter on its own must refresh the cached transform.
+TEST(Transforms, OneScaleSetterAloneMovesTheBounds) {
+    platform::test::Harness h;
+    auto* node = Node::create();
+    node->setContentSize(Size(100, 50));
+    node->setPosition(Vec2(10, 20));
+    EXPECT_EQ(node->getBoundingBox().size, Size(100, 50));
+    node->setScaleX(2);
+    EXPECT_EQ(node->getBoundingBox().size, Size(200, 50));
+    node->setScaleY(3);
+    EXPECT_EQ(node->getBoundingBox().size, Size(200, 150));
+    EXPECT_EQ(node->getBoundingBox().origin, Vec2(10, 20));
+}
+
 TEST(Transforms, ScenesAndLayersPivotOnTheirCentre) {
     platform::test::HarnessOptions o;
     o.frameSize = Size(200, 100);
@@ -110,3 +124,15 @@ TEST(Transforms, SetPositionFormsAllEndInTheVirtualOne) {
 }
 
 } // namespace
+
+// Uneven scales make getScale ambiguous: said once, not on every call of a per-frame reader.
+TEST(Transforms, UnevenScaleWarningIsLoggedOnce) {
+    platform::test::Harness h;
+    auto* node = Node::create();
+    node->setScale(2, 3);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(node->getScale(), 2);
+    int lines = 0;
+    for (const auto& line : platform::Log::captured())
+        if (line.find("getScale") != std::string::npos) ++lines;
+    EXPECT_LE(lines, 1);
+}

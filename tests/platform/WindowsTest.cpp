@@ -295,3 +295,36 @@ TEST(SeTranslatorDeathTest, AFatalSignalIsLoggedTranslatedAndStillFatal) {
 }
 
 } // namespace
+
+namespace {
+
+// A stream whose every write faults, so the fault happens while the log holds its lock.
+ssize_t faultingWrite(void*, const char*, size_t) {
+    std::raise(SIGSEGV);
+    return -1;
+}
+
+void reportTranslatedRaw(unsigned int, EXCEPTION_POINTERS*) {
+    const char text[] = "translator ran\n";
+    ssize_t ignored = write(2, text, sizeof text - 1);
+    (void)ignored;
+}
+
+// The handler takes no lock and allocates nothing: a fault inside the log still ends the process
+// with its message instead of hanging on the log's lock.
+TEST(SeTranslatorDeathTest, AFaultWhileTheLogIsLockedStillEndsTheProcess) {
+    EXPECT_DEATH(
+        {
+            alarm(5);   // a hang shows as SIGALRM without the message
+            _set_se_translator(reportTranslatedRaw);
+            cookie_io_functions_t io{};
+            io.write = faultingWrite;
+            stderr = fopencookie(nullptr, "w", io);
+            setvbuf(stderr, nullptr, _IONBF, 0);
+            platform::Log::setEcho(true);
+            platform::Log::write("this line faults");
+        },
+        "fatal signal 11 \\(SIGSEGV\\)\n(.|\n)*translator ran");
+}
+
+} // namespace

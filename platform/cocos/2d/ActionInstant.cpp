@@ -5,15 +5,7 @@
 
 namespace cocos2d {
 
-namespace {
-template <class T>
-T* autoreleased(T* object) {
-    object->autorelease();
-    return object;
-}
-} // namespace
-
-Show* Show::create() { return autoreleased(new Show()); }
+Show* Show::create() { return autoreleasedIf(new Show(), true); }
 void Show::update(float time) {
     ActionInstant::update(time);
     if (_target) _target->setVisible(true);
@@ -21,7 +13,7 @@ void Show::update(float time) {
 Show* Show::clone() const { return create(); }
 ActionInstant* Show::reverse() const { return Hide::create(); }
 
-Hide* Hide::create() { return autoreleased(new Hide()); }
+Hide* Hide::create() { return autoreleasedIf(new Hide(), true); }
 void Hide::update(float time) {
     ActionInstant::update(time);
     if (_target) _target->setVisible(false);
@@ -29,7 +21,7 @@ void Hide::update(float time) {
 Hide* Hide::clone() const { return create(); }
 ActionInstant* Hide::reverse() const { return Show::create(); }
 
-ToggleVisibility* ToggleVisibility::create() { return autoreleased(new ToggleVisibility()); }
+ToggleVisibility* ToggleVisibility::create() { return autoreleasedIf(new ToggleVisibility(), true); }
 void ToggleVisibility::update(float time) {
     ActionInstant::update(time);
     if (_target) _target->setVisible(!_target->isVisible());
@@ -40,7 +32,7 @@ ToggleVisibility* ToggleVisibility::reverse() const { return create(); }
 RemoveSelf* RemoveSelf::create(bool isNeedCleanUp) {
     auto* a = new RemoveSelf();
     a->_isNeedCleanUp = isNeedCleanUp;
-    return autoreleased(a);
+    return autoreleasedIf(a, true);
 }
 void RemoveSelf::update(float time) {
     ActionInstant::update(time);
@@ -52,7 +44,7 @@ RemoveSelf* RemoveSelf::reverse() const { return create(_isNeedCleanUp); }
 Place* Place::create(const Vec2& pos) {
     auto* a = new Place();
     a->_position = pos;
-    return autoreleased(a);
+    return autoreleasedIf(a, true);
 }
 void Place::update(float time) {
     ActionInstant::update(time);
@@ -64,7 +56,7 @@ Place* Place::reverse() const { return create(_position); }
 FlipX* FlipX::create(bool x) {
     auto* a = new FlipX();
     a->_flipX = x;
-    return autoreleased(a);
+    return autoreleasedIf(a, true);
 }
 void FlipX::update(float time) {
     ActionInstant::update(time);
@@ -76,7 +68,7 @@ FlipX* FlipX::reverse() const { return create(!_flipX); }
 FlipY* FlipY::create(bool y) {
     auto* a = new FlipY();
     a->_flipY = y;
-    return autoreleased(a);
+    return autoreleasedIf(a, true);
 }
 void FlipY::update(float time) {
     ActionInstant::update(time);
@@ -88,7 +80,7 @@ FlipY* FlipY::reverse() const { return create(!_flipY); }
 CallFunc* CallFunc::create(const std::function<void()>& func) {
     auto* a = new CallFunc();
     a->_function = func;
-    return autoreleased(a);
+    return autoreleasedIf(a, true);
 }
 void CallFunc::execute() {
     if (_function) _function();
@@ -106,7 +98,7 @@ CallFunc* CallFunc::reverse() const { return clone(); }
 CallFuncN* CallFuncN::create(const std::function<void(Node*)>& func) {
     auto* a = new CallFuncN();
     a->_functionN = func;
-    return autoreleased(a);
+    return autoreleasedIf(a, true);
 }
 void CallFuncN::execute() {
     if (_functionN) _functionN(_target);

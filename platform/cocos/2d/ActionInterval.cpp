@@ -22,16 +22,6 @@ public:
     PadInstant* reverse() const override { return create(); }
 };
 
-template <class T>
-T* autoreleased(T* object, bool ok) {
-    if (!ok) {
-        object->release();
-        return nullptr;
-    }
-    object->autorelease();
-    return object;
-}
-
 std::vector<FiniteTimeAction*> untilNull(std::initializer_list<FiniteTimeAction*> list) {
     std::vector<FiniteTimeAction*> out;
     for (FiniteTimeAction* a : list) {
@@ -72,7 +62,7 @@ Sequence* Sequence::createFromVector(const std::vector<FiniteTimeAction*>& actio
 
 Sequence* Sequence::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     auto* seq = new Sequence();
-    return autoreleased(seq, seq->initWithTwoActions(one, two));
+    return autoreleasedIf(seq, seq->initWithTwoActions(one, two));
 }
 
 bool Sequence::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
@@ -160,7 +150,7 @@ Spawn* Spawn::createFromVector(const std::vector<FiniteTimeAction*>& actions) {
 
 Spawn* Spawn::createWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
     auto* spawn = new Spawn();
-    return autoreleased(spawn, spawn->initWithTwoActions(one, two));
+    return autoreleasedIf(spawn, spawn->initWithTwoActions(one, two));
 }
 
 bool Spawn::initWithTwoActions(FiniteTimeAction* one, FiniteTimeAction* two) {
@@ -213,7 +203,7 @@ Repeat::~Repeat() { CC_SAFE_RELEASE(_inner); }
 
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned int times) {
     auto* r = new Repeat();
-    return autoreleased(r, r->initWithAction(action, times));
+    return autoreleasedIf(r, r->initWithAction(action, times));
 }
 
 bool Repeat::initWithAction(FiniteTimeAction* action, unsigned int times) {
@@ -267,7 +257,7 @@ RepeatForever::~RepeatForever() { CC_SAFE_RELEASE(_inner); }
 
 RepeatForever* RepeatForever::create(ActionInterval* action) {
     auto* r = new RepeatForever();
-    return autoreleased(r, r->initWithAction(action));
+    return autoreleasedIf(r, r->initWithAction(action));
 }
 
 bool RepeatForever::initWithAction(ActionInterval* action) {
@@ -310,7 +300,7 @@ void RepeatForever::step(float dt) {
 
 DelayTime* DelayTime::create(float d) {
     auto* a = new DelayTime();
-    return autoreleased(a, a->initWithDuration(d));
+    return autoreleasedIf(a, a->initWithDuration(d));
 }
 
 DelayTime* DelayTime::clone() const { return create(_duration); }
@@ -320,7 +310,7 @@ DelayTime* DelayTime::reverse() const { return create(_duration); }
 
 MoveBy* MoveBy::create(float duration, const Vec2& deltaPosition) {
     auto* a = new MoveBy();
-    return autoreleased(a, a->initWithDuration(duration, deltaPosition));
+    return autoreleasedIf(a, a->initWithDuration(duration, deltaPosition));
 }
 
 bool MoveBy::initWithDuration(float duration, const Vec2& deltaPosition) {
@@ -348,7 +338,7 @@ void MoveBy::update(float t) {
 
 MoveTo* MoveTo::create(float duration, const Vec2& position) {
     auto* a = new MoveTo();
-    return autoreleased(a, a->initWithDuration(duration, position));
+    return autoreleasedIf(a, a->initWithDuration(duration, position));
 }
 
 bool MoveTo::initWithDuration(float duration, const Vec2& position) {
@@ -372,7 +362,7 @@ void MoveTo::startWithTarget(Node* target) {
 
 JumpBy* JumpBy::create(float duration, const Vec2& position, float height, int jumps) {
     auto* a = new JumpBy();
-    return autoreleased(a, a->initWithDuration(duration, position, height, jumps));
+    return autoreleasedIf(a, a->initWithDuration(duration, position, height, jumps));
 }
 
 bool JumpBy::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
@@ -406,7 +396,7 @@ void JumpBy::update(float t) {
 
 JumpTo* JumpTo::create(float duration, const Vec2& position, float height, int jumps) {
     auto* a = new JumpTo();
-    return autoreleased(a, a->initWithDuration(duration, position, height, jumps));
+    return autoreleasedIf(a, a->initWithDuration(duration, position, height, jumps));
 }
 
 bool JumpTo::initWithDuration(float duration, const Vec2& position, float height, int jumps) {
@@ -437,7 +427,7 @@ float bezierAt(float a, float b, float c, float d, float t) {
 
 BezierBy* BezierBy::create(float t, const ccBezierConfig& c) {
     auto* a = new BezierBy();
-    return autoreleased(a, a->initWithDuration(t, c));
+    return autoreleasedIf(a, a->initWithDuration(t, c));
 }
 
 bool BezierBy::initWithDuration(float t, const ccBezierConfig& c) {
@@ -475,7 +465,7 @@ void BezierBy::update(float t) {
 
 BezierTo* BezierTo::create(float t, const ccBezierConfig& c) {
     auto* a = new BezierTo();
-    return autoreleased(a, a->initWithDuration(t, c));
+    return autoreleasedIf(a, a->initWithDuration(t, c));
 }
 
 bool BezierTo::initWithDuration(float t, const ccBezierConfig& c) {
@@ -503,7 +493,7 @@ ScaleTo* ScaleTo::create(float duration, float s) { return create(duration, s, s
 
 ScaleTo* ScaleTo::create(float duration, float sx, float sy) {
     auto* a = new ScaleTo();
-    return autoreleased(a, a->initWithDuration(duration, sx, sy));
+    return autoreleasedIf(a, a->initWithDuration(duration, sx, sy));
 }
 
 bool ScaleTo::initWithDuration(float duration, float sx, float sy) {
@@ -537,7 +527,7 @@ ScaleBy* ScaleBy::create(float duration, float s) { return create(duration, s, s
 
 ScaleBy* ScaleBy::create(float duration, float sx, float sy) {
     auto* a = new ScaleBy();
-    return autoreleased(a, a->initWithDuration(duration, sx, sy));
+    return autoreleasedIf(a, a->initWithDuration(duration, sx, sy));
 }
 
 ScaleBy* ScaleBy::clone() const { return create(_duration, _endScaleX, _endScaleY); }
@@ -574,7 +564,7 @@ RotateTo* RotateTo::create(float duration, float dstAngle) { return create(durat
 
 RotateTo* RotateTo::create(float duration, float dstAngleX, float dstAngleY) {
     auto* a = new RotateTo();
-    return autoreleased(a, a->initWithDuration(duration, dstAngleX, dstAngleY));
+    return autoreleasedIf(a, a->initWithDuration(duration, dstAngleX, dstAngleY));
 }
 
 bool RotateTo::initWithDuration(float duration, float dstAngleX, float dstAngleY) {
@@ -607,7 +597,7 @@ RotateBy* RotateBy::create(float duration, float deltaAngle) { return create(dur
 
 RotateBy* RotateBy::create(float duration, float deltaAngleX, float deltaAngleY) {
     auto* a = new RotateBy();
-    return autoreleased(a, a->initWithDuration(duration, deltaAngleX, deltaAngleY));
+    return autoreleasedIf(a, a->initWithDuration(duration, deltaAngleX, deltaAngleY));
 }
 
 bool RotateBy::initWithDuration(float duration, float deltaAngleX, float deltaAngleY) {
@@ -635,7 +625,7 @@ void RotateBy::update(float t) {
 
 SkewTo* SkewTo::create(float t, float sx, float sy) {
     auto* a = new SkewTo();
-    return autoreleased(a, a->initWithDuration(t, sx, sy));
+    return autoreleasedIf(a, a->initWithDuration(t, sx, sy));
 }
 
 bool SkewTo::initWithDuration(float t, float sx, float sy) {
@@ -667,7 +657,7 @@ void SkewTo::update(float t) {
 
 SkewBy* SkewBy::create(float t, float deltaSkewX, float deltaSkewY) {
     auto* a = new SkewBy();
-    return autoreleased(a, a->initWithDuration(t, deltaSkewX, deltaSkewY));
+    return autoreleasedIf(a, a->initWithDuration(t, deltaSkewX, deltaSkewY));
 }
 
 bool SkewBy::initWithDuration(float t, float deltaSkewX, float deltaSkewY) {
@@ -692,7 +682,7 @@ void SkewBy::startWithTarget(Node* target) {
 
 FadeTo* FadeTo::create(float duration, GLubyte opacity) {
     auto* a = new FadeTo();
-    return autoreleased(a, a->initWithDuration(duration, opacity));
+    return autoreleasedIf(a, a->initWithDuration(duration, opacity));
 }
 
 bool FadeTo::initWithDuration(float duration, GLubyte opacity) {
@@ -721,7 +711,7 @@ void FadeTo::update(float t) {
 
 FadeIn* FadeIn::create(float d) {
     auto* a = new FadeIn();
-    return autoreleased(a, a->initWithDuration(d, 255));
+    return autoreleasedIf(a, a->initWithDuration(d, 255));
 }
 
 FadeIn* FadeIn::clone() const { return create(_duration); }
@@ -729,7 +719,7 @@ FadeTo* FadeIn::reverse() const { return FadeOut::create(_duration); }
 
 FadeOut* FadeOut::create(float d) {
     auto* a = new FadeOut();
-    return autoreleased(a, a->initWithDuration(d, 0));
+    return autoreleasedIf(a, a->initWithDuration(d, 0));
 }
 
 FadeOut* FadeOut::clone() const { return create(_duration); }
@@ -744,7 +734,7 @@ GLubyte wrapByte(float v) { return static_cast<GLubyte>(static_cast<int>(v)); }
 
 TintTo* TintTo::create(float duration, GLubyte red, GLubyte green, GLubyte blue) {
     auto* a = new TintTo();
-    return autoreleased(a, a->initWithDuration(duration, red, green, blue));
+    return autoreleasedIf(a, a->initWithDuration(duration, red, green, blue));
 }
 
 TintTo* TintTo::create(float duration, const Color3B& color) { return create(duration, color.r, color.g, color.b); }
@@ -774,7 +764,7 @@ void TintTo::update(float t) {
 
 TintBy* TintBy::create(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
     auto* a = new TintBy();
-    return autoreleased(a, a->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue));
+    return autoreleasedIf(a, a->initWithDuration(duration, deltaRed, deltaGreen, deltaBlue));
 }
 
 bool TintBy::initWithDuration(float duration, int16_t deltaRed, int16_t deltaGreen, int16_t deltaBlue) {
@@ -809,7 +799,7 @@ void TintBy::update(float t) {
 
 Blink* Blink::create(float duration, int blinks) {
     auto* a = new Blink();
-    return autoreleased(a, a->initWithDuration(duration, blinks));
+    return autoreleasedIf(a, a->initWithDuration(duration, blinks));
 }
 
 bool Blink::initWithDuration(float duration, int blinks) {

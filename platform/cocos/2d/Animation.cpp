@@ -10,12 +10,7 @@ namespace cocos2d {
 
 AnimationFrame* AnimationFrame::create(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo) {
     auto* f = new AnimationFrame();
-    if (f->initWithSpriteFrame(spriteFrame, delayUnits, userInfo)) {
-        f->autorelease();
-        return f;
-    }
-    delete f;
-    return nullptr;
+    return autoreleasedIf(f, f->initWithSpriteFrame(spriteFrame, delayUnits, userInfo));
 }
 
 bool AnimationFrame::initWithSpriteFrame(SpriteFrame* spriteFrame, float delayUnits, const ValueMap& userInfo) {
@@ -40,12 +35,7 @@ AnimationFrame* AnimationFrame::clone() const {
 
 Animation* Animation::create() {
     auto* a = new Animation();
-    if (a->init()) {
-        a->autorelease();
-        return a;
-    }
-    delete a;
-    return nullptr;
+    return autoreleasedIf(a, a->init());
 }
 
 Animation* Animation::createWithSpriteFrames(const Vector<SpriteFrame*>& frames, float delay, unsigned int loops) {

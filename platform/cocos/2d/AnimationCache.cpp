@@ -1,17 +1,10 @@
 #include "2d/AnimationCache.h"
 
 #include "2d/Animation.h"
-#include "testing/Harness.h"
 
 namespace cocos2d {
 namespace {
 AnimationCache* g_instance = nullptr;
-struct ResetAnimations {
-    ResetAnimations() {
-        platform::test::addResetHook([] { AnimationCache::destroyInstance(); });
-    }
-};
-ResetAnimations g_resetAnimations;
 } // namespace
 
 AnimationCache* AnimationCache::getInstance() {

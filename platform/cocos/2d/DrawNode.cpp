@@ -108,17 +108,24 @@ void DrawNode::drawTriangle(const Vec2& p1, const Vec2& p2, const Vec2& p3, cons
 void DrawNode::clear() { _primitives.clear(); }
 
 void DrawNode::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
-    for (const Primitive& p : _primitives) {
-        DrawRecord r;
-        r.kind = DrawRecord::Kind::Primitive;
+    if (_commands.size() < _primitives.size()) _commands.resize(_primitives.size(), DrawCommand(RenderCommand::Type::PRIMITIVE_COMMAND));
+    for (size_t i = 0; i < _primitives.size(); ++i) {
+        const Primitive& p = _primitives[i];
+        DrawCommand* command = renderer->commandFor(&_commands[i]);
+        command->points.clear();
+        for (const Vec2& v : p.points) command->points.push_back(transform.transformPoint2(v));
+        platform::render::Command& r = command->command;
+        r = platform::render::Command();
+        r.kind = platform::render::Kind::Primitive;
         Renderer::fillFromNode(&r, this, transform, Rect(0, 0, _contentSize.width, _contentSize.height));
         r.primitive = p.kind;
         r.size = p.size;
         r.color = Color3B(p.color);
         r.opacity = static_cast<GLubyte>(p.color.a * 255.0f * _displayedOpacity / 255.0f);
         r.blend = _blendFunc;
-        for (const Vec2& v : p.points) r.points.push_back(transform.transformPoint2(v));
-        renderer->addRecord(r, RenderCommand::Type::PRIMITIVE_COMMAND);
+        r.points = command->points.data();
+        r.pointCount = command->points.size();
+        renderer->addDraw(command);
     }
 }
 

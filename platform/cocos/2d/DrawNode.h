@@ -3,6 +3,7 @@
 
 #include "2d/Node.h"
 #include "base/Types.h"
+#include "renderer/Renderer.h"
 
 namespace cocos2d {
 
@@ -57,6 +58,7 @@ protected:
     std::vector<Primitive> _primitives;
     GLfloat _lineWidth = 2;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    std::vector<DrawCommand> _commands;   // one per primitive, kept from visit to visit
 };
 
 } // namespace cocos2d

@@ -12,6 +12,8 @@
 #include <sstream>
 
 #include "base/Macros.h"
+#include "base/Numbers.h"
+#include "base/Utf8.h"
 
 namespace cocos2d {
 
@@ -97,7 +99,27 @@ std::shared_ptr<FontMetrics> FontMetrics::forTTF(const std::string& fullPath, fl
     return m;
 }
 
+namespace {
+// Parsed once per file and size: a label reads its metrics again at every change of text.
+std::unordered_map<std::string, std::shared_ptr<FontMetrics>>& bitmapFonts() {
+    static std::unordered_map<std::string, std::shared_ptr<FontMetrics>> fonts;
+    return fonts;
+}
+} // namespace
+
+void FontMetrics::clearCache() { bitmapFonts().clear(); }
+
 std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath, float fontSize) {
+    std::string key = fullPath + '\n' + std::to_string(fontSize);
+    auto& cache = bitmapFonts();
+    auto found = cache.find(key);
+    if (found != cache.end()) return found->second;
+    auto metrics = readBMFont(fullPath, fontSize);
+    cache.emplace(std::move(key), metrics);
+    return metrics;
+}
+
+std::shared_ptr<FontMetrics> FontMetrics::readBMFont(const std::string& fullPath, float fontSize) {
     std::ifstream in(fullPath);
     if (!in) return nullptr;
     auto m = std::make_shared<FontMetrics>();
@@ -110,9 +132,9 @@ std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath,
         std::string tag = line.substr(0, line.find(' '));
         auto f = fntFields(line);
         if (tag == "info") {
-            infoSize = std::fabs(std::strtof(f["size"].c_str(), nullptr));
+            infoSize = std::fabs(platform::numbers::leadingFloat(f["size"]));
         } else if (tag == "common") {
-            m->_lineHeight = std::strtof(f["lineHeight"].c_str(), nullptr);
+            m->_lineHeight = platform::numbers::leadingFloat(f["lineHeight"]);
             sawCommon = true;
         } else if (tag == "page") {
             if (m->_pageFile.empty()) {
@@ -120,8 +142,8 @@ std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath,
                 m->_pageFile = dir + f["file"];
             }
         } else if (tag == "char") {
-            auto id = static_cast<uint32_t>(std::strtoul(f["id"].c_str(), nullptr, 10));
-            m->_bmAdvances[id] = std::strtof(f["xadvance"].c_str(), nullptr);
+            auto id = static_cast<uint32_t>(platform::numbers::leadingInt(f["id"]));
+            m->_bmAdvances[id] = platform::numbers::leadingFloat(f["xadvance"]);
         }
     }
     if (!sawCommon) return nullptr;
@@ -159,55 +181,13 @@ float FontMetrics::advance(uint32_t codePoint, uint32_t previous) const {
 }
 
 std::vector<uint32_t> FontMetrics::decodeUtf8(const std::string& text) {
-    std::vector<uint32_t> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        auto c = static_cast<unsigned char>(text[i]);
-        uint32_t cp;
-        int extra;
-        if (c < 0x80) { cp = c; extra = 0; }
-        else if ((c >> 5) == 0x6) { cp = c & 0x1F; extra = 1; }
-        else if ((c >> 4) == 0xE) { cp = c & 0x0F; extra = 2; }
-        else if ((c >> 3) == 0x1E) { cp = c & 0x07; extra = 3; }
-        else { ++i; out.push_back(0xFFFD); continue; }
-        bool ok = true;
-        for (int k = 1; k <= extra; ++k) {
-            if (i + k >= text.size()) { ok = false; break; }
-            auto cc = static_cast<unsigned char>(text[i + k]);
-            if ((cc >> 6) != 0x2) { ok = false; break; }
-            cp = (cp << 6) | (cc & 0x3F);
-        }
-        if (!ok) {
-            out.push_back(0xFFFD);
-            ++i;
-            continue;
-        }
-        out.push_back(cp);
-        i += static_cast<size_t>(extra) + 1;
-    }
-    return out;
+    std::u32string points = platform::utf8::decode(text);
+    return std::vector<uint32_t>(points.begin(), points.end());
 }
 
 std::string FontMetrics::encodeUtf8(const std::vector<uint32_t>& cps, size_t from, size_t to) {
     std::string out;
-    for (size_t i = from; i < to && i < cps.size(); ++i) {
-        uint32_t cp = cps[i];
-        if (cp < 0x80) {
-            out += static_cast<char>(cp);
-        } else if (cp < 0x800) {
-            out += static_cast<char>(0xC0 | (cp >> 6));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += static_cast<char>(0xE0 | (cp >> 12));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        } else {
-            out += static_cast<char>(0xF0 | (cp >> 18));
-            out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-            out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (cp & 0x3F));
-        }
-    }
+    for (size_t i = from; i < to && i < cps.size(); ++i) platform::utf8::append(out, cps[i]);
     return out;
 }
 

@@ -17,8 +17,10 @@ public:
 
     // A TrueType file at a size (em in points); null when the file cannot be used.
     static std::shared_ptr<FontMetrics> forTTF(const std::string& fullPath, float size);
-    // A bitmap font description; null when the file cannot be parsed.
+    // A bitmap font description, read once per file and size; null when it cannot be parsed.
     static std::shared_ptr<FontMetrics> forBMFont(const std::string& fullPath, float fontSize = 0);
+    // Forgets the bitmap fonts read so far (an engine reset).
+    static void clearCache();
     // Every code point 0.5 x size wide, lines 1.0 x size tall (the test switch).
     static std::shared_ptr<FontMetrics> fixed(float size);
 
@@ -36,6 +38,7 @@ public:
     struct TrueTypeFile;
 
 private:
+    static std::shared_ptr<FontMetrics> readBMFont(const std::string& fullPath, float fontSize);
     enum class Kind { TrueType, BMFont, Fixed };
     Kind _kind = Kind::Fixed;
     float _size = 0;

@@ -5,30 +5,20 @@
 #include "2d/FontMetrics.h"
 #include "base/FileUtils.h"
 #include "base/Macros.h"
+#include "base/PlatformState.h"
 #include "renderer/Renderer.h"
-#include "testing/Harness.h"
 
 namespace cocos2d {
 
 Label* Label::create() {
     auto* l = new Label();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->init());
 }
 
 Label* Label::createWithTTF(const std::string& text, const std::string& fontFilePath, float fontSize,
                             const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto* l = new Label();
-    if (l->initWithTTF(text, fontFilePath, fontSize, dimensions, hAlignment, vAlignment)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->initWithTTF(text, fontFilePath, fontSize, dimensions, hAlignment, vAlignment));
 }
 
 Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
@@ -149,7 +139,7 @@ std::shared_ptr<FontMetrics> Label::metrics() const {
     float size = getRenderingFontSize();
     if (_currentLabelType == LabelType::BMFONT) {
         m = FontMetrics::forBMFont(_bmFontFullPath, _bmFontSize);
-    } else if (platform::test::fixedMetrics()) {
+    } else if (platform::state::fixedMetrics()) {
         m = FontMetrics::fixed(size);
     } else if (_currentLabelType == LabelType::TTF) {
         m = FontMetrics::forTTF(_ttfFullPath, size);
@@ -394,8 +384,10 @@ void Label::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t pare
 void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (_contentDirty) updateContent();
     if (_utf8Text.empty()) return;
-    platform::render::DrawRecord r;
-    r.kind = platform::render::DrawRecord::Kind::Label;
+    DrawCommand* command = renderer->commandFor(&_drawCommand);
+    platform::render::Command& r = command->command;
+    r = platform::render::Command();
+    r.kind = platform::render::Kind::Label;
     Renderer::fillFromNode(&r, this, transform, Rect(0, 0, _contentSize.width, _contentSize.height));
     r.color = Color3B(static_cast<GLubyte>(_displayedColor.r * _textColor.r / 255),
                       static_cast<GLubyte>(_displayedColor.g * _textColor.g / 255),
@@ -408,7 +400,7 @@ void Label::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     default: r.textureKey = _systemFont; break;
     }
     r.blend = _blendFunc;
-    renderer->addRecord(r);
+    renderer->addDraw(command);
 }
 
 std::string Label::getDescription() const { return "<Label | Text = " + _utf8Text + ">"; }

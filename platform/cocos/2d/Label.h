@@ -5,6 +5,7 @@
 
 #include "2d/Node.h"
 #include "base/Types.h"
+#include "renderer/Renderer.h"
 
 namespace cocos2d {
 
@@ -188,6 +189,7 @@ protected:
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     mutable bool _contentDirty = true;
     mutable std::vector<Line> _lines;
+    DrawCommand _drawCommand;   // filled again at each visit
 };
 
 } // namespace cocos2d

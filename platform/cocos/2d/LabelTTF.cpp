@@ -9,23 +9,13 @@ namespace cocos2d {
 
 LabelTTF* LabelTTF::create() {
     auto* l = new LabelTTF();
-    if (l->init()) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->init());
 }
 
 LabelTTF* LabelTTF::create(const std::string& text, const std::string& fontName, float fontSize,
                            const Size& dimensions, TextHAlignment hAlignment, TextVAlignment vAlignment) {
     auto* l = new LabelTTF();
-    if (l->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment)) {
-        l->autorelease();
-        return l;
-    }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->initWithString(text, fontName, fontSize, dimensions, hAlignment, vAlignment));
 }
 
 bool LabelTTF::initWithString(const std::string& text, const std::string& fontName, float fontSize,

@@ -16,12 +16,7 @@ Layer::~Layer() { CC_SAFE_RELEASE_NULL(_keyboardListener); }
 
 Layer* Layer::create() {
     auto* layer = new Layer();
-    if (layer->init()) {
-        layer->autorelease();
-        return layer;
-    }
-    delete layer;
-    return nullptr;
+    return autoreleasedIf(layer, layer->init());
 }
 
 bool Layer::init() {
@@ -51,23 +46,17 @@ void Layer::onKeyReleased(EventKeyboard::KeyCode, Event*) {}
 
 LayerColor* LayerColor::create() {
     auto* l = new LayerColor();
-    if (l->init()) { l->autorelease(); return l; }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->init());
 }
 
 LayerColor* LayerColor::create(const Color4B& color) {
     auto* l = new LayerColor();
-    if (l->initWithColor(color)) { l->autorelease(); return l; }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->initWithColor(color));
 }
 
 LayerColor* LayerColor::create(const Color4B& color, float width, float height) {
     auto* l = new LayerColor();
-    if (l->initWithColor(color, width, height)) { l->autorelease(); return l; }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, l->initWithColor(color, width, height));
 }
 
 bool LayerColor::init() {
@@ -93,7 +82,7 @@ void LayerColor::changeHeight(float h) { setContentSize(Size(_contentSize.width,
 void LayerColor::changeWidthAndHeight(float w, float h) { setContentSize(Size(w, h)); }
 
 void LayerColor::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
-    renderer->addColorQuad(this, transform, _contentSize, _displayedColor, _displayedOpacity, _blendFunc);
+    renderer->addColorQuad(&_drawCommand, this, transform, _contentSize, _displayedColor, _displayedOpacity, _blendFunc);
 }
 
 } // namespace cocos2d

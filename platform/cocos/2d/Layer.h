@@ -1,6 +1,7 @@
 #pragma once
 #include "2d/Node.h"
 #include "base/EventKeyboard.h"
+#include "renderer/Renderer.h"
 
 namespace cocos2d {
 
@@ -44,6 +45,7 @@ public:
 protected:
     LayerColor() = default;
     BlendFunc _blendFunc = BlendFunc::ALPHA_NON_PREMULTIPLIED;
+    DrawCommand _drawCommand;
 };
 
 } // namespace cocos2d

@@ -10,6 +10,7 @@
 #include "base/ActionManager.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
+#include "base/MainThread.h"
 #include "base/Touch.h"
 #include "renderer/GLProgramState.h"
 #include "renderer/Renderer.h"
@@ -19,6 +20,7 @@ namespace cocos2d {
 unsigned long Node::s_globalOrderOfArrival = 1;
 
 Node::Node() {
+    PLATFORM_ASSERT_MAIN_THREAD("Node::Node");
     Director* director = Director::getInstance();
     _scheduler = director->getScheduler();
     _actionManager = director->getActionManager();
@@ -38,12 +40,7 @@ Node::~Node() {
 
 Node* Node::create() {
     Node* node = new Node();
-    if (node->init()) {
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    return autoreleasedIf(node, node->init());
 }
 
 bool Node::init() { return true; }
@@ -91,12 +88,16 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         log("Node::addChild: child already has a parent");
         return;
     }
-    if (child == this) {
-        log("Node::addChild: a node cannot be its own child");
-        return;
+    for (const Node* up = this; up; up = up->_parent) {
+        if (up == child) {
+            // A cycle would make every walk up or down the tree endless.
+            CCASSERT(false, "Node::addChild: refused: the child is this node or one of its ancestors");
+            return;
+        }
     }
     _children.pushBack(child);
     _reorderChildDirty = true;
+    ++s_sceneGraphVersion;
     child->_localZOrder = localZOrder;
     child->_orderOfArrival = s_globalOrderOfArrival++;
     if (setTag) child->setTag(tag);
@@ -111,18 +112,27 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
     if (_cascadeOpacityEnabled) updateCascadeOpacity();
 }
 
+// The first match in child order, without sorting: a loader adding siblings one by one and
+// looking each up would otherwise sort the whole list again per child.
+template <class Match>
+static Node* firstInChildOrder(const Vector<Node*>& children, bool sorted, Match match) {
+    Node* best = nullptr;
+    for (Node* child : children) {
+        if (!match(child)) continue;
+        if (sorted) return child;
+        if (!best || child->getLocalZOrder() < best->getLocalZOrder() ||
+            (child->getLocalZOrder() == best->getLocalZOrder() && child->getOrderOfArrival() < best->getOrderOfArrival()))
+            best = child;
+    }
+    return best;
+}
+
 Node* Node::getChildByTag(int tag) const {
-    sortIfDirty();
-    for (Node* child : _children)
-        if (child->_tag == tag) return child;
-    return nullptr;
+    return firstInChildOrder(_children, !_reorderChildDirty, [tag](Node* c) { return c->_tag == tag; });
 }
 
 Node* Node::getChildByName(const std::string& name) const {
-    sortIfDirty();
-    for (Node* child : _children)
-        if (child->_name == name) return child;
-    return nullptr;
+    return firstInChildOrder(_children, !_reorderChildDirty, [&name](Node* c) { return c->_name == name; });
 }
 
 Vector<Node*>& Node::getChildren() {
@@ -172,6 +182,7 @@ void Node::detachChild(Node* child, ssize_t, bool doCleanup) {
     child->setParent(nullptr);
     ssize_t index = _children.getIndex(child);   // callbacks may have changed the list
     if (index >= 0) _children.erase(index);
+    ++s_sceneGraphVersion;
     child->release();
 }
 
@@ -200,6 +211,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
 void Node::reorderChild(Node* child, int localZOrder) {
     if (!child || child->_localZOrder == localZOrder) return;   // the same z again changes nothing
     _reorderChildDirty = true;
+    ++s_sceneGraphVersion;
     child->_orderOfArrival = s_globalOrderOfArrival++;
     child->_localZOrder = localZOrder;
 }
@@ -252,7 +264,12 @@ void Node::setScale(float scaleX, float scaleY) {
 void Node::setScaleX(float scaleX) { _scaleX = scaleX; markTransformDirty(); }
 void Node::setScaleY(float scaleY) { _scaleY = scaleY; markTransformDirty(); }
 float Node::getScale() const {
-    if (_scaleX != _scaleY) log("Node::getScale: scaleX != scaleY, returning scaleX");
+    // Once per process: per-frame readers of uneven nodes would flood the log.
+    static bool warned = false;
+    if (_scaleX != _scaleY && !warned) {
+        warned = true;
+        log("Node::getScale: scaleX != scaleY, returning scaleX");
+    }
     return _scaleX;
 }
 
@@ -452,16 +469,21 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
     _modelViewTransform = parentTransform * getNodeToParentTransform();
     uint32_t flags = parentFlags;
     sortIfDirty();
-    // Snapshot: a draw may not change the tree, but keep the walk safe if it does.
-    Vector<Node*> children = _children;
-    size_t i = 0;
-    for (; i < static_cast<size_t>(children.size()); ++i) {
-        Node* child = children.at(i);
-        if (child->_localZOrder >= 0) break;
+    // No copy of the list per frame: a draw may not change the tree, and should one do it, the
+    // walk reads the size again and keeps the child it visits alive.
+    auto visitChild = [&](Node* child) {
+        child->retain();
         child->visit(renderer, _modelViewTransform, flags);
+        child->release();
+    };
+    size_t i = 0;
+    for (; i < static_cast<size_t>(_children.size()); ++i) {
+        Node* child = _children.at(static_cast<ssize_t>(i));
+        if (child->_localZOrder >= 0) break;
+        visitChild(child);
     }
     draw(renderer, _modelViewTransform, flags);
-    for (; i < static_cast<size_t>(children.size()); ++i) children.at(i)->visit(renderer, _modelViewTransform, flags);
+    for (; i < static_cast<size_t>(_children.size()); ++i) visitChild(_children.at(static_cast<ssize_t>(i)));
 }
 
 void Node::visit() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -64,9 +65,13 @@ public:
     // --- identity ---
     virtual void setLocalZOrder(int localZOrder);
     virtual int getLocalZOrder() const { return _localZOrder; }
-    virtual void setGlobalZOrder(float globalZOrder) { _globalZOrder = globalZOrder; }
+    virtual void setGlobalZOrder(float globalZOrder) {
+        if (globalZOrder != _globalZOrder) ++s_sceneGraphVersion;
+        _globalZOrder = globalZOrder;
+    }
     virtual float getGlobalZOrder() const { return _globalZOrder; }
     unsigned long getOrderOfArrival() const { return _orderOfArrival; }
+    static uint64_t sceneGraphVersion() { return s_sceneGraphVersion; }
     virtual void setTag(int tag) { _tag = tag; }
     virtual int getTag() const { return _tag; }
     virtual void setName(const std::string& name) { _name = name; }
@@ -287,6 +292,10 @@ protected:
     GLProgramState* _glProgramState = nullptr;
 
     static unsigned long s_globalOrderOfArrival;
+    // Bumped whenever a child is added or removed, or a z order changes: the event dispatcher
+    // keeps its listener order until this moves.
+    static inline uint64_t s_sceneGraphVersion = 0;
+
 };
 
 } // namespace cocos2d

@@ -12,12 +12,7 @@ namespace cocos2d {
 
 ProgressTimer* ProgressTimer::create(Sprite* sprite) {
     auto* p = new ProgressTimer();
-    if (p->initWithSprite(sprite)) {
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    return autoreleasedIf(p, p->initWithSprite(sprite));
 }
 
 ProgressTimer::ProgressTimer() { _anchorPoint = Vec2(0.5f, 0.5f); }
@@ -114,8 +109,12 @@ std::vector<Vec2> ProgressTimer::radialPoints() const {
 
 void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!_sprite || !_sprite->getTexture() || _percentage <= 0) return;
-    platform::render::DrawRecord r;
-    r.kind = platform::render::DrawRecord::Kind::Triangles;
+    DrawCommand* command = renderer->commandFor(&_drawCommand);
+    std::vector<Vec2>& points = command->points;
+    points.clear();
+    platform::render::Command& r = command->command;
+    r = platform::render::Command();
+    r.kind = platform::render::Kind::Triangles;
     Size size = _contentSize;
     Rect textureRect = _sprite->getTextureRect();
     if (_type == Type::BAR) {
@@ -127,20 +126,22 @@ void ProgressTimer::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
         r.textureRect = Rect(textureRect.origin.x + bar.origin.x * textureRect.size.width,
                              textureRect.origin.y + (1 - bar.getMaxY()) * textureRect.size.height,
                              bar.size.width * textureRect.size.width, bar.size.height * textureRect.size.height);
-        for (const Vec2& c : r.corners) r.points.push_back(c);
+        for (const Vec2& c : r.corners) points.push_back(c);
     } else {
         Renderer::fillFromNode(&r, this, transform, Rect(0, 0, size.width, size.height));
         r.textureRect = textureRect;
         for (const Vec2& p : radialPoints())
-            r.points.push_back(transform.transformPoint2(Vec2(p.x * size.width, p.y * size.height)));
+            points.push_back(transform.transformPoint2(Vec2(p.x * size.width, p.y * size.height)));
     }
-    r.textureKey = _sprite->getTexture()->getPath();
+    r.points = points.data();
+    r.pointCount = points.size();
+    r.texture = _sprite->getTexture();
     r.blend = _sprite->getBlendFunc();
     r.progressType = static_cast<int>(_type);
     r.percentage = _percentage;
     r.midpoint = _midpoint;
     r.barChangeRate = _barChangeRate;
-    renderer->addRecord(r, RenderCommand::Type::TRIANGLES_COMMAND);
+    renderer->addDraw(command);
 }
 
 } // namespace cocos2d

@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "2d/Node.h"
+#include "renderer/Renderer.h"
 
 namespace cocos2d {
 
@@ -47,6 +48,7 @@ protected:
     Vec2 _barChangeRate{1, 1};
     bool _reverseDirection = false;
     Sprite* _sprite = nullptr;
+    DrawCommand _drawCommand{RenderCommand::Type::TRIANGLES_COMMAND};
 };
 
 } // namespace cocos2d

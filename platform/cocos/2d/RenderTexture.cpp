@@ -9,7 +9,8 @@
 
 namespace cocos2d {
 
-using platform::render::DrawRecord;
+using platform::render::Command;
+using platform::render::Kind;
 
 namespace {
 int nextTargetId() {
@@ -20,12 +21,7 @@ int nextTargetId() {
 
 RenderTexture* RenderTexture::create(int w, int h, Texture2D::PixelFormat format, GLuint depthStencilFormat) {
     auto* rt = new RenderTexture();
-    if (rt->initWithWidthAndHeight(w, h, format, depthStencilFormat)) {
-        rt->autorelease();
-        return rt;
-    }
-    delete rt;
-    return nullptr;
+    return autoreleasedIf(rt, rt->initWithWidthAndHeight(w, h, format, depthStencilFormat));
 }
 
 RenderTexture::~RenderTexture() {
@@ -66,13 +62,12 @@ void RenderTexture::begin() {
     renderer->addOwnedCommand(std::move(group));
     renderer->pushGroup(queue);
     ++_openGroups;
-    DrawRecord r;
-    r.kind = DrawRecord::Kind::TargetBegin;
+    Command r;
+    r.kind = Kind::TargetBegin;
     r.node = this;
-    r.name = _name;
-    r.textureKey = _texture->getPath();
+    r.texture = _texture;
     r.targetId = _targetId;
-    renderer->addRecord(r, RenderCommand::Type::CUSTOM_COMMAND);
+    renderer->addOwnedDraw(r);
 }
 
 void RenderTexture::beginWithClear(float r, float g, float b, float a) {
@@ -81,13 +76,12 @@ void RenderTexture::beginWithClear(float r, float g, float b, float a) {
 }
 
 void RenderTexture::addClear(const Color4F& color) {
-    DrawRecord r;
-    r.kind = DrawRecord::Kind::Clear;
+    Command r;
+    r.kind = Kind::Clear;
     r.node = this;
-    r.name = _name;
-    r.textureKey = _texture->getPath();
+    r.texture = _texture;
     r.clearColor = color;
-    Director::getInstance()->getRenderer()->addRecord(r, RenderCommand::Type::CUSTOM_COMMAND);
+    Director::getInstance()->getRenderer()->addOwnedDraw(r);
 }
 
 void RenderTexture::end() {
@@ -96,13 +90,12 @@ void RenderTexture::end() {
         return;
     }
     Renderer* renderer = Director::getInstance()->getRenderer();
-    DrawRecord r;
-    r.kind = DrawRecord::Kind::TargetEnd;
+    Command r;
+    r.kind = Kind::TargetEnd;
     r.node = this;
-    r.name = _name;
-    r.textureKey = _texture->getPath();
+    r.texture = _texture;
     r.targetId = _targetId;
-    renderer->addRecord(r, RenderCommand::Type::CUSTOM_COMMAND);
+    renderer->addOwnedDraw(r);
     renderer->popGroup();
     --_openGroups;
 }

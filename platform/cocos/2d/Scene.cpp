@@ -11,22 +11,12 @@ Scene::Scene() {
 
 Scene* Scene::create() {
     auto* s = new Scene();
-    if (s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->init());
 }
 
 Scene* Scene::createWithSize(const Size& size) {
     auto* s = new Scene();
-    if (s->initWithSize(size)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->initWithSize(size));
 }
 
 bool Scene::init() { return initWithSize(Director::getInstance()->getWinSize()); }

@@ -14,52 +14,27 @@ namespace cocos2d {
 
 Sprite* Sprite::create() {
     auto* s = new Sprite();
-    if (s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->init());
 }
 
 Sprite* Sprite::create(const std::string& filename) {
     auto* s = new Sprite();
-    if (s->initWithFile(filename)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->initWithFile(filename));
 }
 
 Sprite* Sprite::create(const std::string& filename, const Rect& rect) {
     auto* s = new Sprite();
-    if (s->initWithFile(filename, rect)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->initWithFile(filename, rect));
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture) {
     auto* s = new Sprite();
-    if (s->initWithTexture(texture)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->initWithTexture(texture));
 }
 
 Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated) {
     auto* s = new Sprite();
-    if (s->initWithTexture(texture, rect, rotated)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->initWithTexture(texture, rect, rotated));
 }
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame) {
@@ -233,8 +208,10 @@ Color4B Sprite::getQuadColor() const {
 
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
-    platform::render::DrawRecord r;
-    r.kind = platform::render::DrawRecord::Kind::Quad;
+    DrawCommand* command = renderer->commandFor(&_drawCommand);
+    platform::render::Command& r = command->command;
+    r = platform::render::Command();
+    r.kind = platform::render::Kind::Quad;
     Renderer::fillFromNode(&r, this, transform, getQuadRect());
     if (_flippedX) {
         std::swap(r.corners[0], r.corners[1]);
@@ -244,12 +221,12 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
         std::swap(r.corners[0], r.corners[3]);
         std::swap(r.corners[1], r.corners[2]);
     }
-    r.textureKey = _texture->getPath();
+    r.texture = _texture;
     r.textureRect = _rect;
     r.rotated = _rectRotated;
     r.blend = _blendFunc;
-    r.program = getGLProgram() ? getGLProgram()->getDebugName() : "";
-    renderer->addRecord(r);
+    r.program = getGLProgram();
+    renderer->addDraw(command);
 }
 
 std::string Sprite::getDescription() const { return "<Sprite | Tag = " + std::to_string(_tag) + ">"; }

@@ -3,6 +3,7 @@
 
 #include "2d/Node.h"
 #include "base/Types.h"
+#include "renderer/Renderer.h"
 
 namespace cocos2d {
 
@@ -74,6 +75,7 @@ protected:
     bool _flippedX = false;
     bool _flippedY = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
+    DrawCommand _drawCommand;   // filled again at each visit
 };
 
 } // namespace cocos2d

@@ -5,6 +5,7 @@
 
 #include "base/Director.h"
 #include "base/Macros.h"
+#include "base/Numbers.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -17,12 +18,7 @@ SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect) 
 SpriteFrame* SpriteFrame::create(const std::string& filename, const Rect& rect, bool rotated, const Vec2& offset,
                                  const Size& originalSize) {
     auto* f = new SpriteFrame();
-    if (f->initWithTextureFilename(filename, rect, rotated, offset, originalSize)) {
-        f->autorelease();
-        return f;
-    }
-    delete f;
-    return nullptr;
+    return autoreleasedIf(f, f->initWithTextureFilename(filename, rect, rotated, offset, originalSize));
 }
 
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect) {
@@ -32,12 +28,7 @@ SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect
 SpriteFrame* SpriteFrame::createWithTexture(Texture2D* texture, const Rect& rect, bool rotated, const Vec2& offset,
                                             const Size& originalSize) {
     auto* f = new SpriteFrame();
-    if (f->initWithTexture(texture, rect, rotated, offset, originalSize)) {
-        f->autorelease();
-        return f;
-    }
-    delete f;
-    return nullptr;
+    return autoreleasedIf(f, f->initWithTexture(texture, rect, rotated, offset, originalSize));
 }
 
 SpriteFrame::~SpriteFrame() { CC_SAFE_RELEASE(_texture); }
@@ -90,11 +81,11 @@ std::vector<float> numbers(const std::string& text) {
     const char* p = text.c_str();
     while (*p) {
         if ((*p >= '0' && *p <= '9') || *p == '-' || *p == '+' || *p == '.') {
-            char* end = nullptr;
-            float v = std::strtof(p, &end);
-            if (end == p) { ++p; continue; }
+            float v = 0;
+            size_t used = platform::numbers::parseFloatPrefix(p, v);
+            if (used == 0) { ++p; continue; }
             out.push_back(v);
-            p = end;
+            p += used;
         } else {
             ++p;
         }

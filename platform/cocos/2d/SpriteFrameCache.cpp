@@ -8,21 +8,12 @@
 #include "base/Macros.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
-#include "testing/Harness.h"
 
 namespace cocos2d {
 namespace {
 
 SpriteFrameCache* g_instance = nullptr;
 
-struct ResetFrames {
-    ResetFrames() {
-        platform::test::addResetHook([] {
-            if (g_instance) g_instance->removeSpriteFrames();
-        });
-    }
-};
-ResetFrames g_resetFrames;
 
 const Value& field(const ValueMap& map, const char* key) {
     auto it = map.find(key);
@@ -246,3 +237,9 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 }
 
 } // namespace cocos2d
+
+namespace platform::services::detail {
+void resetSpriteFrames() {
+    if (cocos2d::g_instance) cocos2d::g_instance->removeSpriteFrames();
+}
+} // namespace platform::services::detail

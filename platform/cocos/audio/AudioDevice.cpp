@@ -13,13 +13,14 @@
 #include "base/Director.h"
 #include "base/PlatformLog.h"
 #include "base/Scheduler.h"
-#include "testing/Workers.h"
+#include "base/WorkerRegistry.h"
 
 namespace platform::audio::device {
 namespace {
 
 struct LoadJob {
     std::string path;
+    bool streamed = false;
     std::function<void(bool, float)> ready;
     cocos2d::Scheduler* scheduler;
 };
@@ -34,6 +35,7 @@ struct Device {
 
     std::mutex cacheMutex;
     std::map<std::string, Mix_Chunk*> chunks;   // loader writes, main thread reads and frees
+    std::map<std::string, Mix_Music*> musics;   // likewise
 
     std::mutex loaderMutex;
     std::condition_variable loaderWake;
@@ -44,6 +46,7 @@ struct Device {
     std::mutex finishedMutex;
     std::vector<std::pair<int, uint64_t>> finished;
     std::atomic<uint64_t> generations[256];   // per channel, read on the audio thread
+    std::atomic<uint64_t> musicGeneration{0};
     uint64_t nextGeneration = 1;
 };
 
@@ -58,6 +61,13 @@ void onChannelFinished(int channel) {
     if (channel < 0 || channel >= 256) return;
     std::lock_guard<std::mutex> lock(d.finishedMutex);
     d.finished.emplace_back(channel, d.generations[channel].load());
+}
+
+// Audio thread: the music slot went quiet.
+void onMusicFinished() {
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.finishedMutex);
+    d.finished.emplace_back(kMusicChannel, d.musicGeneration.load());
 }
 
 float secondsOf(const Mix_Chunk* chunk) {
@@ -81,7 +91,20 @@ void loaderLoop() {
         // The main thread may uncache (free) a chunk at any time: read it only under the lock.
         bool ok = false;
         float seconds = 0.0f;
-        {
+        if (job.streamed) {
+            std::lock_guard<std::mutex> lock(d.cacheMutex);
+            auto it = d.musics.find(job.path);
+            Mix_Music* music = it != d.musics.end() ? it->second : Mix_LoadMUS(job.path.c_str());
+            if (!music) {
+                Log::writef("audio: cannot open %s: %s", job.path.c_str(), Mix_GetError());
+            } else {
+                d.musics.emplace(job.path, music);
+                ok = true;
+                double length = Mix_MusicDuration(music);
+                seconds = length > 0 ? static_cast<float>(length) : -1.0f;
+            }
+        }
+        if (!job.streamed) {
             std::lock_guard<std::mutex> lock(d.cacheMutex);
             auto it = d.chunks.find(job.path);
             if (it != d.chunks.end()) {
@@ -89,7 +112,7 @@ void loaderLoop() {
                 seconds = secondsOf(it->second);
             }
         }
-        if (!ok) {
+        if (!ok && !job.streamed) {
             Mix_Chunk* chunk = Mix_LoadWAV(job.path.c_str());
             if (!chunk) {
                 Log::writef("audio: cannot decode %s: %s", job.path.c_str(), Mix_GetError());
@@ -135,9 +158,10 @@ bool open() {
     Mix_AllocateChannels(d.channelCount);
     for (auto& g : d.generations) g = 0;
     Mix_ChannelFinished(onChannelFinished);
+    Mix_HookMusicFinished(onMusicFinished);
     d.loader = std::thread(loaderLoop);
     d.loader.detach();
-    platform::test::registerWorker([] {
+    platform::workers::add([] {
         Device& dev = device();
         std::lock_guard<std::mutex> lock(dev.loaderMutex);
         return dev.jobs.empty() && !dev.loaderBusy;
@@ -148,17 +172,34 @@ bool open() {
 
 bool isOpen() { return device().opened; }
 
-void load(const std::string& fullPath, std::function<void(bool, float)> ready) {
+void load(const std::string& fullPath, bool streamed, std::function<void(bool, float)> ready) {
     Device& d = device();
     {
         std::lock_guard<std::mutex> lock(d.loaderMutex);
-        d.jobs.push_back(LoadJob{fullPath, std::move(ready), cocos2d::Director::getInstance()->getScheduler()});
+        d.jobs.push_back(
+            LoadJob{fullPath, streamed, std::move(ready), cocos2d::Director::getInstance()->getScheduler()});
     }
     d.loaderWake.notify_one();
 }
 
-int play(const std::string& fullPath, bool loop, float volume, uint64_t& generation) {
+int play(const std::string& fullPath, bool loop, bool streamed, float volume, uint64_t& generation) {
     Device& d = device();
+    if (streamed) {
+        Mix_Music* music = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(d.cacheMutex);
+            auto it = d.musics.find(fullPath);
+            if (it != d.musics.end()) music = it->second;
+        }
+        if (!music) return -1;
+        // The stream before ends under its own generation; only then does the slot change hands.
+        if (Mix_PlayingMusic() || Mix_PausedMusic()) Mix_HaltMusic();
+        generation = d.nextGeneration++;
+        d.musicGeneration = generation;
+        Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
+        if (Mix_PlayMusic(music, loop ? -1 : 1) < 0) return -1;
+        return kMusicChannel;
+    }
     Mix_Chunk* chunk = cached(fullPath);
     if (!chunk) return -1;
     // The generation must be in place before the channel can end, so take a free channel first.
@@ -180,22 +221,43 @@ int play(const std::string& fullPath, bool loop, float volume, uint64_t& generat
 namespace {
 // Main thread; only play() changes a channel's generation, and it runs here too.
 bool holds(int channel, uint64_t generation) {
-    return channel >= 0 && channel < 256 && generation != 0 && device().generations[channel].load() == generation;
+    if (generation == 0) return false;
+    if (channel == kMusicChannel) return device().musicGeneration.load() == generation;
+    return channel >= 0 && channel < 256 && device().generations[channel].load() == generation;
 }
 } // namespace
 
 void halt(int channel, uint64_t generation) {
-    if (holds(channel, generation)) Mix_HaltChannel(channel);
+    if (!holds(channel, generation)) return;
+    if (channel == kMusicChannel) Mix_HaltMusic();
+    else Mix_HaltChannel(channel);
 }
-void haltAll() { Mix_HaltChannel(-1); }
+void haltAll() {
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+}
 void pause(int channel, uint64_t generation) {
-    if (holds(channel, generation)) Mix_Pause(channel);
+    if (!holds(channel, generation)) return;
+    if (channel == kMusicChannel) Mix_PauseMusic();
+    else Mix_Pause(channel);
 }
 void resume(int channel, uint64_t generation) {
-    if (holds(channel, generation)) Mix_Resume(channel);
+    if (!holds(channel, generation)) return;
+    if (channel == kMusicChannel) Mix_ResumeMusic();
+    else Mix_Resume(channel);
 }
 void setVolume(int channel, uint64_t generation, float volume) {
-    if (holds(channel, generation)) Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+    if (!holds(channel, generation)) return;
+    if (channel == kMusicChannel) Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
+    else Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+}
+
+size_t decodedBytes() {
+    Device& d = device();
+    std::lock_guard<std::mutex> lock(d.cacheMutex);
+    size_t bytes = 0;
+    for (auto& entry : d.chunks) bytes += entry.second->alen;
+    return bytes;
 }
 
 void setChannelCount(int count) {
@@ -215,24 +277,35 @@ std::vector<std::pair<int, uint64_t>> takeFinished() {
 void uncache(const std::string& fullPath) {
     Device& d = device();
     Mix_Chunk* chunk = nullptr;
+    Mix_Music* music = nullptr;
     {
         std::lock_guard<std::mutex> lock(d.cacheMutex);
         auto it = d.chunks.find(fullPath);
-        if (it == d.chunks.end()) return;
-        chunk = it->second;
-        d.chunks.erase(it);
+        if (it != d.chunks.end()) {
+            chunk = it->second;
+            d.chunks.erase(it);
+        }
+        auto m = d.musics.find(fullPath);
+        if (m != d.musics.end()) {
+            music = m->second;
+            d.musics.erase(m);
+        }
     }
-    Mix_FreeChunk(chunk);   // halts the channels still playing it
+    if (chunk) Mix_FreeChunk(chunk);   // halts the channels still playing it
+    if (music) Mix_FreeMusic(music);   // halts it when it plays
 }
 
 void uncacheAll() {
     Device& d = device();
     std::map<std::string, Mix_Chunk*> all;
+    std::map<std::string, Mix_Music*> musics;
     {
         std::lock_guard<std::mutex> lock(d.cacheMutex);
         all.swap(d.chunks);
+        musics.swap(d.musics);
     }
     for (auto& entry : all) Mix_FreeChunk(entry.second);
+    for (auto& entry : musics) Mix_FreeMusic(entry.second);
 }
 
 } // namespace platform::audio::device

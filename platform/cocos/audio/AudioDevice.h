@@ -1,7 +1,9 @@
 #pragma once
-// Sound output through SDL2_mixer for window runs: one loader thread decodes files into chunks
-// (cached by path), each sound plays on a channel, and channel ends are collected for the main
-// thread. The audio engine falls back to recording only when no device opens.
+// Sound output through SDL2_mixer for window runs: one loader thread decodes effects into chunks
+// (cached by path), each plays on a channel, and channel ends are collected for the main thread.
+// Music (a looping sound) streams from its file through SDL_mixer's one music slot instead of
+// being decoded whole; a new stream takes the slot from the one before. The audio engine falls
+// back to playing nothing only when no device opens.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -14,12 +16,18 @@ namespace platform::audio::device {
 bool open();
 bool isOpen();
 
-// Decodes a file on the loader thread; `ready(ok, seconds)` runs on the main thread in a
-// scheduler pass.
-void load(const std::string& fullPath, std::function<void(bool ok, float seconds)> ready);
-// Plays a loaded chunk on a free channel; -1 when none is free or the chunk is missing. Every
-// play gets a new generation, so a late end notice from an earlier sound on the channel is told apart.
-int play(const std::string& fullPath, bool loop, float volume, uint64_t& generation);
+// The channel number music plays on.
+constexpr int kMusicChannel = 256;
+
+// Decodes a file (or, streamed, opens it) on the loader thread; `ready(ok, seconds)` runs on the
+// main thread in a scheduler pass.
+void load(const std::string& fullPath, bool streamed, std::function<void(bool ok, float seconds)> ready);
+// Plays a loaded chunk on a free channel, or a streamed file on the music channel; -1 when no
+// channel is free or the file is not loaded. Every play gets a new generation, so a late end
+// notice from an earlier sound on the channel is told apart.
+int play(const std::string& fullPath, bool loop, bool streamed, float volume, uint64_t& generation);
+// Bytes held by decoded chunks (streamed files hold none).
+size_t decodedBytes();
 // These act only while the channel still plays the sound of that generation: a sound that ended
 // by itself may have handed its channel on before the engine saw the notice.
 void halt(int channel, uint64_t generation);

@@ -15,7 +15,6 @@
 #include "base/PlatformLog.h"
 #include "base/PlatformState.h"
 #include "base/Scheduler.h"
-#include "testing/Harness.h"
 
 namespace cocos2d::experimental {
 namespace {
@@ -33,6 +32,7 @@ struct Sound {
     bool endRequested = false;
     FinishCallback callback;
     bool onDevice = false;      // played through the sound device, which tells when it ends
+    bool streamed = false;      // music: through the device's one stream
     int channel = -1;
     uint64_t generation = 0;
 };
@@ -41,7 +41,7 @@ struct Engine {
     std::map<int, Sound> sounds;
     int nextId = 0;
     int maxInstances = 32;
-    std::vector<platform::audio::Call> calls;
+    platform::audio::CallListener* listener = nullptr;
     std::unordered_map<std::string, float> testDurations;
     std::unordered_map<std::string, float> fileDurations;   // by full path; negative = unreadable
     Scheduler* ticking = nullptr;
@@ -56,8 +56,8 @@ Engine& engine() {
 
 char g_tickTarget;
 
-void record(const std::string& op, int id, const std::string& path = "", float volume = 0, bool loop = false) {
-    engine().calls.push_back(platform::audio::Call{op, id, path, volume, loop});
+void record(std::string_view op, int id, std::string_view path = {}, float volume = 0, bool loop = false) {
+    if (auto* listener = engine().listener) listener->call(op, id, path, volume, loop);
 }
 
 Sound* find(int id) {
@@ -135,11 +135,6 @@ void tick(float) {
     if (e.sounds.empty()) stopTicking();
 }
 
-const bool g_hooked = [] {
-    platform::test::addResetHook([] { platform::audio::reset(); });
-    platform::test::addSetupHook([] { platform::audio::reset(); });
-    return true;
-}();
 
 } // namespace
 
@@ -158,7 +153,7 @@ void startOnDevice(uint64_t epoch, int id, bool ok, float seconds) {
     Sound* s = find(id);
     if (!s) return;   // stopped while loading
     if (ok && s->duration < 0) s->duration = seconds;
-    int channel = ok ? platform::audio::device::play(s->fullPath, s->loop, s->volume, s->generation) : -1;
+    int channel = ok ? platform::audio::device::play(s->fullPath, s->loop, s->streamed, s->volume, s->generation) : -1;
     if (channel < 0) {
         s->endRequested = true;
         return;
@@ -206,7 +201,9 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
     ensureTicking();
     if (useDevice()) {
         s.onDevice = true;
-        platform::audio::device::load(fullPath, [id, epoch = e.epoch](bool ok, float seconds) {
+        // Music loops: it streams from its file instead of being decoded whole.
+        s.streamed = loop;
+        platform::audio::device::load(fullPath, s.streamed, [id, epoch = e.epoch](bool ok, float seconds) {
             startOnDevice(epoch, id, ok, seconds);
         });
     }
@@ -367,8 +364,7 @@ namespace platform::audio {
 
 using cocos2d::experimental::engine;
 
-const std::vector<Call>& calls() { return engine().calls; }
-void clearCalls() { engine().calls.clear(); }
+void setCallListener(CallListener* listener) { engine().listener = listener; }
 
 void finish(int id) {
     if (auto* s = cocos2d::experimental::find(id)) s->endRequested = true;
@@ -408,7 +404,6 @@ void reset() {
     cocos2d::experimental::stopTicking();
     if (platform::audio::device::isOpen()) platform::audio::device::haltAll();
     e.sounds.clear();
-    e.calls.clear();
     e.testDurations.clear();
     e.fileDurations.clear();
     e.nextId = 0;

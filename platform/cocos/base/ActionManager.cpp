@@ -37,54 +37,52 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
         }
     }
     action->retain();
-    auto e = std::make_shared<Entry>();
+    auto e = std::make_unique<Entry>();
     e->action = action;
-    entry->actions.push_back(e);
+    e->born = _pass;
+    entry->actions.push_back(std::move(e));
+    ++entry->live;
     action->startWithTarget(target);
 }
 
-void ActionManager::removeEntry(TargetEntry* t, size_t index) {
+void ActionManager::removeEntry(TargetEntry* t, Entry& e) {
     PLATFORM_ASSERT_MAIN_THREAD("ActionManager::removeAction");
-    auto e = t->actions[index];
-    t->actions.erase(t->actions.begin() + index);
-    e->removed = true;
-    e->action->release();
+    e.removed = true;
+    --t->live;
+    _needsCompaction = true;
+    e.action->release();
 }
 
 bool ActionManager::removeFromTarget(Action* action, TargetEntry* t) {
-    for (size_t i = 0; i < t->actions.size(); ++i) {
-        if (t->actions[i]->action != action) continue;
-        Node* target = t->target;
-        removeEntry(t, i);
-        dropTargetIfEmpty(target);
+    for (auto& e : t->actions) {
+        if (e->removed || e->action != action) continue;
+        removeEntry(t, *e);
+        dropTargetIfEmpty(t);
         return true;
     }
     return false;
 }
 
-void ActionManager::dropTargetIfEmpty(const Node* target) {
-    TargetEntry* entry = find(target);
-    if (!entry || !entry->actions.empty()) return;
-    _index.erase(target);
-    for (auto it = _targets.begin(); it != _targets.end(); ++it) {
-        if ((*it)->target != target) continue;
-        if (!(*it)->actions.empty()) return;
-        Node* node = (*it)->target;
-        _targets.erase(it);
-        node->release();   // may delete the node
-        return;
-    }
+void ActionManager::dropTargetIfEmpty(TargetEntry* t) {
+    if (!t || t->removed || t->live != 0) return;
+    t->removed = true;
+    _needsCompaction = true;
+    _index.erase(t->target);
+    t->target->release();   // may delete the node
 }
 
 void ActionManager::removeAllActions() {
-    while (!_targets.empty()) removeAllActionsFromTarget(_targets.front()->target);
+    for (size_t i = 0; i < _targets.size(); ++i)
+        if (!_targets[i]->removed) removeAllActionsFromTarget(_targets[i]->target);
+    if (!_inPass) compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetEntry* t = find(target);
     if (!t) return;
-    while (!t->actions.empty()) removeEntry(t, t->actions.size() - 1);
-    dropTargetIfEmpty(target);
+    for (size_t i = t->actions.size(); i-- > 0;)
+        if (!t->actions[i]->removed) removeEntry(t, *t->actions[i]);
+    dropTargetIfEmpty(t);
 }
 
 void ActionManager::removeAction(Action* action) {
@@ -92,17 +90,17 @@ void ActionManager::removeAction(Action* action) {
     // The original target is the quick way in; search everything only when it is not there.
     if (TargetEntry* t = find(action->getOriginalTarget()))
         if (removeFromTarget(action, t)) return;
-    for (auto& t : _targets)
-        if (removeFromTarget(action, t.get())) return;
+    for (size_t i = 0; i < _targets.size(); ++i)
+        if (!_targets[i]->removed && removeFromTarget(action, _targets[i].get())) return;
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
     TargetEntry* t = find(target);
     if (!t) return;
-    for (size_t i = 0; i < t->actions.size(); ++i) {
-        if (t->actions[i]->action->getTag() == tag) {
-            removeEntry(t, i);
-            dropTargetIfEmpty(target);
+    for (auto& e : t->actions) {
+        if (!e->removed && e->action->getTag() == tag) {
+            removeEntry(t, *e);
+            dropTargetIfEmpty(t);
             return;
         }
     }
@@ -112,34 +110,35 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     TargetEntry* t = find(target);
     if (!t) return;
     for (size_t i = t->actions.size(); i-- > 0;)
-        if (t->actions[i]->action->getTag() == tag) removeEntry(t, i);
-    dropTargetIfEmpty(target);
+        if (!t->actions[i]->removed && t->actions[i]->action->getTag() == tag) removeEntry(t, *t->actions[i]);
+    dropTargetIfEmpty(t);
 }
 
 void ActionManager::removeActionsByFlags(unsigned int flags, Node* target) {
     TargetEntry* t = find(target);
     if (!t) return;
     for (size_t i = t->actions.size(); i-- > 0;)
-        if (t->actions[i]->action->getFlags() & flags) removeEntry(t, i);
-    dropTargetIfEmpty(target);
+        if (!t->actions[i]->removed && (t->actions[i]->action->getFlags() & flags)) removeEntry(t, *t->actions[i]);
+    dropTargetIfEmpty(t);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     TargetEntry* t = find(target);
     if (!t) return nullptr;
     for (auto& e : t->actions)
-        if (e->action->getTag() == tag) return e->action;
+        if (!e->removed && e->action->getTag() == tag) return e->action;
     return nullptr;
 }
 
 ssize_t ActionManager::getNumberOfRunningActionsInTarget(const Node* target) const {
     TargetEntry* t = find(target);
-    return t ? static_cast<ssize_t>(t->actions.size()) : 0;
+    return t ? static_cast<ssize_t>(t->live) : 0;
 }
 
 ssize_t ActionManager::getNumberOfRunningActions() const {
     ssize_t n = 0;
-    for (auto& t : _targets) n += static_cast<ssize_t>(t->actions.size());
+    for (auto& t : _targets)
+        if (!t->removed) n += static_cast<ssize_t>(t->live);
     return n;
 }
 
@@ -158,21 +157,31 @@ bool ActionManager::isTargetPaused(Node* target) const {
     return t && t->paused;
 }
 
+void ActionManager::compact() {
+    _needsCompaction = false;
+    for (auto& t : _targets)
+        t->actions.erase(std::remove_if(t->actions.begin(), t->actions.end(), [](const auto& e) { return e->removed; }),
+                         t->actions.end());
+    _targets.erase(std::remove_if(_targets.begin(), _targets.end(), [](const auto& t) { return t->removed; }),
+                   _targets.end());
+}
+
 void ActionManager::update(float dt) {
     PLATFORM_ASSERT_MAIN_THREAD("ActionManager::update");
-    // Snapshot: actions added during the pass start stepping next pass.
-    std::vector<std::pair<Node*, std::vector<std::shared_ptr<Entry>>>> work;
-    work.reserve(_targets.size());
-    for (auto& t : _targets) {
-        t->target->retain();
-        work.emplace_back(t->target, t->actions);
-    }
-    for (auto& item : work) {
-        Node* target = item.first;
-        for (auto& e : item.second) {
-            TargetEntry* t = find(target);
-            if (!t || t->paused) break;
-            if (e->removed) continue;
+    // Actions added during the pass carry its number and start stepping next pass. Lists only
+    // grow during the pass, so they are walked by index.
+    const uint64_t pass = _pass++;
+    _inPass = true;
+    const size_t targetCount = _targets.size();
+    for (size_t i = 0; i < targetCount; ++i) {
+        TargetEntry* t = _targets[i].get();
+        if (t->removed || t->paused) continue;
+        Node* target = t->target;
+        target->retain();   // an action may remove its target
+        for (size_t k = 0; k < t->actions.size(); ++k) {
+            if (t->removed || t->paused) break;
+            Entry* e = t->actions[k].get();
+            if (e->removed || e->born > pass) continue;
             Action* action = e->action;
             action->retain();
             action->step(dt);
@@ -180,13 +189,16 @@ void ActionManager::update(float dt) {
                 action->stop();
                 // stop() may have removed it (a callback stopping all actions)
                 if (!e->removed) {
-                    if (TargetEntry* owner = find(target)) removeFromTarget(action, owner);
+                    removeEntry(t, *e);
+                    dropTargetIfEmpty(t);
                 }
             }
             action->release();
         }
+        target->release();
     }
-    for (auto& item : work) item.first->release();
+    _inPass = false;
+    if (_needsCompaction) compact();
 }
 
 } // namespace cocos2d

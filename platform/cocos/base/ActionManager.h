@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -34,23 +35,31 @@ public:
 
 private:
     struct Entry {
-        Action* action;
+        Action* action = nullptr;
         bool removed = false;
+        uint64_t born = 0;   // the pass it was added in: it first steps in the next one
     };
     struct TargetEntry {
-        Node* target = nullptr;
+        Node* target = nullptr;   // retained while the entry lives
         bool paused = false;
-        std::vector<std::shared_ptr<Entry>> actions;
+        bool removed = false;
+        size_t live = 0;
+        std::vector<std::unique_ptr<Entry>> actions;   // order of addition; removed ones until compaction
     };
     TargetEntry* find(const Node* target) const;
-    void removeEntry(TargetEntry* t, size_t index);
-    void dropTargetIfEmpty(const Node* target);
+    void removeEntry(TargetEntry* t, Entry& e);
+    void dropTargetIfEmpty(TargetEntry* t);
     // Removes one entry of a known target; false when it is not there.
     bool removeFromTarget(Action* action, TargetEntry* t);
+    void compact();
 
+    // Removed entries stay, flagged, until a pass ends: a pass never sees a list change under it,
+    // and removal costs no search.
     std::vector<std::unique_ptr<TargetEntry>> _targets;   // order of first registration
     std::unordered_map<const Node*, TargetEntry*> _index;
-    bool _inUpdate = false;
+    uint64_t _pass = 1;
+    bool _needsCompaction = false;
+    bool _inPass = false;
 };
 
 } // namespace cocos2d

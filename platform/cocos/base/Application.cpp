@@ -13,7 +13,6 @@
 #include "base/GLView.h"
 #include "base/Macros.h"
 #include "base/PlatformState.h"
-#include "testing/Harness.h"
 
 extern char** environ;
 
@@ -21,14 +20,6 @@ namespace platform::app {
 namespace {
 std::vector<std::string>& urls() { static std::vector<std::string> v; return v; }
 std::vector<std::string>& boxes() { static std::vector<std::string> v; return v; }
-// Each test starts with no URLs opened and no boxes shown.
-const bool g_hooked = [] {
-    platform::test::addResetHook([] {
-        urls().clear();
-        boxes().clear();
-    });
-    return true;
-}();
 } // namespace
 const std::vector<std::string>& openedUrls() { return urls(); }
 void clearOpenedUrls() { urls().clear(); }

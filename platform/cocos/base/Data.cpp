@@ -28,11 +28,16 @@ Data& Data::operator=(Data&& other) noexcept {
     return *this;
 }
 
+// The source may lie inside our own buffer: copy first, free after.
 void Data::copy(const unsigned char* bytes, ssize_t size) {
-    clear();
+    unsigned char* fresh = nullptr;
     if (bytes && size > 0) {
-        _bytes = static_cast<unsigned char*>(std::malloc(size));
-        std::memcpy(_bytes, bytes, size);
+        fresh = static_cast<unsigned char*>(std::malloc(static_cast<size_t>(size)));
+        if (fresh) std::memcpy(fresh, bytes, static_cast<size_t>(size));
+    }
+    clear();
+    if (fresh) {
+        _bytes = fresh;
         _size = size;
     }
 }

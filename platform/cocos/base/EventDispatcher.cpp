@@ -22,6 +22,8 @@ namespace cocos2d {
 EventDispatcher::EventDispatcher() = default;
 EventDispatcher::~EventDispatcher() { removeAllEventListeners(); }
 
+EventDispatcher::Registration::~Registration() { listener->release(); }
+
 void EventDispatcher::addListener(EventListener* listener) {
     PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::addEventListener");
     auto reg = std::make_shared<Registration>();
@@ -29,9 +31,22 @@ void EventDispatcher::addListener(EventListener* listener) {
     reg->order = _nextOrder++;
     listener->retain();
     listener->setRegistered(true);
-    if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE)
-        static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches.clear();
-    _listeners.push_back(std::move(reg));
+    if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
+        auto& claims = static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches;
+        for (Touch* touch : claims) {
+            auto it = _claimants.find(touch);
+            if (it != _claimants.end())
+                it->second.erase(std::remove(it->second.begin(), it->second.end(), listener), it->second.end());
+        }
+        claims.clear();
+    }
+    Group& group = _groups[listener->getListenerID()];
+    group.all.push_back(reg);
+    ++group.version;
+    group.ordered.reset();
+    if (listener->getFixedPriority() == 0) ++group.graphCount;
+    _byListener[listener] = reg;
+    if (Node* node = listener->getAssociatedNode()) _byNode[node].push_back(reg);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -77,75 +92,130 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return listener;
 }
 
+// Flags the registration and takes it out of the indexes; the group's list drops it at the
+// next compaction. Its claims on touches go with it.
+void EventDispatcher::unregister(const RegistrationPtr& reg) {
+    EventListener* listener = reg->listener;
+    reg->removed = true;
+    listener->setRegistered(false);
+    if (Node* node = listener->getAssociatedNode()) {
+        auto it = _byNode.find(node);
+        if (it != _byNode.end()) {
+            auto& list = it->second;
+            list.erase(std::remove(list.begin(), list.end(), reg), list.end());
+            if (list.empty()) _byNode.erase(it);
+        }
+    }
+    listener->setAssociatedNode(nullptr);
+    if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
+        for (Touch* touch : static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches) {
+            auto it = _claimants.find(touch);
+            if (it != _claimants.end())
+                it->second.erase(std::remove(it->second.begin(), it->second.end(), listener), it->second.end());
+        }
+    }
+    auto g = _groups.find(listener->getListenerID());
+    if (g != _groups.end()) {
+        Group& group = g->second;
+        ++group.version;
+        ++group.removedCount;
+        if (listener->getFixedPriority() == 0) --group.graphCount;
+        group.ordered.reset();   // a dispatch under way keeps its own copy
+        if (_inDispatch == 0 && group.removedCount * 2 > group.all.size()) compact(group);
+    }
+    _byListener.erase(listener);   // may release the registration, and with it the listener
+}
+
+void EventDispatcher::compact(Group& group) {
+    group.all.erase(std::remove_if(group.all.begin(), group.all.end(), [](const RegistrationPtr& r) { return r->removed; }),
+                    group.all.end());
+    group.removedCount = 0;
+}
+
 void EventDispatcher::removeEventListener(EventListener* listener) {
     PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::removeEventListener");
     if (!listener) return;
-    for (auto it = _listeners.begin(); it != _listeners.end(); ++it) {
-        if ((*it)->listener != listener) continue;
-        (*it)->removed = true;
-        listener->setRegistered(false);
-        listener->setAssociatedNode(nullptr);
-        _listeners.erase(it);
-        listener->release();
-        return;
-    }
+    auto it = _byListener.find(listener);
+    if (it == _byListener.end()) return;
+    RegistrationPtr reg = it->second;
+    unregister(reg);
 }
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
     std::vector<EventListener*> victims;
-    for (auto& r : _listeners)
-        if (r->listener->getType() == type) victims.push_back(r->listener);
+    for (auto& entry : _byListener)
+        if (entry.second->listener->getType() == type) victims.push_back(entry.second->listener);
+    std::sort(victims.begin(), victims.end(), [this](EventListener* a, EventListener* b) {
+        return _byListener[a]->order < _byListener[b]->order;
+    });
     for (auto* l : victims) removeEventListener(l);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
     if (!target) return;
-    std::vector<EventListener*> victims;
-    for (auto& r : _listeners)
-        if (r->listener->getAssociatedNode() == target) victims.push_back(r->listener);
-    for (auto* l : victims) removeEventListener(l);
+    auto it = _byNode.find(target);
+    if (it != _byNode.end()) {
+        Registrations victims = it->second;
+        for (auto& reg : victims)
+            if (!reg->removed) unregister(reg);
+    }
     if (recursive)
         for (Node* child : target->getChildren()) removeEventListenersForTarget(child, true);
 }
 
 void EventDispatcher::removeCustomEventListeners(const std::string& customEventName) {
-    std::vector<EventListener*> victims;
-    for (auto& r : _listeners)
-        if (r->listener->getType() == EventListener::Type::CUSTOM &&
-            r->listener->getListenerID() == customEventName)
-            victims.push_back(r->listener);
-    for (auto* l : victims) removeEventListener(l);
+    auto g = _groups.find(customEventName);
+    if (g == _groups.end()) return;
+    Registrations victims;
+    for (auto& reg : g->second.all)
+        if (!reg->removed && reg->listener->getType() == EventListener::Type::CUSTOM) victims.push_back(reg);
+    for (auto& reg : victims)
+        if (!reg->removed) unregister(reg);
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    while (!_listeners.empty()) removeEventListener(_listeners.back()->listener);
+    Registrations victims;
+    for (auto& entry : _byListener) victims.push_back(entry.second);
+    std::sort(victims.begin(), victims.end(),
+              [](const RegistrationPtr& a, const RegistrationPtr& b) { return a->order > b->order; });
+    for (auto& reg : victims)
+        if (!reg->removed) unregister(reg);
+    if (_inDispatch == 0)
+        for (auto& entry : _groups) compact(entry.second);
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
     PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::pauseEventListenersForTarget");
-    for (auto& r : _listeners)
-        if (r->listener->getAssociatedNode() == target) r->listener->setPaused(true);
+    auto it = _byNode.find(target);
+    if (it != _byNode.end())
+        for (auto& reg : it->second) reg->listener->setPaused(true);
     if (recursive)
         for (Node* child : target->getChildren()) pauseEventListenersForTarget(child, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
     PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::resumeEventListenersForTarget");
-    for (auto& r : _listeners)
-        if (r->listener->getAssociatedNode() == target) r->listener->setPaused(false);
+    auto it = _byNode.find(target);
+    if (it != _byNode.end())
+        for (auto& reg : it->second) reg->listener->setPaused(false);
     if (recursive)
         for (Node* child : target->getChildren()) resumeEventListenersForTarget(child, true);
 }
 
 void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
     if (!listener || listener->getAssociatedNode() || fixedPriority == 0) return;
+    if (listener->getFixedPriority() == fixedPriority) return;
     listener->setFixedPriority(fixedPriority);
+    auto g = _groups.find(listener->getListenerID());
+    if (g != _groups.end()) {
+        ++g->second.version;
+        g->second.ordered.reset();
+    }
 }
 
 bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listenerID) const {
-    for (auto& r : _listeners)
-        if (r->listener->getListenerID() == listenerID) return true;
-    return false;
+    auto g = _groups.find(listenerID);
+    return g != _groups.end() && g->second.all.size() > g->second.removedCount;
 }
 
 void EventDispatcher::collectSceneGraphOrder(Node* node, std::vector<Node*>& out) {
@@ -160,22 +230,52 @@ void EventDispatcher::collectSceneGraphOrder(Node* node, std::vector<Node*>& out
     for (; i < static_cast<size_t>(children.size()); ++i) collectSceneGraphOrder(children.at(i), out);
 }
 
+// Drawing order: global z first, then an in-order walk of the running scene. Walked again only
+// when the scene graph or the running scene changed.
+const std::unordered_map<const Node*, size_t>& EventDispatcher::sceneRanks() {
+    Scene* scene = Director::getInstance()->getRunningScene();
+    // The walk itself sorts children left dirty, which changes nothing the version tracks.
+    if (_ranksScene == scene && _ranksGraphVersion == Node::sceneGraphVersion()) return _ranks;
+    _drawOrder.clear();
+    if (scene) collectSceneGraphOrder(scene, _drawOrder);
+    std::stable_sort(_drawOrder.begin(), _drawOrder.end(),
+                     [](Node* a, Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
+    _ranks.clear();
+    for (size_t i = 0; i < _drawOrder.size(); ++i) _ranks[_drawOrder[i]] = i;
+    _ranksScene = scene;
+    _ranksGraphVersion = Node::sceneGraphVersion();
+    return _ranks;
+}
+
 std::vector<EventListener*> EventDispatcher::orderedListeners(const EventListener::ListenerID& listenerID) {
     std::vector<EventListener*> result;
-    for (auto& r : orderedRegistrations(listenerID)) result.push_back(r->listener);
+    for (auto& r : *orderedRegistrations(listenerID))
+        if (!r->removed) result.push_back(r->listener);
     return result;
 }
 
-EventDispatcher::Registrations EventDispatcher::orderedRegistrations(const EventListener::ListenerID& listenerID) {
-    std::vector<std::shared_ptr<Registration>> negative, positive, graph;
-    for (auto& r : _listeners) {
-        if (r->listener->getListenerID() != listenerID) continue;
+std::shared_ptr<const EventDispatcher::Registrations> EventDispatcher::orderedRegistrations(
+    const EventListener::ListenerID& listenerID) {
+    static const auto empty = std::make_shared<const Registrations>();
+    auto g = _groups.find(listenerID);
+    if (g == _groups.end()) return empty;
+    Group& group = g->second;
+    bool hasGraph = group.graphCount > 0;
+    const Node* scene = hasGraph ? Director::getInstance()->getRunningScene() : nullptr;
+    uint64_t graphVersion = hasGraph ? Node::sceneGraphVersion() : 0;
+    if (group.ordered && group.orderedVersion == group.version && group.orderedScene == scene &&
+        group.orderedGraphVersion == graphVersion)
+        return group.ordered;
+
+    Registrations negative, positive, graph;
+    for (auto& r : group.all) {
+        if (r->removed) continue;
         int p = r->listener->getFixedPriority();
         if (p < 0) negative.push_back(r);
         else if (p > 0) positive.push_back(r);
         else graph.push_back(r);
     }
-    auto byPriority = [](const std::shared_ptr<Registration>& a, const std::shared_ptr<Registration>& b) {
+    auto byPriority = [](const RegistrationPtr& a, const RegistrationPtr& b) {
         int pa = a->listener->getFixedPriority(), pb = b->listener->getFixedPriority();
         if (pa != pb) return pa < pb;
         return a->order < b->order;
@@ -183,31 +283,29 @@ EventDispatcher::Registrations EventDispatcher::orderedRegistrations(const Event
     std::sort(negative.begin(), negative.end(), byPriority);
     std::sort(positive.begin(), positive.end(), byPriority);
 
-    Registrations result;
-    for (auto& r : negative) result.push_back(r);
+    auto result = std::make_shared<Registrations>();
+    result->reserve(negative.size() + graph.size() + positive.size());
+    for (auto& r : negative) result->push_back(r);
     if (!graph.empty()) {
-        // Drawing order: global z first, then an in-order walk of the running scene. Top-most
-        // drawn first for events, so walk it backwards.
-        std::vector<Node*> drawOrder;
-        if (Scene* scene = Director::getInstance()->getRunningScene()) collectSceneGraphOrder(scene, drawOrder);
-        std::stable_sort(drawOrder.begin(), drawOrder.end(),
-                         [](Node* a, Node* b) { return a->getGlobalZOrder() < b->getGlobalZOrder(); });
-        std::unordered_map<const Node*, size_t> rank;
-        for (size_t i = 0; i < drawOrder.size(); ++i) rank[drawOrder[i]] = i;
-        std::vector<std::shared_ptr<Registration>> placed;
-        for (auto& r : graph)
-            if (rank.count(r->listener->getAssociatedNode())) placed.push_back(r);
-        std::stable_sort(placed.begin(), placed.end(),
-                         [&rank](const std::shared_ptr<Registration>& a, const std::shared_ptr<Registration>& b) {
-                             size_t ra = rank[a->listener->getAssociatedNode()];
-                             size_t rb = rank[b->listener->getAssociatedNode()];
-                             if (ra != rb) return ra > rb;
-                             return a->order < b->order;
-                         });
-        for (auto& r : placed) result.push_back(r);
+        // Top-most drawn first for events: the drawing order backwards.
+        const auto& rank = sceneRanks();
+        std::vector<std::pair<size_t, RegistrationPtr>> placed;
+        for (auto& r : graph) {
+            auto it = rank.find(r->listener->getAssociatedNode());
+            if (it != rank.end()) placed.emplace_back(it->second, r);
+        }
+        std::stable_sort(placed.begin(), placed.end(), [](const auto& a, const auto& b) {
+            if (a.first != b.first) return a.first > b.first;
+            return a.second->order < b.second->order;
+        });
+        for (auto& p : placed) result->push_back(p.second);
     }
-    for (auto& r : positive) result.push_back(r);
-    return result;
+    for (auto& r : positive) result->push_back(r);
+    group.ordered = result;
+    group.orderedVersion = group.version;
+    group.orderedScene = scene;
+    group.orderedGraphVersion = graphVersion;
+    return group.ordered;
 }
 
 // Removed earlier in this dispatch (even if added again since), disabled or paused.
@@ -216,9 +314,9 @@ bool EventDispatcher::skipped(const Registration& reg) {
 }
 
 void EventDispatcher::dispatchSimple(Event* event, const EventListener::ListenerID& id) {
-    Registrations regs = orderedRegistrations(id);
-    for (auto& r : regs) r->listener->retain();
-    for (auto& r : regs) {
+    // The registrations hold their listeners, and this list holds the registrations.
+    std::shared_ptr<const Registrations> regs = orderedRegistrations(id);
+    for (auto& r : *regs) {
         if (event->isStopped()) break;
         if (skipped(*r)) continue;
         EventListener* l = r->listener;
@@ -228,7 +326,6 @@ void EventDispatcher::dispatchSimple(Event* event, const EventListener::Listener
         if (l->_onEvent) l->_onEvent(event);
         if (node) node->release();
     }
-    for (auto& r : regs) r->listener->release();
 }
 
 void EventDispatcher::dispatchEvent(Event* event) {
@@ -254,75 +351,98 @@ void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* op
     dispatchEvent(&ev);
 }
 
+// A claim lives from a began to the end of that touch, for every listener: also those not asked
+// now (paused, disabled, their node out of the scene), so the same touch object used again later
+// reaches only whoever claims it then.
+void EventDispatcher::dropClaims(Touch* touch) {
+    auto it = _claimants.find(touch);
+    if (it == _claimants.end()) return;
+    std::vector<EventListener*> claimants = std::move(it->second);
+    _claimants.erase(it);
+    for (EventListener* listener : claimants) {
+        auto& claims = static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches;
+        claims.erase(std::remove(claims.begin(), claims.end(), touch), claims.end());
+    }
+}
+
 void EventDispatcher::dispatchTouchEvent(Event* event) {
     auto* touchEvent = static_cast<EventTouch*>(event);
-    Registrations oneByOne = orderedRegistrations(EventListenerTouchOneByOne::LISTENER_ID);
-    Registrations allAtOnce = orderedRegistrations(EventListenerTouchAllAtOnce::LISTENER_ID);
-    if (oneByOne.empty() && allAtOnce.empty()) return;
+    std::shared_ptr<const Registrations> oneByOne = orderedRegistrations(EventListenerTouchOneByOne::LISTENER_ID);
+    std::shared_ptr<const Registrations> allAtOnce = orderedRegistrations(EventListenerTouchAllAtOnce::LISTENER_ID);
+    if (oneByOne->empty() && allAtOnce->empty()) return;
 
     const std::vector<Touch*> touches = touchEvent->getTouches();
     for (Touch* t : touches) t->retain();
-    for (auto& r : oneByOne) r->listener->retain();
-    for (auto& r : allAtOnce) r->listener->retain();
 
     const EventTouch::EventCode code = touchEvent->getEventCode();
     std::vector<Touch*> left = touches;   // what the all-at-once listeners will get
 
-    // A claim lives from a began to the end of that touch, for every listener: also those not
-    // asked now (paused, disabled, their node out of the scene), so the same touch object used
-    // again later reaches only whoever claims it then.
-    auto dropClaims = [this, &oneByOne](Touch* touch) {
-        auto drop = [touch](EventListener* listener) {
-            auto& claims = static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches;
-            claims.erase(std::remove(claims.begin(), claims.end(), touch), claims.end());
-        };
-        for (auto& r : _listeners)
-            if (r->listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) drop(r->listener);
-        for (auto& r : oneByOne) drop(r->listener);
-    };
     if (code == EventTouch::EventCode::BEGAN)
         for (Touch* t : touches) dropClaims(t);
 
-    // 1. One-by-one listeners, touch by touch.
-    for (Touch* touch : touches) {
-        for (auto& r : oneByOne) {
-            if (event->isStopped()) break;
-            if (skipped(*r)) continue;
-            auto* l = static_cast<EventListenerTouchOneByOne*>(r->listener);
-            Node* node = l->getAssociatedNode();
-            if (node) node->retain();
-            event->setCurrentTarget(node);
-            bool claimed = false;
-            auto& claims = l->_claimedTouches;
-            if (code == EventTouch::EventCode::BEGAN) {
-                claimed = l->onTouchBegan && l->onTouchBegan(touch, event);
-                // A listener removed inside its own callback keeps no claim.
-                if (claimed && !r->removed) claims.push_back(touch);
-            } else {
-                auto it = std::find(claims.begin(), claims.end(), touch);
-                if (it != claims.end()) {
-                    claimed = true;
-                    switch (code) {
-                    case EventTouch::EventCode::MOVED:
-                        if (l->onTouchMoved) l->onTouchMoved(touch, event);
-                        break;
-                    case EventTouch::EventCode::ENDED:
-                        claims.erase(it);   // released before the callback, which may re-register
-                        if (l->onTouchEnded) l->onTouchEnded(touch, event);
-                        break;
-                    case EventTouch::EventCode::CANCELLED:
-                        claims.erase(it);
-                        if (l->onTouchCancelled) l->onTouchCancelled(touch, event);
-                        break;
-                    default:
-                        break;
-                    }
+    // 1. One-by-one listeners, touch by touch. A began touch is offered to every listener in
+    // order; later phases go only to the listeners that claimed it, in the order they claimed.
+    // Returns whether the touch was swallowed.
+    auto offer = [&](Registration& r, Touch* touch) {
+        auto* l = static_cast<EventListenerTouchOneByOne*>(r.listener);
+        Node* node = l->getAssociatedNode();
+        if (node) node->retain();
+        event->setCurrentTarget(node);
+        bool claimed = false;
+        auto& claims = l->_claimedTouches;
+        if (code == EventTouch::EventCode::BEGAN) {
+            claimed = l->onTouchBegan && l->onTouchBegan(touch, event);
+            // A listener removed inside its own callback keeps no claim.
+            if (claimed && !r.removed) {
+                claims.push_back(touch);
+                _claimants[touch].push_back(l);
+            }
+        } else {
+            auto it = std::find(claims.begin(), claims.end(), touch);
+            if (it != claims.end()) {
+                claimed = true;
+                switch (code) {
+                case EventTouch::EventCode::MOVED:
+                    if (l->onTouchMoved) l->onTouchMoved(touch, event);
+                    break;
+                case EventTouch::EventCode::ENDED:
+                    claims.erase(it);   // released before the callback, which may re-register
+                    if (l->onTouchEnded) l->onTouchEnded(touch, event);
+                    break;
+                case EventTouch::EventCode::CANCELLED:
+                    claims.erase(it);
+                    if (l->onTouchCancelled) l->onTouchCancelled(touch, event);
+                    break;
+                default:
+                    break;
                 }
             }
-            if (node) node->release();
-            if (claimed && l->isSwallowTouches()) {
-                left.erase(std::remove(left.begin(), left.end(), touch), left.end());
-                break;
+        }
+        if (node) node->release();
+        if (claimed && l->isSwallowTouches()) {
+            left.erase(std::remove(left.begin(), left.end(), touch), left.end());
+            return true;
+        }
+        return false;
+    };
+    for (Touch* touch : touches) {
+        if (code == EventTouch::EventCode::BEGAN) {
+            for (auto& r : *oneByOne) {
+                if (event->isStopped()) break;
+                if (skipped(*r)) continue;
+                if (offer(*r, touch)) break;
+            }
+        } else if (auto found = _claimants.find(touch); found != _claimants.end()) {
+            // Held by registration: a callback may remove listeners meanwhile.
+            Registrations claimants;
+            for (EventListener* l : found->second) {
+                auto reg = _byListener.find(l);
+                if (reg != _byListener.end()) claimants.push_back(reg->second);
+            }
+            for (auto& r : claimants) {
+                if (event->isStopped()) break;
+                if (skipped(*r)) continue;
+                if (offer(*r, touch)) break;
             }
         }
         if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) dropClaims(touch);
@@ -331,7 +451,7 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
 
     // 2. All-at-once listeners, with the touches nobody swallowed.
     if (!left.empty()) {
-        for (auto& r : allAtOnce) {
+        for (auto& r : *allAtOnce) {
             if (event->isStopped()) break;
             if (skipped(*r)) continue;
             auto* l = static_cast<EventListenerTouchAllAtOnce*>(r->listener);
@@ -356,8 +476,6 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
         }
     }
 
-    for (auto& r : allAtOnce) r->listener->release();
-    for (auto& r : oneByOne) r->listener->release();
     for (Touch* t : touches) t->release();
 }
 

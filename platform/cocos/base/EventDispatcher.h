@@ -1,7 +1,9 @@
 #pragma once
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "base/EventListener.h"
@@ -13,6 +15,7 @@ class Event;
 class EventCustom;
 class EventListenerCustom;
 class Node;
+class Touch;
 
 // Holds every listener with its priority. Listeners tied to a node are paused while the node is
 // not running; fixed-priority ones always hear.
@@ -48,20 +51,51 @@ public:
     std::vector<EventListener*> orderedListeners(const EventListener::ListenerID& listenerID);
 
 private:
+    // One registration of a listener; it holds the listener until the registration itself goes,
+    // so a dispatch walking a list of registrations never meets a dead listener.
     struct Registration {
         EventListener* listener;
         unsigned long order;   // order of addition
         bool removed = false;
+        ~Registration();
     };
-    using Registrations = std::vector<std::shared_ptr<Registration>>;
-    Registrations orderedRegistrations(const EventListener::ListenerID& listenerID);
+    using RegistrationPtr = std::shared_ptr<Registration>;
+    using Registrations = std::vector<RegistrationPtr>;
+    // The listeners of one listener id: all of them in order of addition (removed ones until
+    // compaction), and the dispatch order, kept until a listener, a priority or the scene graph
+    // changes.
+    struct Group {
+        Registrations all;
+        size_t removedCount = 0;
+        size_t graphCount = 0;   // live scene-graph registrations
+        uint64_t version = 0;
+        std::shared_ptr<const Registrations> ordered;
+        uint64_t orderedVersion = ~0ull;
+        uint64_t orderedGraphVersion = ~0ull;
+        const Node* orderedScene = nullptr;
+    };
+
+    std::shared_ptr<const Registrations> orderedRegistrations(const EventListener::ListenerID& listenerID);
     static bool skipped(const Registration& reg);
     void addListener(EventListener* listener);
+    void unregister(const RegistrationPtr& reg);
+    void compact(Group& group);
+    const std::unordered_map<const Node*, size_t>& sceneRanks();
     void collectSceneGraphOrder(Node* node, std::vector<Node*>& out);
     void dispatchTouchEvent(Event* event);
     void dispatchSimple(Event* event, const EventListener::ListenerID& id);
+    void dropClaims(Touch* touch);
 
-    std::vector<std::shared_ptr<Registration>> _listeners;
+    std::unordered_map<EventListener::ListenerID, Group> _groups;
+    std::unordered_map<const EventListener*, RegistrationPtr> _byListener;
+    std::unordered_map<const Node*, Registrations> _byNode;
+    // Touches claimed by one-by-one listeners, with who claimed them.
+    std::unordered_map<const Touch*, std::vector<EventListener*>> _claimants;
+    // Rank of every node of the running scene in drawing order, for the scene-graph order.
+    std::unordered_map<const Node*, size_t> _ranks;
+    uint64_t _ranksGraphVersion = ~0ull;
+    const Node* _ranksScene = nullptr;
+    std::vector<Node*> _drawOrder;
     unsigned long _nextOrder = 0;
     bool _isEnabled = true;
     int _inDispatch = 0;

@@ -1,10 +1,13 @@
 #include "base/FileUtils.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cctype>
 #include <cstdlib>
 #include <fstream>
@@ -81,6 +84,7 @@ void FileUtils::reset() {
     _defaultRoot = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string("./");
     _searchPaths = {_defaultRoot};
     _fullPathCache.clear();
+    _missing.clear();
     _missingLogged.clear();
     _listingCache.clear();
     _caseWarnings.clear();
@@ -127,8 +131,11 @@ void FileUtils::setDefaultResourceRootPath(const std::string& path) {
     purgeCachedEntries();
 }
 
-void FileUtils::purgeCachedEntries() {
-    _fullPathCache.clear();
+void FileUtils::purgeCachedEntries() { forgetLookups(true); }
+
+void FileUtils::forgetLookups(bool hitsToo) const {
+    if (hitsToo) _fullPathCache.clear();
+    _missing.clear();
     _listingCache.clear();
 }
 
@@ -193,8 +200,9 @@ std::string FileUtils::fullPathForFilename(const std::string& name) const {
     if (isAbsolutePath(filename)) return filename;
     auto cached = _fullPathCache.find(filename);
     if (cached != _fullPathCache.end()) return cached->second;
-    std::string full = resolve(filename);
+    std::string full = _missing.count(filename) ? std::string() : resolve(filename);
     if (full.empty()) {
+        _missing.insert(filename);
         if (!_missingLogged[filename]) {
             _missingLogged[filename] = true;
             log("FileUtils: file not found: %s", filename.c_str());
@@ -211,8 +219,12 @@ bool FileUtils::isFileExist(const std::string& filename) const {
     if (isAbsolutePath(f)) return isRegularFile(f);
     auto cached = _fullPathCache.find(f);
     if (cached != _fullPathCache.end()) return true;
+    if (_missing.count(f)) return false;
     std::string full = resolve(f);
-    if (full.empty()) return false;
+    if (full.empty()) {
+        _missing.insert(f);
+        return false;
+    }
     _fullPathCache[f] = full;
     return true;
 }
@@ -304,24 +316,79 @@ bool FileUtils::createDirectory(const std::string& path) const {
     while (std::getline(parts, part, '/')) {
         if (part.empty()) continue;
         current += part + "/";
-        if (!isDirectory(current) && ::mkdir(current.c_str(), 0755) != 0 && !isDirectory(current)) return false;
+        if (!isDirectory(current)) {
+            if (::mkdir(current.c_str(), 0755) != 0 && !isDirectory(current)) return false;
+            forgetLookups(false);
+        }
     }
     return true;
 }
 
+namespace {
+
+bool writeAll(int fd, const char* data, size_t size) {
+    while (size > 0) {
+        ssize_t n = ::write(fd, data, size);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// A save must survive a crash or a full disk mid-write: the bytes go to a temporary file in the
+// same folder, reach the disk, and only then replace the target in one rename. A target that is
+// no regular file (a device, a pipe) is written in place: replacing it would be wrong.
+bool writeFileReplacing(const char* data, size_t size, const std::string& fullPath) {
+    std::string target = fullPath;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
+        char resolved[PATH_MAX];
+        if (!::realpath(target.c_str(), resolved)) return false;
+        target = resolved;
+    }
+    if (::stat(target.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0) return false;
+        bool ok = writeAll(fd, data, size);
+        return (::close(fd) == 0) && ok;
+    }
+    std::string temp = target + ".tmpXXXXXX";
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) return false;
+    bool ok = writeAll(fd, data, size) && ::fsync(fd) == 0;
+    ok = (::close(fd) == 0) && ok;
+    if (ok) {
+        // mkstemp makes the file private; a save keeps the usual permissions.
+        mode_t mask = ::umask(0);
+        ::umask(mask);
+        ::chmod(temp.c_str(), 0666 & ~mask);
+        ok = ::rename(temp.c_str(), target.c_str()) == 0;
+    }
+    if (!ok) ::unlink(temp.c_str());
+    return ok;
+}
+
+} // namespace
+
 bool FileUtils::writeStringToFile(const std::string& data, const std::string& fullPath) const {
-    std::ofstream out(fullPath, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
-    out.close();   // a full disk often shows only here
-    return !out.fail();
+    bool ok = writeFileReplacing(data.data(), data.size(), fullPath);
+    if (ok) forgetLookups(false);
+    return ok;
 }
 
 bool FileUtils::writeDataToFile(const Data& data, const std::string& fullPath) const {
-    return writeStringToFile(std::string(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize())),
-                             fullPath);
+    bool ok = writeFileReplacing(reinterpret_cast<const char*>(data.getBytes()), static_cast<size_t>(data.getSize()),
+                                 fullPath);
+    if (ok) forgetLookups(false);
+    return ok;
 }
 
-bool FileUtils::removeFile(const std::string& path) const { return ::unlink(path.c_str()) == 0; }
+bool FileUtils::removeFile(const std::string& path) const {
+    bool ok = ::unlink(path.c_str()) == 0;
+    if (ok) forgetLookups(true);
+    return ok;
+}
 
 } // namespace cocos2d

@@ -58,6 +58,10 @@ private:
     std::string _defaultRoot;
     std::vector<std::string> _searchPaths;
     mutable std::unordered_map<std::string, std::string> _fullPathCache;
+    // Names found nowhere: asked again, they cost no stat per search path and no folder walk.
+    // Forgotten when the search paths change or a file or folder is written or removed.
+    mutable std::unordered_set<std::string> _missing;
+    void forgetLookups(bool hitsToo) const;
     mutable std::unordered_map<std::string, bool> _missingLogged;
     mutable std::unordered_map<std::string, std::vector<std::string>> _listingCache;
     mutable std::vector<std::string> _caseWarnings;

@@ -86,10 +86,10 @@ Rect GLView::getScissorRect() const {
 void GLView::setScissorInPoints(float x, float y, float w, float h) {
     platform::state::setScissorBox(Rect(x * _scaleX + _viewPortRect.origin.x, y * _scaleY + _viewPortRect.origin.y,
                                         w * _scaleX, h * _scaleY));
-    platform::render::DrawRecord r;
-    r.kind = platform::render::DrawRecord::Kind::ScissorBox;
+    platform::render::Command r;
+    r.kind = platform::render::Kind::ScissorBox;
     r.box = Rect(x, y, w, h);
-    platform::render::appendRecord(r);
+    platform::render::submit(r);
 }
 
 void GLView::end() { _shouldClose = true; }

@@ -17,7 +17,6 @@
 #include "base/Macros.h"
 #include "base/PlatformState.h"
 #include "base/Touch.h"
-#include "testing/Harness.h"
 #include "windows.h"
 
 namespace platform::input {
@@ -260,10 +259,7 @@ void onViewTouches(int phase, int num, intptr_t ids[], float xs[], float ys[]) {
 
 const bool g_installed = [] {
     platform::state::touchHandler() = onViewTouches;
-    platform::test::addResetHook(reset);
     platform::windows::setKeyStateQuery(virtualKeyDown);
-    // Again for every harness, in case a test put its own query in.
-    platform::test::addSetupHook([] { platform::windows::setKeyStateQuery(virtualKeyDown); });
     return true;
 }();
 
@@ -380,6 +376,8 @@ void keyTap(KeyCode code) {
 
 bool isKeyDown(KeyCode code) { return st().keysDown.count(static_cast<int>(code)) > 0; }
 bool inBackground() { return st().background; }
+
+void installKeyStateQuery() { platform::windows::setKeyStateQuery(virtualKeyDown); }
 
 void reset() {
     State& s = st();

@@ -44,5 +44,7 @@ bool isKeyDown(KeyCode code);
 bool inBackground();
 // Forgets touches, buttons, keys and focus state (the harness calls it between tests).
 void reset();
+// GetAsyncKeyState reads this module again (after something else put its own query in).
+void installKeyStateQuery();
 
 } // namespace platform::input

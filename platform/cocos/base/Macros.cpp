@@ -1,5 +1,8 @@
 #include "base/Macros.h"
 
+#include <cstdlib>
+#include <string>
+
 #include <cstdarg>
 #include <cstdio>
 
@@ -12,6 +15,11 @@ void log(const char* format, ...) {
     std::vsnprintf(buffer, sizeof(buffer), format, args);
     va_end(args);
     platform::Log::write(buffer);
+}
+
+void assertFailed(const char* message) {
+    platform::Log::fatal(std::string("Assert failed: ") + message);
+    std::abort();
 }
 
 } // namespace cocos2d

@@ -7,6 +7,8 @@
 
 namespace cocos2d {
 void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Debug builds: logs to stderr whatever the echo switch, then aborts.
+[[noreturn]] void assertFailed(const char* message);
 } // namespace cocos2d
 
 #define CC_DEGREES_TO_RADIANS(__ANGLE__) ((__ANGLE__) * 0.01745329252f)
@@ -30,7 +32,7 @@ void log(const char* format, ...) __attribute__((format(printf, 1, 2)));
 #define CCLOGWARN(format, ...) cocos2d::log(format, ##__VA_ARGS__)
 #ifndef NDEBUG
 #define CCLOG(format, ...) cocos2d::log(format, ##__VA_ARGS__)
-#define CCASSERT(cond, msg) do { if (!(cond)) { cocos2d::log("Assert failed: %s", msg); std::abort(); } } while (0)
+#define CCASSERT(cond, msg) do { if (!(cond)) { cocos2d::assertFailed(msg); } } while (0)
 #else
 #define CCLOG(format, ...) do {} while (0)
 #define CCASSERT(cond, msg) do { if (!(cond)) { cocos2d::log("Assert failed: %s", msg); } } while (0)

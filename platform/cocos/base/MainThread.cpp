@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <string>
 #include <thread>
 
 #include "base/PlatformLog.h"
@@ -20,7 +21,7 @@ bool isMainThread() { return !g_marked.load() || std::this_thread::get_id() == g
 
 void assertMainThread(const char* where) {
     if (isMainThread()) return;
-    Log::writef("%s called from a worker thread", where);
+    Log::fatal(std::string(where) + " called from a worker thread");
     std::abort();
 }
 

@@ -23,6 +23,13 @@ void Log::write(const std::string& line) {
     v.push_back(line);
 }
 
+void Log::fatal(const std::string& line) {
+    std::lock_guard<std::mutex> lock(logMutex());
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fputc('\n', stderr);
+    lines().push_back(line);
+}
+
 void Log::writef(const char* format, ...) {
     char buffer[4096];
     va_list args;

@@ -10,6 +10,8 @@ class Log {
 public:
     static void write(const std::string& line);
     static void writef(const char* format, ...) __attribute__((format(printf, 1, 2)));
+    // The last words before an abort: always reach stderr, whatever the echo switch says.
+    static void fatal(const std::string& line);
     // Copy of the captured lines (thread-safe).
     static std::vector<std::string> captured();
     static void clear();

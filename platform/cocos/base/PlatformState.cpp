@@ -11,6 +11,8 @@ cocos2d::Size g_desktop(1920, 1080);
 bool g_scissor = false;
 cocos2d::Rect g_scissorBox;
 bool g_focus = true;
+bool g_fixedMetrics = false;
+bool g_decodeOnMainThread = false;
 } // namespace
 
 Backend backend() {
@@ -50,11 +52,18 @@ long maxFrames() {
     return env ? std::strtol(env, nullptr, 10) : 0;
 }
 
+bool fixedMetrics() { return g_fixedMetrics; }
+void setFixedMetrics(bool fixed) { g_fixedMetrics = fixed; }
+bool decodeOnMainThread() { return g_decodeOnMainThread; }
+void setDecodeOnMainThread(bool onMain) { g_decodeOnMainThread = onMain; }
+
 void reset() {
     g_desktop = cocos2d::Size(1920, 1080);
     g_scissor = false;
     g_scissorBox = cocos2d::Rect();
     g_focus = true;
+    g_fixedMetrics = false;
+    g_decodeOnMainThread = false;
 }
 
 } // namespace platform::state

@@ -37,6 +37,15 @@ TouchHandler& touchHandler();
 // Frames a headless program runs before it stops (PLATFORM_MAX_FRAMES; 0 = unlimited).
 long maxFrames();
 
+// Labels measure every code point 0.5 x size wide and lines 1.0 x size high (tests).
+bool fixedMetrics();
+void setFixedMetrics(bool fixed);
+
+// Textures asked for asynchronously decode on the main thread at the next pass instead of on the
+// decoder thread, so completion frames are repeatable (tests).
+bool decodeOnMainThread();
+void setDecodeOnMainThread(bool onMain);
+
 // Back to the start-up state (tests).
 void reset();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "base/MainThread.h"
 #include "base/PlatformLog.h"
 
 namespace cocos2d {
@@ -13,17 +14,21 @@ std::atomic<unsigned int> g_nextId{1};
 Ref::Ref() : _ID(g_nextId.fetch_add(1)), _referenceCount(1) {}
 Ref::~Ref() = default;
 
+// Counts are not atomic: workers hand objects over before anyone counts them.
 void Ref::retain() {
+    PLATFORM_ASSERT_MAIN_THREAD("Ref::retain");
     assert(_referenceCount > 0 && "retain of a dead object");
     ++_referenceCount;
 }
 
 void Ref::release() {
+    PLATFORM_ASSERT_MAIN_THREAD("Ref::release");
     assert(_referenceCount > 0 && "release of a dead object");
     if (--_referenceCount == 0) delete this;
 }
 
 Ref* Ref::autorelease() {
+    PLATFORM_ASSERT_MAIN_THREAD("Ref::autorelease");
     PoolManager::getInstance()->getCurrentPool()->addObject(this);
     return this;
 }

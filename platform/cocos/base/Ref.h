@@ -63,4 +63,16 @@ private:
     std::vector<AutoreleasePool*> _pools;
 };
 
+// The create convention in one place: `object` fresh from new (count 1), `initialised` what its
+// init said. Initialised: autoreleased and returned; otherwise released (it dies) and null.
+template <class T>
+T* autoreleasedIf(T* object, bool initialised) {
+    if (!initialised) {
+        object->release();
+        return nullptr;
+    }
+    object->autorelease();
+    return object;
+}
+
 } // namespace cocos2d

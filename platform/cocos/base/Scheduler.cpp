@@ -21,59 +21,55 @@ struct RetainGuard {
 Scheduler::Scheduler() = default;
 Scheduler::~Scheduler() = default;
 
-void Scheduler::touchTargetState(void* target, bool paused) {
-    auto it = _paused.find(target);
-    if (it == _paused.end()) {
-        _paused.emplace(target, paused);
-    } else if (it->second != paused) {
-        log("Scheduler: target %p keeps its paused state (%d), requested %d", target, it->second ? 1 : 0,
+Scheduler::TargetState& Scheduler::touchTargetState(void* target, bool paused) {
+    auto [it, inserted] = _targets.try_emplace(target);
+    if (inserted) {
+        it->second.paused = paused;
+    } else if (it->second.paused != paused) {
+        log("Scheduler: target %p keeps its paused state (%d), requested %d", target, it->second.paused ? 1 : 0,
             paused ? 1 : 0);
     }
+    return it->second;
 }
 
-bool Scheduler::targetPaused(void* target) const {
-    auto it = _paused.find(target);
-    return it != _paused.end() && it->second;
+bool Scheduler::targetPaused(const void* target) const {
+    auto it = _targets.find(target);
+    return it != _targets.end() && it->second.paused;
 }
 
 void Scheduler::dropTargetStateIfUnused(void* target) {
-    for (auto& e : _updates)
-        if (e->target == target) return;
-    for (auto& t : _timerTargets)
-        if (t->target == target) return;
-    _paused.erase(target);
+    auto it = _targets.find(target);
+    if (it != _targets.end() && !it->second.update && !it->second.timers) _targets.erase(it);
 }
 
-std::shared_ptr<Scheduler::Timer> Scheduler::findTimer(void* target, const std::string& key,
-                                                       SEL_SCHEDULE selector) const {
-    for (auto& t : _timerTargets) {
-        if (t->target != target) continue;
-        for (auto& timer : t->timers) {
-            if (selector ? timer->selector == selector : (!timer->selector && timer->key == key))
-                return timer;
-        }
+Scheduler::Timer* Scheduler::findTimer(const void* target, const std::string& key, SEL_SCHEDULE selector) const {
+    auto it = _targets.find(target);
+    if (it == _targets.end() || !it->second.timers) return nullptr;
+    for (auto& timer : it->second.timers->timers) {
+        if (timer->removed) continue;
+        if (selector ? timer->selector == selector : (!timer->selector && timer->key == key)) return timer.get();
     }
     return nullptr;
 }
 
-void Scheduler::addTimer(std::shared_ptr<Timer> timer, void* target, bool paused) {
-    if (auto existing = findTimer(target, timer->key, timer->selector)) {
+void Scheduler::addTimer(std::unique_ptr<Timer> timer, void* target, bool paused) {
+    if (Timer* existing = findTimer(target, timer->key, timer->selector)) {
         log("Scheduler: '%s' is already scheduled, interval updated from %.4f to %.4f",
             timer->key.c_str(), existing->interval, timer->interval);
         existing->interval = timer->interval;
         return;
     }
-    touchTargetState(target, paused);
-    for (auto& t : _timerTargets) {
-        if (t->target == target) {
-            t->timers.push_back(std::move(timer));
-            return;
-        }
+    TargetState& state = touchTargetState(target, paused);
+    timer->born = _pass;
+    if (!state.timers) {
+        auto owner = std::make_unique<TimerTarget>();
+        owner->target = target;
+        owner->state = &state;
+        state.timers = owner.get();
+        _timerTargets.push_back(std::move(owner));
     }
-    auto owner = std::make_shared<TimerTarget>();
-    owner->target = target;
-    owner->timers.push_back(std::move(timer));
-    _timerTargets.push_back(std::move(owner));
+    state.timers->timers.push_back(std::move(timer));
+    ++state.timers->live;
 }
 
 void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
@@ -89,7 +85,7 @@ void Scheduler::scheduleRetaining(const ccSchedulerFunc& callback, void* target,
         log("Scheduler: schedule needs a target and a key");
         return;
     }
-    auto timer = std::make_shared<Timer>();
+    auto timer = std::make_unique<Timer>();
     timer->key = key;
     timer->callback = callback;
     timer->interval = interval;
@@ -114,7 +110,7 @@ void Scheduler::scheduleRetaining(SEL_SCHEDULE selector, Ref* target, float inte
                                   float delay, bool paused, Ref* retainDuringCall) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::schedule");
     if (!target || !selector) return;
-    auto timer = std::make_shared<Timer>();
+    auto timer = std::make_unique<Timer>();
     timer->selector = selector;
     timer->selectorTarget = target;
     timer->interval = interval;
@@ -132,40 +128,48 @@ void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, boo
 void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, int priority, bool paused,
                                  Ref* retainDuringCall) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::scheduleUpdate");
-    for (auto& e : _updates) {
-        if (e->target == target) {
-            if (e->priority == priority) return;   // already registered
-            e->removed = true;                    // re-register with the new priority
-        }
+    auto found = _targets.find(target);
+    if (found != _targets.end() && found->second.update) {
+        if (found->second.update->priority == priority) return;   // already registered
+        removeUpdateEntry(found->second);                         // again with the new priority
     }
-    _updates.erase(std::remove_if(_updates.begin(), _updates.end(),
-                                  [target](const std::shared_ptr<UpdateEntry>& e) { return e->target == target; }),
-                   _updates.end());
-    touchTargetState(target, paused);
-    auto entry = std::make_shared<UpdateEntry>();
+    TargetState& state = touchTargetState(target, paused);
+    auto entry = std::make_unique<UpdateEntry>();
     entry->target = target;
+    entry->state = &state;
     entry->priority = priority;
     entry->callback = callback;
     entry->retain = retainDuringCall;
-    auto pos = std::upper_bound(_updates.begin(), _updates.end(), priority,
-                                [](int p, const std::shared_ptr<UpdateEntry>& e) { return p < e->priority; });
-    _updates.insert(pos, std::move(entry));
+    entry->born = _pass;
+    state.update = entry.get();
+    _updates[priority].push_back(std::move(entry));
+}
+
+void Scheduler::removeUpdateEntry(TargetState& state) {
+    state.update->removed = true;
+    state.update = nullptr;
+    _needsCompaction = true;
+}
+
+void Scheduler::markTimerRemoved(TimerTarget& owner, Timer& timer) {
+    timer.removed = true;
+    _needsCompaction = true;
+    if (--owner.live == 0) {
+        owner.removed = true;
+        owner.state->timers = nullptr;
+    }
 }
 
 void Scheduler::removeTimer(void* target, const std::string& key, SEL_SCHEDULE selector) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unschedule");
-    for (auto it = _timerTargets.begin(); it != _timerTargets.end(); ++it) {
-        auto& owner = **it;
-        if (owner.target != target) continue;
-        for (auto t = owner.timers.begin(); t != owner.timers.end(); ++t) {
-            bool match = selector ? (*t)->selector == selector : (!(*t)->selector && (*t)->key == key);
-            if (!match) continue;
-            (*t)->removed = true;
-            owner.timers.erase(t);
-            if (owner.timers.empty()) _timerTargets.erase(it);
-            dropTargetStateIfUnused(target);
-            return;
-        }
+    auto it = _targets.find(target);
+    if (it == _targets.end() || !it->second.timers) return;
+    TimerTarget& owner = *it->second.timers;
+    for (auto& timer : owner.timers) {
+        if (timer->removed) continue;
+        if (!(selector ? timer->selector == selector : (!timer->selector && timer->key == key))) continue;
+        markTimerRemoved(owner, *timer);
+        dropTargetStateIfUnused(target);
         return;
     }
 }
@@ -182,70 +186,63 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
 
 void Scheduler::unscheduleUpdate(void* target) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleUpdate");
-    bool found = false;
-    for (auto it = _updates.begin(); it != _updates.end();) {
-        if ((*it)->target == target) {
-            (*it)->removed = true;
-            it = _updates.erase(it);
-            found = true;
-        } else {
-            ++it;
-        }
-    }
-    if (found) dropTargetStateIfUnused(target);
+    auto it = _targets.find(target);
+    if (it == _targets.end() || !it->second.update) return;
+    removeUpdateEntry(it->second);
+    dropTargetStateIfUnused(target);
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleAllForTarget");
     if (!target) return;
-    for (auto it = _timerTargets.begin(); it != _timerTargets.end(); ++it) {
-        if ((*it)->target != target) continue;
-        for (auto& t : (*it)->timers) t->removed = true;
-        _timerTargets.erase(it);
-        break;
+    auto it = _targets.find(target);
+    if (it == _targets.end()) return;
+    if (TimerTarget* owner = it->second.timers) {
+        for (auto& timer : owner->timers)
+            if (!timer->removed) markTimerRemoved(*owner, *timer);
     }
-    unscheduleUpdate(target);
-    dropTargetStateIfUnused(target);
+    if (it->second.update) removeUpdateEntry(it->second);
+    _targets.erase(it);
 }
 
 void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(PRIORITY_SYSTEM); }
 
 void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleAll");
-    for (auto& owner : _timerTargets)
-        for (auto& t : owner->timers) t->removed = true;
-    _timerTargets.clear();
-    for (auto it = _updates.begin(); it != _updates.end();) {
-        if ((*it)->priority >= minPriority) {
-            (*it)->removed = true;
-            it = _updates.erase(it);
-        } else {
-            ++it;
-        }
+    for (auto& owner : _timerTargets) {
+        if (owner->removed) continue;
+        for (auto& timer : owner->timers)
+            if (!timer->removed) markTimerRemoved(*owner, *timer);
     }
-    std::unordered_map<void*, bool> kept;
-    for (auto& e : _updates) kept[e->target] = targetPaused(e->target);
-    _paused.swap(kept);
+    for (auto& [priority, bucket] : _updates) {
+        if (priority < minPriority) continue;
+        for (auto& entry : bucket)
+            if (!entry->removed) removeUpdateEntry(*entry->state);
+    }
+    for (auto it = _targets.begin(); it != _targets.end();) {
+        if (!it->second.update && !it->second.timers) it = _targets.erase(it);
+        else ++it;
+    }
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    return findTimer(const_cast<void*>(target), key, nullptr) != nullptr;
+    return findTimer(target, key, nullptr) != nullptr;
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
-    return findTimer(const_cast<Ref*>(target), std::string(), selector) != nullptr;
+    return findTimer(target, std::string(), selector) != nullptr;
 }
 
 void Scheduler::pauseTarget(void* target) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::pauseTarget");
-    auto it = _paused.find(target);
-    if (it != _paused.end()) it->second = true;
+    auto it = _targets.find(target);
+    if (it != _targets.end()) it->second.paused = true;
 }
 
 void Scheduler::resumeTarget(void* target) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::resumeTarget");
-    auto it = _paused.find(target);
-    if (it != _paused.end()) it->second = false;
+    auto it = _targets.find(target);
+    if (it != _targets.end()) it->second.paused = false;
 }
 
 bool Scheduler::isTargetPaused(void* target) { return targetPaused(target); }
@@ -260,69 +257,94 @@ void Scheduler::removeAllFunctionsToBePerformedInCocosThread() {
     _functionsToPerform.clear();
 }
 
-void Scheduler::fireTimer(TimerTarget& owner, const std::shared_ptr<Timer>& timer, float dt) {
-    if (timer->elapsed < 0) {   // the first pass only starts the timer
-        timer->elapsed = 0;
+void Scheduler::fireTimer(TimerTarget& owner, Timer& timer, float dt) {
+    if (timer.elapsed < 0) {   // the first pass only starts the timer
+        timer.elapsed = 0;
         return;
     }
-    timer->elapsed += dt;
+    timer.elapsed += dt;
     bool fire = false;
     float passed = 0;
-    if (timer->useDelay) {
-        if (timer->elapsed >= timer->delay) {
+    if (timer.useDelay) {
+        if (timer.elapsed >= timer.delay) {
             fire = true;
-            passed = timer->elapsed;
-            timer->elapsed -= timer->delay;
-            timer->useDelay = false;
+            passed = timer.elapsed;
+            timer.elapsed -= timer.delay;
+            timer.useDelay = false;
         }
-    } else if (timer->elapsed >= timer->interval) {
+    } else if (timer.elapsed >= timer.interval) {
         fire = true;
-        passed = timer->elapsed;
-        timer->elapsed = 0;
+        passed = timer.elapsed;
+        timer.elapsed = 0;
     }
     if (!fire) return;
-    ++timer->timesExecuted;
-    bool last = timer->repeat != CC_REPEAT_FOREVER && timer->timesExecuted > timer->repeat;
+    ++timer.timesExecuted;
+    bool last = timer.repeat != CC_REPEAT_FOREVER && timer.timesExecuted > timer.repeat;
     // Remove a finished timer before the call, so the callback may schedule the same key again.
-    if (last) removeTimer(owner.target, timer->key, timer->selector);
-    RetainGuard guard(timer->retain);
-    if (timer->selector)
-        (timer->selectorTarget->*(timer->selector))(passed);
-    else if (timer->callback)
-        timer->callback(passed);
+    // The timer itself stays alive until the pass ends.
+    if (last) {
+        void* target = owner.target;
+        markTimerRemoved(owner, timer);
+        dropTargetStateIfUnused(target);
+    }
+    RetainGuard guard(timer.retain);
+    if (timer.selector)
+        (timer.selectorTarget->*(timer.selector))(passed);
+    else if (timer.callback)
+        timer.callback(passed);
+}
+
+// Drops what was removed, keeping the order of what stays.
+void Scheduler::compact() {
+    _needsCompaction = false;
+    for (auto& [priority, bucket] : _updates)
+        bucket.erase(std::remove_if(bucket.begin(), bucket.end(), [](const auto& e) { return e->removed; }),
+                     bucket.end());
+    for (auto& owner : _timerTargets)
+        owner->timers.erase(std::remove_if(owner->timers.begin(), owner->timers.end(),
+                                           [](const auto& t) { return t->removed; }),
+                            owner->timers.end());
+    _timerTargets.erase(std::remove_if(_timerTargets.begin(), _timerTargets.end(),
+                                       [](const auto& owner) { return owner->removed; }),
+                        _timerTargets.end());
 }
 
 void Scheduler::update(float dt) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::update");
     dt *= _timeScale;
-
-    // Entries added during the pass, by an update or a timer, start next pass: both lists are
-    // taken before anything runs.
-    auto updates = _updates;
-    std::vector<std::pair<std::shared_ptr<TimerTarget>, std::vector<std::shared_ptr<Timer>>>> timers;
-    timers.reserve(_timerTargets.size());
-    for (auto& owner : _timerTargets) timers.emplace_back(owner, owner->timers);
-
-    for (auto& e : updates) {
-        if (e->removed || targetPaused(e->target)) continue;
-        RetainGuard guard(e->retain);
-        auto callback = e->callback;
-        callback(dt);
-    }
-
-    for (auto& [owner, list] : timers) {
-        for (auto& timer : list) {
-            if (timer->removed || targetPaused(owner->target)) continue;
-            fireTimer(*owner, timer, dt);
+    // Entries added during this pass carry its number and wait for the next one; removed ones
+    // stay in place, flagged, until compaction after the pass. Lists only grow meanwhile, so
+    // they are walked by index.
+    const uint64_t pass = _pass++;
+    for (auto bucketIt = _updates.begin(); bucketIt != _updates.end(); ++bucketIt) {
+        auto& bucket = bucketIt->second;
+        for (size_t i = 0; i < bucket.size(); ++i) {
+            UpdateEntry* e = bucket[i].get();
+            if (e->removed || e->born >= pass + 1 || e->state->paused) continue;
+            RetainGuard guard(e->retain);
+            e->callback(dt);
         }
     }
 
-    std::vector<std::function<void()>> functions;
+    const size_t targetCount = _timerTargets.size();
+    for (size_t t = 0; t < targetCount; ++t) {
+        TimerTarget* owner = _timerTargets[t].get();
+        for (size_t i = 0; i < owner->timers.size(); ++i) {
+            if (owner->removed || owner->state->paused) break;
+            Timer* timer = owner->timers[i].get();
+            if (timer->removed || timer->born >= pass + 1) continue;
+            fireTimer(*owner, *timer, dt);
+        }
+    }
+
+    if (_needsCompaction) compact();
+
     {
         std::lock_guard<std::mutex> lock(_performMutex);
-        functions.swap(_functionsToPerform);
+        _functionsRunning.swap(_functionsToPerform);
     }
-    for (auto& f : functions) f();
+    for (auto& f : _functionsRunning) f();
+    _functionsRunning.clear();
 }
 
 } // namespace cocos2d

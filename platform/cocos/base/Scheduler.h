@@ -1,5 +1,7 @@
 #pragma once
 #include <climits>
+#include <cstdint>
+#include <map>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -74,6 +76,7 @@ public:
                            float delay, bool paused, Ref* retainDuringCall);
 
 private:
+    struct TargetState;
     struct Timer {
         std::string key;
         SEL_SCHEDULE selector = nullptr;
@@ -87,33 +90,53 @@ private:
         unsigned int timesExecuted = 0;
         float elapsed = -1;
         bool removed = false;
+        uint64_t born = 0;              // the pass it was added in: it first runs in the next one
     };
     struct TimerTarget {
         void* target = nullptr;
-        std::vector<std::shared_ptr<Timer>> timers;
+        TargetState* state = nullptr;
+        std::vector<std::unique_ptr<Timer>> timers;   // scheduling order; removed ones until compaction
+        size_t live = 0;
+        bool removed = false;
     };
     struct UpdateEntry {
         void* target = nullptr;
+        TargetState* state = nullptr;
         int priority = 0;
         ccSchedulerFunc callback;
         Ref* retain = nullptr;
         bool removed = false;
+        uint64_t born = 0;
+    };
+    // Everything the scheduler knows of one target, reachable in constant time.
+    struct TargetState {
+        bool paused = false;
+        UpdateEntry* update = nullptr;
+        TimerTarget* timers = nullptr;
     };
 
-    void addTimer(std::shared_ptr<Timer> timer, void* target, bool paused);
-    std::shared_ptr<Timer> findTimer(void* target, const std::string& key, SEL_SCHEDULE selector) const;
+    void addTimer(std::unique_ptr<Timer> timer, void* target, bool paused);
+    Timer* findTimer(const void* target, const std::string& key, SEL_SCHEDULE selector) const;
     void removeTimer(void* target, const std::string& key, SEL_SCHEDULE selector);
-    void touchTargetState(void* target, bool paused);
+    void markTimerRemoved(TimerTarget& owner, Timer& timer);
+    void removeUpdateEntry(TargetState& state);
+    TargetState& touchTargetState(void* target, bool paused);
     void dropTargetStateIfUnused(void* target);
-    bool targetPaused(void* target) const;
-    void fireTimer(TimerTarget& owner, const std::shared_ptr<Timer>& timer, float dt);
+    bool targetPaused(const void* target) const;
+    void fireTimer(TimerTarget& owner, Timer& timer, float dt);
+    void compact();
 
     float _timeScale = 1.0f;
-    std::vector<std::shared_ptr<UpdateEntry>> _updates;          // sorted by priority, stable
-    std::vector<std::shared_ptr<TimerTarget>> _timerTargets;      // order of first registration
-    std::unordered_map<void*, bool> _paused;                      // targets with any entry
+    uint64_t _pass = 1;                                   // counts update() calls
+    bool _needsCompaction = false;
+    // Removed entries stay in these lists, flagged, until the pass ends: iteration never sees a
+    // list change under it, and removal costs no search.
+    std::map<int, std::vector<std::unique_ptr<UpdateEntry>>> _updates;   // by priority, then registration
+    std::vector<std::unique_ptr<TimerTarget>> _timerTargets;             // order of first registration
+    std::unordered_map<const void*, TargetState> _targets;               // targets with any entry
     std::mutex _performMutex;
     std::vector<std::function<void()>> _functionsToPerform;
+    std::vector<std::function<void()>> _functionsRunning;
 };
 
 } // namespace cocos2d

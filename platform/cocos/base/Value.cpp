@@ -2,7 +2,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 #include <sstream>
+
+#include "base/Numbers.h"
 
 namespace cocos2d {
 
@@ -92,21 +95,30 @@ double Value::asDouble() const {
     case Type::FLOAT: return _field.floatVal;
     case Type::DOUBLE: return _field.doubleVal;
     case Type::BOOLEAN: return _field.boolVal ? 1 : 0;
-    case Type::STRING: return std::atof(_string.c_str());
+    case Type::STRING: return platform::numbers::leadingDouble(_string);
     default: return 0;
     }
 }
 
 unsigned char Value::asByte() const { return static_cast<unsigned char>(asInt()); }
+// Out-of-range doubles clamp (a plain cast would be undefined); NaN reads as 0.
+template <class Int>
+static Int clampedTo(double v) {
+    if (!(v == v)) return 0;
+    if (v <= static_cast<double>(std::numeric_limits<Int>::min())) return std::numeric_limits<Int>::min();
+    if (v >= static_cast<double>(std::numeric_limits<Int>::max())) return std::numeric_limits<Int>::max();
+    return static_cast<Int>(v);
+}
+
 int Value::asInt() const {
-    if (_type == Type::STRING) return std::atoi(_string.c_str());
-    if (_type == Type::UNSIGNED) return static_cast<int>(_field.unsignedVal);
-    return static_cast<int>(asDouble());
+    if (_type == Type::STRING) return platform::numbers::leadingInt(_string);
+    if (_type == Type::UNSIGNED) return clampedTo<int>(static_cast<double>(_field.unsignedVal));
+    return clampedTo<int>(asDouble());
 }
 unsigned int Value::asUnsignedInt() const {
     if (_type == Type::STRING) return static_cast<unsigned int>(std::strtoul(_string.c_str(), nullptr, 10));
     if (_type == Type::INTEGER) return static_cast<unsigned int>(_field.intVal);
-    return static_cast<unsigned int>(asDouble());
+    return clampedTo<unsigned int>(asDouble());
 }
 float Value::asFloat() const { return static_cast<float>(asDouble()); }
 bool Value::asBool() const {

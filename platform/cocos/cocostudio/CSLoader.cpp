@@ -1,5 +1,10 @@
 #include "cocostudio/CSLoader.h"
 
+#include <sys/stat.h>
+
+#include <memory>
+#include <vector>
+
 #include "2d/Node.h"
 #include "base/Director.h"
 #include "base/FileUtils.h"
@@ -14,14 +19,45 @@ namespace {
 
 const char* const kDataName = "<data>";
 
-bool readScene(const std::string& filename, std::string* text) {
+// The few scene files read last, parsed: a screen asks for the node tree and then for the
+// timeline of the same file. A file changed on disk since is read again.
+struct CachedScene {
+    std::string fullPath;
+    off_t size = 0;
+    struct timespec modified {};
+    std::shared_ptr<cocostudio::SceneBuilder> builder;
+};
+constexpr size_t kCachedScenes = 8;
+std::vector<CachedScene>& sceneCache() {
+    static std::vector<CachedScene> cache;
+    return cache;
+}
+
+std::shared_ptr<cocostudio::SceneBuilder> sceneBuilder(const std::string& filename) {
     FileUtils* files = FileUtils::getInstance();
-    if (filename.empty() || !files->isFileExist(filename)) {
+    std::string full = filename.empty() ? std::string() : files->fullPathForFilename(filename);
+    struct stat st {};
+    if (full.empty() || ::stat(full.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
         log("CSLoader: %s: no such file", filename.c_str());
-        return false;
+        return nullptr;
     }
-    *text = files->getStringFromFile(filename);
-    return true;
+    auto& cache = sceneCache();
+    for (auto it = cache.begin(); it != cache.end(); ++it) {
+        if (it->fullPath != full) continue;
+        if (it->size == st.st_size && it->modified.tv_sec == st.st_mtim.tv_sec &&
+            it->modified.tv_nsec == st.st_mtim.tv_nsec) {
+            CachedScene hit = std::move(*it);
+            cache.erase(it);
+            cache.push_back(std::move(hit));
+            return cache.back().builder;
+        }
+        cache.erase(it);
+        break;
+    }
+    auto builder = std::make_shared<cocostudio::SceneBuilder>(filename, files->getStringFromFile(full));
+    if (cache.size() >= kCachedScenes) cache.erase(cache.begin());
+    cache.push_back(CachedScene{full, st.st_size, st.st_mtim, builder});
+    return builder;
 }
 
 std::string textOf(const Data& data) {
@@ -37,11 +73,11 @@ CSLoader* CSLoader::getInstance() {
     return instance;
 }
 
+void CSLoader::clearSceneCache() { sceneCache().clear(); }
+
 Node* CSLoader::createNode(const std::string& filename) {
-    std::string text;
-    if (!readScene(filename, &text)) return nullptr;
-    cocostudio::SceneBuilder builder(filename, text);
-    return builder.buildNodeTree();
+    auto builder = sceneBuilder(filename);
+    return builder ? builder->buildNodeTree() : nullptr;
 }
 
 Node* CSLoader::createNode(const Data& data) {
@@ -58,10 +94,8 @@ Node* CSLoader::createNodeWithVisibleSize(const std::string& filename) {
 }
 
 cocostudio::timeline::ActionTimeline* CSLoader::createTimeline(const std::string& filename) {
-    std::string text;
-    if (!readScene(filename, &text)) return nullptr;
-    cocostudio::SceneBuilder builder(filename, text);
-    return builder.buildTimeline();
+    auto builder = sceneBuilder(filename);
+    return builder ? builder->buildTimeline() : nullptr;
 }
 
 cocostudio::timeline::ActionTimeline* CSLoader::createTimeline(const Data& data, const std::string& filename) {

@@ -83,6 +83,9 @@ public:
     // Registers the reader of a custom class; scene nodes with customClass="C" use "CReader".
     void registReaderObject(const std::string& className, ObjectFactory::Instance ins);
 
+    // Scene files are parsed once for their node tree and their timeline; this forgets them.
+    static void clearSceneCache();
+
 private:
     CSLoader() = default;
 };

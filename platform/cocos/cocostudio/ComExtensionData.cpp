@@ -6,12 +6,7 @@ const std::string ComExtensionData::COMPONENT_NAME = "ComExtensionData";
 
 ComExtensionData* ComExtensionData::create() {
     auto* data = new ComExtensionData();
-    if (data->init()) {
-        data->autorelease();
-        return data;
-    }
-    delete data;
-    return nullptr;
+    return autoreleasedIf(data, data->init());
 }
 
 bool ComExtensionData::init() {

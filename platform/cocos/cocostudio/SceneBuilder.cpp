@@ -12,6 +12,7 @@
 #include "2d/SpriteFrameCache.h"
 #include "base/FileUtils.h"
 #include "base/Macros.h"
+#include "base/Numbers.h"
 #include "base/ObjectFactory.h"
 #include "cocostudio/ActionTimeline/ActionTimeline.h"
 #include "cocostudio/ComExtensionData.h"
@@ -30,25 +31,8 @@ namespace cocostudio {
 namespace {
 
 // Numbers are plain decimals: no hex, no inf or nan, nothing after them.
-bool toFloat(const std::string& s, float* out) {
-    if (s.empty() || s.find_first_not_of("0123456789+-.eE") != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    float v = std::strtof(s.c_str(), &end);
-    if (errno != 0 || end != s.c_str() + s.size()) return false;
-    *out = v;
-    return true;
-}
-
-bool toInt(const std::string& s, int* out) {
-    if (s.empty() || s.find_first_not_of("0123456789+-") != std::string::npos) return false;
-    errno = 0;
-    char* end = nullptr;
-    long v = std::strtol(s.c_str(), &end, 10);
-    if (errno != 0 || end != s.c_str() + s.size() || v < INT32_MIN || v > INT32_MAX) return false;
-    *out = static_cast<int>(v);
-    return true;
-}
+bool toFloat(const std::string& s, float* out) { return platform::numbers::parseFloat(s, *out); }
+bool toInt(const std::string& s, int* out) { return platform::numbers::parseInt(s, *out); }
 
 bool toBool(const std::string& s, bool* out) {
     if (s == "true") *out = true;

@@ -11,8 +11,7 @@
 #include "base/Director.h"
 #include "base/PlatformLog.h"
 #include "base/Scheduler.h"
-#include "testing/Harness.h"
-#include "testing/Workers.h"
+#include "base/WorkerRegistry.h"
 
 namespace platform::http {
 namespace {
@@ -57,16 +56,29 @@ size_t appendTo(char* data, size_t size, size_t count, void* target) {
     return size * count;
 }
 
+struct BodySink {
+    std::vector<char>* body;
+    size_t limit;
+    bool overflowed = false;
+};
+
+// Refusing the bytes (a short count) makes curl end the transfer with a write error.
+size_t appendBody(char* data, size_t size, size_t count, void* target) {
+    auto* sink = static_cast<BodySink*>(target);
+    size_t bytes = size * count;
+    if (sink->body->size() + bytes > sink->limit) {
+        sink->overflowed = true;
+        return 0;
+    }
+    sink->body->insert(sink->body->end(), data, data + bytes);
+    return bytes;
+}
+
 int checkAbort(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     auto* abort = static_cast<const std::atomic<bool>*>(flag);
     return abort && abort->load() ? 1 : 0;
 }
 
-const bool g_hooked = [] {
-    test::addSetupHook([] { useScripted(); });
-    test::addResetHook([] { reset(); });
-    return true;
-}();
 
 } // namespace
 
@@ -116,8 +128,9 @@ Reply performWithCurl(const Request& request, const std::atomic<bool>* abort) {
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeout));
     curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.readTimeout));
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendTo);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    BodySink sink{&reply.body, request.maxResponseSize};
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendTo);
     curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
@@ -144,6 +157,8 @@ Reply performWithCurl(const Request& request, const std::atomic<bool>* abort) {
     if (code == CURLE_OK) {
         reply.transportOk = true;
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    } else if (sink.overflowed) {
+        reply.error = "response body over " + std::to_string(request.maxResponseSize) + " bytes";
     } else {
         reply.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
     }
@@ -207,7 +222,7 @@ struct HttpClient::Worker {
 HttpClient::HttpClient()
     : _immediateRunning(std::make_shared<std::atomic<int>>(0)), _abort(std::make_shared<std::atomic<bool>>(false)) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
-    _workerHandle = platform::test::registerWorker([this] { return isIdle(); });
+    _workerHandle = platform::workers::add([this] { return isIdle(); });
 }
 
 HttpClient::~HttpClient() {
@@ -220,7 +235,7 @@ HttpClient::~HttpClient() {
         _worker->wake.notify_all();
         _worker->thread.join();
     }
-    platform::test::unregisterWorker(_workerHandle);
+    platform::workers::remove(_workerHandle);
 }
 
 HttpClient* HttpClient::getInstance() {
@@ -243,6 +258,7 @@ platform::http::Request HttpClient::snapshot(HttpRequest* request) const {
     r.tag = request->getTag();
     r.connectTimeout = _connectTimeout;
     r.readTimeout = _readTimeout;
+    r.maxResponseSize = _maxResponseSize;
     return r;
 }
 
@@ -259,6 +275,10 @@ void HttpClient::dispatch(HttpRequest* request, bool immediate) {
 
     if (!platform::http::usingNetwork()) {
         platform::http::Reply reply = platform::http::transport()(job.request);
+        if (reply.body.size() > job.request.maxResponseSize) {
+            reply = platform::http::Reply();
+            reply.error = "response body over " + std::to_string(job.request.maxResponseSize) + " bytes";
+        }
         scheduler->performFunctionInCocosThread([serial, reply] { HttpClient::deliver(serial, reply); });
         return;
     }
@@ -338,10 +358,11 @@ void reset() {
         cocos2d::network::s_instance->abandonAll();
         cocos2d::network::s_instance->_connectTimeout = 10;
         cocos2d::network::s_instance->_readTimeout = 30;
+        cocos2d::network::s_instance->_maxResponseSize = cocos2d::network::HttpClient::kDefaultMaxResponseSize;
     }
     scripts().clear();
     sent().clear();
-    useScripted();
+    useNetwork();   // as a fresh process; the test harness selects the scripted transport itself
 }
 
 } // namespace platform::http

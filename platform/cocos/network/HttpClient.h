@@ -26,6 +26,7 @@ struct Request {
     std::string tag;
     int connectTimeout = 10;
     int readTimeout = 30;
+    size_t maxResponseSize = 16u * 1024 * 1024;
 };
 
 struct Reply {
@@ -55,7 +56,8 @@ void scriptFailure(const std::string& urlPart, const std::string& error);
 void useScripted();
 const std::vector<Request>& sentRequests();
 
-// Back to the start-up state (tests): transfers aborted, queue dropped, scripts forgotten.
+// Back to the start-up state: transfers aborted, queue dropped, scripts forgotten, libcurl
+// the transport again.
 void reset();
 
 } // namespace platform::http
@@ -73,6 +75,10 @@ public:
     int getTimeoutForConnect() const { return _connectTimeout; }
     void setTimeoutForRead(int seconds) { _readTimeout = seconds; }
     int getTimeoutForRead() const { return _readTimeout; }
+    // A response body past this many bytes fails its request.
+    void setMaxResponseSize(size_t bytes) { _maxResponseSize = bytes; }
+    size_t getMaxResponseSize() const { return _maxResponseSize; }
+    static constexpr size_t kDefaultMaxResponseSize = 16u * 1024 * 1024;
 
     // Drops everything queued or in flight without calling back (tests, shutdown).
     void abandonAll();
@@ -89,6 +95,7 @@ private:
 
     int _connectTimeout = 10;
     int _readTimeout = 30;
+    size_t _maxResponseSize = kDefaultMaxResponseSize;
     std::map<uint64_t, HttpRequest*> _inFlight;   // main thread only; each retained once
     std::unique_ptr<Worker> _worker;
     std::shared_ptr<std::atomic<int>> _immediateRunning;

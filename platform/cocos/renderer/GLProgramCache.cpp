@@ -2,7 +2,6 @@
 
 #include "base/Macros.h"
 #include "renderer/GLProgram.h"
-#include "testing/Harness.h"
 
 namespace cocos2d {
 namespace {
@@ -67,16 +66,6 @@ void main() {
 
 GLProgramCache* g_instance = nullptr;
 
-// A test's own programs go at tear-down; the built-in ones come back fresh.
-struct ResetPrograms {
-    ResetPrograms() {
-        platform::test::addResetHook([] {
-            if (g_instance) g_instance->resetForTests();
-        });
-    }
-};
-ResetPrograms g_resetPrograms;
-
 } // namespace
 
 GLProgramCache* GLProgramCache::getInstance() {
@@ -131,3 +120,10 @@ void GLProgramCache::loadDefaultGLPrograms() {
 void GLProgramCache::reloadDefaultGLPrograms() { loadDefaultGLPrograms(); }
 
 } // namespace cocos2d
+
+// A run's own programs go; the built-in ones come back fresh.
+namespace platform::services::detail {
+void resetPrograms() {
+    if (cocos2d::g_instance) cocos2d::g_instance->resetForTests();
+}
+} // namespace platform::services::detail

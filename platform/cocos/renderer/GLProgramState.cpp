@@ -3,7 +3,6 @@
 #include "base/Macros.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
-#include "testing/Harness.h"
 
 namespace cocos2d {
 namespace {
@@ -14,27 +13,12 @@ std::unordered_map<GLProgram*, GLProgramState*>& shared() {
     return *states;
 }
 
-struct ResetShared {
-    ResetShared() {
-        platform::test::addResetHook([] {
-            auto old = std::move(shared());
-            shared().clear();
-            for (auto& kv : old) kv.second->release();
-        });
-    }
-};
-ResetShared g_resetShared;
 
 } // namespace
 
 GLProgramState* GLProgramState::create(GLProgram* program) {
     auto* s = new GLProgramState();
-    if (s->init(program)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->init(program));
 }
 
 GLProgramState* GLProgramState::getOrCreateWithGLProgram(GLProgram* program) {
@@ -132,3 +116,11 @@ const GLProgramState::UniformValue* GLProgramState::getUniformValue(const std::s
 }
 
 } // namespace cocos2d
+
+namespace platform::services::detail {
+void resetProgramStates() {
+    auto old = std::move(cocos2d::shared());
+    cocos2d::shared().clear();
+    for (auto& kv : old) kv.second->release();
+}
+} // namespace platform::services::detail

@@ -6,35 +6,30 @@
 #include "base/GLView.h"
 #include "base/PlatformState.h"
 #include "renderer/Renderer.h"
-#include "testing/Harness.h"
 
 namespace cocos2d::gl {
 namespace {
 BlendFunc g_blend = BlendFunc::ALPHA_PREMULTIPLIED;
 bool g_blendEnabled = true;
 
-struct ResetMirror {
-    ResetMirror() { platform::test::addResetHook([] { resetState(); }); }
-};
-ResetMirror g_resetMirror;
 
-void record(platform::render::DrawRecord::Kind kind) {
-    platform::render::DrawRecord r;
+void record(platform::render::Kind kind) {
+    platform::render::Command r;
     r.kind = kind;
-    if (kind == platform::render::DrawRecord::Kind::ScissorBox ||
-        kind == platform::render::DrawRecord::Kind::ScissorOn) {
+    if (kind == platform::render::Kind::ScissorBox ||
+        kind == platform::render::Kind::ScissorOn) {
         GLView* view = Director::getInstance()->getOpenGLView();
         r.box = view ? view->getScissorRect() : platform::state::scissorBox();
     }
-    if (kind == platform::render::DrawRecord::Kind::Blend) r.blend = g_blend;
-    platform::render::appendRecord(r);
+    if (kind == platform::render::Kind::Blend) r.blend = g_blend;
+    platform::render::submit(r);
 }
 } // namespace
 
 void enable(GLenum capability) {
     if (capability == GL_SCISSOR_TEST) {
         platform::state::setScissorEnabled(true);
-        record(platform::render::DrawRecord::Kind::ScissorOn);
+        record(platform::render::Kind::ScissorOn);
     } else if (capability == GL_BLEND) {
         g_blendEnabled = true;
     }
@@ -43,7 +38,7 @@ void enable(GLenum capability) {
 void disable(GLenum capability) {
     if (capability == GL_SCISSOR_TEST) {
         platform::state::setScissorEnabled(false);
-        record(platform::render::DrawRecord::Kind::ScissorOff);
+        record(platform::render::Kind::ScissorOff);
     } else if (capability == GL_BLEND) {
         g_blendEnabled = false;
     }
@@ -58,12 +53,12 @@ GLboolean isEnabled(GLenum capability) {
 void scissor(GLint x, GLint y, GLsizei width, GLsizei height) {
     platform::state::setScissorBox(Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width),
                                         static_cast<float>(height)));
-    record(platform::render::DrawRecord::Kind::ScissorBox);
+    record(platform::render::Kind::ScissorBox);
 }
 
 void blendFunc(GLenum sfactor, GLenum dfactor) {
     g_blend = BlendFunc{sfactor, dfactor};
-    record(platform::render::DrawRecord::Kind::Blend);
+    record(platform::render::Kind::Blend);
 }
 
 void getIntegerv(GLenum name, GLint* params) {

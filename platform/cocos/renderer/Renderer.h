@@ -7,66 +7,12 @@
 
 #include "base/Types.h"
 #include "math/Mat4.h"
+#include "renderer/RenderBackend.h"
 
 namespace cocos2d {
 class Node;
 }
 
-namespace platform::render {
-
-// What one executed command drew; the headless backend keeps a frame of these for tests.
-struct DrawRecord {
-    enum class Kind { Quad, Label, Triangles, Primitive, Custom, TargetBegin, TargetEnd, Clear, ScissorOn,
-                      ScissorOff, ScissorBox, Blend };
-    Kind kind = Kind::Quad;
-    const cocos2d::Node* node = nullptr;
-    std::string name;
-    std::string textureKey;
-    cocos2d::Rect textureRect;
-    // World points of the texture rectangle's bottom-left, bottom-right, top-right and top-left
-    // corners (a flipped sprite's corners come swapped).
-    cocos2d::Vec2 corners[4];
-    bool rotated = false;               // the texture rectangle lies turned in its atlas
-    cocos2d::Color3B color = cocos2d::Color3B::WHITE;
-    uint8_t opacity = 255;
-    cocos2d::BlendFunc blend = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
-    std::string program;
-    float globalZ = 0;
-    int targetId = 0;
-    std::string text;
-    int progressType = -1;
-    float percentage = 0;
-    cocos2d::Vec2 midpoint;
-    cocos2d::Vec2 barChangeRate;
-    cocos2d::Rect box;                  // scissor box, design points
-    std::vector<cocos2d::Vec2> points;  // triangles and primitives: world points
-    int primitive = 0;                  // which primitive (a PrimitiveKind), for Kind::Primitive
-    float size = 0;                     // a primitive's radius, half thickness or border width
-    cocos2d::Color4F clearColor;        // Kind::Clear
-};
-
-// What a Kind::Primitive record drew.
-enum PrimitiveKind { PRIMITIVE_DOT = 1, PRIMITIVE_LINE, PRIMITIVE_SEGMENT, PRIMITIVE_CIRCLE, PRIMITIVE_SOLID_CIRCLE,
-                     PRIMITIVE_POLYGON, PRIMITIVE_POLY, PRIMITIVE_RECT, PRIMITIVE_SOLID_RECT };
-
-const std::vector<DrawRecord>& lastFrame();
-// Records appended since a marker taken with marker().
-size_t marker();
-std::vector<DrawRecord> since(size_t mark);
-// Appends to the frame; the record's target is the render target being drawn into (0 = screen).
-void appendRecord(const DrawRecord& record);
-int currentTarget();
-void pushTarget(int targetId);
-void popTarget();
-void beginFrame();
-void endFrame();
-// The director brackets each of its frames: renders in the middle of one (a layer that has what
-// was queued so far drawn at once) add to that frame's records; a render outside is its own.
-void openFrame();
-void closeFrame();
-bool frameOpen();
-
-} // namespace platform::render
 
 namespace cocos2d {
 
@@ -101,15 +47,22 @@ private:
     Mat4 _mv;
 };
 
-// A command that appends one prepared record when executed (quads, labels, triangles, primitives,
-// render-target markers). Internal to the engine's drawable nodes.
-class RecordCommand : public RenderCommand {
+// A command that hands one prepared draw to the backend when executed (quads, labels, triangles,
+// primitives, render-target markers). Drawing nodes own theirs and fill it again at each visit.
+class DrawCommand : public RenderCommand {
 public:
-    explicit RecordCommand(Type type = Type::QUAD_COMMAND) { _type = type; }
+    explicit DrawCommand(Type type = Type::QUAD_COMMAND) { _type = type; }
+    // A copy is not queued anywhere.
+    DrawCommand(const DrawCommand& other);
+    DrawCommand& operator=(const DrawCommand& other);
+    // Destroyed while queued (its node died between visit and render): it leaves the queue.
+    ~DrawCommand() override;
     void init(float globalZOrder) { _globalOrder = globalZOrder; }
     void execute() override;
-    platform::render::DrawRecord record;
+    platform::render::Command command;
     std::function<void()> before;   // runs first (render-target begin and end)
+    std::vector<Vec2> points;       // the world points `command` shows, kept for their capacity
+    uint64_t queuedIn = 0;          // the render it is queued for
 };
 
 // Draws another render queue at its place in the queue it sits in.
@@ -137,27 +90,40 @@ public:
     void popGroup();
     int createRenderQueue();
     void render();
+    // Takes a command out of every queue (it is going away before the render).
+    void forget(const RenderCommand* command);
+    uint64_t renderSerial() const { return _renderSerial; }
     void clear();
 
     // A command whose lifetime the renderer owns until the next render.
     void addOwnedCommand(std::unique_ptr<RenderCommand> command);
-    // A solid rectangle of a colour (colour layers, transition overlays).
-    void addColorQuad(const Node* node, const Mat4& transform, const Size& size, const Color3B& color,
-                      uint8_t opacity, const BlendFunc& blend);
-    // One prepared record, executed in its place; returns the command for extra set-up.
-    RecordCommand* addRecord(const platform::render::DrawRecord& record,
-                             RenderCommand::Type type = RenderCommand::Type::QUAD_COMMAND);
+    // The command a node fills for this visit: its own, or, when its own is already queued for
+    // this render (a node visited twice, into a render target and on screen), a fresh one the
+    // renderer keeps until the render ends.
+    DrawCommand* commandFor(DrawCommand* own);
+    // Queues a command as filled (its global z from the command).
+    void addDraw(DrawCommand* command);
+    // One prepared draw in a command the renderer owns until the next render (the rarer draws:
+    // render-target markers, clears); returns the command for extra set-up.
+    DrawCommand* addOwnedDraw(const platform::render::Command& command,
+                              RenderCommand::Type type = RenderCommand::Type::CUSTOM_COMMAND);
+    // A solid rectangle of a colour (colour layers, panel backgrounds) in the node's own command.
+    void addColorQuad(DrawCommand* own, const Node* node, const Mat4& transform, const Size& size,
+                      const Color3B& color, uint8_t opacity, const BlendFunc& blend);
     // A function run at render time in its place (the engine nodes' own brackets).
     CustomCommand* addCustom(float globalZOrder, const std::function<void()>& func);
 
-    // A record's common fields from a node: name, world corners of a rectangle, colour, z.
-    static void fillFromNode(platform::render::DrawRecord* record, const Node* node, const Mat4& transform,
+    // A command's common fields from a node: world corners of a rectangle, colour, z.
+    static void fillFromNode(platform::render::Command* command, const Node* node, const Mat4& transform,
                              const Rect& rect);
 
 private:
     void executeQueue(int queueId, int depth);
 
     std::vector<std::vector<RenderCommand*>> _queues = std::vector<std::vector<RenderCommand*>>(1);
+    size_t _queuesInUse = 1;
+    uint64_t _renderSerial = 1;   // queues past this are kept for their capacity
+    std::vector<std::vector<RenderCommand*>> _executing;   // per depth, reused frame to frame
     std::vector<int> _groupStack{0};
     std::vector<std::unique_ptr<RenderCommand>> _owned;
     bool _rendering = false;

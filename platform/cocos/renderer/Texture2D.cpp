@@ -3,7 +3,6 @@
 #include <atomic>
 
 #include "renderer/Image.h"
-#include "testing/Harness.h"
 
 namespace cocos2d {
 namespace {
@@ -13,13 +12,6 @@ GLuint nextName() {
     static std::atomic<GLuint> counter{0};
     return ++counter;
 }
-
-struct ResetDefaultFormat {
-    ResetDefaultFormat() {
-        platform::test::addResetHook([] { g_defaultAlphaFormat = Texture2D::PixelFormat::RGBA8888; });
-    }
-};
-ResetDefaultFormat g_resetDefaultFormat;
 } // namespace
 
 Texture2D::Texture2D() = default;
@@ -64,3 +56,7 @@ void Texture2D::setDefaultAlphaPixelFormat(PixelFormat format) { g_defaultAlphaF
 Texture2D::PixelFormat Texture2D::getDefaultAlphaPixelFormat() { return g_defaultAlphaFormat; }
 
 } // namespace cocos2d
+
+namespace platform::services::detail {
+void resetTextureDefaults() { cocos2d::g_defaultAlphaFormat = cocos2d::Texture2D::PixelFormat::RGBA8888; }
+} // namespace platform::services::detail

@@ -9,8 +9,8 @@
 #include "base/Scheduler.h"
 #include "renderer/Image.h"
 #include "renderer/Texture2D.h"
-#include "testing/Harness.h"
-#include "testing/Workers.h"
+#include "base/PlatformState.h"
+#include "base/WorkerRegistry.h"
 
 namespace cocos2d {
 
@@ -18,21 +18,9 @@ namespace cocos2d {
 // here, on whichever thread lets go last, is the decoder's own business.
 TextureCache::Job::~Job() { delete image; }
 
-namespace {
-// The director's cache is the shared one; caches made on their own look after themselves.
-struct ResetCache {
-    ResetCache() {
-        platform::test::addResetHook([] { Director::getInstance()->getTextureCache()->reset(); });
-        // Requests left from before the harness (a test that stopped half-way) must not call
-        // into this one.
-        platform::test::addSetupHook([] { Director::getInstance()->getTextureCache()->dropRequests(); });
-    }
-};
-ResetCache g_resetCache;
-} // namespace
 
 TextureCache::TextureCache() {
-    _workerHandle = platform::test::registerWorker([this] { return isIdle(); });
+    _workerHandle = platform::workers::add([this] { return isIdle(); });
 }
 
 // Idle once the decoder has nothing queued and nothing in hand: every decoded image then waits
@@ -43,7 +31,7 @@ bool TextureCache::isIdle() {
 }
 
 TextureCache::~TextureCache() {
-    platform::test::unregisterWorker(_workerHandle);
+    platform::workers::remove(_workerHandle);
     {
         std::lock_guard<std::mutex> lock(_mutex);
         _stop = true;
@@ -104,7 +92,7 @@ void TextureCache::addImageAsync(const std::string& path, const std::function<vo
         request->job = std::make_shared<Job>();
         request->job->fullPath = request->fullPath;
         // Under the test harness the scheduler pass decodes, so completion frames are fixed.
-        request->onWorker = !platform::test::active();
+        request->onWorker = !platform::state::decodeOnMainThread();
     }
     if (request->onWorker) {
         {
@@ -304,3 +292,8 @@ void TextureCache::reset() {
 }
 
 } // namespace cocos2d
+
+// The director's cache is the shared one; caches made on their own look after themselves.
+namespace platform::services::detail {
+void resetTextures() { cocos2d::Director::getInstance()->getTextureCache()->reset(); }
+} // namespace platform::services::detail

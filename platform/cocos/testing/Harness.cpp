@@ -15,6 +15,12 @@
 #include "base/Random.h"
 #include "base/Ref.h"
 #include "base/Scheduler.h"
+#include "base/Services.h"
+#include "audio/include/AudioEngine.h"
+#include "base/Input.h"
+#include "network/HttpClient.h"
+#include "renderer/TextureCache.h"
+#include "steam/steam_api.h"
 #include "compat_crt.h"
 
 namespace platform::test {
@@ -29,7 +35,6 @@ void runHooks(std::vector<std::function<void()>>& hooks) {
         hook();
     }
 }
-bool g_fixedMetrics = false;
 std::string g_sourceRoot;
 } // namespace
 
@@ -38,7 +43,7 @@ void addSetupHook(const std::function<void()>& hook) { setupHooks().push_back(ho
 void drainPool() { cocos2d::PoolManager::getInstance()->getCurrentPool()->clear(); }
 void seedRandomHelper(unsigned int seed) { cocos2d::RandomHelper::getEngine().seed(seed); }
 bool active() { return g_active; }
-bool fixedMetrics() { return g_fixedMetrics; }
+bool fixedMetrics() { return platform::state::fixedMetrics(); }
 
 std::string sourceRoot() {
     if (!g_sourceRoot.empty()) return g_sourceRoot;
@@ -61,7 +66,10 @@ Harness::Harness(const HarnessOptions& options) : _options(options) {
     setSleepImmediate(true);
     compat::srand(options.seed);
     seedRandomHelper(options.seed);
-    g_fixedMetrics = options.fixedMetrics;
+    platform::state::setFixedMetrics(options.fixedMetrics);
+    platform::state::setDecodeOnMainThread(true);
+    platform::render::recordingBackend().clear();
+    platform::render::setBackend(options.recordDraws ? &platform::render::recordingBackend() : nullptr);
 
     if (options.writablePath.empty()) {
         std::string tmpl = (std::filesystem::temp_directory_path() / "platform-test-XXXXXX").string();
@@ -91,6 +99,15 @@ Harness::Harness(const HarnessOptions& options) : _options(options) {
     if (!roots.empty()) files->setSearchPaths(roots);
     files->setWritablePath(_writablePath);
 
+    // Selections a test run makes, and what a test that stopped half-way may have left behind.
+    Director::getInstance()->getTextureCache()->dropRequests();
+    platform::audio::reset();
+    platform::audio::clearCalls();
+    platform::audio::setCallListener(&platform::audio::recordingListener());
+    platform::http::useScripted();
+    steam_standin::reset();
+    platform::input::installKeyStateQuery();
+
     g_active = true;
     runHooks(setupHooks());
 }
@@ -101,14 +118,16 @@ Harness::~Harness() {
     director->end();
     director->mainLoop(0);   // carries out the purge
     director->restart();
+    platform::services::rebuildAll();
     runHooks(resetHooks());
     drainPool();
     director->getScheduler()->setTimeScale(1.0f);
     FileUtils::getInstance()->reset();
-    platform::app::clearOpenedUrls();
-    platform::app::clearMessageBoxes();
     GLContextAttrs defaultAttrs;
     GLView::setGLContextAttrs(defaultAttrs);
+    platform::render::setBackend(nullptr);
+    platform::audio::setCallListener(nullptr);
+    platform::audio::clearCalls();
     Clock::uninstallManual();
     setSleepImmediate(false);
     state::reset();

@@ -9,6 +9,8 @@
 
 #include "base/GLView.h"
 #include "math/Geometry.h"
+#include "testing/RecordingAudio.h"
+#include "testing/RecordingRenderer.h"
 
 namespace platform::test {
 
@@ -20,6 +22,7 @@ struct HarnessOptions {
     std::string writablePath;                 // empty: a fresh temporary folder
     unsigned int seed = 1;
     bool fixedMetrics = true;
+    bool recordDraws = true;                  // false: the null render backend, as production runs
 };
 
 // The manual clock a harness installs, as the tests reach it: h.clock().advance(ms).
@@ -49,9 +52,9 @@ private:
     bool _ownsWritable = false;
 };
 
-// Functions run when a harness is torn down, so each module can put its switches back.
+// A test's own clean-up and set-up around every harness. Engine and program services do not use
+// these: the harness rebuilds them through platform::services::rebuildAll().
 void addResetHook(const std::function<void()>& hook);
-// Functions run when a harness is built (after the basic set-up).
 void addSetupHook(const std::function<void()>& hook);
 
 // Drains the autorelease pool outside a frame.

@@ -1,14 +1,14 @@
 #pragma once
-// Background workers of the layer (texture decoding, HTTP) and of the game register here, so a
-// test can wait until all of them are idle; one frame then delivers their results.
+// Tests wait here until every registered worker (engine or program, base/WorkerRegistry.h) is
+// idle; one frame then delivers their results.
 #include <functional>
+
+#include "base/WorkerRegistry.h"
 
 namespace platform::test {
 
-// `isIdle` must be callable from the main thread at any time and true only once the worker's
-// results have been handed to the scheduler. Returns a handle for unregisterWorker.
-int registerWorker(const std::function<bool()>& isIdle);
-void unregisterWorker(int handle);
+inline int registerWorker(const std::function<bool()>& isIdle) { return platform::workers::add(isIdle); }
+inline void unregisterWorker(int handle) { platform::workers::remove(handle); }
 
 // Waits until every registered worker is idle, or logs and gives up after `maxMs` of real time.
 // Returns whether they all went idle.

@@ -8,12 +8,7 @@ namespace cocos2d::ui {
 
 Button* Button::create() {
     auto* b = new Button();
-    if (b->init()) {
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    return autoreleasedIf(b, b->init());
 }
 
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,

@@ -23,12 +23,7 @@ bool loadSpriteTexture(Sprite* sprite, const std::string& name, Widget::TextureR
 
 ImageView* ImageView::create() {
     auto* v = new ImageView();
-    if (v->init()) {
-        v->autorelease();
-        return v;
-    }
-    delete v;
-    return nullptr;
+    return autoreleasedIf(v, v->init());
 }
 
 ImageView* ImageView::create(const std::string& imageFileName, TextureResType texType) {

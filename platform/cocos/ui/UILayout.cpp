@@ -7,12 +7,7 @@ namespace cocos2d::ui {
 
 Layout* Layout::create() {
     auto* layout = new Layout();
-    if (layout->init()) {
-        layout->autorelease();
-        return layout;
-    }
-    delete layout;
-    return nullptr;
+    return autoreleasedIf(layout, layout->init());
 }
 
 bool Layout::init() {
@@ -27,7 +22,7 @@ void Layout::draw(Renderer* renderer, const Mat4& transform, uint32_t flags) {
                   static_cast<GLubyte>(_backGroundColor.g * _displayedColor.g / 255),
                   static_cast<GLubyte>(_backGroundColor.b * _displayedColor.b / 255));
         auto opacity = static_cast<uint8_t>(_backGroundColorOpacity * _displayedOpacity / 255);
-        renderer->addColorQuad(this, transform, _contentSize, c, opacity, BlendFunc::ALPHA_NON_PREMULTIPLIED);
+        renderer->addColorQuad(&_backgroundCommand, this, transform, _contentSize, c, opacity, BlendFunc::ALPHA_NON_PREMULTIPLIED);
     }
     Widget::draw(renderer, transform, flags);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "renderer/Renderer.h"
 #include "ui/UIWidget.h"
 
 namespace cocos2d::ui {
@@ -33,6 +34,7 @@ protected:
     Color3B _backGroundColor = Color3B::WHITE;
     GLubyte _backGroundColorOpacity = 255;
     bool _clippingEnabled = false;
+    DrawCommand _backgroundCommand;
 };
 
 } // namespace cocos2d::ui

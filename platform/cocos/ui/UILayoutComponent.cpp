@@ -10,12 +10,7 @@ const std::string LayoutComponent::COMPONENT_NAME = "LayoutComponent";
 
 LayoutComponent* LayoutComponent::create() {
     auto* component = new LayoutComponent();
-    if (component->init()) {
-        component->autorelease();
-        return component;
-    }
-    delete component;
-    return nullptr;
+    return autoreleasedIf(component, component->init());
 }
 
 LayoutComponent* LayoutComponent::bindLayoutComponent(Node* node) {

@@ -8,12 +8,7 @@ namespace cocos2d::ui {
 
 Slider* Slider::create() {
     auto* s = new Slider();
-    if (s->init()) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, s->init());
 }
 
 Slider* Slider::create(const std::string& barTextureName, const std::string& normalBallTextureName,

@@ -9,22 +9,12 @@ namespace cocos2d::ui {
 
 Text* Text::create() {
     auto* t = new Text();
-    if (t->init()) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return autoreleasedIf(t, t->init());
 }
 
 Text* Text::create(const std::string& textContent, const std::string& fontName, float fontSize) {
     auto* t = new Text();
-    if (t->init(textContent, fontName, fontSize)) {
-        t->autorelease();
-        return t;
-    }
-    delete t;
-    return nullptr;
+    return autoreleasedIf(t, t->init(textContent, fontName, fontSize));
 }
 
 bool Text::init() {

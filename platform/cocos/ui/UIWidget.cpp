@@ -11,12 +11,7 @@ namespace cocos2d::ui {
 
 Widget* Widget::create() {
     auto* w = new Widget();
-    if (w->init()) {
-        w->autorelease();
-        return w;
-    }
-    delete w;
-    return nullptr;
+    return autoreleasedIf(w, w->init());
 }
 
 Widget::Widget() {

@@ -5,6 +5,7 @@
 
 #include "2d/Node.h"
 #include "base/Types.h"
+#include "renderer/Renderer.h"
 #include "spine/AnimationState.h"
 #include "spine/SkeletonData.h"
 
@@ -76,6 +77,8 @@ private:
     bool _debugBones = false;
     bool _debugSlots = false;
     cocos2d::BlendFunc _blendFunc = cocos2d::BlendFunc::ALPHA_PREMULTIPLIED;
+    std::vector<cocos2d::DrawCommand> _drawCommands;   // one per drawn slot, kept from visit to visit
+    std::vector<cocos2d::DrawCommand*> _pending;       // this visit's, queued at the end
     StartListener _startListener;
     EndListener _endListener;
     CompleteListener _completeListener;

@@ -1,9 +1,10 @@
 #pragma once
 // Sound effects and music by id. Headless (and wherever no sound output opens) the null backend
-// plays nothing: it keeps every state, records every call for tests and ends sounds after their
-// length, so finish callbacks arrive as they would with real output.
+// plays nothing: it keeps every state and ends sounds after their length, so finish callbacks
+// arrive as they would with real output. A call listener (the tests' recording one) hears calls.
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cocos2d {
@@ -57,18 +58,17 @@ public:
 
 namespace platform::audio {
 
-// One call the engine received, or "finish" when a sound ended by itself.
-struct Call {
-    std::string op;        // play2d, stop, stopAll, pause, resume, pauseAll, resumeAll, setVolume, setLoop,
-                           // setCurrentTime, uncache, uncacheAll, end, finish
-    int id = -1;
-    std::string path;
-    float volume = 0;
-    bool loop = false;
+// Told of every call the engine receives, and "finish" when a sound ends by itself: the test
+// harness installs a recording listener; production runs have none and keep no log. `op` is one
+// of play2d, stop, stopAll, pause, resume, pauseAll, resumeAll, setVolume, setLoop,
+// setCurrentTime, uncache, uncacheAll, preload, end, finish.
+class CallListener {
+public:
+    virtual ~CallListener() = default;
+    virtual void call(std::string_view op, int id, std::string_view path, float volume, bool loop) = 0;
 };
-
-const std::vector<Call>& calls();
-void clearCalls();
+// nullptr: none. The caller keeps ownership.
+void setCallListener(CallListener* listener);
 // Ends a sound at the next scheduler pass, as if it had played out.
 void finish(int id);
 // Length of a file in frame time (by the path given to play2d or the resolved one); overrides

@@ -17,12 +17,7 @@ using cocos2d::Node;
 
 ActionTimeline* ActionTimeline::create() {
     auto* timeline = new ActionTimeline();
-    if (timeline->init()) {
-        timeline->autorelease();
-        return timeline;
-    }
-    delete timeline;
-    return nullptr;
+    return autoreleasedIf(timeline, timeline->init());
 }
 
 bool ActionTimeline::init() { return true; }

@@ -1,0 +1,234 @@
+#include "cards/DailyRewardNotificationLayer.h"
+
+#include <climits>
+#include <cstdio>
+#include <vector>
+
+#include "app/NotificationsPlugin.h"
+#include "app/UserData.h"
+#include "app/tutorial/TutorialManager.h"
+#include "base/Clock.h"
+#include "base/EventDispatcher.h"
+#include "base/Touch.h"
+#include "cards/DailyRewardLayer.h"
+#include "framework/loader/NodePath.h"
+#include "framework/loader/ValueText.h"
+#include "framework/nodes/Text.h"
+#include "framework/services/Language.h"
+#include "framework/widgets/SmartScene.h"
+
+namespace cocos2d {
+
+const char* const DailyRewardNotificationLayer::kTickKey = "REWARD_TICK";
+
+namespace {
+
+const char* const kStartTimeKey = "daily_reward_start_time";
+const char* const kResetTimeKey = "daily_reward_reset_time";
+const char* const kLevelKey = "daily_reward_level";
+const char* const kActiveKey = "DailyRewardNotificationLayerActive";
+
+int64_t now() { return platform::Clock::wallSeconds(); }
+
+int clampToInt(int64_t value) {
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+} // namespace
+
+IntrusivePtr<DailyRewardNotificationLayer> DailyRewardNotificationLayer::create() {
+    return make<DailyRewardNotificationLayer>();
+}
+
+DailyRewardNotificationLayer::~DailyRewardNotificationLayer() {
+    if (_openReward) _openReward->delegate = nullptr;
+    unschedule(kTickKey);
+    getEventDispatcher()->removeEventListenersForTarget(this);
+}
+
+bool DailyRewardNotificationLayer::init() {
+    if (!LayerExt::init()) return false;
+    EventListenerCustom* show = EventListenerCustom::create("game_on_show", [this](EventCustom*) { refresh(); });
+    _showListener = show;
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(show, this);
+    EventListenerTouchOneByOne* touch = EventListenerTouchOneByOne::create();
+    touch->onTouchBegan = [this](Touch* t, Event*) { return onTouchBegan(t); };
+    _touchListener = touch;
+    getEventDispatcher()->addEventListenerWithSceneGraphPriority(touch, this);
+    return true;
+}
+
+bool DailyRewardNotificationLayer::setProperty(const std::string& name, const std::string& value) {
+    if (name != "active") return LayerExt::setProperty(name, value);
+    if (!_loaded) {
+        // From the description: the player's saved flag wins, and nothing refreshes before the
+        // panel knows its delay.
+        _describedActive = strTo<bool>(value);
+        return true;
+    }
+    setActive(strTo<bool>(value));
+    return true;
+}
+
+void DailyRewardNotificationLayer::onLoaded() {
+    _timeLabel = dynamic_cast<Text*>(getChildByName("time_label"));
+    _panelSprite = getChildByName("panel_sprite");
+    _rewardDelay = strTo<int>(_params.get("reward_delay", "0"));
+    _active = UserData::shared().getBool(kActiveKey, _describedActive);
+    _loaded = true;
+}
+
+void DailyRewardNotificationLayer::onEnter() {
+    LayerExt::onEnter();
+    refresh();
+}
+
+void DailyRewardNotificationLayer::setActive(bool active) {
+    UserData::shared().setBool(kActiveKey, active);
+    _active = active;
+    refresh();
+}
+
+void DailyRewardNotificationLayer::refresh() {
+    setVisible(_active);
+    const int64_t saved = UserData::shared().getInt64(kStartTimeKey, 0);
+    if (saved == 0) {
+        updatePanel();
+        runEvent("give_reward");
+        return;
+    }
+    _secondsLeft = clampToInt(_rewardDelay + saved - now());
+    if (_startTime != 0) {
+        if (_counting) {
+            if (_secondsLeft > 0) updateTimeLabel();
+            else finish();
+        }
+        return;
+    }
+    _startTime = saved;
+    _level = UserData::shared().getInt(kLevelKey, 1);
+    _resetTime = UserData::shared().getInt64(kResetTimeKey, 0);
+    updatePanel();
+    if (_secondsLeft > 0) {
+        startCounting();
+        updateTimeLabel();
+    } else {
+        runEvent("give_reward");
+    }
+}
+
+void DailyRewardNotificationLayer::startCounting() {
+    _touchListener->setEnabled(false);
+    _counting = true;
+    if (!isScheduled(kTickKey)) schedule([this](float) { tick(); }, 1.0f, kTickKey);
+}
+
+void DailyRewardNotificationLayer::tick() {
+    --_secondsLeft;
+    updateTimeLabel();
+    if (_secondsLeft <= 0) finish();
+}
+
+void DailyRewardNotificationLayer::finish() {
+    _counting = false;
+    _touchListener->setEnabled(true);
+    unschedule(kTickKey);
+    runEvent("give_reward");
+}
+
+bool DailyRewardNotificationLayer::onTouchBegan(Touch* touch) {
+    if (!_panelSprite || !isNodeShown(this)) return false;
+    const Vec2 point = convertToNodeSpace(touch->getLocation());
+    if (!_panelSprite->getBoundingBox().containsPoint(point)) return false;
+    open();
+    return true;
+}
+
+void DailyRewardNotificationLayer::open() {
+    TutorialManager::shared().onEvent("dailyreward_open");
+    IntrusivePtr<DailyRewardLayer> layer = DailyRewardLayer::create(_level);
+    if (!layer) return;
+    // The cards are owned now: the next wait is saved with them, so that a program end while
+    // the pack is open neither gives the reward again nor loses it.
+    advance(now());
+    save();
+    _touchListener->setEnabled(false);
+    layer->delegate = this;
+    SmartScene* scene = getSmartScene();
+    if (!scene) {
+        onRewardTaken();
+        return;
+    }
+    _openReward = layer;
+    scene->pushLayer(layer.get(), true);
+}
+
+void DailyRewardNotificationLayer::advance(int64_t time) {
+    const int64_t duration = strTo<int>(_params.get("duration", "0"));
+    if (_resetTime == 0) {
+        _resetTime = time + duration;
+        ++_level;
+    } else if (time < _resetTime) {
+        ++_level;
+    } else {
+        _level = 1;
+        _resetTime = time + duration;
+    }
+    _startTime = time;
+}
+
+void DailyRewardNotificationLayer::onRewardTaken() {
+    if (_openReward) _openReward->delegate = nullptr;
+    _openReward.reset();
+    // The wait runs from the moment the reward was given (saved then).
+    _secondsLeft = clampToInt(_rewardDelay + _startTime - now());
+    startCounting();
+    runEvent("reset");
+    updatePanel();
+    Language::shared().string("local_notification_daily_reward");
+    NotificationsPlugin::shared();
+}
+
+void DailyRewardNotificationLayer::save() {
+    UserData& profile = UserData::shared();
+    profile.setInt64(kStartTimeKey, _startTime);
+    profile.setInt64(kResetTimeKey, _resetTime);
+    profile.setInt(kLevelKey, _level);
+    profile.save();
+}
+
+void DailyRewardNotificationLayer::updatePanel() {
+    const std::vector<DailyRewardRule> rules = DailyRewardLayer::readRules(_level);
+    char path[32];
+    for (size_t k = 0; k < rules.size(); ++k) {
+        std::snprintf(path, sizeof(path), "i%d/count_label", static_cast<int>(k + 1));
+        if (auto* label = getNodeByPath<Text>(this, path)) label->setString("x" + rules[k].countText);
+    }
+    char event[40];
+    std::snprintf(event, sizeof(event), "panel_position_%d", static_cast<int>(rules.size()));
+    runEvent(event);
+}
+
+void DailyRewardNotificationLayer::updateTimeLabel() {
+    if (!_timeLabel) return;
+    const int t = _secondsLeft;
+    const int h = t / 3600;
+    const int m = (t % 3600) / 60;
+    const int sec = t % 60;
+    Language& language = Language::shared();
+    char text[128];
+    if (h >= 1) {
+        std::snprintf(text, sizeof(text), "%d%s:%02d%s", h, language.string("daily_reward_hours").c_str(), m,
+                      language.string("daily_reward_minutes").c_str());
+    } else if (m > 0) {
+        std::snprintf(text, sizeof(text), "%d%s:%02d%s", m, language.string("daily_reward_minutes").c_str(), sec,
+                      language.string("daily_reward_seconds").c_str());
+    } else {
+        std::snprintf(text, sizeof(text), "%d%s", sec, language.string("daily_reward_seconds").c_str());
+    }
+    _timeLabel->setString(text);
+}
+
+} // namespace cocos2d

@@ -1,0 +1,240 @@
+"""The match server: its field checks, the pairing and relay, recordings and fault injection.
+
+Each test runs a server on a free loopback port inside this process; it stops with the test."""
+
+import http.client
+import json
+import os
+import tempfile
+import threading
+import time
+import unittest
+from urllib.parse import urlencode
+
+import server
+
+
+class ServerCase(unittest.TestCase):
+    faults = None
+
+    def setUp(self):
+        self.bots = tempfile.TemporaryDirectory()
+        with open(os.path.join(self.bots.name, "bot1.json"), "w") as f:
+            f.write('{"actions":[]}')
+        with open(os.path.join(self.bots.name, "secret.txt"), "w") as f:
+            f.write("not a recording")
+        self.clock = [100.0]
+        state = server.MatchState(":memory:", server.load_recordings(self.bots.name), clock=lambda: self.clock[0])
+        self.server = server.MatchServer(("127.0.0.1", 0), state, self.faults)
+        self.port = self.server.server_address[1]
+        self.thread = threading.Thread(target=self.server.serve_forever, kwargs={"poll_interval": 0.05}, daemon=True)
+        self.thread.start()
+
+    def tearDown(self):
+        self.server.shutdown()
+        self.server.server_close()
+        self.thread.join(5)
+        self.bots.cleanup()
+
+    def raw(self, path, body, method="POST", headers=None):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+        try:
+            data = body.encode("utf-8") if isinstance(body, str) else body
+            conn.request(method, path, body=data, headers=headers or {})
+            response = conn.getresponse()
+            return response.status, response.read()
+        finally:
+            conn.close()
+
+    def post(self, path, **fields):
+        status, body = self.raw(path, urlencode(fields))
+        self.assertEqual(200, status, body)
+        return json.loads(body)
+
+    def login(self, client_id, nickname="Ann"):
+        reply = self.post("/login.php", client_id=client_id, nickname=nickname)
+        self.assertEqual("ok", reply["result"])
+        return reply["id"]
+
+    def pair(self):
+        a, b = self.login("A1", "Ann"), self.login("B2", "Bob")
+        self.assertEqual("no_opponent", self.post("/findopponent.php", id=a, bet=50, state="wait")["result"])
+        found = self.post("/findopponent.php", id=b, bet=50, state="wait")
+        self.assertEqual("ok", found["result"])
+        self.assertEqual("wait", found["opponent_state"])
+        self.assertEqual({"id": str(a), "nickname": "Ann", "score": "1000"}, found["opponent"])
+        return a, b, found["game_id"]
+
+
+class LoginAndStatistics(ServerCase):
+    def test_ids_are_issued_once_per_client(self):
+        a = self.login("client-a", "Ann")
+        b = self.login("client-b", "Bob")
+        self.assertNotEqual(a, b)
+        self.assertGreater(a, 0)
+        self.assertEqual(a, self.login("client-a", "Ann&Co=1 ##x##"))
+        own = self.post("/statistic.php", scores_count=0, scores_skip=0, id=a)
+        self.assertEqual({"result": "ok", "id": str(a), "nickname": "Ann&Co=1 ##x##", "score": "1000"}, own)
+        top = self.post("/statistic.php", scores_count=20, scores_skip=0)
+        self.assertEqual([str(a), str(b)], [row["id"] for row in top["scores"]])
+
+    def test_field_checks(self):
+        a = self.login("client-a")
+        cases = [
+            ("/login.php", {"client_id": "", "nickname": "x"}),
+            ("/login.php", {"client_id": "c", "nickname": "n" * 65}),
+            ("/login.php", {"client_id": "c", "nickname": "line\nbreak"}),
+            ("/login.php", {"nickname": "x"}),
+            ("/statistic.php", {"scores_count": "101", "scores_skip": "0"}),
+            ("/statistic.php", {"scores_count": "1", "scores_skip": "0", "id": "999"}),
+            ("/findopponent.php", {"id": "abc", "bet": "50", "state": "wait"}),
+            ("/findopponent.php", {"id": "0", "bet": "50", "state": "wait"}),
+            ("/findopponent.php", {"id": "-1", "bet": "50", "state": "wait"}),
+            ("/findopponent.php", {"id": "99999999999", "bet": "50", "state": "wait"}),
+            ("/findopponent.php", {"id": str(a), "bet": "50", "state": "dance"}),
+            ("/synchronize.php", {"id": str(a), "game_id": "1", "game_data": ""}),
+            ("/loadingreport.php", {"id": str(a), "game_id": "0", "loading_percent": "5"}),
+            ("/gamefinish.php", {"id": str(a), "game_id": "1"}),
+            ("/file.php", {"dir": "../.."}),
+        ]
+        for path, fields in cases:
+            with self.subTest(path=path, fields=fields):
+                reply = self.post(path, **fields)
+                self.assertEqual("error", reply["result"])
+
+    def test_malformed_requests(self):
+        self.assertEqual(400, self.raw("/login.php", b"client_id=%ff%fe&nickname=x")[0])
+        self.assertEqual(400, self.raw("/login.php", "no-equals-sign")[0])
+        status, body = self.raw("/login.php", "client_id=a&client_id=b&nickname=x")
+        self.assertEqual("error", json.loads(body)["result"])
+        self.assertEqual(413, self.raw("/login.php", "x" * (server.MAX_BODY + 1))[0])
+        self.assertEqual(404, self.raw("/admin.php", "")[0])
+        self.assertEqual(405, self.raw("/login.php", None, method="GET")[0])
+
+
+class PairingAndRelay(ServerCase):
+    def test_two_players_pair_and_both_become_ready(self):
+        a, b, game_id = self.pair()
+        self.assertGreater(game_id, 0)
+        seen_by_a = self.post("/findopponent.php", id=a, bet=50, state="wait")
+        self.assertEqual(("ok", game_id, "wait"), (seen_by_a["result"], seen_by_a["game_id"], seen_by_a["opponent_state"]))
+        self.assertEqual("wait", self.post("/findopponent.php", id=b, bet=50, state="ready")["opponent_state"])
+        self.assertEqual("ready", self.post("/findopponent.php", id=a, bet=50, state="ready")["opponent_state"])
+
+    def test_a_stale_waiter_is_not_paired_and_break_leaves(self):
+        a, b = self.login("A1"), self.login("B2")
+        self.post("/findopponent.php", id=a, bet=50, state="wait")
+        self.clock[0] += server.POOL_TIMEOUT + 1
+        self.assertEqual("no_opponent", self.post("/findopponent.php", id=b, bet=50, state="wait")["result"])
+        self.post("/findopponent.php", id=b, bet=50, state="break")
+        self.assertEqual("no_opponent", self.post("/findopponent.php", id=a, bet=50, state="wait")["result"])
+
+    def test_snapshots_are_relayed_once_each(self):
+        a, b, game_id = self.pair()
+        c = self.login("C3")
+        self.assertEqual("error", self.post("/synchronize.php", id=c, game_id=game_id, game_data="")["result"])
+        self.assertEqual(
+            "error", self.post("/synchronize.php", id=a, game_id=game_id, game_data="[1]")["result"])
+        self.assertEqual({"result": "ok"}, self.post("/synchronize.php", id=a, game_id=game_id, game_data='{"id":0}'))
+        self.post("/synchronize.php", id=a, game_id=game_id, game_data='{"id":1}')
+        reply = self.post("/synchronize.php", id=b, game_id=game_id, game_data="")
+        self.assertEqual('{"id":1}', reply["game_data"])   # only the latest
+        self.assertNotIn("game_data", self.post("/synchronize.php", id=b, game_id=game_id, game_data=""))
+
+    def test_loading_finish_verdict_and_actions(self):
+        a, b, game_id = self.pair()
+        self.assertEqual(0, self.post("/loadingreport.php", id=a, game_id=game_id, loading_percent=40)["opponent_loading_percent"])
+        self.assertEqual(40, self.post("/loadingreport.php", id=b, game_id=game_id, loading_percent=101)["opponent_loading_percent"])
+        self.assertEqual("error", self.post("/loadingreport.php", id=b, game_id=game_id, loading_percent=102)["result"])
+        self.assertEqual("lose", self.post("/gamefinish.php", id=a, game_id=game_id, state="lose")["state"])
+        self.assertEqual("win", self.post("/gamefinish.php", id=b, game_id=game_id, state="lose")["state"])  # decided already
+        self.assertNotIn("outcome", self.post("/synchronize.php", id=b, game_id=game_id, game_data=""))
+        first = self.post("/gamefinish.php", id=a, game_id=game_id, action="restart")
+        self.assertNotIn("opponent_action", first)
+        self.assertEqual("restart", self.post("/gamefinish.php", id=b, game_id=game_id, action="wait")["opponent_action"])
+        self.assertEqual("wait", self.post("/gamefinish.php", id=a, game_id=game_id, action="restart")["opponent_action"])
+        scores = {row["id"]: row["score"] for row in self.post("/statistic.php", scores_count=10, scores_skip=0)["scores"]}
+        self.assertEqual({str(a): "950", str(b): "1050"}, scores)
+
+    def test_a_rematch_agreed_by_both_is_judged_again(self):
+        a, b, game_id = self.pair()
+        self.post("/gamefinish.php", id=a, game_id=game_id, state="lose")
+        self.post("/gamefinish.php", id=a, game_id=game_id, action="restart")
+        self.assertEqual("restart", self.post("/gamefinish.php", id=b, game_id=game_id, action="restart")["opponent_action"])
+        # The first side still hears the answer; the new match has no verdict yet.
+        self.assertEqual("restart", self.post("/gamefinish.php", id=a, game_id=game_id, action="restart")["opponent_action"])
+        self.assertNotIn("outcome", self.post("/synchronize.php", id=a, game_id=game_id, game_data='{"id":0}'))
+        self.assertEqual('{"id":0}', self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["game_data"])
+        self.assertEqual("win", self.post("/gamefinish.php", id=a, game_id=game_id, state="win")["state"])
+        self.assertNotIn("opponent_action", self.post("/gamefinish.php", id=a, game_id=game_id, action="wait"))
+        scores = {row["id"]: row["score"] for row in self.post("/statistic.php", scores_count=10, scores_skip=0)["scores"]}
+        self.assertEqual({str(a): "1000", str(b): "1000"}, scores)
+        self.assertEqual(2, self.server.state.db.execute("SELECT COUNT(*) FROM matches WHERE finished = 1").fetchone()[0])
+
+    def test_a_game_both_sides_left_is_forgotten(self):
+        a, b, game_id = self.pair()
+        self.post("/gamefinish.php", id=a, game_id=game_id, state="win")
+        self.post("/gamefinish.php", id=a, game_id=game_id, action="break")
+        self.assertEqual("ok", self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["result"])
+        self.post("/gamefinish.php", id=b, game_id=game_id, action="break")
+        self.assertEqual({}, self.server.state.games)
+        self.assertEqual("error", self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["result"])
+
+    def test_the_other_side_hears_the_verdict_through_synchronize(self):
+        a, b, game_id = self.pair()
+        self.post("/gamefinish.php", id=a, game_id=game_id, state="win")
+        self.assertEqual("lose", self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["outcome"])
+        self.assertNotIn("outcome", self.post("/synchronize.php", id=b, game_id=game_id, game_data=""))
+
+
+class Recordings(ServerCase):
+    def test_only_listed_recordings_are_served(self):
+        status, body = self.raw("/file.php", "dir=bots")
+        self.assertEqual((200, b'{"actions":[]}'), (status, body))
+        self.assertEqual(200, self.raw("/file.php", "dir=bots&name=bot1.json")[0])
+        for name in ("secret.txt", "../server.py", "/etc/passwd", "bot1.json/..", "BOT1.json"):
+            with self.subTest(name=name):
+                self.assertEqual(404, self.raw("/file.php", urlencode({"dir": "bots", "name": name}))[0])
+
+
+class DroppedReplies(ServerCase):
+    faults = server.Faults(drop=1.0)
+
+    def test_a_dropped_reply_closes_the_connection(self):
+        with self.assertRaises((http.client.RemoteDisconnected, ConnectionError)):
+            self.raw("/login.php", "client_id=a&nickname=b")
+
+
+class GarbledReplies(ServerCase):
+    faults = server.Faults(garble=1.0)
+
+    def test_a_garbled_reply_is_no_json(self):
+        status, body = self.raw("/login.php", "client_id=a&nickname=b")
+        self.assertEqual(200, status)
+        with self.assertRaises(ValueError):
+            json.loads(body)
+
+
+class DelayedReplies(ServerCase):
+    faults = server.Faults(delay=1.0, delay_seconds=0.3)
+
+    def test_a_delayed_reply_still_comes(self):
+        start = time.monotonic()
+        status, body = self.raw("/login.php", "client_id=a&nickname=b")
+        self.assertGreaterEqual(time.monotonic() - start, 0.3)
+        self.assertEqual("ok", json.loads(body)["result"])
+
+
+class FaultShares(unittest.TestCase):
+    def test_shares_follow_the_seeded_generator(self):
+        faults = server.Faults(drop=0.2, garble=0.1, delay=0.1, seed=7)
+        picks = [faults.choose() for _ in range(2000)]
+        self.assertAlmostEqual(0.2, picks.count("drop") / 2000, delta=0.04)
+        self.assertAlmostEqual(0.1, picks.count("garble") / 2000, delta=0.03)
+        self.assertAlmostEqual(0.1, picks.count("delay") / 2000, delta=0.03)
+        again = server.Faults(drop=0.2, garble=0.1, delay=0.1, seed=7)
+        self.assertEqual(picks[:50], [again.choose() for _ in range(50)])
+
+
+if __name__ == "__main__":
+    unittest.main()
