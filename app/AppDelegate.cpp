@@ -13,6 +13,7 @@
 #include "app/ScoreByTime.h"
 #include "app/SteamAchievements.h"
 #include "app/UserData.h"
+#include "battle/units/UnitUpgrader.h"
 #include "audio/include/AudioEngine.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -84,7 +85,7 @@ void createServices() {
     // LevelParams::shared() comes here, with the level parameters (battle/).
     Achievements::shared();
     Language::shared();
-    // UnitUpgrader::shared() comes here, with the unit upgrades (battle/).
+    UnitUpgrader::shared();
 }
 
 void addDeveloperIdInDeveloperBuilds() {

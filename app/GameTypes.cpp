@@ -3,6 +3,16 @@
 #include "app/CustomClassReader.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/Hero.h"
+#include "battle/units/IndicatorNode.h"
+#include "battle/units/ProgressIndicatorNode.h"
+#include "battle/units/Unit.h"
+#include "cards/CardpackOpeningNode.h"
+#include "cards/CardsStack.h"
+#include "cards/DailyRewardNotificationLayer.h"
+#include "cards/RewardCard.h"
+#include "cards/RewardScore.h"
+#include "cards/UICard.h"
+#include "cards/UICardInfo.h"
 #include "cocostudio/CSLoader.h"
 #include "framework/factory/Factory.h"
 #include "framework/nodes/NodeParameters.h"
@@ -23,7 +33,7 @@ void registerGameTypes() {
     // factory.registerType<EventHeroTestDrive>("herotestsrive");  // sic: the data spells it so
     // factory.registerType<EventHeroMoveTo>("heromove");                          // battle/
     // factory.registerType<EventGrid>("eventgrid");                               // battle/
-    // factory.registerType<Unit>("unit");                                         // battle/units/
+    factory.registerType<Unit>("unit");
     factory.registerType<Hero>("hero");
     // factory.registerType<HeroIncognito>("heroincognito");                      // battle/units/
     // factory.registerType<UnitDesant>("desant");                                 // battle/units/
@@ -33,20 +43,20 @@ void registerGameTypes() {
     // factory.registerType<UnitWithFadeEffects>("creep");                        // battle/units/
     factory.registerType<Bullet>("bullet");
     // factory.registerType<UnitRocket>("unitrocket");                             // battle/units/
-    // factory.registerType<IndicatorNode>("indicator_node");                      // battle/units/
-    // factory.registerType<ProgressIndicatorNode>("progressindicator_node");     // battle/units/
-    // factory.registerType<RewardScore>("rewardscore");                           // cards/
-    // factory.registerType<RewardCard>("rewardcard");                             // cards/
-    // factory.registerType<UICard>("uicard");                                     // cards/
-    // factory.registerType<UICardInfo>("uicardinfo");                             // cards/
-    // factory.registerType<CardsStack>("cardstack");                              // cards/
+    factory.registerType<IndicatorNode>("indicator_node");
+    factory.registerType<ProgressIndicatorNode>("progressindicator_node");
+    factory.registerType<RewardScore>("rewardscore");
+    factory.registerType<RewardCard>("rewardcard");
+    factory.registerType<UICard>("uicard");
+    factory.registerType<UICardInfo>("uicardinfo");
+    factory.registerType<CardsStack>("cardstack");
     // factory.registerType<HeroButton>("herobutton");                             // battlescreen/
     // factory.registerType<MenuTowerUpgrade>("menutowerupgrade");                 // battlescreen/
     // factory.registerType<DeckController>("deckcontroller");                     // cards/
     factory.registerType<NodeParameters>("nodeparameters");
     // factory.registerType<LayerAllCards>("layerallcards");                       // cards/
     // factory.registerType<SettingsLayer>("settingslayer");                       // frontend/
-    // factory.registerType<DailyRewardNotificationLayer>("freereward_notificationlayer"); // cards/
+    factory.registerType<DailyRewardNotificationLayer>("freereward_notificationlayer");
     // factory.registerType<NotificationsLayer>("notificationslayer");             // frontend/
     // factory.registerType<SettingTitleScreen>("setting_title_screen");           // frontend/
     // factory.registerType<ShowDamageComponent>("show_damage_component");         // battlescreen/
@@ -58,7 +68,7 @@ void registerCsbReaders() {
     // loader->registReaderObject("VictoryLayerReader", &CustomClassReader<LevelStatisticLayer>::getInstance);
     loader->registReaderObject("TitleLayerReader", &CustomClassReader<TitleLayer>::getInstance);
     // loader->registReaderObject("CutsceneReader", &CustomClassReader<Cutscene>::getInstance);
-    // loader->registReaderObject("CardpackOpeningNodeReader", &CustomClassReader<CardpackOpeningNode>::getInstance);
+    loader->registReaderObject("CardpackOpeningNodeReader", &CustomClassReader<CardpackOpeningNode>::getInstance);
 }
 
 } // namespace cocos2d

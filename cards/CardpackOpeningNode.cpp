@@ -20,6 +20,9 @@ IntrusivePtr<CardpackOpeningNode> loadCardpackOpeningNode(const std::string& pat
 
 IntrusivePtr<CardpackOpeningNode> CardpackOpeningNode::create() { return make<CardpackOpeningNode>(); }
 
+// Out of line: the timeline handle needs the complete type.
+CardpackOpeningNode::CardpackOpeningNode() = default;
+
 CardpackOpeningNode::~CardpackOpeningNode() {
     getEventDispatcher()->removeEventListenersForTarget(this);
 }

@@ -37,7 +37,7 @@ public:
 
     static IntrusivePtr<CardpackOpeningNode> create();
 
-    CardpackOpeningNode() = default;
+    CardpackOpeningNode();
     ~CardpackOpeningNode() override;
     bool init() override;
 

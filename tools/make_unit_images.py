@@ -1,6 +1,8 @@
 #!/usr/bin/env python3
 """Writes the placeholder pictures of the bundled units (Resources/images/units/): a filled disc
 or square per unit in its own colour, so that ./run.sh shows something until real art exists.
+Creeps also get a second frame, "<name>_step.png", the same shape pressed down a little,
+for their walk cycle.
 
 Run from the repository root: python3 tools/make_unit_images.py
 """
@@ -26,12 +28,22 @@ UNITS = {
 }
 
 
-def picture(size, shape, rgb):
+# The units with a walk cycle.
+WALKERS = ("creep_soldier", "creep_runner", "creep_tank", "creep_flyer")
+
+
+def picture(size, shape, rgb, squash=1.0):
     pixels = []
     r = size / 2.0
+    # A squashed picture keeps its bottom edge where it was (rows run top to bottom).
+    ry = r * squash
+    cy = size - ry
     for y in range(size):
         for x in range(size):
-            inside = shape == "square" or (x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2 <= r * r
+            if shape == "square":
+                inside = y + 0.5 >= size - 2 * ry
+            else:
+                inside = ((x + 0.5 - r) / r) ** 2 + ((y + 0.5 - cy) / ry) ** 2 <= 1
             edge = shape == "square" and (x in (0, size - 1) or y in (0, size - 1))
             colour = tuple(c // 2 for c in rgb) if edge else rgb
             pixels.extend(colour + (255,) if inside else (0, 0, 0, 0))
@@ -42,6 +54,8 @@ def main():
     os.makedirs(OUT, exist_ok=True)
     for name, (size, shape, rgb) in sorted(UNITS.items()):
         png(os.path.join(OUT, name + ".png"), size, size, picture(size, shape, rgb), 4)
+        if name in WALKERS:
+            png(os.path.join(OUT, name + "_step.png"), size, size, picture(size, shape, rgb, 0.85), 4)
 
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "2d/Sprite.h"
-#include "2d/SpriteFrameCache.h"
+#include "framework/services/ImageManager.h"
 
 namespace cocos2d {
 
@@ -19,9 +19,7 @@ float clampFraction(float value) { return std::min(std::max(value, 0.f), 1.f); }
 IntrusivePtr<IndicatorNode> IndicatorNode::create() { return make<IndicatorNode>(); }
 
 Sprite* IndicatorNode::makeSprite(const std::string& name) {
-    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
-        return Sprite::createWithSpriteFrame(frame);
-    Sprite* sprite = Sprite::create(name);
+    Sprite* sprite = ImageManager::shared().createSprite(name);
     // A missing picture still gives a bar node to scale, so the unit's rules work without art.
     return sprite ? sprite : Sprite::create();
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "base/FileUtils.h"
 #include "battle/units/UnitFiles.h"
 #include "cards/CardsController.h"
 #include "framework/loader/LogMessage.h"
@@ -33,7 +34,8 @@ void UnitUpgrader::load() {
         const std::string& name = entry.first;
         UnitUpgradeInfo& info = _records[name];
         const std::string path = unitFilePath(name);
-        if (path.empty()) continue;
+        // Cards without a unit of their own (abilities, mostly) keep an empty record, quietly.
+        if (path.empty() || !FileUtils::getInstance()->isFileExist(path)) continue;
         pugi::xml_document doc;
         pugi::xml_node root = xmlLoader::readDocument(doc, path);
         readBranches(info, root.child("upgrades"));

@@ -2,16 +2,13 @@
 
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlMacros.h"
-#include "framework/nodes/NodeExt.h"
-#include "spine/spine-cocos2dx.h"
+#include "framework/nodes/SpineNode.h"
 
 namespace cocos2d {
 
 void EventSpineAnimate::execute(NodeExt* context) {
-    auto* skeleton = dynamic_cast<spine::SkeletonAnimation*>(getTarget(context));
+    auto* skeleton = dynamic_cast<SpineNode*>(getTarget(context));
     if (!skeleton) return;
-    // A skeleton that is not loaded yet keeps the names until it is.
-    auto* ext = dynamic_cast<NodeExt*>(skeleton);
 
     if (_mixTime > 0) {
         spTrackEntry* current = skeleton->getCurrent(0);
@@ -20,11 +17,12 @@ void EventSpineAnimate::execute(NodeExt* context) {
     }
     if (!_play.empty()) {
         if (skeleton->isLoaded()) skeleton->setAnimation(0, _play, _loop);
-        else if (ext) ext->setProperty("spinePlay", _play);
+        // A skeleton that is not loaded yet keeps the names until it is.
+        else skeleton->setProperty("spinePlay", _play);
     }
     if (!_next.empty()) {
         if (skeleton->isLoaded()) skeleton->addAnimation(0, _next, _loop, 0);
-        else if (ext) ext->setProperty("spineNext", _next);
+        else skeleton->setProperty("spineNext", _next);
     }
 }
 

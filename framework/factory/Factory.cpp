@@ -5,12 +5,6 @@
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
-#include "cards/CardsStack.h"
-#include "cards/DailyRewardNotificationLayer.h"
-#include "cards/RewardCard.h"
-#include "cards/RewardScore.h"
-#include "cards/UICard.h"
-#include "cards/UICardInfo.h"
 #include "framework/events/EventAction.h"
 #include "framework/events/EventCreateNode.h"
 #include "framework/events/EventCutscene.h"
@@ -36,7 +30,7 @@
 namespace cocos2d {
 
 Factory::Factory() {
-    // The framework's own names. Classes still to come add their rows as they land.
+    // The framework's own names; the game's come from the application's type registry.
     registerType<Node>("node");
     registerType<Sprite>("sprite");
     registerType<Text>("bmlabel");
@@ -54,10 +48,6 @@ Factory::Factory() {
     registerPointerType<ProgressTimer>("progresstimer");
     registerType<znSlider>("slider");
     registerType<SpineNode>("spine");
-    // The cards' own names.
-    registerType<RewardScore>("rewardscore");
-    registerType<RewardCard>("rewardcard");
-    registerType<UICard>("uicard");
 
     // Event commands, by the tag of their element.
     registerType<EventAction>("action");
@@ -71,9 +61,6 @@ Factory::Factory() {
     registerType<EventCreateNode>("createnode");
     registerType<EventCutscene>("cutscene");
     registerType<EventSpineAnimate>("spineAnimate");
-    registerType<UICardInfo>("uicardinfo");
-    registerType<CardsStack>("cardstack");
-    registerType<DailyRewardNotificationLayer>("freereward_notificationlayer");
 }
 
 void Factory::registerBuilder(const std::string& name, const IntrusivePtr<IObject>& builder) {

@@ -1,18 +1,18 @@
 #include "framework/loader/ImageLookup.h"
 
 #include "2d/Sprite.h"
-#include "2d/SpriteFrameCache.h"
+#include "framework/services/ImageManager.h"
 
 namespace cocos2d {
 
 SpriteFrame* findImageFrame(const std::string& name) {
     if (name.empty()) return nullptr;
-    return SpriteFrameCache::getInstance()->getSpriteFrameByName(name);
+    return ImageManager::shared().getSpriteFrame(name);
 }
 
 IntrusivePtr<Sprite> createImageSprite(const std::string& name) {
-    if (SpriteFrame* frame = findImageFrame(name)) return IntrusivePtr<Sprite>(Sprite::createWithSpriteFrame(frame));
-    return IntrusivePtr<Sprite>(Sprite::create(name));
+    if (name.empty()) return IntrusivePtr<Sprite>();
+    return IntrusivePtr<Sprite>(ImageManager::shared().createSprite(name));
 }
 
 void setSpriteImage(Sprite* sprite, const std::string& name) {

@@ -1,5 +1,5 @@
 #pragma once
-// Images named in descriptions: a sprite frame of that name when one is known, else a file.
+// Images named in descriptions: a frame of the image manager when it has one, else a file.
 // Every image name of the loader, the action texts and the animations goes through here, so
 // the lookup has one place to change.
 #include <string>

@@ -17,8 +17,12 @@
 #include "framework/loader/XmlMacros.h"
 #include "framework/nodes/LayerBlur.h"
 #include "framework/nodes/NodeExt.h"
+#include "framework/nodes/Text.h"
 #include "framework/services/CustomShadersCache.h"
+#include "framework/services/Language.h"
 #include "framework/widgets/ScrollMenu.h"
+#include "framework/widgets/znMenuItem.h"
+#include "framework/widgets/znSlider.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
 #include "renderer/Texture2D.h"
@@ -61,9 +65,16 @@ void setShader(Node* node, const std::string& value) {
     else logMessage("cannot create GL shader program by name or path: [%s]", value.c_str());
 }
 
-// The nodes that take a callback get the one the loading stack gave, even an empty one: menu
-// items (znMenuItem::setCallback) and sliders (znSlider::setCallback), not among the kinds yet.
-void giveCallback(const NodeKinds&, const std::function<void(Ref*)>&) {}
+// The nodes that take a callback get the one the loading stack gave, even an empty one.
+void giveCallback(const NodeKinds& kinds, const std::function<void(Ref*)>& callback) {
+    if (znMenuItem* item = kinds.menuItem()) item->setCallback(callback);
+    else if (znSlider* slider = kinds.slider()) slider->setCallback(callback);
+}
+
+// A text or text id as shown: macros, the language, then the macros the language's text holds.
+std::string displayText(const std::string& value) {
+    return substituteMacroses(Language::shared().string(substituteMacroses(value)));
+}
 
 // Rows every node has.
 Result setAnyNodeRow(const NodeKinds& kinds, int id, const std::string& value) {
@@ -92,10 +103,13 @@ Result setAnyNodeRow(const NodeKinds& kinds, int id, const std::string& value) {
     case kPropertyRotation:
         node->setRotation(strTo<float>(value));
         return Result::Handled;
-    case kPropertyStrech:
-        // A text label also keeps the parameters (Text::setStretch) once it exists here.
-        applyStretch(node, parseStretch(value));
+    case kPropertyStrech: {
+        const StretchParams stretch = parseStretch(value);
+        applyStretch(node, stretch);
+        // A text label refits itself after every text change.
+        if (Text* text = kinds.text()) text->setStretch(stretch);
         return Result::Handled;
+    }
     case kPropertySize:
         node->setContentSize(strTo<Size>(value));
         return Result::Handled;
@@ -200,11 +214,132 @@ Result setBlurRow(LayerBlur* blur, int id, const std::string& value) {
     return Result::Handled;
 }
 
-// The grid, clipping and scrolling rows join here as the menu gains them.
 Result setScrollMenuRow(ScrollMenu* menu, int id, const std::string& value) {
     switch (id) {
     case kPropertyCols:
         menu->setColumns(strTo<int>(value));
+        return Result::Handled;
+    case kPropertyAlignStartPos:
+        menu->setAlignStartPosition(strTo<Point>(value));
+        return Result::Handled;
+    case kPropertyGridSize:
+        menu->setGridSize(strTo<Size>(value));
+        return Result::Handled;
+    case kPropertyScissorRect:
+        menu->setScissorRect(strTo<Rect>(value));
+        return Result::Handled;
+    case kPropertyScissorEnabled:
+        menu->setScissorEnabled(strTo<bool>(value));
+        return Result::Handled;
+    case kPropertyScrollEnabled:
+        menu->setScrollEnabled(strTo<bool>(value));
+        return Result::Handled;
+    case kPropertyAllowScrollByX:
+        menu->setAllowScrollByX(strTo<bool>(value));
+        return Result::Handled;
+    case kPropertyAllowScrollByY:
+        menu->setAllowScrollByY(strTo<bool>(value));
+        return Result::Handled;
+    case kPropertyMouseScrollEnabled:
+        menu->setMouseScrollEnabled(strTo<bool>(value));
+        return Result::Handled;
+    case kPropertyMouseScrollSpeed:
+        menu->setMouseScrollSpeed(strTo<float>(value));
+        return Result::Handled;
+    default:
+        return Result::NoCase;
+    }
+}
+
+Result setLabelEffectRow(Label* label, int id, const std::string& value);
+
+// `source` is the value as the setter got it, before any macro: the label keeps it.
+Result setTextRow(Text* text, int id, const std::string& value, const std::string& source) {
+    switch (id) {
+    case kPropertyText:
+        text->setString(displayText(value));
+        text->setSourceText(source);
+        return Result::Handled;
+    case kPropertyFont:
+        if (value.find(".fnt") != std::string::npos) text->setBMFontFilePath(value, Vec2(0, 0), 0);
+        else if (value.find(".ttf") != std::string::npos) text->setFontTTF(value);
+        else text->setSystemFontName(value);
+        return Result::Handled;
+    case kPropertyFontTTF:
+        text->setFontTTF(value);
+        return Result::Handled;
+    case kPropertyFontSize:
+        text->setFontSize(strTo<int>(value));
+        return Result::Handled;
+    case kPropertyTextWidth:
+        text->setTextWidth(strTo<float>(value));
+        return Result::Handled;
+    default:
+        return setLabelEffectRow(text, id, value);
+    }
+}
+
+Result setMenuItemRow(znMenuItem* item, int id, const std::string& value) {
+    switch (id) {
+    case kPropertyImageNormal:
+        item->setImageNormal(value);
+        return Result::Handled;
+    case kPropertyImageSelected:
+        item->setImageSelected(value);
+        return Result::Handled;
+    case kPropertyImageDisabled:
+        item->setImageDisabled(value);
+        return Result::Handled;
+    case kPropertyText:
+        item->setText(displayText(value));
+        return Result::Handled;
+    case kPropertyFont:
+        item->setFont(value);
+        return Result::Handled;
+    case kPropertyFontTTF:
+        item->setFontTTF(value);
+        return Result::Handled;
+    case kPropertyFontSize:
+        // The item rebuilds its labels only for a size it does not have yet.
+        item->setFontSize(strTo<int>(value));
+        return Result::Handled;
+    case kPropertyEnabled:
+        item->setEnabled(strTo<bool>(value));
+        return Result::Handled;
+    case kPropertyScaleEffect:
+        item->setScaleEffect(strTo<bool>(value));
+        return Result::Handled;
+    case kPropertySound:
+        // Kept with its macros: they are expanded when the sound plays.
+        item->setSound(value);
+        return Result::Handled;
+    default:
+        return Result::NoCase;
+    }
+}
+
+Result setSliderRow(znSlider* slider, int id, const std::string& value) {
+    switch (id) {
+    case kPropertyImage:
+        slider->setBarTexture(value);
+        return Result::Handled;
+    case kPropertyProgressImage:
+        slider->setProgressBarTexture(value);
+        return Result::Handled;
+    case kPropertyImageNormal:
+        slider->setBallNormalTexture(value);
+        return Result::Handled;
+    case kPropertyImageSelected:
+        slider->setBallPressedTexture(value);
+        return Result::Handled;
+    case kPropertyImageDisabled:
+        slider->setBallDisabledTexture(value);
+        return Result::Handled;
+    case kPropertyPercent:
+        slider->setPercent(static_cast<int>(strTo<float>(value)));
+        return Result::Handled;
+    case kPropertyEnabled:
+        slider->setEnabled(strTo<bool>(value));
         return Result::Handled;
     default:
         return Result::NoCase;
@@ -297,15 +432,23 @@ Result otherKindRow(int id) {
 }
 
 // The rows every node has never share an id with the rows of a kind, so they go first and
-// need no kind. Then each kind the node is of; text labels, menu items and sliders are to
-// join as kinds of their own.
-Result setRow(const NodeKinds& kinds, int id, const std::string& value) {
+// need no kind. Then each kind the node is of.
+Result setRow(const NodeKinds& kinds, int id, const std::string& value, const std::string& source) {
     Result result = setAnyNodeRow(kinds, id, value);
     if (result != Result::NoCase) return result;
     result = otherKindRow(id);
     if (result == Result::NoCase) return result;
     if (Sprite* sprite = kinds.sprite()) {
         if (Result own = setSpriteRow(sprite, id, value); own != Result::NoCase) return own;
+    }
+    if (Text* text = kinds.text()) {
+        if (Result own = setTextRow(text, id, value, source); own != Result::NoCase) return own;
+    }
+    if (znMenuItem* item = kinds.menuItem()) {
+        if (Result own = setMenuItemRow(item, id, value); own != Result::NoCase) return own;
+    }
+    if (znSlider* slider = kinds.slider()) {
+        if (Result own = setSliderRow(slider, id, value); own != Result::NoCase) return own;
     }
     if (ProgressTimer* timer = kinds.progressTimer()) {
         if (Result own = setProgressTimerRow(timer, id, value); own != Result::NoCase) return own;
@@ -352,7 +495,7 @@ bool setProperty(const NodeKinds& kinds, int id, const std::string& rawValue) {
     // The node's class first, so it can redefine any property.
     if (kinds.ext() && kinds.ext()->setProperty(id, value)) return true;
 
-    switch (setRow(kinds, id, value)) {
+    switch (setRow(kinds, id, value, rawValue)) {
     case Result::Handled:
         return true;
     case Result::NotHandled:

@@ -13,6 +13,9 @@ class NodeExt;
 class ProgressTimer;
 class ScrollMenu;
 class Sprite;
+class Text;
+class znMenuItem;
+class znSlider;
 }
 
 namespace xmlLoader {
@@ -95,6 +98,9 @@ public:
     cocos2d::ProgressTimer* progressTimer() const { return _progressTimer.get(_node); }
     cocos2d::LayerBlur* blur() const { return _blur.get(_node); }
     cocos2d::ScrollMenu* scrollMenu() const { return _scrollMenu.get(_node); }
+    cocos2d::Text* text() const { return _text.get(_node); }
+    cocos2d::znMenuItem* menuItem() const { return _menuItem.get(_node); }
+    cocos2d::znSlider* slider() const { return _slider.get(_node); }
 
 private:
     template <class T>
@@ -110,6 +116,9 @@ private:
     Lazy<cocos2d::ProgressTimer> _progressTimer;
     Lazy<cocos2d::LayerBlur> _blur;
     Lazy<cocos2d::ScrollMenu> _scrollMenu;
+    Lazy<cocos2d::Text> _text;
+    Lazy<cocos2d::znMenuItem> _menuItem;
+    Lazy<cocos2d::znSlider> _slider;
 };
 
 // Sets one property; the value is macro-expanded first. True when something handled it. An id

@@ -129,8 +129,22 @@ void Machine::pushEvent(int eventId) {
 }
 
 void Machine::process() {
-    std::deque<EventRecord*> events;
-    events.swap(m_queue);
+    if (m_processing) {
+        // A state's callback runs the queue again: what was pushed so far runs now, in its own
+        // buffer, since the outer call is still walking the shared one.
+        std::vector<EventRecord*> events;
+        events.swap(m_queue);
+        run(events);
+        return;
+    }
+    m_processing = true;
+    m_running.swap(m_queue);
+    run(m_running);
+    m_running.clear();
+    m_processing = false;
+}
+
+void Machine::run(const std::vector<EventRecord*>& events) {
     for (EventRecord* event : events) {
         // Without a current state there is nothing to leave from; the event is dropped.
         if (!m_current) continue;

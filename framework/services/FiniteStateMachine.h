@@ -1,5 +1,4 @@
 #pragma once
-#include <deque>
 #include <functional>
 #include <list>
 #include <string>
@@ -118,10 +117,16 @@ protected:
     void changeState(State* next);
 
 private:
+    void run(const std::vector<EventRecord*>& events);
+
     State* m_current = nullptr;
     std::list<State*> m_states;
     std::list<EventRecord*> m_events;
-    std::deque<EventRecord*> m_queue;
+    // Two buffers that trade places on every process(), so a machine fed every frame keeps
+    // reusing their storage.
+    std::vector<EventRecord*> m_queue;
+    std::vector<EventRecord*> m_running;
+    bool m_processing = false;
 };
 
 } // namespace FiniteState

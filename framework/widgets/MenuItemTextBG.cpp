@@ -2,7 +2,7 @@
 
 #include "2d/LabelTTF.h"
 #include "2d/Sprite.h"
-#include "framework/widgets/znMenuItem.h"
+#include "framework/loader/ImageLookup.h"
 
 namespace cocos2d {
 
@@ -24,7 +24,8 @@ bool MenuItemTextBG::init(const std::string& text, const ccMenuCallback& callbac
     _text = label;
     _text->setColor(textColor);
 
-    _background = znMenuItem::createImage("images/square.png");
+    IntrusivePtr<Sprite> background = createImageSprite("images/square.png");
+    _background = background.get();
     if (_background) {
         _background->setAnchorPoint(Vec2::ZERO);
         _background->setColor(Color3B(static_cast<GLubyte>(backgroundColor.r * 255),

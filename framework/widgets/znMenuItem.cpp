@@ -7,8 +7,8 @@
 #include "2d/ActionInterval.h"
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
-#include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
+#include "framework/loader/ImageLookup.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/ValueText.h"
 #include "framework/services/AudioEngine.h"
@@ -59,13 +59,6 @@ bool znMenuItem::init(const std::string& normalImage, const std::string& selecte
     return true;
 }
 
-Sprite* znMenuItem::createImage(const std::string& name) {
-    if (name.empty()) return nullptr;
-    if (SpriteFrame* frame = SpriteFrameCache::getInstance()->getSpriteFrameByName(name))
-        return Sprite::createWithSpriteFrame(frame);
-    return Sprite::create(name);
-}
-
 void znMenuItem::replaceImage(State state, const std::string& name) {
     std::string& stored = state == State::Normal ? _imageNormal
                         : state == State::Selected ? _imageSelected
@@ -73,7 +66,7 @@ void znMenuItem::replaceImage(State state, const std::string& name) {
     if (name == stored) return;
     stored = name;
 
-    Sprite* sprite = createImage(name);
+    IntrusivePtr<Sprite> sprite = createImageSprite(name);
     Node* old = state == State::Normal ? _normalImage : state == State::Selected ? _selectedImage : _disabledImage;
 
     // The label and whatever else sits on the old image move to the new one.
@@ -149,7 +142,7 @@ void znMenuItem::updateLabel(IntrusivePtr<LabelType>& label, Node* image) {
     const Size size = image->getContentSize();
     const Vec2 centre(size.width / 2, size.height / 2);
     if (!label) {
-        label = Label::create();
+        label = Text::create();
         image->addChild(label);
         label->setName("text");
         label->setCascadeColorEnabled(true);
@@ -163,8 +156,9 @@ void znMenuItem::updateLabel(IntrusivePtr<LabelType>& label, Node* image) {
     if (!_font.empty()) label->setBMFontFilePath(_font, Vec2::ZERO, 0);
     else if (!_fontTTF.empty() && _fontSize != -1) label->setTTFConfig(TTFConfig(_fontTTF, static_cast<float>(_fontSize)));
 
+    // The label refits itself to the box on every text.
+    label->setStretch(fit);
     label->setString(_text);
-    applyStretch(label, fit);
     if (label->getPosition() == Vec2::ZERO) label->setPosition(centre);
     label->updateContent();
 }

@@ -9,10 +9,10 @@
 #include <map>
 #include <string>
 
-#include "2d/Label.h"
 #include "2d/MenuItem.h"
 #include "base/EventKeyboard.h"
 #include "framework/nodes/NodeExt.h"
+#include "framework/nodes/Text.h"
 #include "framework/services/IntrusivePtr.h"
 #include "framework/services/Observer.h"
 
@@ -23,8 +23,8 @@ class Sprite;
 class znMenuItem : public MenuItemImage, public NodeExt {
 public:
     using Callback = std::function<void(Ref*)>;
-    // The labels shown on the state images.
-    using LabelType = Label;
+    // The labels shown on the state images: the framework's text, so texts pass the language.
+    using LabelType = Text;
 
     static IntrusivePtr<znMenuItem> create(const std::string& normalImage, const std::string& selectedImage,
                                            const std::string& disabledImage, const std::string& font,
@@ -100,9 +100,6 @@ public:
 
     // The tag of the press effect on the images.
     static constexpr int kPressActionTag = 291;
-
-    // A sprite of the atlas frame of that name, else of the file; null when neither exists.
-    static Sprite* createImage(const std::string& name);
 
 protected:
     void updateLabels();

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,13 @@
 #include "base/PlatformLog.h"
 #include "base/PlatformState.h"
 #include "base/ObjectFactory.h"
+#include "battle/units/IndicatorNode.h"
+#include "battle/units/ProgressIndicatorNode.h"
+#include "battle/units/Unit.h"
+#include "cards/Reward.h"
+#include "cards/RewardCard.h"
+#include "cards/RewardScore.h"
+#include "cards/UICard.h"
 #include "base/Scheduler.h"
 #include "cocostudio/CSLoader.h"
 #include "framework/events/EventBase.h"
@@ -380,6 +388,34 @@ TEST(GameTypes, RegisteredNamesBuildTheirClasses) {
     EXPECT_EQ(a->getReferenceCount(), 1u);   // the handle is its only owner
     // As a base it does not have: nothing.
     EXPECT_FALSE(Factory::shared().build<EventBase>("nodeparameters"));
+}
+
+TEST(GameTypes, TheBattleAndCardClassesComeByTheirNames) {
+    platform::test::Harness h;
+    registerGameTypes();
+    Factory& factory = Factory::shared();
+    struct Row {
+        const char* name;
+        std::function<bool(Ref*)> isClass;
+    };
+    const Row nodes[] = {
+        {"unit", [](Ref* r) { return dynamic_cast<Unit*>(r) != nullptr; }},
+        {"indicator_node", [](Ref* r) { return dynamic_cast<IndicatorNode*>(r) != nullptr; }},
+        {"progressindicator_node", [](Ref* r) { return dynamic_cast<ProgressIndicatorNode*>(r) != nullptr; }},
+        {"uicard", [](Ref* r) { return dynamic_cast<UICard*>(r) != nullptr; }},
+    };
+    for (const Row& row : nodes) {
+        IntrusivePtr<Node> node = factory.build<Node>(row.name);
+        EXPECT_TRUE(node && row.isClass(node.get())) << row.name;
+    }
+    const Row rewards[] = {
+        {"rewardscore", [](Ref* r) { return dynamic_cast<RewardScore*>(r) != nullptr; }},
+        {"rewardcard", [](Ref* r) { return dynamic_cast<RewardCard*>(r) != nullptr; }},
+    };
+    for (const Row& row : rewards) {
+        IntrusivePtr<Reward> reward = factory.build<Reward>(row.name);
+        EXPECT_TRUE(reward && row.isClass(reward.get())) << row.name;
+    }
 }
 
 TEST(GameTypes, TheTitleSceneFilesCustomClassIsATitleLayer) {

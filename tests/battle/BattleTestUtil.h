@@ -6,6 +6,7 @@
 
 #include <pugixml.hpp>
 
+#include "app/GameTypes.h"
 #include "battle/GameBoard.h"
 #include "battle/RecordingBattleView.h"
 #include "battle/units/IndicatorNode.h"
@@ -38,11 +39,9 @@ public:
 
 inline void registerBattleTypes() {
     loadertest::registerTestTypes();
-    Factory& factory = Factory::shared();
-    factory.registerType<Unit>("unit");
-    factory.registerType<ProbeUnit>("probeunit");
-    factory.registerType<IndicatorNode>("indicator_node");
-    factory.registerType<ProgressIndicatorNode>("progressindicator_node");
+    // The game's own names, as the start-up registers them.
+    registerGameTypes();
+    Factory::shared().registerType<ProbeUnit>("probeunit");
 }
 
 class RecordingBoard : public GameBoard {

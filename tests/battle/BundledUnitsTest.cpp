@@ -1,6 +1,9 @@
 // The unit files the game ships load through their templates into working units.
 #include <gtest/gtest.h>
 
+#include "2d/ActionInterval.h"
+#include "2d/Animate.h"
+#include "2d/Animation.h"
 #include "battle/units/UnitFiles.h"
 #include "battle/units/UnitInfo.h"
 #include "BattleTestUtil.h"
@@ -40,6 +43,34 @@ TEST_F(BundledUnitsTest, CreepsAndTowersLoadWithTheirTemplates) {
         EXPECT_EQ(info.unitType, c.type) << c.name;
         EXPECT_EQ(info.unitLayer, c.layer) << c.name;
     }
+}
+
+TEST_F(BundledUnitsTest, CreepsStepWhileWalkingAndFadeWhenTheyDie) {
+    for (const char* name : {"creep_soldier", "creep_runner", "creep_tank", "creep_flyer"}) {
+        SCOPED_TRACE(name);
+        IntrusivePtr<Unit> creep = loadUnit(name);
+        ASSERT_TRUE(creep);
+        auto* walk = dynamic_cast<RepeatForever*>(creep->getAction("walk").get());
+        ASSERT_TRUE(walk);
+        auto* cycle = dynamic_cast<Animate*>(walk->getInnerAction());
+        ASSERT_TRUE(cycle);
+        // Both pictures of the cycle exist.
+        EXPECT_EQ(cycle->getAnimation()->getFrames().size(), 2u);
+
+        Node* skin = creep->getChildByName("skin");
+        ASSERT_TRUE(skin);
+        creep->setRoute({Vec2(0, 0), Vec2(200, 0)});
+        creep->pushEvent(MachineUnit::kEventMove);
+        creep->update(1.0f / 30);
+        EXPECT_EQ(skin->getNumberOfRunningActions(), 1);
+        creep->pushEvent(MachineUnit::kEventStop);
+        creep->update(1.0f / 30);
+        EXPECT_EQ(skin->getNumberOfRunningActions(), 0);
+        creep->pushEvent(MachineUnit::kEventDie);
+        creep->update(1.0f / 30);
+        EXPECT_EQ(skin->getNumberOfRunningActions(), 1);
+    }
+    EXPECT_FALSE(loadertest::logged("not found"));
 }
 
 TEST_F(BundledUnitsTest, ACreepWalksAndDiesAndATowerFires) {

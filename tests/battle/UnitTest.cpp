@@ -7,7 +7,7 @@
 #include "2d/Animate.h"
 #include "2d/Animation.h"
 #include "2d/SpriteFrame.h"
-#include "2d/SpriteFrameCache.h"
+#include "framework/services/ImageManager.h"
 #include "app/ScoreCounter.h"
 #include "base/Application.h"
 #include "2d/ProgressTimer.h"
@@ -121,13 +121,11 @@ TEST_F(UnitTest, BulletsAndAuthoringErrors) {
 }
 
 TEST_F(UnitTest, FireDelayRetimesTheFireAnimations) {
-    for (int i = 1; i <= 4; ++i)
-        SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create("f.png", Rect(0, 0, 1, 1)),
-                                                        "u/f" + std::to_string(i) + ".png");
+    ImageManager::shared().loadPlist("u/frames.plist", "u");
     auto unit = unitFromText(R"(<unit><actions>
-        <action name="animate_fire045" value="Animate[0.4,[folder:u/,indexes:f.png,1:4]]"/>
-        <action name="animate_fire315" value="Animate[0.2,[folder:u/,indexes:f.png,1:2]]"/>
-        <action name="animate_idle135" value="Animate[0.4,[folder:u/,indexes:f.png,1:4]]"/></actions></unit>)");
+        <action name="animate_fire045" value="Animate[0.4,[folder:u::,indexes:f.png,1:4]]"/>
+        <action name="animate_fire315" value="Animate[0.2,[folder:u::,indexes:f.png,1:2]]"/>
+        <action name="animate_idle135" value="Animate[0.4,[folder:u::,indexes:f.png,1:4]]"/></actions></unit>)");
     auto animate = [&](const char* name) { return dynamic_cast<Animate*>(unit->getAction(name).get()); };
     ASSERT_NE(animate("animate_fire045"), nullptr);
     unit->setProperty("firedelay", "2");

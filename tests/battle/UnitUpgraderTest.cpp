@@ -21,6 +21,9 @@ TEST_F(UnitUpgraderTest, EveryCardOfTheCatalogueHasARecord) {
     // The catalogue's odd name never became a file path; its record has no branches.
     EXPECT_TRUE(loadertest::logged("unit name refused, not a plain name: [../escape]"));
     EXPECT_TRUE(upgrader.getInfo("../escape")->branches.empty());
+    // Cards without a unit file of their own are no missing files.
+    EXPECT_TRUE(upgrader.getInfo("ability_bomb")->branches.empty());
+    EXPECT_FALSE(loadertest::logged("file not found: ini/units/"));
 }
 
 TEST_F(UnitUpgraderTest, BranchesAndCardLevelsAreReadInDocumentOrder) {

@@ -7,7 +7,7 @@
 #include "CardScreensTestUtil.h"
 #include "base/PlatformLog.h"
 #include "cards/CardpackOpeningNode.h"
-#include "cards/CardpackOpeningNodeReader.h"
+#include "app/GameTypes.h"
 #include "cards/CardsStack.h"
 #include "cards/DailyRewardLayer.h"
 #include "cards/DailyRewardNotificationLayer.h"
@@ -25,7 +25,7 @@ namespace {
 
 TEST(BundledCardScreens, PilesPanelsPackAndDailyRewardLoad) {
     Factory::shared().registerType<Unit>("unit");
-    CardpackOpeningNodeReader::registerReader();
+    registerCsbReaders();
     apptest::ProfileFolder folder;
     apptest::GameRun run(folder, "Resources");
     CardsController& controller = CardsController::shared();

@@ -5,7 +5,7 @@
 #include "CardScreensTestUtil.h"
 #include "base/EventDispatcher.h"
 #include "cards/CardpackOpeningNode.h"
-#include "cards/CardpackOpeningNodeReader.h"
+#include "app/GameTypes.h"
 #include "cocostudio/ActionTimeline/ActionTimeline.h"
 #include "editor-support/cocostudio/ActionTimeline/CSLoader.h"
 #include "framework/loader/NodePath.h"
@@ -23,7 +23,7 @@ class CardpackTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        CardpackOpeningNodeReader::registerReader();
+        registerCsbReaders();
         start();
     }
     void TearDown() override {

@@ -213,7 +213,6 @@ using CardUnit = CardsTest;
 
 TEST_F(CardUnit, TowerHeroAndAbilityCardsLoadTheirUnitFile) {
     start();
-    Factory::shared().registerType<Unit>("unit");
     IntrusivePtr<Unit> knight = cards().getCard("hero_knight")->createUnit();
     ASSERT_TRUE(knight);
     EXPECT_EQ(knight->getName(), "from_file");

@@ -8,7 +8,7 @@
 #include "app/UserData.h"
 #include "base/EventDispatcher.h"
 #include "base/PlatformLog.h"
-#include "cards/CardpackOpeningNodeReader.h"
+#include "app/GameTypes.h"
 #include "cards/DailyRewardLayer.h"
 #include "cards/DailyRewardNotificationLayer.h"
 #include "framework/loader/NodePath.h"
@@ -39,7 +39,7 @@ class DailyRewardTest : public ScreensTest {
 protected:
     void SetUp() override {
         ScreensTest::SetUp();
-        CardpackOpeningNodeReader::registerReader();
+        registerCsbReaders();
     }
     void TearDown() override {
         panel.reset();

@@ -15,7 +15,7 @@
 #include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
-#include "2d/SpriteFrameCache.h"
+#include "framework/services/ImageManager.h"
 #include "base/Director.h"
 #include "framework/loader/ActionBuilder.h"
 #include "framework/loader/XmlMacros.h"
@@ -294,10 +294,9 @@ TEST_F(ActionTextBuilderTest, AbsurdFrameRangesAreRefused) {
 
 TEST_F(ActionTextBuilderTest, IndexedFramesKeepOnlyKnownFramesAndTheCacheKeepsTheFirstTiming) {
     // Two of the three numbered frames are known by name.
-    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create("fx/spark1.png", Rect(0, 0, 2, 2)), "fxa/boom1.png");
-    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create("fx/spark2.png", Rect(0, 0, 2, 2)), "fxa/boom3.png");
+    ImageManager::shared().loadPlist("fx/frames.plist", "fxa");
 
-    IntrusivePtr<Action> first = xmlLoader::buildAction("Animate[1,[folder:fxa/,indexes:boom.png,1:3]]");
+    IntrusivePtr<Action> first = xmlLoader::buildAction("Animate[1,[folder:fxa::,indexes:boom.png,1:3]]");
     auto* animate = dynamic_cast<Animate*>(first.get());
     ASSERT_TRUE(animate);
     ASSERT_EQ(2u, animate->getAnimation()->getFrames().size());
@@ -305,7 +304,7 @@ TEST_F(ActionTextBuilderTest, IndexedFramesKeepOnlyKnownFramesAndTheCacheKeepsTh
     EXPECT_FLOAT_EQ(1.f, animate->getDuration());
 
     // The same list again: the cached timing, on a copy of its own.
-    IntrusivePtr<Action> second = xmlLoader::buildAction("Animate[2,[folder:fxa/,indexes:boom.png,1:3]]");
+    IntrusivePtr<Action> second = xmlLoader::buildAction("Animate[2,[folder:fxa::,indexes:boom.png,1:3]]");
     auto* again = dynamic_cast<Animate*>(second.get());
     ASSERT_TRUE(again);
     EXPECT_FLOAT_EQ(1.f, again->getDuration());
@@ -332,14 +331,12 @@ TEST_F(ActionTextBuilderTest, NamedFramesTakeFilesAndSkipWhatCannotLoad) {
 }
 
 TEST_F(ActionTextBuilderTest, NumberedSeriesAsksForNineteenNames) {
-    SpriteFrameCache* cache = SpriteFrameCache::getInstance();
-    for (int i : {1, 5, 10, 19})
-        cache->addSpriteFrame(SpriteFrame::create("fx/spark1.png", Rect(0, 0, 2, 2)),
-                              "series::hit" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".png");
+    // The atlas holds the numbers 01, 05, 10 and 19.
+    ImageManager::shared().loadPlist("fx/frames.plist", "series");
     IntrusivePtr<Animation> animation(createAnimation("series::hit", ".png", 2.f));
     ASSERT_EQ(4u, animation->getFrames().size());
     EXPECT_FLOAT_EQ(0.5f, animation->getDelayPerUnit());
-    EXPECT_EQ(cache->getSpriteFrameByName("series::hit05.png"), animation->getFrames().at(1)->getSpriteFrame());
+    EXPECT_EQ(ImageManager::shared().getSpriteFrame("series::hit05.png"), animation->getFrames().at(1)->getSpriteFrame());
 }
 
 } // namespace

@@ -71,6 +71,7 @@ TEST_F(DialogLayerTest, ShowPushesAboveTheTopLayerOfTheRunningSmartScene) {
     EXPECT_EQ(scene.get(), dialog->getParent());
     EXPECT_EQ(mainLayer->getLocalZOrder() + 2, dialog->getLocalZOrder());
     EXPECT_TRUE(dialog->isDispatchBackButton());
+    EXPECT_FALSE(mainLayer->isRunning());
 }
 
 TEST_F(DialogLayerTest, ShowOnAPlainSceneReturnsTheDialogUnpushed) {

@@ -31,6 +31,7 @@
 #include "framework/loader/XmlMacros.h"
 #include "framework/nodes/NodeExt.h"
 #include "framework/nodes/NodeExt_.h"
+#include "framework/nodes/SpineNode.h"
 #include "framework/services/AudioEngine.h"
 #include "LoaderTestUtil.h"
 #include "spine/spine-cocos2dx.h"
@@ -378,17 +379,27 @@ TEST_F(EventCommandsTest, RandomSoundNeverPicksPastTheList) {
 }
 
 TEST_F(EventCommandsTest, SpineAnimatePlaysAndQueues) {
-    spine::SkeletonAnimation* hero = spine::SkeletonAnimation::createWithJsonFile("hero.json", "hero.atlas");
-    ASSERT_TRUE(hero && hero->isLoaded());
+    IntrusivePtr<SpineNode> hero = SpineNode::create();
+    hero->setProperty("spineSkeleton", "hero.json");
+    hero->setProperty("spineAtlas", "hero.atlas");
+    ASSERT_TRUE(hero->isLoaded());
     hero->setName("hero");
     context->addChild(hero);
+    // An engine skeleton without the framework's node is no target.
+    spine::SkeletonAnimation* bare = spine::SkeletonAnimation::createWithJsonFile("hero.json", "hero.atlas");
+    ASSERT_TRUE(bare && bare->isLoaded());
+    bare->setName("bare");
+    context->addChild(bare);
     describe(R"(
         <events>
           <event name="walk"><spineAnimate target="hero" play="walk" next="idle" loop="no"/></event>
           <event name="attack"><spineAnimate target="hero" play="attack" mixTime="0.3"/></event>
           <event name="plain"><spineAnimate target="c" play="walk"/></event>
+          <event name="bare"><spineAnimate target="bare" play="walk"/></event>
         </events>)");
     context->runEvent("plain");
+    context->runEvent("bare");
+    EXPECT_EQ(nullptr, bare->getCurrent(0));
     context->runEvent("walk");
     spTrackEntry* current = hero->getCurrent(0);
     ASSERT_TRUE(current);
@@ -402,15 +413,15 @@ TEST_F(EventCommandsTest, SpineAnimatePlaysAndQueues) {
     EXPECT_FLOAT_EQ(0.3f, hero->getMix("walk", "attack"));
 }
 
-// A skeleton with the mix-in whose skeleton is not loaded yet: it keeps the names.
-class LazySkeleton : public spine::SkeletonAnimation, public NodeExt {
+// A skeletal node whose skeleton is not loaded yet: it keeps the names.
+class LazySkeleton : public SpineNode {
 public:
     static IntrusivePtr<LazySkeleton> create() { return makeIntrusive<LazySkeleton>(); }
     bool setProperty(const std::string& name, const std::string& value) override {
         kept.push_back(name + "=" + value);
         return true;
     }
-    using NodeExt::setProperty;
+    using SpineNode::setProperty;
     std::vector<std::string> kept;
 };
 

@@ -46,6 +46,7 @@ public:
 
     std::vector<std::string> log;
     bool pushOnEnterR = false;
+    bool processOnEnterR = false;
 
 private:
     void enterP() { log.push_back("enter P"); }
@@ -55,6 +56,10 @@ private:
     void enterR() {
         log.push_back("enter R");
         if (pushOnEnterR) pushEvent(toP);
+        if (processOnEnterR) {
+            processOnEnterR = false;
+            process();
+        }
     }
     void leaveR() { log.push_back("leave R"); }
 };
@@ -91,6 +96,37 @@ TEST(FiniteStateMachine, EventPushedByACallbackWaitsForTheNextProcess) {
     m.pushOnEnterR = false;
     m.process();
     EXPECT_EQ(m.getCurrentState()->getId(), P);
+}
+
+TEST(FiniteStateMachine, ACallbackThatProcessesRunsWhatWasPushedSoFarAndTheOuterRunGoesOn) {
+    TestMachine m;
+    m.start(P);
+    m.log.clear();
+    m.pushOnEnterR = true;
+    m.processOnEnterR = true;
+    m.pushEvent(toQ);
+    m.pushEvent(toR);
+    m.pushEvent(reset);
+    m.process();
+    // Entering R pushes "to_p" and runs it at once; the outer run then takes "reset" from P.
+    EXPECT_EQ(m.log, (std::vector<std::string>{"leave P", "enter Q", "leave Q", "enter R", "leave R", "enter P",
+                                               "leave P", "enter P"}));
+    EXPECT_EQ(m.getQueueSize(), 0u);
+}
+
+TEST(FiniteStateMachine, RoundAfterRoundEachProcessRunsItsOwnEvents) {
+    TestMachine m;
+    m.start(P);
+    for (int round = 0; round < 4; ++round) {
+        m.log.clear();
+        m.pushEvent(toQ);
+        m.pushEvent(toR);
+        m.pushEvent(toP);
+        m.process();
+        EXPECT_EQ(m.log, (std::vector<std::string>{"leave P", "enter Q", "leave Q", "enter R", "leave R", "enter P"}))
+            << round;
+        EXPECT_EQ(m.getQueueSize(), 0u);
+    }
 }
 
 TEST(FiniteStateMachine, ParentStateSuppliesTransitionsBeyondTheOwnTable) {

@@ -15,7 +15,7 @@
 #include "2d/Menu.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
-#include "2d/SpriteFrameCache.h"
+#include "framework/services/ImageManager.h"
 #include "base/EventKeyboard.h"
 #include "base/Input.h"
 #include "framework/factory/Factory.h"
@@ -110,10 +110,9 @@ TEST_F(MenuItemTest, AnUnknownImageLeavesTheStateEmptyAndDropsItsChildren) {
 }
 
 TEST_F(MenuItemTest, AnAtlasFrameIsTakenBeforeAFile) {
-    auto* texture = Sprite::create(kWide)->getTexture();
-    SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::createWithTexture(texture, Rect(0, 0, 30, 20)),
-                                                    "frames/small");
-    IntrusivePtr<znMenuItem> item = znMenuItem::create("frames/small", nullptr);
+    // A 30 x 20 frame of the wide image.
+    ImageManager::shared().loadPlist("images/frames.plist", "frames");
+    IntrusivePtr<znMenuItem> item = znMenuItem::create("frames::small", nullptr);
     ASSERT_NE(item->getNormalImage(), nullptr);
     EXPECT_EQ(item->getContentSize(), Size(30, 20));
 }

@@ -11,12 +11,12 @@
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
 #include "2d/SpriteFrame.h"
-#include "2d/SpriteFrameCache.h"
 #include "framework/factory/Factory.h"
 #include "framework/loader/NodeProperties.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/nodes/NodeExt_.h"
+#include "framework/services/ImageManager.h"
 #include "LoaderTestUtil.h"
 #include "renderer/GLProgram.h"
 #include "renderer/GLProgramCache.h"
@@ -31,7 +31,7 @@ namespace {
 class NodePropertyRowsTest : public ::testing::Test {
 protected:
     NodePropertyRowsTest() : harness(withRoots({"tests/fixtures/framework/actions", "tests/fixtures/framework/blur"})) {
-        SpriteFrameCache::getInstance()->addSpriteFrame(SpriteFrame::create("fx/spark2.png", Rect(0, 0, 1, 1)), "ui::star");
+        ImageManager::shared().loadPlist("fx/frames.plist", "ui");
     }
     ~NodePropertyRowsTest() override { xmlLoader::macroses().clear(); }
     platform::test::Harness harness;
@@ -42,12 +42,14 @@ bool set(Node* node, const char* name, const std::string& value) { return xmlLoa
 TEST_F(NodePropertyRowsTest, SpriteRows) {
     IntrusivePtr<Sprite> sprite(Sprite::create());
     EXPECT_TRUE(set(sprite, "image", "ui::star"));
-    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("ui::star"), sprite->getSpriteFrame());
+    EXPECT_EQ(ImageManager::shared().getSpriteFrame("ui::star"), sprite->getSpriteFrame());
 
     xmlLoader::setMacro("img", "fx/spark1.png");
     EXPECT_TRUE(set(sprite, "image", "##img##"));
     ASSERT_TRUE(sprite->getTexture());
     EXPECT_NE(std::string::npos, sprite->getTexture()->getPath().find("fx/spark1.png"));
+    // A plain file is no frame that went missing: nothing to report.
+    EXPECT_FALSE(logged("SpriteFrameCache"));
 
     EXPECT_TRUE(set(sprite, "blending", "additive"));
     EXPECT_EQ(GLenum(GL_SRC_ALPHA), sprite->getBlendFunc().src);
@@ -74,7 +76,7 @@ TEST_F(NodePropertyRowsTest, ProgressTimerRows) {
     EXPECT_EQ(nullptr, timer->getSprite());
     EXPECT_TRUE(set(timer, "image", "ui::star"));
     ASSERT_TRUE(timer->getSprite());
-    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("ui::star"), timer->getSprite()->getSpriteFrame());
+    EXPECT_EQ(ImageManager::shared().getSpriteFrame("ui::star"), timer->getSprite()->getSpriteFrame());
     EXPECT_TRUE(set(timer, "blending", "additive"));
     EXPECT_EQ(GLenum(GL_ONE), timer->getSprite()->getBlendFunc().dst);
 
@@ -177,7 +179,7 @@ TEST_F(NodePropertyRowsTest, LoaderAppliesEveryAttributeOnceWithTheNodesKinds) {
            shaderprogram="grayscale"/>)"));
     auto* sprite = dynamic_cast<Sprite*>(node.get());
     ASSERT_TRUE(sprite);
-    EXPECT_EQ(SpriteFrameCache::getInstance()->getSpriteFrameByName("ui::star"), sprite->getSpriteFrame());
+    EXPECT_EQ(ImageManager::shared().getSpriteFrame("ui::star"), sprite->getSpriteFrame());
     EXPECT_FLOAT_EQ(2.f, sprite->getScaleX());
     EXPECT_FLOAT_EQ(3.f, sprite->getScaleY());
     EXPECT_EQ(44, sprite->getOpacity());
