@@ -193,7 +193,11 @@ public:
 
     // Damage from attacker to target (on the target's record), with its effects and outcome.
     static void applyDamage(Unit* target, float multiplier, Unit* attacker, bool critical);
+    // The slowdown of the running effects on top of the speed factor.
     void applySlowdown();
+    // A factor on the walking speed that lasts until changed back (rage, created units).
+    float getVelocityFactor() const { return _velocityFactor; }
+    void setVelocityFactor(float factor) { _velocityFactor = factor; }
     void turnToTarget();
 
     Observer<void(float, float)> observerHealth;
@@ -266,6 +270,7 @@ protected:
     float _criticalMultiplier = 1.0f;
     float _damageTakenFactor = 1.0f;
     float _damageRate = 1.0f;
+    float _velocityFactor = 1.0f;
     int _id = 0;
     int _routeSubType = 0;
     int _routeIndex = 0;
