@@ -3,6 +3,8 @@
 #include "app/CustomClassReader.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/Hero.h"
+#include "battle/units/HeroIncognito.h"
+#include "battle/units/UnitDesant.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/ProgressIndicatorNode.h"
 #include "battle/units/Unit.h"
@@ -35,8 +37,8 @@ void registerGameTypes() {
     // factory.registerType<EventGrid>("eventgrid");                               // battle/
     factory.registerType<Unit>("unit");
     factory.registerType<Hero>("hero");
-    // factory.registerType<HeroIncognito>("heroincognito");                      // battle/units/
-    // factory.registerType<UnitDesant>("desant");                                 // battle/units/
+    factory.registerType<HeroIncognito>("heroincognito");
+    factory.registerType<UnitDesant>("desant");
     // factory.registerType<UnitCharger>("charger");                               // battle/units/
     // factory.registerType<UnitBombingAirship>("bombing_airship");                // battle/units/
     // factory.registerType<UnitRobot>("robot");                                   // battle/units/

@@ -40,6 +40,8 @@ public:
     virtual void addWaveIcon(const std::vector<Vec2>& lane, int routeType, float delay) = 0;
     // A card back to the HUD's piles: to that card's pile, or a new one at the slot (-1: any).
     virtual void addCard(const std::string& name, int slot) = 0;
+    // A hero left the battle for good: its hero button, when the HUD shows one, lets it go.
+    virtual void onHeroDestroyed(Unit* hero) = 0;
     // The node the board's named event lists run with.
     virtual NodeExt* getEventContext() = 0;
     virtual void onLevelStarted() = 0;

@@ -6,7 +6,6 @@
 #include "battle/BattleXml.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
-#include "framework/loader/ValueText.h"
 
 namespace cocos2d {
 
@@ -20,10 +19,7 @@ bool UnitSkillMedic::load(const pugi::xml_node& xml, Unit* owner) {
     _duration = battlexml::getFloat(xml, "duration", 0);
     _effectDescription = xml.attribute("effect_description").as_string();
     _maxTargets = battlexml::getInt(xml, "maxtargets", 0);
-    const std::string units = xml.attribute("units").as_string();
-    if (!units.empty()) {
-        for (const std::string& name : split(units, ',')) _units.insert(name);
-    }
+    loadStateSet(xml, "units", _units);
     return true;
 }
 

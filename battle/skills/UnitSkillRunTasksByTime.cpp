@@ -2,22 +2,8 @@
 
 #include "battle/BattleXml.h"
 #include "battle/units/Unit.h"
-#include "framework/loader/ValueText.h"
-#include "framework/loader/XmlLoader.h"
 
 namespace cocos2d {
-
-namespace {
-
-void loadEventList(const pugi::xml_node& xml, EventList& out) {
-    for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        IntrusivePtr<EventBase> event = xmlLoader::loadEvent(child);
-        if (event) out.push_back(event);
-    }
-}
-
-} // namespace
 
 IntrusivePtr<UnitSkillRunTasksByTime> UnitSkillRunTasksByTime::create() { return makeIntrusive<UnitSkillRunTasksByTime>(); }
 
@@ -28,23 +14,14 @@ bool UnitSkillRunTasksByTime::load(const pugi::xml_node& xml, Unit* owner) {
     _stopDuration = battlexml::getFloat(xml, "stopduration", 0);
     _waitExecution = battlexml::getFlag(xml, "waitexecution", true);
     _count = battlexml::getInt(xml, "count", -1);
-    const std::string states = xml.attribute("onlystates").as_string();
-    if (!states.empty()) {
-        for (const std::string& name : split(states, ',')) _onlyStates.insert(name);
-    }
+    loadStateSet(xml, "onlystates", _onlyStates);
     loadEventList(xml.child("eventlist"), _eventList);
     loadEventList(xml.child("eventlistonstop"), _eventListOnStop);
     return true;
 }
 
-bool UnitSkillRunTasksByTime::inStates() const {
-    if (_onlyStates.empty()) return true;
-    const FiniteState::State* state = _owner ? _owner->getCurrentState() : nullptr;
-    return state && _onlyStates.count(state->getName()) > 0;
-}
-
 void UnitSkillRunTasksByTime::update(float dt, Unit*) {
-    if (!isActive() && !inStates()) return;
+    if (!isActive() && !ownerStateIn(_onlyStates)) return;
     _timer += dt;
     if (!_stopUnit) {
         if (_timer > _frequence) {

@@ -24,7 +24,6 @@ public:
 private:
     void execute();
     void finish();
-    bool inStates() const;
 
     float _timer = 0;
     float _stopTimer = 0;

@@ -2,11 +2,13 @@
 // A small behaviour a unit file attaches to a unit. The board runs a unit's skills before the
 // unit's own step; while one reports itself active only the active ones run and the unit's own
 // step is skipped, so a skill can hold its unit still while it works.
+#include <set>
 #include <string>
 
 #include <pugixml.hpp>
 
 #include "base/Ref.h"
+#include "framework/events/EventBase.h"
 #include "framework/services/IntrusivePtr.h"
 
 namespace cocos2d {
@@ -30,6 +32,13 @@ public:
     Unit* getOwner() const { return _owner; }
 
 protected:
+    // Every child element built into a command; one that builds nothing is left out.
+    static void loadEventList(const pugi::xml_node& xml, EventList& out);
+    // The comma-separated names of the attribute (state or unit names).
+    static void loadStateSet(const pugi::xml_node& xml, const char* name, std::set<std::string>& out);
+    // True for an empty set, else when the owner's current state is in it.
+    bool ownerStateIn(const std::set<std::string>& states) const;
+
     Unit* _owner = nullptr;
 
 private:
