@@ -14,6 +14,7 @@
 
 namespace cocos2d {
 
+class Action;
 class Node;
 class NodeExt;
 class Unit;
@@ -56,6 +57,9 @@ public:
     virtual void panCameraTo(const Vec2& point) = 0;
     // Shot effects between two units; an empty description shows nothing.
     virtual void addShootEffects(Unit* shooter, Unit* target, const std::string& description) = 0;
+    // A new empty sprite on the scrolling map layer at the point and z order, running a copy of
+    // the action.
+    virtual void addMapEffect(const Vec2& position, int zOrder, Action* action) = 0;
     // The map's "objects" node: units are drawn there ordered by z.
     virtual void addUnitNode(Node* node, int zOrder) = 0;
     virtual void removeUnitNode(Node* node) = 0;

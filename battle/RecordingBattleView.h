@@ -33,6 +33,7 @@ public:
     void addWaveIcon(const std::vector<Vec2>& lane, int routeType, float delay) override;
     void addCard(const std::string& name, int slot) override;
     void onHeroDestroyed(Unit* hero) override;
+    void addMapEffect(const Vec2& position, int zOrder, Action* action) override;
     NodeExt* getEventContext() override;
     void onLevelFinished(const FinishLevelParams& result) override;
     void prepareRewards(FinishLevelParams result) override;

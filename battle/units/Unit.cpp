@@ -470,7 +470,15 @@ void Unit::applyDamage(Unit* target, float multiplier, Unit* attacker, bool crit
 
 void Unit::applySlowdown() {
     const UnitDamageParams::EffectState& velocity = _damage.states[UnitDamageParams::kVelocity];
-    const float base = _mover.getDefaultVelocity() * _velocityFactor;
+    float base = _mover.getDefaultVelocity() * _velocityFactor;
+    if (_catchUpRoute) {
+        const int index = _mover.getIndex();
+        const int second = _mover.getSecondIndex();
+        if (index != 0 && index < static_cast<int>(_mover.getRoute().size())) {
+            if (second > index) base *= 1.1f;
+            else if (second < index) base /= 1.1f;
+        }
+    }
     if (velocity.time > 0)
         _mover.setVelocity(base * std::max(1 - velocity.total, 0.f));
     else
