@@ -414,20 +414,117 @@ void GameBoard::separateUnits(float dt) {
     _standing.clear();
     for (size_t i = 0; i < _units.size(); ++i)
         if (_units[i]->getCurrentStateId() != MachineUnit::kStateMove) _standing.push_back(i);
+    if (_standing.size() >= 48 && buildSeparationGrid()) {
+        separateWithGrid(dt);
+        return;
+    }
     for (size_t a = 0; a < _standing.size(); ++a) {
         Unit* first = _units[_standing[a]].get();
         const Vec2 pA = first->getPosition();
         const float rA = first->getPhysicsBodyRadius() * 0.9f;
         const float kA = 1 - first->getPhysicsDamping();
-        for (size_t b = a + 1; b < _standing.size(); ++b) {
+        for (size_t b = a + 1; b < _standing.size(); ++b) pushApart(first, pA, rA, kA, _units[_standing[b]].get(), dt);
+    }
+}
+
+void GameBoard::pushApart(Unit* first, const Vec2& pA, float rA, float kA, Unit* second, float dt) {
+    const Vec2 pB = second->getPosition();
+    const float rB = second->getPhysicsBodyRadius() * 0.9f;
+    if (!isInIsometricRadius(pA, pB, rA + rB)) return;
+    const Vec2 d = pA - pB;
+    // From the same pA each time: the last overlapping pair's push is the one that stays.
+    first->setPosition(pA + d * (2 * dt * kA));
+    second->setPosition(pB - d * (2 * dt * (1 - second->getPhysicsDamping())));
+}
+
+int GameBoard::separationCell(const Vec2& p) const {
+    auto index = [](float value, float origin, float size, int limit) {
+        if (!(size < std::numeric_limits<float>::infinity())) return 0;
+        const float cell = (value - origin) / size;
+        if (cell < 0) return 0;
+        if (cell >= static_cast<float>(limit - 1)) return limit - 1;
+        return static_cast<int>(cell);
+    };
+    return index(p.y, _sepMinY, _sepCellH, _sepRows) * _sepCols + index(p.x, _sepMinX, _sepCellW, _sepCols);
+}
+
+bool GameBoard::buildSeparationGrid() {
+    const float k = std::fabs(Config::shared().get<float>("isometricValue"));
+    if (!std::isfinite(k)) return false;
+    float minX = std::numeric_limits<float>::max(), minY = minX, maxX = -minX, maxY = -minX, maxR = 0;
+    for (size_t index : _standing) {
+        const Unit* unit = _units[index].get();
+        const Vec2& p = unit->getPosition();
+        const float r = unit->getPhysicsBodyRadius() * 0.9f;
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(r) || r < 0) return false;
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+        maxR = std::max(maxR, r);
+    }
+    _sepMaxR = maxR;
+    // Cells as wide as the longest reach; without a vertical scale every height is in reach.
+    const float reach = std::max(2 * maxR, 1.0f);
+    _sepCellW = reach;
+    _sepCellH = k > 1e-6f ? reach / k : std::numeric_limits<float>::infinity();
+    _sepMinX = minX;
+    _sepMinY = minY;
+    _sepCols = std::min(128, static_cast<int>((maxX - minX) / _sepCellW) + 1);
+    _sepRows = std::isfinite(_sepCellH) ? std::min(128, static_cast<int>((maxY - minY) / _sepCellH) + 1) : 1;
+    const size_t cells = static_cast<size_t>(_sepCols) * static_cast<size_t>(_sepRows);
+    if (_sepCells.size() < cells) _sepCells.resize(cells);
+    for (size_t c = 0; c < cells; ++c) _sepCells[c].clear();
+    _sepCellOf.resize(_standing.size());
+    for (size_t a = 0; a < _standing.size(); ++a) {
+        const int cell = separationCell(_units[_standing[a]]->getPosition());
+        _sepCellOf[a] = cell;
+        _sepCells[static_cast<size_t>(cell)].push_back(static_cast<uint32_t>(a));
+    }
+    return true;
+}
+
+void GameBoard::separateWithGrid(float dt) {
+    // The same pairs in the same order as the full comparison: for each unit the later units
+    // near it, by position in the list, with the buckets following every push.
+    auto rebucket = [this](size_t b, const Vec2& p) {
+        const int cell = separationCell(p);
+        if (cell == _sepCellOf[b]) return;
+        std::vector<uint32_t>& from = _sepCells[static_cast<size_t>(_sepCellOf[b])];
+        for (size_t e = 0; e < from.size(); ++e) {
+            if (from[e] == b) {
+                from[e] = from.back();
+                from.pop_back();
+                break;
+            }
+        }
+        _sepCells[static_cast<size_t>(cell)].push_back(static_cast<uint32_t>(b));
+        _sepCellOf[b] = cell;
+    };
+    for (size_t a = 0; a < _standing.size(); ++a) {
+        Unit* first = _units[_standing[a]].get();
+        const Vec2 pA = first->getPosition();
+        const float rA = first->getPhysicsBodyRadius() * 0.9f;
+        const float kA = 1 - first->getPhysicsDamping();
+        const float reach = (rA + _sepMaxR) * 1.001f + 1.0f;
+        const int col0 = separationCell(Vec2(pA.x - reach, _sepMinY)) % _sepCols;
+        const int col1 = separationCell(Vec2(pA.x + reach, _sepMinY)) % _sepCols;
+        int row0 = 0, row1 = 0;
+        if (std::isfinite(_sepCellH)) {
+            const float reachY = reach * (_sepCellH / _sepCellW) * 1.001f + 1.0f;
+            row0 = separationCell(Vec2(_sepMinX, pA.y - reachY)) / _sepCols;
+            row1 = separationCell(Vec2(_sepMinX, pA.y + reachY)) / _sepCols;
+        }
+        _sepCandidates.clear();
+        for (int row = row0; row <= row1; ++row)
+            for (int col = col0; col <= col1; ++col)
+                for (uint32_t b : _sepCells[static_cast<size_t>(row * _sepCols + col)])
+                    if (b > a) _sepCandidates.push_back(b);
+        std::sort(_sepCandidates.begin(), _sepCandidates.end());
+        for (uint32_t b : _sepCandidates) {
             Unit* second = _units[_standing[b]].get();
-            const Vec2 pB = second->getPosition();
-            const float rB = second->getPhysicsBodyRadius() * 0.9f;
-            if (!isInIsometricRadius(pA, pB, rA + rB)) continue;
-            const Vec2 d = pA - pB;
-            // From the same pA each time: the last overlapping pair's push is the one that stays.
-            first->setPosition(pA + d * (2 * dt * kA));
-            second->setPosition(pB - d * (2 * dt * (1 - second->getPhysicsDamping())));
+            pushApart(first, pA, rA, kA, second, dt);
+            rebucket(b, second->getPosition());
         }
     }
 }
@@ -945,23 +1042,18 @@ IntrusivePtr<Unit> GameBoard::createUnitOnRoad(const Vec2& point, const std::str
 
 // --- statistic events ---
 
-void GameBoard::sendTurretAtPlaceEvent(Unit* tower) {
+void GameBoard::sendTurretEvent(const char* name, Unit* tower) {
     ParamCollection event;
-    event.set("event", "TurretAtPlace");
+    event.set("event", name);
     event.set("tower", tower->getName());
     event.set("level", toStr(tower->getLevel()));
     event.set("mode", levelTypeName(_mode));
     AdsPlugin::shared().sendStatistic(event);
 }
 
-void GameBoard::sendTurretSellEvent(Unit* tower) {
-    ParamCollection event;
-    event.set("event", "TurretSell");
-    event.set("tower", tower->getName());
-    event.set("level", toStr(tower->getLevel()));
-    event.set("mode", levelTypeName(_mode));
-    AdsPlugin::shared().sendStatistic(event);
-}
+void GameBoard::sendTurretAtPlaceEvent(Unit* tower) { sendTurretEvent("TurretAtPlace", tower); }
+
+void GameBoard::sendTurretSellEvent(Unit* tower) { sendTurretEvent("TurretSell", tower); }
 
 void GameBoard::sendWaveStartEvent(int wave) {
     ParamCollection event;
@@ -1019,12 +1111,14 @@ bool GameBoard::hasCreeps(const std::vector<IntrusivePtr<Unit>>& units) {
 
 bool GameBoard::canTarget(Unit* candidate, Unit* attacker) const {
     if (!candidate || !attacker || candidate == attacker) return false;
-    if (candidate->getHealth() <= 0 || candidate->getCurrentStateId() == MachineUnit::kStateEnter) return false;
+    // The tests without side effects, cheapest first; the unit's hook and the angle come last.
     if ((candidate->getUnitLayer() & attacker->getAllowTargets()) == 0) return false;
     if (!checkTargetType(candidate, attacker)) return false;
+    if (candidate->getHealth() <= 0) return false;
     const float reach =
         attacker->getRadius() + attacker->getPhysicsBodyRadius() + candidate->getPhysicsBodyRadius();
     if (!isInIsometricRadius(attacker->getPosition(), candidate->getPosition(), reach)) return false;
+    if (candidate->getCurrentStateId() == MachineUnit::kStateEnter) return false;
     if (!attacker->acceptsTarget(candidate)) return false;
     return checkTargetAngle(attacker, candidate);
 }
@@ -1073,6 +1167,17 @@ bool GameBoard::checkTargetSector(Unit* candidate, Unit* attacker) const {
     return attacker->getSectorAngle() >= std::fabs(facing - e);
 }
 
+bool GameBoard::mayFindType(Unit* attacker) const {
+    // Every admissible type shares a bit with the types on the board: none shared, none found.
+    const int wanted = attacker->getTargetTypes();
+    if (wanted != 0) return (_typesPresent & wanted) != 0;
+    switch (attacker->getUnitType()) {
+    case Unit::kTypeCreep: return (_typesPresent & (Unit::kTypeDesant | Unit::kTypeHero)) != 0;
+    case kUnknownUnitType: return (_typesPresent & kUnknownUnitType) != 0;
+    default: return (_typesPresent & Unit::kTypeCreep) != 0;
+    }
+}
+
 float GameBoard::searchRadius(Unit* attacker) const {
     return attacker->getRadius() + attacker->getPhysicsBodyRadius();
 }
@@ -1080,6 +1185,8 @@ float GameBoard::searchRadius(Unit* attacker) const {
 void GameBoard::buildTargetGrid() {
     _gridValid = false;
     const size_t count = _units.size();
+    _typesPresent = 0;
+    for (const auto& unit : _units) _typesPresent |= unit->getUnitType();
     // Below this a plain scan is as quick as the buckets.
     if (count < 48) return;
     _isometricValue = std::fabs(Config::shared().get<float>("isometricValue"));
@@ -1118,7 +1225,12 @@ void GameBoard::buildTargetGrid() {
     for (size_t c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
     // Filled in ascending unit order, so each cell lists its units in board order.
     _candidates.assign(_cellStart.begin(), _cellStart.end() - 1);
-    for (size_t i = 0; i < count; ++i) _cellEntries[_candidates[_cellOf[i]]++] = static_cast<uint32_t>(i);
+    _cellPositions.resize(count);
+    for (size_t i = 0; i < count; ++i) {
+        const uint32_t slot = static_cast<uint32_t>(_candidates[_cellOf[i]]++);
+        _cellEntries[slot] = static_cast<uint32_t>(i);
+        _cellPositions[slot] = _units[i]->getPosition();
+    }
     _candidates.clear();
     _maxBodyRadius = maxBody;
     _gridValid = true;
@@ -1147,7 +1259,12 @@ void GameBoard::collectNear(const Vec2& point, float radius) {
     for (int row = row0; row <= row1; ++row) {
         for (int col = col0; col <= col1; ++col) {
             const size_t c = static_cast<size_t>(row * _gridCols + col);
-            for (uint32_t e = _cellStart[c]; e < _cellStart[c + 1]; ++e) _candidates.push_back(_cellEntries[e]);
+            for (uint32_t e = _cellStart[c]; e < _cellStart[c + 1]; ++e) {
+                // The box around the reach: what lies outside it cannot be within the radius.
+                const Vec2& p = _cellPositions[e];
+                if (std::fabs(p.x - point.x) <= reach && std::fabs(p.y - point.y) <= reachY)
+                    _candidates.push_back(_cellEntries[e]);
+            }
         }
     }
     // Board order decides which admissible units are chosen.
@@ -1172,7 +1289,7 @@ void GameBoard::updateTargets() {
                                              return !canTarget(target.get(), attacker.get());
                                          }),
                           _targetList.end());
-        if (_targetList.size() < max) {
+        if (_targetList.size() < max && mayFindType(attacker.get())) {
             collectNear(attacker->getPosition(), searchRadius(attacker.get()));
             _candidateUnits.clear();
             for (size_t index : _candidates) {

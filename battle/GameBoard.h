@@ -203,11 +203,20 @@ protected:
     // The achievement event counted once per level (a flag in the profile remembers it).
     void countOncePerLevel(const std::string& event);
     void takeOffEndedUnits();
+    void sendTurretEvent(const char* name, Unit* tower);
+    // Separation's push of one pair (A's position read once by the caller).
+    void pushApart(Unit* first, const Vec2& pA, float rA, float kA, Unit* second, float dt);
+    // Buckets over the standing units so that separation compares only pairs that can touch.
+    bool buildSeparationGrid();
+    void separateWithGrid(float dt);
+    int separationCell(const Vec2& p) const;
     // Fills _candidates with the positions in _units of the units that might lie within the
     // radius of the point, in ascending order.
     void collectNear(const Vec2& point, float radius);
     void buildTargetGrid();
     float searchRadius(Unit* attacker) const;
+    // False when no unit on the board has a type the attacker could take as a target.
+    bool mayFindType(Unit* attacker) const;
 
     int _iterationDepth = 0;
     std::vector<IntrusivePtr<Unit>> _pendingUnits;
@@ -250,6 +259,7 @@ protected:
     std::vector<uint32_t> _cellStart;
     std::vector<uint32_t> _cellEntries;
     std::vector<uint32_t> _cellOf;
+    std::vector<Vec2> _cellPositions;
     float _gridCellSize = 0;
     float _gridMinX = 0;
     float _gridMinY = 0;
@@ -257,6 +267,17 @@ protected:
     int _gridRows = 0;
     bool _gridValid = false;
     float _isometricValue = 0;
+    int _typesPresent = 0;
+    std::vector<std::vector<uint32_t>> _sepCells;
+    std::vector<int> _sepCellOf;
+    std::vector<uint32_t> _sepCandidates;
+    float _sepCellW = 1;
+    float _sepCellH = 1;
+    float _sepMinX = 0;
+    float _sepMinY = 0;
+    float _sepMaxR = 0;
+    int _sepCols = 1;
+    int _sepRows = 1;
     float _maxBodyRadius = 0;
     // Units whose own death ended (a bullet after its arrival) while the units were iterated:
     // they leave the unit list at the next removal of the dead.

@@ -33,7 +33,10 @@ void MachineUnit::build() {
         if (row.leave) state->addOnDeactivate(this, row.leave);
     }
     const char* events[] = {"seetarget", "ready", "charge", "notarget", "relax", "sleep", "move", "stop", "die"};
-    for (int i = 0; i < 9; ++i) addEvent(i + 1)->name = events[i];
+    for (int i = 0; i < 9; ++i) {
+        _events[i + 1] = addEvent(i + 1);
+        _events[i + 1]->name = events[i];
+    }
 }
 
 void MachineUnit::loadParams(const pugi::xml_node& xml) {
@@ -62,8 +65,19 @@ void MachineUnit::loadParams(const pugi::xml_node& xml) {
 }
 
 void MachineUnit::setTarget(Unit* target) {
-    pushEvent(target ? kEventSeeTarget : kEventNoTarget);
     _target = target;
+    pushAndProcess(target ? kEventSeeTarget : kEventNoTarget);
+}
+
+void MachineUnit::pushAndProcess(int eventId) {
+    if (getQueueSize() == 0) {
+        // The board sets every unit's targets every frame: most of these events lead nowhere.
+        const FiniteState::EventRecord* event =
+            eventId > 0 && eventId < kEventSlots && _events[eventId] ? _events[eventId] : getEvent(eventId);
+        const FiniteState::State* current = getCurrentState();
+        if (!event || !current || current->getTransition(*event) == -1) return;
+    }
+    pushEvent(eventId);
     process();
 }
 

@@ -46,6 +46,9 @@ public:
     virtual bool isMachineQuery() const { return false; }
     virtual void fire(int shotIndex);
 
+    // Queues the event and processes the queue; an event that would change nothing (an empty
+    // queue and no transition from the current state) is not queued at all.
+    void pushAndProcess(int eventId);
     // Queues "move" and processes the queue.
     void move();
     // Queues "stop" and leaves it for the next processing.
@@ -103,6 +106,10 @@ protected:
     Unit* _target = nullptr;
 
 private:
+    // The nine events by id, as build made them (the first of each id, as the lookup finds).
+    static constexpr int kEventSlots = 10;
+    FiniteState::EventRecord* _events[kEventSlots] = {};
+
     void enterEnter();
     void enterSleep();
     void enterCocking();

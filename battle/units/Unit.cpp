@@ -501,8 +501,8 @@ void Unit::fire(int shotIndex) {
         ShotNames names{shot, shot + "_byangle" + toStr(_facingAngle), "on_shoot_byangle" + toStr(_facingAngle)};
         it = _shotNames.emplace(key, std::move(names)).first;
     }
-    // A copy: the lists run may change the unit.
-    const ShotNames names = it->second;
+    // Map nodes stay where they are: the names outlive the lists they run.
+    const ShotNames& names = it->second;
     runEvent("on_shoot");
     runEvent(names.numbered);
     runEvent(names.numberedByAngle);
@@ -572,9 +572,8 @@ void Unit::setTargets(const std::vector<IntrusivePtr<Unit>>& targets) {
     if (!_targets.empty()) {
         MachineUnit::setTarget(_targets.front().get());
     } else {
-        pushEvent(kEventNoTarget);
         _target = nullptr;
-        process();
+        pushAndProcess(kEventNoTarget);
     }
 }
 

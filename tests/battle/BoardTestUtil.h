@@ -11,6 +11,18 @@
 
 namespace battletest {
 
+// A unit of the type at the point on the board that may face any direction.
+inline IntrusivePtr<Unit> makePlainUnit(GameBoard* board, const std::string& name, int type, const Vec2& position) {
+    IntrusivePtr<Unit> unit = Unit::create();
+    unit->setName(name);
+    unit->setUnitType(type);
+    unit->setPosition(position);
+    unit->setBoard(board);
+    unit->getMover().setAllowAngles({0});
+    unit->getMover().setThreshold(0);
+    return unit;
+}
+
 class BoardTest : public BattleTest {
 protected:
     void SetUp() override {
@@ -31,16 +43,8 @@ protected:
         return made;
     }
 
-    // A unit of the type at the point that may face any direction.
     IntrusivePtr<Unit> plainUnit(const std::string& name, int type, const Vec2& position) {
-        IntrusivePtr<Unit> unit = Unit::create();
-        unit->setName(name);
-        unit->setUnitType(type);
-        unit->setPosition(position);
-        unit->setBoard(board.get());
-        unit->getMover().setAllowAngles({0});
-        unit->getMover().setThreshold(0);
-        return unit;
+        return makePlainUnit(board.get(), name, type, position);
     }
 
     int gears() const { return ScoreCounter::shared().getScore(kScoreGears); }

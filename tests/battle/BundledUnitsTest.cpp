@@ -84,8 +84,8 @@ TEST_F(BundledUnitsTest, ACreepWalksAndDiesAndATowerFires) {
     IntrusivePtr<Unit> tower = loadUnit("tower_gun");
     EXPECT_EQ(tower->getUpgradeBranches().size(), 2u);   // both branches of its bundled card
     tower->setTargets({creep});
-    // Aims for 0.2 s, fires three shots 0.6 s apart, then charges.
-    for (int i = 0; i < 70; ++i) tower->update(1.0f / 30);
+    // Aims for 0.2 s, fires three shots 0.4 s apart, then charges for 0.8 s.
+    for (int i = 0; i < 50; ++i) tower->update(1.0f / 30);
     EXPECT_EQ(tower->getCurrentState()->getName(), "charging");
 
     creep->pushEvent(MachineUnit::kEventStop);

@@ -54,13 +54,7 @@ protected:
     void loadMap(int mode = 1) { board->loadLevel(0, mode); }
 
     IntrusivePtr<Unit> plainUnit(const std::string& name, int type, const Vec2& position) {
-        IntrusivePtr<Unit> unit = Unit::create();
-        unit->setName(name);
-        unit->setUnitType(type);
-        unit->setPosition(position);
-        unit->setBoard(board.get());
-        unit->getMover().setAllowAngles({0});
-        unit->getMover().setThreshold(0);
+        IntrusivePtr<Unit> unit = makePlainUnit(board.get(), name, type, position);
         made.push_back(unit);
         return unit;
     }

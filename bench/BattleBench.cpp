@@ -1,0 +1,219 @@
+// The battle model's costs: one board update in a stress wave (300 creeps walking, 40 towers
+// firing, 500 bullets in flight) on a bundled map, and a whole bundled level simulated from its
+// start to its end, as simulated seconds per wall-clock second.
+// Run: cmake -DBUILD_BENCH=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release, then build/bench_battle.
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/ScoreCounter.h"
+#include "base/Random.h"
+#include "battle/BattleView.h"
+#include "battle/GameBoard.h"
+#include "battle/units/Bullet.h"
+#include "battle/units/Hero.h"
+#include "battle/units/IndicatorNode.h"
+#include "battle/units/ProgressIndicatorNode.h"
+#include "battle/units/Unit.h"
+#include "compat_crt.h"
+#include "framework/factory/Factory.h"
+#include "framework/services/Config.h"
+#include "testing/Harness.h"
+
+using namespace cocos2d;
+
+namespace {
+
+// Shows nothing and keeps nothing: the model's own cost is what is measured.
+class SilentView : public BattleView {
+public:
+    void loadLevelMap(int, const pugi::xml_node&) override {
+        if (board) board->startGame();
+    }
+    Size getMapSize() const override { return Size(1366, 768); }
+    Node* addTowerPlace(const TowerPlaceInfo& info) override {
+        IntrusivePtr<Node> node(Node::create());
+        node->setPosition(info.position);
+        places.push_back(node);
+        return node.get();
+    }
+    void removeTowerPlace(Node*) override {}
+    Node* getSelectedTowerPlace() override { return nullptr; }
+    std::string getTowerPlaceAngles(Node*) override { return std::string(); }
+    bool hasActiveInterface() const override { return false; }
+    void addWaveIcon(const std::vector<Vec2>&, int, float) override {}
+    void addCard(const std::string&, int) override {}
+    NodeExt* getEventContext() override { return nullptr; }
+    void onLevelStarted() override {}
+    void onLevelFinished(const FinishLevelParams&) override {}
+    void prepareRewards(FinishLevelParams) override {}
+    void onUnitCreated(Unit*) override {}
+    void onUnitDied(Unit*) override {}
+    void onUnitRevived(Unit*) override {}
+    void onWaveStarted(int) override {}
+    void onWaveFinished() override {}
+    void panCameraTo(const Vec2&) override {}
+    void addShootEffects(Unit*, Unit*, const std::string&) override {}
+    void addUnitNode(Node*, int) override {}
+    void removeUnitNode(Node*) override {}
+    int playSound(const std::string&, bool) override { return -1; }
+    void stopSound(int) override {}
+    void stopAllEffects() override {}
+
+    GameBoard* board = nullptr;
+    std::vector<IntrusivePtr<Node>> places;
+};
+
+std::string resourcesRoot() {
+    std::string file = __FILE__;
+    const size_t cut = file.rfind("/bench/");
+    return (cut == std::string::npos ? std::string(".") : file.substr(0, cut)) + "/Resources";
+}
+
+platform::test::HarnessOptions options() {
+    platform::test::HarnessOptions o;
+    o.resourceRoots = {resourcesRoot()};
+    return o;
+}
+
+void registerTypes() {
+    Factory& factory = Factory::shared();
+    factory.registerType<Unit>("unit");
+    factory.registerType<Bullet>("bullet");
+    factory.registerType<Hero>("hero");
+    factory.registerType<IndicatorNode>("indicator_node");
+    factory.registerType<ProgressIndicatorNode>("progressindicator_node");
+}
+
+// Peak resident memory of the process in kilobytes.
+double peakKilobytes() {
+    FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return 0;
+    char line[256];
+    double kb = 0;
+    while (std::fgets(line, sizeof(line), status))
+        if (std::strncmp(line, "VmHWM:", 6) == 0) kb = std::atof(line + 6);
+    std::fclose(status);
+    return kb;
+}
+
+// A board on the bundled first level with the generators seeded.
+IntrusivePtr<GameBoard> loadFirstLevel(SilentView& view, unsigned int seed) {
+    compat::srand(seed);
+    RandomHelper::getEngine().seed(seed);
+    IntrusivePtr<GameBoard> board = makeIntrusive<GameBoard>();
+    board->setView(&view);
+    view.board = board.get();
+    board->loadLevel(0, 1);
+    return board;
+}
+
+size_t countBullets(const GameBoard& board) {
+    size_t count = 0;
+    for (const auto& unit : board.getUnits()) count += unit->getUnitType() == Unit::kTypeSkill ? 1 : 0;
+    return count;
+}
+
+} // namespace
+
+static void BM_StressWaveUpdate(benchmark::State& state) {
+    platform::test::Harness harness(options());
+    registerTypes();
+    Config::shared().set("isometricValue", "1");
+    SilentView view;
+    IntrusivePtr<GameBoard> board = loadFirstLevel(view, 11);
+    board->getWaveGenerator().running = false;
+
+    // A long road: the first route walked back and forth, so no creep reaches its end.
+    const std::vector<Vec2>& lane = board->getRoutes().front().main;
+    std::vector<Vec2> road;
+    for (int pass = 0; pass < 40; ++pass) {
+        if (pass % 2 == 0)
+            road.insert(road.end(), lane.begin(), lane.end());
+        else
+            road.insert(road.end(), lane.rbegin(), lane.rend());
+    }
+    const char* kinds[] = {"creep_soldier", "creep_runner", "creep_tank"};
+    for (int i = 0; i < 300; ++i) {
+        IntrusivePtr<Unit> creep = board->createUnitOnRoute(kinds[i % 3], road);
+        creep->setHealth(1e9f);
+        // Spread along the road before the measure starts.
+        for (int step = 0; step < i % 60; ++step) creep->getMover().update(0.25f);
+    }
+    // 40 towers along the road, on both sides.
+    for (int i = 0; i < 40; ++i) {
+        const size_t segment = static_cast<size_t>(i) % (lane.size() - 1);
+        const Vec2 a = lane[segment], b = lane[segment + 1];
+        const Vec2 at = a + (b - a) * ((i / 5 % 8 + 0.5f) / 8.0f) + Vec2(0, i % 2 ? 60.0f : -60.0f);
+        IntrusivePtr<Unit> tower = board->loadUnit(i % 4 == 3 ? "tower_ice" : "tower_gun");
+        tower->setName(i % 4 == 3 ? "tower_ice" : "tower_gun");
+        tower->setPosition(at);
+        board->addUnit(tower.get());
+    }
+    // Keeps 500 bullets in flight: slow ones topped up as they land.
+    std::vector<Unit*> shooters;
+    std::vector<Unit*> targets;
+    for (const auto& unit : board->getUnits())
+        (unit->getUnitType() == Unit::kTypeTower ? shooters : targets).push_back(unit.get());
+    size_t next = 0;
+    auto topUp = [&]() {
+        for (size_t count = countBullets(*board); count < 500; ++count, ++next) {
+            Unit* shooter = shooters[next % shooters.size()];
+            Unit* target = targets[(next * 7) % targets.size()];
+            IntrusivePtr<Bullet> bullet = loadBulletNode("ini/units/bullet_gun.xml");
+            bullet->setProperty("velocity", "25");
+            bullet->setBoard(board.get());
+            bullet->launch(IntrusivePtr<Unit>(shooter), IntrusivePtr<Unit>(target), shooter->getPosition(), 0);
+            board->addUnit(bullet.get());
+        }
+    };
+    for (int warm = 0; warm < 120; ++warm) {
+        topUp();
+        board->update(1.0f / 60);
+    }
+    size_t bulletsSeen = 0;
+    for (auto _ : state) {
+        topUp();
+        board->update(1.0f / 60);
+        bulletsSeen += countBullets(*board);
+    }
+    state.counters["units"] = static_cast<double>(board->getUnits().size());
+    state.counters["bullets_avg"] = static_cast<double>(bulletsSeen) / static_cast<double>(state.iterations());
+    state.counters["peak_kb"] = peakKilobytes();
+    board->clear();
+}
+BENCHMARK(BM_StressWaveUpdate)->Unit(benchmark::kMillisecond);
+
+static void BM_WholeLevel(benchmark::State& state) {
+    platform::test::Harness harness(options());
+    registerTypes();
+    Config::shared().set("isometricValue", "1");
+    double simulated = 0;
+    int lastFrames = 0;
+    for (auto _ : state) {
+        SilentView view;
+        IntrusivePtr<GameBoard> board = loadFirstLevel(view, 7);
+        const char* plan[] = {"tower_gun", "tower_gun", "tower_gun", "tower_gun", "tower_ice"};
+        const size_t placeOf[] = {0, 1, 3, 2, 4};
+        size_t built = 0;
+        int frames = 0;
+        while (!board->isFinished() && frames < 60 * 600) {
+            if (built < 5 && board->buildTower(plan[built], view.places[placeOf[built]].get())) ++built;
+            board->getWaveGenerator().running = true;
+            board->update(1.0f / 60);
+            ++frames;
+        }
+        simulated += frames / 60.0;
+        lastFrames = frames;
+        board->clear();
+    }
+    // Simulated seconds per wall-clock second: how many times faster than real time.
+    state.counters["times_realtime"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    state.counters["frames"] = lastFrames;
+    state.counters["peak_kb"] = peakKilobytes();
+}
+BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
