@@ -52,7 +52,8 @@ TEST_F(BundledSkillUnitsTest, SkillUnitsLandingPartyAndHeroesLoad) {
 
 TEST_F(BundledSkillUnitsTest, EveryEventElementOfTheseFilesBuildsACommand) {
     const char* files[] = {"ini/units/creep_medic.xml", "ini/units/creep_rager.xml", "ini/units/tower_sniper.xml",
-                           "ini/units/hero_knight.xml", "ini/units/hero_ranger.xml", "ini/maps/map0.xml"};
+                           "ini/units/hero_knight.xml", "ini/units/hero_ranger.xml", "ini/maps/map0.xml",
+                           "ini/maps/map1.xml"};
     const std::set<std::string> lists = {"event", "list", "eventlist", "eventlistonstop"};
     std::set<std::string> commands;
     for (const char* file : files) {
