@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/GameBoard.h"
+#include "battle/units/Bullet.h"
 #include "battle/units/Unit.h"
 #include "compat_crt.h"
 #include "framework/loader/GeometryHelpers.h"
@@ -58,19 +59,8 @@ std::vector<IntrusivePtr<Unit>> EventCreateUnit::createUnits(NodeExt* context) {
             unit = board->createUnits(_units[i], point, 999.0f, 0);
         }
         if (!unit) continue;
-        if (_copyEffects) {
-            // The values only: the running effects and the owner stay the new unit's own.
-            const UnitDamageParams& from = parent->getDamageParams();
-            UnitDamageParams& to = unit->getDamageParams();
-            to.damageL = from.damageL;
-            to.damageR = from.damageR;
-            to.armor = from.armor;
-            to.armorPenetrate = from.armorPenetrate;
-            to.reflection = from.reflection;
-            to.dexterity = from.dexterity;
-            to.isCanStoppedMove = from.isCanStoppedMove;
-            for (int k = 0; k < UnitDamageParams::kKindCount; ++k) to.params[k] = from.params[k];
-        }
+        // The values only: the running effects and the owner stay the new unit's own.
+        if (_copyEffects) Bullet::copyDamageValues(parent, unit.get());
         made.push_back(unit);
     }
     return made;

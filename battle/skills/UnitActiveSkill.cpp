@@ -15,13 +15,7 @@ bool UnitActiveSkill::load(const pugi::xml_node& xml, Unit* owner) {
     _skillName = xml.attribute("skillname").as_string();
     _name = xml.attribute("name").as_string();
     _melee = battlexml::getFlag(xml, "melee", false);
-    _stopUnit = battlexml::getFlag(xml, "stopunit", true);
-    _stopDuration = battlexml::getFloat(xml, "stopduration", 0);
-    _waitExecution = battlexml::getFlag(xml, "waitexecution", true);
-    _count = battlexml::getInt(xml, "count", -1);
-    loadStateSet(xml, "onlystates", _onlyStates);
-    loadEventList(xml.child("eventlist"), _eventList);
-    loadEventList(xml.child("eventlistonstop"), _eventListOnStop);
+    _table.load(xml, true);
     return true;
 }
 
@@ -42,43 +36,39 @@ bool UnitActiveSkill::activate(const Vec2& point) {
 }
 
 void UnitActiveSkill::update(float dt, Unit*) {
-    if (!_active || !ownerStateIn(_onlyStates)) return;
+    if (!_active || !ownerStateIn(_table.onlyStates)) return;
     _timer += dt;
-    if (!_stopUnit) {
+    if (!_table.stopUnit) {
         execute();
         finish();
         return;
     }
-    if (_stopTimer < 0.001f) execute();
-    if (_stopTimer >= _stopDuration) {
+    if (_table.stepWindow(dt, [this] { execute(); })) {
         finish();
         _timer = 0;
-        _stopTimer = 0;
-    } else {
-        _stopTimer += dt;
     }
 }
 
 void UnitActiveSkill::execute() {
-    if (_count == 0) return;
-    --_count;
+    if (_table.count == 0) return;
+    --_table.count;
     auto* hero = dynamic_cast<Hero*>(_owner);
     if (hero) {
         hero->skillObserver.pushevent(true);
-        if (_stopUnit) {
+        if (_table.stopUnit) {
             hero->stop();
             // Sent to where it stands: a walk in progress ends.
             hero->moveTo(hero->getPosition());
         }
     }
-    executeEvents(_eventList, _owner);
+    executeEvents(_table.eventList, _owner);
     if (_melee && _owner) _point = _owner->getPosition();
     GameBoard* board = _owner ? _owner->getBoard() : nullptr;
     if (board) board->createUnits(_name, _point, 999, 0);
 }
 
 void UnitActiveSkill::finish() {
-    executeEvents(_eventListOnStop, _owner);
+    executeEvents(_table.eventListOnStop, _owner);
     _active = false;
     if (auto* hero = dynamic_cast<Hero*>(_owner)) hero->skillObserver.pushevent(false);
 }

@@ -2,9 +2,9 @@
 // A hero's skill used on demand ("createunits"): activated at a point next to a route of its
 // unit's layer (anywhere when melee), it creates its unit there, runs its event lists and can
 // hold the hero for a stop window. The hero runs it itself.
-#include <set>
 #include <string>
 
+#include "battle/skills/SkillTimetable.h"
 #include "battle/units/UnitSkill.h"
 #include "math/Vec2.h"
 
@@ -21,7 +21,7 @@ public:
     virtual bool activate(const Vec2& point);
     virtual const std::string& getSkillName() const { return _skillName; }
 
-    int getCount() const { return _count; }
+    int getCount() const { return _table.count; }
     const Vec2& getPoint() const { return _point; }
 
 private:
@@ -29,14 +29,7 @@ private:
     void finish();
 
     float _timer = 0;
-    float _stopTimer = 0;
-    bool _stopUnit = true;
-    bool _waitExecution = true;
-    float _stopDuration = 0;
-    int _count = -1;
-    EventList _eventList;
-    EventList _eventListOnStop;
-    std::set<std::string> _onlyStates;
+    SkillTimetable _table;
     std::string _skillName;
     bool _active = false;
     Vec2 _point;

@@ -3,7 +3,6 @@
 #include "battle/BattleXml.h"
 #include "battle/units/Unit.h"
 #include "framework/loader/ValueText.h"
-#include "framework/loader/XmlLoader.h"
 
 namespace cocos2d {
 
@@ -17,14 +16,6 @@ bool UnitSkill::load(const pugi::xml_node& xml, Unit* owner) {
     _unitSkill = xml.attribute("unitskill").as_string();
     _unitSkillLevel = battlexml::getInt(xml, "unitskilllevel", 0);
     return _owner != nullptr;
-}
-
-void UnitSkill::loadEventList(const pugi::xml_node& xml, EventList& out) {
-    for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
-        if (child.type() != pugi::node_element) continue;
-        IntrusivePtr<EventBase> event = xmlLoader::loadEvent(child);
-        if (event) out.push_back(event);
-    }
 }
 
 void UnitSkill::loadStateSet(const pugi::xml_node& xml, const char* name, std::set<std::string>& out) {

@@ -8,7 +8,6 @@
 #include <pugixml.hpp>
 
 #include "base/Ref.h"
-#include "framework/events/EventBase.h"
 #include "framework/services/IntrusivePtr.h"
 
 namespace cocos2d {
@@ -30,12 +29,10 @@ public:
     bool load(const pugi::xml_node& xml, Unit* owner);
     void setOnlyState(const std::string& state) { _onlyState = state; }
     Unit* getOwner() const { return _owner; }
-
-protected:
-    // Every child element built into a command; one that builds nothing is left out.
-    static void loadEventList(const pugi::xml_node& xml, EventList& out);
     // The comma-separated names of the attribute (state or unit names).
     static void loadStateSet(const pugi::xml_node& xml, const char* name, std::set<std::string>& out);
+
+protected:
     // True for an empty set, else when the owner's current state is in it.
     bool ownerStateIn(const std::set<std::string>& states) const;
 
