@@ -5,6 +5,9 @@
 #include <set>
 
 #include "battle/skills/UnitActiveSkill.h"
+#include "battle/units/Bullet.h"
+#include "compat_crt.h"
+#include "framework/services/Config.h"
 #include "battle/units/HeroIncognito.h"
 #include "battle/units/UnitDesant.h"
 #include "battle/units/UnitFiles.h"
@@ -70,6 +73,28 @@ TEST_F(BundledSkillUnitsTest, EveryEventElementOfTheseFilesBuildsACommand) {
     for (const char* name : {"createunit", "createunit_reverseroute", "areadamage", "createeffect", "destroytarget",
                              "ratetowers", "herotestsrive", "heromove", "eventgrid"})
         EXPECT_TRUE(commands.count(name)) << name;
+}
+
+TEST_F(BundledSkillUnitsTest, TheSecondLevelWithItsMedicsAndRagerRunsToItsEnd) {
+    Factory::shared().registerType<Bullet>("bullet");
+    Config::shared().set("isometricValue", "1");
+    compat::srand(3);
+    RecordingBattleView view;
+    auto board = makeIntrusive<GameBoard>();
+    board->setView(&view);
+    view.setBoard(board.get());
+    board->loadLevel(1, 1);
+    int frames = 0;
+    bool rageSeen = false;
+    while (!board->isFinished() && frames < 60000) {
+        board->getWaveGenerator().running = true;
+        board->update(1.0f / 30);
+        for (const auto& unit : board->getUnits()) rageSeen = rageSeen || unit->getVelocityFactor() > 1.0f;
+        ++frames;
+    }
+    EXPECT_TRUE(board->isFinished());
+    EXPECT_TRUE(rageSeen);
+    board->clear();
 }
 
 } // namespace
