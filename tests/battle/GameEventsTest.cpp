@@ -170,6 +170,13 @@ TEST_F(GameEventsTest, EventGridBlocksTheRectanglesCells) {
     EXPECT_TRUE(board->getGrid()->isPassable(1, 1));
 }
 
+TEST_F(GameEventsTest, AnOversizedGridRectangleAddsNoCells) {
+    auto e = event(R"(<eventgrid grid_rect="0x0,100000x100000" passed="no"/>)");
+    auto* grid = dynamic_cast<EventGrid*>(e.get());
+    ASSERT_TRUE(grid);
+    EXPECT_TRUE(grid->getCells().empty());
+}
+
 TEST_F(GameEventsTest, HeroMoveWorksOnlyInsideTheBattleScene) {
     setScore(kScoreGears, 1000);
     IntrusivePtr<Hero> hero = board->createHero("paladin", Vec2(0, 0));

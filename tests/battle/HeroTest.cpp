@@ -262,6 +262,15 @@ TEST_F(HeroTest, AStopWindowHoldsTheHeroAndCountOneCreatesOnce) {
     EXPECT_EQ(countRecords("paladin_skill_done"), 2u);
 }
 
+TEST_F(HeroTest, AnIncognitoHeroStartsWithoutTeleports) {
+    IntrusivePtr<HeroIncognito> ghost = HeroIncognito::create();
+    EXPECT_FLOAT_EQ(ghost->getFrequence(), 0);
+    EXPECT_FLOAT_EQ(ghost->getTeleportTimer(), 0);
+    EXPECT_EQ(ghost->getTeleports(), 0);
+    EXPECT_EQ(ghost->getTeleportsLeft(), 0);
+    ghost->releaseSelf();
+}
+
 TEST_F(HeroTest, ClearingTheBoardFreesItsHeroes) {
     Hero* raw = nullptr;
     {
