@@ -78,6 +78,7 @@ int zOrderBelow(float y) {
 GameBoard::GameBoard() : _waveGenerator(this) { giveDefaultBonusItems(); }
 
 GameBoard::~GameBoard() {
+    releaseUnitReferences();
     _grid.reset();
     _delayedUnits.clear();
     _events.clear();
@@ -89,6 +90,18 @@ GameBoard::~GameBoard() {
     _endedUnits.clear();
     _units.clear();
     _pendingUnits.clear();
+}
+
+void GameBoard::releaseUnitReferences() {
+    // Targets, attackers and bullets' shooters refer to each other: those references go first,
+    // or the units would keep each other alive after the battle.
+    for (const auto* list : {&_units, &_pendingUnits, &_dyingUnits}) {
+        for (const auto& unit : *list) {
+            unit->clearTargetList();
+            unit->setLastAttacker(nullptr);
+            if (auto* bullet = dynamic_cast<Bullet*>(unit.get())) bullet->clear();
+        }
+    }
 }
 
 void GameBoard::giveDefaultBonusItems() {
@@ -290,15 +303,7 @@ void GameBoard::clear() {
     const int score = _mode == 3 ? _result.score : _result.score * _result.healths;
     Leaderboard::shared().submitScore(_level, score);
     for (const auto& unit : _units) unit->setBoard(nullptr);
-    // Targets, attackers and bullets' shooters refer to each other: those references go first,
-    // or the units would keep each other alive after the battle.
-    for (const auto* list : {&_units, &_pendingUnits, &_dyingUnits}) {
-        for (const auto& unit : *list) {
-            unit->clearTargetList();
-            unit->setLastAttacker(nullptr);
-            if (auto* bullet = dynamic_cast<Bullet*>(unit.get())) bullet->clear();
-        }
-    }
+    releaseUnitReferences();
     _units.clear();
     ++_unitsRemoved;
     // Heroes hold themselves so that they outlive the board's lists; the battle is over.
@@ -1167,14 +1172,14 @@ bool GameBoard::checkTargetSector(Unit* candidate, Unit* attacker) const {
     return attacker->getSectorAngle() >= std::fabs(facing - e);
 }
 
-bool GameBoard::mayFindType(Unit* attacker) const {
-    // Every admissible type shares a bit with the types on the board: none shared, none found.
+int GameBoard::wantedTypeBits(Unit* attacker) const {
+    // Every type the attacker may take shares a bit with these.
     const int wanted = attacker->getTargetTypes();
-    if (wanted != 0) return (_typesPresent & wanted) != 0;
+    if (wanted != 0) return wanted;
     switch (attacker->getUnitType()) {
-    case Unit::kTypeCreep: return (_typesPresent & (Unit::kTypeDesant | Unit::kTypeHero)) != 0;
-    case kUnknownUnitType: return (_typesPresent & kUnknownUnitType) != 0;
-    default: return (_typesPresent & Unit::kTypeCreep) != 0;
+    case Unit::kTypeCreep: return Unit::kTypeDesant | Unit::kTypeHero;
+    case kUnknownUnitType: return kUnknownUnitType;
+    default: return Unit::kTypeCreep;
     }
 }
 
@@ -1226,17 +1231,22 @@ void GameBoard::buildTargetGrid() {
     // Filled in ascending unit order, so each cell lists its units in board order.
     _candidates.assign(_cellStart.begin(), _cellStart.end() - 1);
     _cellPositions.resize(count);
+    _cellEntryTypes.resize(count);
+    _cellTypes.assign(cells, 0);
     for (size_t i = 0; i < count; ++i) {
         const uint32_t slot = static_cast<uint32_t>(_candidates[_cellOf[i]]++);
+        const int type = _units[i]->getUnitType();
         _cellEntries[slot] = static_cast<uint32_t>(i);
         _cellPositions[slot] = _units[i]->getPosition();
+        _cellEntryTypes[slot] = type;
+        _cellTypes[_cellOf[i]] |= type;
     }
     _candidates.clear();
     _maxBodyRadius = maxBody;
     _gridValid = true;
 }
 
-void GameBoard::collectNear(const Vec2& point, float radius) {
+void GameBoard::collectNear(const Vec2& point, float radius, int typeBits) {
     _candidates.clear();
     const size_t count = _units.size();
     // The reach of any unit: every candidate's body radius may add to it.
@@ -1259,10 +1269,13 @@ void GameBoard::collectNear(const Vec2& point, float radius) {
     for (int row = row0; row <= row1; ++row) {
         for (int col = col0; col <= col1; ++col) {
             const size_t c = static_cast<size_t>(row * _gridCols + col);
+            if ((_cellTypes[c] & typeBits) == 0) continue;
             for (uint32_t e = _cellStart[c]; e < _cellStart[c + 1]; ++e) {
-                // The box around the reach: what lies outside it cannot be within the radius.
+                // The box around the reach: what lies outside it cannot be within the radius;
+                // a type without the wanted bits cannot be taken.
                 const Vec2& p = _cellPositions[e];
-                if (std::fabs(p.x - point.x) <= reach && std::fabs(p.y - point.y) <= reachY)
+                if ((_cellEntryTypes[e] & typeBits) != 0 && std::fabs(p.x - point.x) <= reach &&
+                    std::fabs(p.y - point.y) <= reachY)
                     _candidates.push_back(_cellEntries[e]);
             }
         }
@@ -1289,8 +1302,10 @@ void GameBoard::updateTargets() {
                                              return !canTarget(target.get(), attacker.get());
                                          }),
                           _targetList.end());
-        if (_targetList.size() < max && mayFindType(attacker.get())) {
-            collectNear(attacker->getPosition(), searchRadius(attacker.get()));
+        const int wanted = wantedTypeBits(attacker.get());
+        // No unit on the board has a type it could take: nothing to look for.
+        if (_targetList.size() < max && (_typesPresent & wanted) != 0) {
+            collectNear(attacker->getPosition(), searchRadius(attacker.get()), wanted);
             _candidateUnits.clear();
             for (size_t index : _candidates) {
                 Unit* unit = _units[index].get();

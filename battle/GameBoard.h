@@ -203,6 +203,7 @@ protected:
     // The achievement event counted once per level (a flag in the profile remembers it).
     void countOncePerLevel(const std::string& event);
     void takeOffEndedUnits();
+    void releaseUnitReferences();
     void sendTurretEvent(const char* name, Unit* tower);
     // Separation's push of one pair (A's position read once by the caller).
     void pushApart(Unit* first, const Vec2& pA, float rA, float kA, Unit* second, float dt);
@@ -211,12 +212,12 @@ protected:
     void separateWithGrid(float dt);
     int separationCell(const Vec2& p) const;
     // Fills _candidates with the positions in _units of the units that might lie within the
-    // radius of the point, in ascending order.
-    void collectNear(const Vec2& point, float radius);
+    // radius of the point and whose type shares the bits, in ascending order.
+    void collectNear(const Vec2& point, float radius, int typeBits);
     void buildTargetGrid();
     float searchRadius(Unit* attacker) const;
-    // False when no unit on the board has a type the attacker could take as a target.
-    bool mayFindType(Unit* attacker) const;
+    // Bits that every type the attacker may take as a target shares.
+    int wantedTypeBits(Unit* attacker) const;
 
     int _iterationDepth = 0;
     std::vector<IntrusivePtr<Unit>> _pendingUnits;
@@ -260,6 +261,8 @@ protected:
     std::vector<uint32_t> _cellEntries;
     std::vector<uint32_t> _cellOf;
     std::vector<Vec2> _cellPositions;
+    std::vector<int> _cellEntryTypes;
+    std::vector<int> _cellTypes;
     float _gridCellSize = 0;
     float _gridMinX = 0;
     float _gridMinY = 0;

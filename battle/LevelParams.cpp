@@ -68,8 +68,11 @@ void LevelParams::load() {
             pugi::xml_node pay = level.child("pay");
             const std::string score = pay.attribute("score").as_string();
             LevelPay entry;
-            // Only these two words price a level.
-            entry.scoreType = score == "fuel" ? kScoreFuel : score == "gold" ? kScoreGold : 0;
+            entry.scoreType = score == "fuel" ? kScoreFuel : kScoreGold;
+            // Any other word would name the battle's gears: the price is in gold, the currency
+            // that also pays when fuel is short.
+            if (score != "fuel" && score != "gold" && pay)
+                logMessage("levels: level %d pays in unknown [%s], gold is used", n, score.c_str());
             entry.amount = battlexml::getInt(pay, "value");
             pays.push_back(entry);
             RewardList list;

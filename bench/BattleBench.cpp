@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/ScoreCounter.h"
+#include "base/Ref.h"
 #include "base/Random.h"
 #include "battle/BattleView.h"
 #include "battle/GameBoard.h"
@@ -178,6 +179,8 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
         topUp();
         board->update(1.0f / 60);
         bulletsSeen += countBullets(*board);
+        // What the director would release at the end of each frame.
+        PoolManager::getInstance()->getCurrentPool()->clear();
     }
     state.counters["units"] = static_cast<double>(board->getUnits().size());
     state.counters["bullets_avg"] = static_cast<double>(bulletsSeen) / static_cast<double>(state.iterations());
@@ -208,6 +211,8 @@ static void BM_WholeLevel(benchmark::State& state) {
         simulated += frames / 60.0;
         lastFrames = frames;
         board->clear();
+        // What the director would release at the end of each frame.
+        PoolManager::getInstance()->getCurrentPool()->clear();
     }
     // Simulated seconds per wall-clock second: how many times faster than real time.
     state.counters["times_realtime"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);

@@ -369,4 +369,23 @@ TEST_F(FiringTest, BulletsLeaveTheBoardUnpaidWhenTheirDeathEnds) {
     EXPECT_LE(left, 3u);
 }
 
+TEST_F(FiringTest, ABoardDroppedMidFightLeavesNoUnitAlive) {
+    // The sanitizer's leak check sees units that keep each other alive.
+    IntrusivePtr<GameBoard> other = makeIntrusive<GameBoard>();
+    RecordingBattleView otherView;
+    other->setView(&otherView);
+    otherView.setBoard(other.get());
+    other->loadLevel(0, 1);
+    // A direct hit: the tower aims at the creep and the creep remembers the tower.
+    IntrusivePtr<Unit> tower = other->loadUnit("gun");
+    tower->setPosition(Vec2(100, 60));
+    other->addUnit(tower.get());
+    other->createCreep("creep", 0, 0)->setHealth(1000);
+    for (int i = 0; i < 10; ++i) other->update(0.05f);
+    ASSERT_FALSE(tower->getTargetList().empty());
+    EXPECT_EQ(tower->getTargetList()[0]->getLastAttacker(), tower.get());
+    tower.reset();
+    other.reset();
+}
+
 } // namespace

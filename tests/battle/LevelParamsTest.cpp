@@ -47,6 +47,7 @@ TEST_F(LevelParamsTest, PricesByMode) {
         int type;
         int amount;
     };
+    // Level 1 names an unknown currency: gold, never the battle's gears.
     const Case cases[] = {
         {0, 1, kScoreFuel, 3}, {1, 1, kScoreGold, 4}, {0, 3, kScoreFuel, 2},
         {0, 2, 0, 0},          {0, 4, 0, 0},          {2, 1, 0, 0}, {-1, 1, 0, 0},
