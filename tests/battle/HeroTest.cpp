@@ -262,6 +262,14 @@ TEST_F(HeroTest, AStopWindowHoldsTheHeroAndCountOneCreatesOnce) {
     EXPECT_EQ(countRecords("paladin_skill_done"), 2u);
 }
 
+TEST_F(HeroTest, TheHerosLiveEventDrivesItsOwnTransitions) {
+    auto hero = load<Hero>("paladin", cells()[0]);
+    ASSERT_EQ(hero->getEvent("live")->id, Hero::kEventLive);
+    hero->pushEvent(Hero::kEventLive);
+    hero->process();
+    EXPECT_EQ(state(hero.get()), "move");  // the file's <stop live="move"/>
+}
+
 TEST_F(HeroTest, AnIncognitoHeroStartsWithoutTeleports) {
     IntrusivePtr<HeroIncognito> ghost = HeroIncognito::create();
     EXPECT_FLOAT_EQ(ghost->getFrequence(), 0);
