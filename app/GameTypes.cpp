@@ -1,8 +1,19 @@
 #include "app/GameTypes.h"
 
 #include "app/CustomClassReader.h"
+#include "battle/events/EventAreaDamage.h"
+#include "battle/events/EventCreateEffect.h"
+#include "battle/events/EventCreateUnit.h"
+#include "battle/events/EventCreateUnitReverseRoute.h"
+#include "battle/events/EventDestroyTarget.h"
+#include "battle/events/EventGrid.h"
+#include "battle/events/EventHeroMoveTo.h"
+#include "battle/events/EventHeroTestDrive.h"
+#include "battle/events/EventRateTowers.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/Hero.h"
+#include "battle/units/HeroIncognito.h"
+#include "battle/units/UnitDesant.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/ProgressIndicatorNode.h"
 #include "battle/units/Unit.h"
@@ -28,19 +39,19 @@ namespace cocos2d {
 // class that is not written yet: the change that brings the class enables its row here.
 void registerGameTypes() {
     Factory& factory = Factory::shared();
-    // factory.registerType<EventCreateUnit>("createunit");                        // battle/
-    // factory.registerType<EventCreateUnitReverseRoute>("createunit_reverseroute"); // battle/
-    // factory.registerType<EventAreaDamage>("areadamage");                        // battle/
-    // factory.registerType<EventCreateEffect>("createeffect");                    // battle/
-    // factory.registerType<EventDestroyTarget>("destroytarget");                  // battle/
-    // factory.registerType<EventRateTowers>("ratetowers");                        // battle/
-    // factory.registerType<EventHeroTestDrive>("herotestsrive");  // sic: the data spells it so
-    // factory.registerType<EventHeroMoveTo>("heromove");                          // battle/
-    // factory.registerType<EventGrid>("eventgrid");                               // battle/
+    factory.registerType<EventCreateUnit>("createunit");
+    factory.registerType<EventCreateUnitReverseRoute>("createunit_reverseroute");
+    factory.registerType<EventAreaDamage>("areadamage");
+    factory.registerType<EventCreateEffect>("createeffect");
+    factory.registerType<EventDestroyTarget>("destroytarget");
+    factory.registerType<EventRateTowers>("ratetowers");
+    factory.registerType<EventHeroTestDrive>("herotestsrive");  // sic: the data spells it so
+    factory.registerType<EventHeroMoveTo>("heromove");
+    factory.registerType<EventGrid>("eventgrid");
     factory.registerType<Unit>("unit");
     factory.registerType<Hero>("hero");
-    // factory.registerType<HeroIncognito>("heroincognito");                      // battle/units/
-    // factory.registerType<UnitDesant>("desant");                                 // battle/units/
+    factory.registerType<HeroIncognito>("heroincognito");
+    factory.registerType<UnitDesant>("desant");
     // factory.registerType<UnitCharger>("charger");                               // battle/units/
     // factory.registerType<UnitBombingAirship>("bombing_airship");                // battle/units/
     // factory.registerType<UnitRobot>("robot");                                   // battle/units/

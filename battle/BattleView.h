@@ -14,6 +14,7 @@
 
 namespace cocos2d {
 
+class Action;
 class Node;
 class NodeExt;
 class Unit;
@@ -40,6 +41,8 @@ public:
     virtual void addWaveIcon(const std::vector<Vec2>& lane, int routeType, float delay) = 0;
     // A card back to the HUD's piles: to that card's pile, or a new one at the slot (-1: any).
     virtual void addCard(const std::string& name, int slot) = 0;
+    // A hero left the battle for good: its hero button, when the HUD shows one, lets it go.
+    virtual void onHeroDestroyed(Unit* hero) = 0;
     // The node the board's named event lists run with.
     virtual NodeExt* getEventContext() = 0;
     virtual void onLevelStarted() = 0;
@@ -54,6 +57,9 @@ public:
     virtual void panCameraTo(const Vec2& point) = 0;
     // Shot effects between two units; an empty description shows nothing.
     virtual void addShootEffects(Unit* shooter, Unit* target, const std::string& description) = 0;
+    // A new empty sprite on the scrolling map layer at the point and z order, running a copy of
+    // the action.
+    virtual void addMapEffect(const Vec2& position, int zOrder, Action* action) = 0;
     // The map's "objects" node: units are drawn there ordered by z.
     virtual void addUnitNode(Node* node, int zOrder) = 0;
     virtual void removeUnitNode(Node* node) = 0;

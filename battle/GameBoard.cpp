@@ -306,6 +306,10 @@ void GameBoard::clear() {
     releaseUnitReferences();
     _units.clear();
     ++_unitsRemoved;
+    // Heroes hold themselves so that they outlive the board's lists; the battle is over.
+    std::set<Hero*> heroes;
+    heroes.swap(_selfHeldHeroes);
+    for (Hero* hero : heroes) hero->releaseSelf();
     _routes.clear();
     _result.reserved = 0;
     _result.score = 0;
@@ -322,6 +326,9 @@ void GameBoard::clear() {
 void GameBoard::addUnit(Unit* unit) {
     if (!unit) return;
     (_iterationDepth > 0 ? _pendingUnits : _units).push_back(IntrusivePtr<Unit>(unit));
+    if (unit->getUnitType() == Unit::kTypeHero) {
+        if (auto* hero = dynamic_cast<Hero*>(unit)) _selfHeldHeroes.insert(hero);
+    }
     const int z = zOrderBelow(unit->getPosition().y);
     _view->addUnitNode(unit, z);
     unit->setLocalZOrder(z + unit->getAdditionalZOrder());

@@ -224,6 +224,8 @@ protected:
     std::vector<IntrusivePtr<Unit>> _units;
     std::vector<IntrusivePtr<Unit>> _dyingUnits;
     std::vector<IntrusivePtr<Hero>> _heroes;
+    // Every hero the board has held; each gets its self-reference released by clear.
+    std::set<Hero*> _selfHeldHeroes;
     std::vector<TripleRoute> _routes;
     FinishLevelParams _result;
     int _mode = 1;

@@ -63,6 +63,12 @@ void RecordingBattleView::addWaveIcon(const std::vector<Vec2>& lane, int routeTy
                      toStr(routeType) + " " + toStr(delay));
 }
 
+void RecordingBattleView::onHeroDestroyed(Unit* hero) { _lines.push_back("hero_destroyed " + nameOf(hero)); }
+
+void RecordingBattleView::addMapEffect(const Vec2& position, int zOrder, Action* action) {
+    _lines.push_back("map_effect " + toStr<Point>(position) + " " + toStr(zOrder) + (action ? " action" : ""));
+}
+
 void RecordingBattleView::addCard(const std::string& name, int slot) {
     _lines.push_back("add_card " + name + " " + toStr(slot));
 }

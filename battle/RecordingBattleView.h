@@ -32,6 +32,8 @@ public:
     bool hasActiveInterface() const override { return _activeInterface; }
     void addWaveIcon(const std::vector<Vec2>& lane, int routeType, float delay) override;
     void addCard(const std::string& name, int slot) override;
+    void onHeroDestroyed(Unit* hero) override;
+    void addMapEffect(const Vec2& position, int zOrder, Action* action) override;
     NodeExt* getEventContext() override;
     void onLevelFinished(const FinishLevelParams& result) override;
     void prepareRewards(FinishLevelParams result) override;

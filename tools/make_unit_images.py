@@ -25,11 +25,17 @@ UNITS = {
     "hero_knight": (40, "disc", (220, 200, 80)),
     "bullet_gun": (6, "disc", (250, 240, 200)),
     "bullet_ice": (8, "disc", (180, 230, 255)),
+    "creep_medic": (30, "disc", (240, 240, 240)),
+    "creep_rager": (34, "disc", (220, 60, 40)),
+    "tower_sniper": (44, "square", (70, 120, 70)),
+    "desant_party": (28, "disc", (80, 160, 220)),
+    "hero_ranger": (36, "disc", (90, 200, 120)),
+    "sniper_aim": (20, "disc", (255, 40, 40)),
 }
 
 
 # The units with a walk cycle.
-WALKERS = ("creep_soldier", "creep_runner", "creep_tank", "creep_flyer")
+WALKERS = ("creep_soldier", "creep_runner", "creep_tank", "creep_flyer", "creep_medic", "creep_rager")
 
 
 def picture(size, shape, rgb, squash=1.0):

@@ -61,6 +61,8 @@ public:
     float getChargingDuration() const { return _chargingDuration; }
     float getWaitTargetDuration() const { return _waitTargetDuration; }
     float getReadyFireDelay() const { return _readyFireDelay; }
+    // The time between shots alone (Unit::setFireDelay also retimes the animations).
+    void setReadyFireDelay(float delay) { _readyFireDelay = delay; }
     bool getHaveTarget() const { return _haveTarget; }
     int getChargesLeft() const { return _chargesLeft; }
     int getChargeVolume() const { return _chargeVolume; }

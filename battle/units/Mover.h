@@ -29,6 +29,7 @@ public:
     void setPosition(const Vec2& position, bool notify);
     // Picks the facing angle for a direction of travel.
     void setDirection(const Vec2& direction);
+    const Vec2& getDirection() const { return _direction; }
     // The squared share of the current segment already covered.
     float getSegmentProgress() const;
 

@@ -10,6 +10,12 @@
 #include "battle/BattleView.h"
 #include "battle/GameBoard.h"
 #include "base/Random.h"
+#include "battle/skills/UnitSkillCounter.h"
+#include "battle/skills/UnitSkillMedic.h"
+#include "battle/skills/UnitSkillRage.h"
+#include "battle/skills/UnitSkillRateParameter.h"
+#include "battle/skills/UnitSkillRunTasksByTime.h"
+#include "battle/skills/UnitSniper.h"
 #include "battle/units/Bullet.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/UnitSkill.h"
@@ -224,15 +230,30 @@ void Unit::loadSkills(const pugi::xml_node& xml) {
     }
 }
 
+namespace {
+
+template <class T>
+IntrusivePtr<UnitSkill> loadSkill(const pugi::xml_node& xml, Unit* owner) {
+    IntrusivePtr<T> skill = T::create();
+    if (!skill->load(xml, owner)) return IntrusivePtr<UnitSkill>();
+    return IntrusivePtr<UnitSkill>(skill.get());
+}
+
+} // namespace
+
 IntrusivePtr<UnitSkill> Unit::createSkill(const pugi::xml_node& xml) {
-    static const char* const kKnown[] = {"medic", "runeventsbytime", "skillcounter", "rateparameter", "sniper", "rage"};
-    const std::string tag = xml.name();
-    for (const char* known : kKnown) {
-        if (tag == known) {
-            logMessageOnce("unit skill [%s] is not built in yet", tag.c_str());
-            break;
-        }
-    }
+    using Loader = IntrusivePtr<UnitSkill> (*)(const pugi::xml_node&, Unit*);
+    static const std::map<std::string, Loader> kKinds = {
+        {"runeventsbytime", &loadSkill<UnitSkillRunTasksByTime>},
+        {"skillcounter", &loadSkill<UnitSkillCounter>},
+        {"rateparameter", &loadSkill<UnitSkillRateParameter>},
+        {"rage", &loadSkill<UnitSkillRage>},
+        {"medic", &loadSkill<UnitSkillMedic>},
+        {"sniper", &loadSkill<UnitSniper>},
+    };
+    auto it = kKinds.find(xml.name());
+    if (it != kKinds.end()) return it->second(xml, this);
+    // Any other name makes no skill.
     return IntrusivePtr<UnitSkill>();
 }
 
@@ -380,9 +401,29 @@ void Unit::updateIndicatorVisibility() {
 
 void Unit::onDamaged(float amount) { observerDamage.pushevent(amount); }
 
-void Unit::onSkillActivated(UnitSkill*) {}
+void Unit::onSkillActivated(UnitSkill* skill) {
+    auto* counter = dynamic_cast<UnitSkillCounter*>(skill);
+    if (!counter) return;
+    if (counter->getType() == "shield") {
+        _damageTakenFactor = counter->getValue();
+        runEvent("skill_activated_shield");
+    } else if (counter->getType() == "rage") {
+        _damageRate = counter->getValue();
+        runEvent("skill_activated_rage");
+    }
+}
 
-void Unit::onSkillDeactivated(UnitSkill*) {}
+void Unit::onSkillDeactivated(UnitSkill* skill) {
+    auto* counter = dynamic_cast<UnitSkillCounter*>(skill);
+    if (!counter) return;
+    if (counter->getType() == "shield") {
+        _damageTakenFactor = 1.0f;
+        runEvent("skill_deactivated_shield");
+    } else if (counter->getType() == "rage") {
+        _damageRate = 1.0f;
+        runEvent("skill_deactivated_rage");
+    }
+}
 
 void Unit::onSpawn() { runEvent("on_spawn"); }
 
@@ -429,10 +470,19 @@ void Unit::applyDamage(Unit* target, float multiplier, Unit* attacker, bool crit
 
 void Unit::applySlowdown() {
     const UnitDamageParams::EffectState& velocity = _damage.states[UnitDamageParams::kVelocity];
+    float base = _mover.getDefaultVelocity() * _velocityFactor;
+    if (_catchUpRoute) {
+        const int index = _mover.getIndex();
+        const int second = _mover.getSecondIndex();
+        if (index != 0 && index < static_cast<int>(_mover.getRoute().size())) {
+            if (second > index) base *= 1.1f;
+            else if (second < index) base /= 1.1f;
+        }
+    }
     if (velocity.time > 0)
-        _mover.setVelocity(_mover.getDefaultVelocity() * std::max(1 - velocity.total, 0.f));
+        _mover.setVelocity(base * std::max(1 - velocity.total, 0.f));
     else
-        _mover.setVelocity(_mover.getDefaultVelocity());
+        _mover.setVelocity(base);
 }
 
 // --- firing ---

@@ -193,7 +193,14 @@ public:
 
     // Damage from attacker to target (on the target's record), with its effects and outcome.
     static void applyDamage(Unit* target, float multiplier, Unit* attacker, bool critical);
+    // The slowdown of the running effects on top of the speed factor.
     void applySlowdown();
+    // A factor on the walking speed that lasts until changed back (rage, created units).
+    float getVelocityFactor() const { return _velocityFactor; }
+    void setVelocityFactor(float factor) { _velocityFactor = factor; }
+    // A creep made beside another walks 1.1 times faster while behind the other's route point
+    // (the mover's second index) and 1.1 times slower while ahead of it.
+    void setCatchUpRoute(bool value) { _catchUpRoute = value; }
     void turnToTarget();
 
     Observer<void(float, float)> observerHealth;
@@ -266,6 +273,8 @@ protected:
     float _criticalMultiplier = 1.0f;
     float _damageTakenFactor = 1.0f;
     float _damageRate = 1.0f;
+    float _velocityFactor = 1.0f;
+    bool _catchUpRoute = false;
     int _id = 0;
     int _routeSubType = 0;
     int _routeIndex = 0;
