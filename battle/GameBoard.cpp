@@ -65,14 +65,6 @@ float directionAngle(const Vec2& from, const Vec2& to) {
     return angle;
 }
 
-// -y truncated toward zero; a position off every map (or not a number) stays in int range.
-int zOrderBelow(float y) {
-    const float z = -y;
-    if (!(z > -1e9f)) return z != z ? 0 : -1000000000;
-    if (z > 1e9f) return 1000000000;
-    return static_cast<int>(z);
-}
-
 } // namespace
 
 GameBoard::GameBoard() : _waveGenerator(this) { giveDefaultBonusItems(); }
@@ -322,7 +314,7 @@ void GameBoard::clear() {
 void GameBoard::addUnit(Unit* unit) {
     if (!unit) return;
     (_iterationDepth > 0 ? _pendingUnits : _units).push_back(IntrusivePtr<Unit>(unit));
-    const int z = zOrderBelow(unit->getPosition().y);
+    const int z = Unit::clampedZOrder(-unit->getPosition().y);
     _view->addUnitNode(unit, z);
     unit->setLocalZOrder(z + unit->getAdditionalZOrder());
 }
@@ -742,7 +734,14 @@ std::vector<Vec2> GameBoard::loadRouteLane(const pugi::xml_node& xml) {
     std::vector<Vec2> points;
     for (pugi::xml_node point = xml.first_child(); point; point = point.next_sibling()) {
         if (point.type() != pugi::node_element) continue;
-        points.emplace_back(battlexml::getFloat(point, "x"), battlexml::getFloat(point, "y"));
+        const Vec2 p(battlexml::getFloat(point, "x"), battlexml::getFloat(point, "y"));
+        // Nothing can walk to a point at infinity; the rest of the lane still leads somewhere.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            logMessage("route point [%s, %s] is not a finite position, skipped", point.attribute("x").as_string(),
+                       point.attribute("y").as_string());
+            continue;
+        }
+        points.push_back(p);
     }
     return points;
 }
