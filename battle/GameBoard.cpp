@@ -316,7 +316,7 @@ void GameBoard::addUnit(Unit* unit) {
     (_iterationDepth > 0 ? _pendingUnits : _units).push_back(IntrusivePtr<Unit>(unit));
     const int z = Unit::clampedZOrder(-unit->getPosition().y);
     _view->addUnitNode(unit, z);
-    unit->setLocalZOrder(z + unit->getAdditionalZOrder());
+    unit->setLocalZOrder(Unit::clampedZOrder(static_cast<float>(z) + static_cast<float>(unit->getAdditionalZOrder())));
 }
 
 void GameBoard::endIteration() {
@@ -545,7 +545,7 @@ void GameBoard::updateDelayedUnits(float dt) {
         const int z = unit->getLocalZOrder();
         unit->setBoard(this);
         addUnit(unit.get());
-        unit->setLocalZOrder(unit->getAdditionalZOrder() + z);
+        unit->setLocalZOrder(Unit::clampedZOrder(static_cast<float>(unit->getAdditionalZOrder()) + static_cast<float>(z)));
     }
 }
 
