@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include "base/ActionManager.h"
+#include "base/Director.h"
 #include "base/Ref.h"
 #include "cards/DeckController.h"
 
@@ -37,6 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // up as a removal from the scene would, or every input leaves its controller behind.
     controller->cleanup();
     controller.reset();
+    // Removed actions are dropped from the manager's lists on its next pass: no frame runs here.
+    Director::getInstance()->getActionManager()->update(0);
     PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }
