@@ -1,5 +1,8 @@
 #include "app/ScoreCounter.h"
 
+#include <algorithm>
+#include <climits>
+
 #include "app/AdsPlugin.h"
 #include "app/UserData.h"
 #include "framework/loader/ParamCollection.h"
@@ -26,14 +29,20 @@ void ScoreCounter::onCreate() {
 }
 
 void ScoreCounter::addScore(int type, int delta, bool persist) {
-    int value = (_values[type] += delta);
+    store(type, static_cast<long long>(getScore(type)) + delta, persist);
+}
+
+void ScoreCounter::setScore(int type, int value, bool persist) { store(type, value, persist); }
+
+// Scores saturate at the int range: rewards and prices come from content and saved profiles.
+void ScoreCounter::store(int type, long long wanted, bool persist) {
+    const int value = static_cast<int>(std::max<long long>(INT_MIN, std::min<long long>(INT_MAX, wanted)));
+    _values[type] = value;
     // Stored before the listeners run: a listener that changes the same type again stores its
     // own, later value, and this call must not overwrite it afterwards.
     if (persist) UserData::shared().setInt(scoreKey(type), value);
     getObserver(type).pushevent(value);
 }
-
-void ScoreCounter::setScore(int type, int value, bool persist) { addScore(type, value - getScore(type), persist); }
 
 int ScoreCounter::getScore(int type) const {
     auto it = _values.find(type);
@@ -41,7 +50,7 @@ int ScoreCounter::getScore(int type) const {
 }
 
 void ScoreCounter::spendScore(int type, int amount, bool persist, const std::string& where) {
-    addScore(type, -amount, persist);
+    store(type, static_cast<long long>(getScore(type)) - amount, persist);
     if (where.empty() || !Config::shared().getBool("useStatistic")) return;
     const char* event = nullptr;
     switch (type) {

@@ -44,6 +44,8 @@ public:
     ObserverType& getObserver(int type);
 
 private:
+    void store(int type, long long wanted, bool persist);
+
     std::map<int, int> _values;
     std::map<int, ObserverType> _observers;
 };

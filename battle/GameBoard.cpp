@@ -65,14 +65,6 @@ float directionAngle(const Vec2& from, const Vec2& to) {
     return angle;
 }
 
-// -y truncated toward zero; a position off every map (or not a number) stays in int range.
-int zOrderBelow(float y) {
-    const float z = -y;
-    if (!(z > -1e9f)) return z != z ? 0 : -1000000000;
-    if (z > 1e9f) return 1000000000;
-    return static_cast<int>(z);
-}
-
 } // namespace
 
 GameBoard::GameBoard() : _waveGenerator(this) { giveDefaultBonusItems(); }
@@ -329,9 +321,9 @@ void GameBoard::addUnit(Unit* unit) {
     if (unit->getUnitType() == Unit::kTypeHero) {
         if (auto* hero = dynamic_cast<Hero*>(unit)) _selfHeldHeroes.insert(hero);
     }
-    const int z = zOrderBelow(unit->getPosition().y);
+    const int z = Unit::clampedZOrder(-unit->getPosition().y);
     _view->addUnitNode(unit, z);
-    unit->setLocalZOrder(z + unit->getAdditionalZOrder());
+    unit->setLocalZOrder(Unit::clampedZOrder(static_cast<float>(z) + static_cast<float>(unit->getAdditionalZOrder())));
 }
 
 void GameBoard::endIteration() {
@@ -560,7 +552,7 @@ void GameBoard::updateDelayedUnits(float dt) {
         const int z = unit->getLocalZOrder();
         unit->setBoard(this);
         addUnit(unit.get());
-        unit->setLocalZOrder(unit->getAdditionalZOrder() + z);
+        unit->setLocalZOrder(Unit::clampedZOrder(static_cast<float>(unit->getAdditionalZOrder()) + static_cast<float>(z)));
     }
 }
 
@@ -749,7 +741,14 @@ std::vector<Vec2> GameBoard::loadRouteLane(const pugi::xml_node& xml) {
     std::vector<Vec2> points;
     for (pugi::xml_node point = xml.first_child(); point; point = point.next_sibling()) {
         if (point.type() != pugi::node_element) continue;
-        points.emplace_back(battlexml::getFloat(point, "x"), battlexml::getFloat(point, "y"));
+        const Vec2 p(battlexml::getFloat(point, "x"), battlexml::getFloat(point, "y"));
+        // Nothing can walk to a point at infinity; the rest of the lane still leads somewhere.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y)) {
+            logMessage("route point [%s, %s] is not a finite position, skipped", point.attribute("x").as_string(),
+                       point.attribute("y").as_string());
+            continue;
+        }
+        points.push_back(p);
     }
     return points;
 }

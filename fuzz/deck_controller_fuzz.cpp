@@ -7,6 +7,9 @@
 
 #include <pugixml.hpp>
 
+#include "base/ActionManager.h"
+#include "base/Director.h"
+#include "base/Ref.h"
 #include "cards/DeckController.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,5 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         controller->scroll(-1.0f, group, atStart, atEnd);
         controller->scroll(0.5f, group, atStart, atEnd);
     }
+    // Nothing steps the scroll timer here, and a running action keeps its target alive: clean
+    // up as a removal from the scene would, or every input leaves its controller behind.
+    controller->cleanup();
+    controller.reset();
+    // Removed actions are dropped from the manager's lists on its next pass: no frame runs here.
+    Director::getInstance()->getActionManager()->update(0);
+    PoolManager::getInstance()->getCurrentPool()->clear();
     return 0;
 }

@@ -19,12 +19,6 @@ Vec2 paramPoint(Unit* unit, const std::string& key) {
     return text.empty() ? Vec2() : strTo<Point>(text);
 }
 
-int truncatedZ(float z) {
-    if (!(z > -1e9f)) return z != z ? 0 : -1000000000;
-    if (z > 1e9f) return 1000000000;
-    return static_cast<int>(z);
-}
-
 } // namespace
 
 IntrusivePtr<Bullet> Bullet::create() { return make<Bullet>(); }
@@ -118,7 +112,7 @@ Vec2 Bullet::getTargetPoint() {
 
 void Bullet::updateZOrder(float y) {
     const float base = _unitLayer == kLayerSky ? 9000.0f : -y;
-    setLocalZOrder(truncatedZ(static_cast<float>(_additionalZOrder) + base));
+    setLocalZOrder(clampedZOrder(static_cast<float>(_additionalZOrder) + base));
 }
 
 void Bullet::onReadyFireUpdate(float dt) {

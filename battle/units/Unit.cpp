@@ -629,7 +629,13 @@ void Unit::onMoverMoved(const Vec2& position, const Vec2&) {
         if (!runEventWithNumber(prefix, angle)) runEvent("on_rotate");
     }
     const float z = _unitLayer == kLayerSky ? 9000.f : -position.y;
-    setLocalZOrder(static_cast<int>(_additionalZOrder + z));
+    setLocalZOrder(clampedZOrder(static_cast<float>(_additionalZOrder) + z));
+}
+
+int Unit::clampedZOrder(float z) {
+    if (!(z > -1e9f)) return z != z ? 0 : -1000000000;
+    if (z > 1e9f) return 1000000000;
+    return static_cast<int>(z);
 }
 
 void Unit::onRouteFinished() {

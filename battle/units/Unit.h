@@ -142,6 +142,8 @@ public:
     float getPhysicsDamping() const { return _damping; }
     void setPhysicsDamping(float damping) { _damping = damping; }
     int getAdditionalZOrder() const { return _additionalZOrder; }
+    // A depth as a draw order: NaN gives 0, anything past +-1e9 (infinities too) stops there.
+    static int clampedZOrder(float z);
     int getGenerateGearsCount() const { return _generateGearsCount; }
     int getId() const { return _id; }
     void setId(int id) { _id = id; }

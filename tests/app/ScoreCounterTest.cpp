@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <vector>
+
 #include "AppTestUtil.h"
 #include "app/UserData.h"
 
@@ -86,6 +90,35 @@ TEST_F(ScoreCounterChanges, SpendingGoesThroughTheStatisticsOnlyWithAReason) {
     EXPECT_EQ(counter.getScore(kScoreGold), 90);
     EXPECT_EQ(counter.getScore(kScoreFuel), -1);
     EXPECT_EQ(counter.getScore(kScoreTickets), -2);
+}
+
+// Rewards, prices and stored values come from content and profiles: sums stop at the int range.
+TEST_F(ScoreCounterChanges, ChangesSaturateAtTheIntRange) {
+    struct Case {
+        const char* name;
+        int start;
+        std::function<void()> change;
+        int expected;
+    };
+    const std::vector<Case> cases = {
+        {"add past the top", INT_MAX, [&] { counter.addScore(kScoreGold, 1, true); }, INT_MAX},
+        {"add past the bottom", INT_MIN + 1, [&] { counter.addScore(kScoreGold, -5, true); }, INT_MIN},
+        {"spend the lowest amount", 0, [&] { counter.spendScore(kScoreGold, INT_MIN, true); }, INT_MAX},
+        {"spend below the bottom", -10, [&] { counter.spendScore(kScoreGold, INT_MAX, true); }, INT_MIN},
+        {"set far from the current value", INT_MIN, [&] { counter.setScore(kScoreGold, INT_MAX, true); }, INT_MAX},
+        {"ordinary sums are exact", 100, [&] { counter.addScore(kScoreGold, -30, true); }, 70},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        counter.setScore(kScoreGold, c.start, true);
+        int heard = 0;
+        counter.getObserver(kScoreGold).add(1, [&](int value) { heard = value; });
+        c.change();
+        counter.getObserver(kScoreGold).remove(1);
+        EXPECT_EQ(counter.getScore(kScoreGold), c.expected);
+        EXPECT_EQ(heard, c.expected);
+        EXPECT_EQ(UserData::shared().getInt("scores_1"), c.expected);
+    }
 }
 
 } // namespace

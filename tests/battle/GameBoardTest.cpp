@@ -63,6 +63,16 @@ TEST_F(GameBoardTest, AddUnitGivesTheNodeToTheViewOrderedByY) {
     EXPECT_EQ(unit->getLocalZOrder(), -20);
 }
 
+// "additionalzorder" comes from unit files: raising a z order by it stops at the range the
+// units' own z orders keep, instead of overflowing.
+TEST_F(GameBoardTest, AddUnitRaisedByAHugeAdditionalZOrderStaysInRange) {
+    auto unit = plainUnit("u", Unit::kTypeCreep, Vec2(5, -20));
+    unit->setProperty("additionalzorder", "2147483647");
+    board->addUnit(unit.get());
+    EXPECT_TRUE(view.contains("add_node u 20"));
+    EXPECT_EQ(unit->getLocalZOrder(), 1000000000);
+}
+
 TEST_F(GameBoardTest, BonusItemsAreGivenOncePerSave) {
     UserData& user = UserData::shared();
     // "initcount" when given, else as many as "default".

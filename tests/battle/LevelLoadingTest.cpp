@@ -105,6 +105,20 @@ TEST_F(LevelLoadingTest, PreplacedUnitsJoinAfterTheirDelay) {
     EXPECT_TRUE(late->getMover().getRoute().empty());
 }
 
+// A route point at infinity or not a number is dropped with a log line; the finite points keep
+// their order and a unit placed on the route starts from the first of them.
+TEST_F(LevelLoadingTest, NonFiniteRoutePointsAreSkipped) {
+    board->loadLevel(3, 1);
+    const auto& routes = board->getRoutes();
+    ASSERT_EQ(routes.size(), 1u);
+    EXPECT_EQ(routes[0].main, (std::vector<Vec2>{Vec2(10, 20), Vec2(40, 20)}));
+    EXPECT_EQ(loadertest::loggedLines("is not a finite position, skipped"), 3);
+    ASSERT_EQ(board->getUnits().size(), 1u);
+    Unit* walker = board->getUnits()[0].get();
+    EXPECT_EQ(walker->getPosition(), Vec2(10, 20));
+    EXPECT_EQ(walker->getLocalZOrder(), -20);
+}
+
 TEST_F(LevelLoadingTest, HardModeFallsBackToUnitsAndReadsItsOwnLevel) {
     board->loadLevel(0, 2);
     EXPECT_EQ(gears(), 300);

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "2d/Animate.h"
 #include "2d/Animation.h"
@@ -195,6 +197,22 @@ TEST_F(UnitTest, OnlyMovingCreepsTurnAndSkyUnitsDrawAbove) {
     EXPECT_EQ(count("turn_135@t"), 1);
     EXPECT_EQ(tower->getFacingAngle(), 135);
     EXPECT_EQ(tower->getLocalZOrder(), 9005);
+}
+
+// A position off every map (a route set by code, a physics push) still gives a z order in
+// range: infinities stop at +-1e9 with the additional z order, NaN draws at 0.
+TEST_F(UnitTest, ZOrderFromAPositionOffEveryMapStaysInRange) {
+    auto unit = unitFromText(R"(<unit name="u" unittype="creep" additionalzorder="7"/>)");
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float y;
+        int z;
+    } cases[] = {{inf, -1000000000}, {-inf, 1000000000}, {std::nanf(""), 0}, {-3e9f, 1000000000}, {20, -13}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.y);
+        unit->getMover().setRoute({Vec2(0, c.y)});
+        EXPECT_EQ(unit->getLocalZOrder(), c.z);
+    }
 }
 
 TEST_F(UnitTest, DeathRunsItsListsAndTheBoardRemovesTheUnitWhenItEnds) {

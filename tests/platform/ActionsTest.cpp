@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -552,3 +553,32 @@ TEST(ActionManagerRules, InstantIsDoneAfterOneStepWhateverItsUpdate) {
     EXPECT_EQ(count, 1);
     EXPECT_EQ(node->getNumberOfRunningActions(), 0);
 }
+
+// Eases may hand a tint a time far outside [0, 1]: channels beyond what an int holds saturate
+// instead of wrapping through an undefined conversion; in-range values still wrap as a byte.
+TEST(ActionStates, TintFarPastTheEndSaturates) {
+    Fixture f;
+    struct Case {
+        const char* name;
+        std::function<FiniteTimeAction*()> make;
+        float t;
+        Color3B expected;
+    };
+    const std::vector<Case> cases = {
+        {"TintBy forward", [] { return TintBy::create(1, 100, -100, 0); }, 1e18f, {255, 0, 255}},
+        {"TintBy backward", [] { return TintBy::create(1, 100, -100, 0); }, -1e18f, {0, 255, 255}},
+        {"TintBy infinite", [] { return TintBy::create(1, 100, -100, 1); }, std::numeric_limits<float>::infinity(), {255, 0, 255}},
+        {"TintBy in range still wraps", [] { return TintBy::create(1, 100, -100, 0); }, 2, {199, 55, 255}},
+        {"TintTo overshoot", [] { return TintTo::create(1, 0, 100, 255); }, 1e18f, {0, 0, 255}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Node* node = Node::create();
+        f.scene->addChild(node);
+        FiniteTimeAction* action = c.make();
+        action->startWithTarget(node);
+        action->update(c.t);
+        EXPECT_EQ(node->getColor(), c.expected);
+    }
+}
+

@@ -237,7 +237,9 @@ void Repeat::stop() {
 void Repeat::update(float t) {
     if (_times == 0) return;
     float progress = std::max(0.0f, t) * static_cast<float>(_times);
-    unsigned int reached = std::min(_times, static_cast<unsigned int>(progress));
+    // Clamped before the cast: an ease may hand over a time far beyond the last loop.
+    unsigned int reached =
+        static_cast<unsigned int>(std::min(static_cast<double>(progress), static_cast<double>(_times)));
     if (t >= 1.0f) reached = _times;
     // Finish every loop the time has passed, restarting the inner action for the next one.
     while (_finished < reached) {
@@ -729,7 +731,12 @@ FadeTo* FadeOut::reverse() const { return FadeIn::create(_duration); }
 
 namespace {
 // Through int so that out-of-range values wrap as a byte cast does, without undefined behaviour.
-GLubyte wrapByte(float v) { return static_cast<GLubyte>(static_cast<int>(v)); }
+// Eases can push a channel far past what an int holds: those saturate to the nearer end instead.
+GLubyte wrapByte(float v) {
+    if (!(v > -2147483648.0f)) return 0;     // also NaN
+    if (!(v < 2147483648.0f)) return 255;
+    return static_cast<GLubyte>(static_cast<int>(v));
+}
 } // namespace
 
 TintTo* TintTo::create(float duration, GLubyte red, GLubyte green, GLubyte blue) {
