@@ -8,6 +8,17 @@
 
 namespace cocos2d {
 
+void AudioEngine::clearSettingsHooks() {
+    getSoundEnabledHook = nullptr;
+    setSoundEnabledHook = nullptr;
+    getMusicEnabledHook = nullptr;
+    setMusicEnabledHook = nullptr;
+    getSoundVolumeHook = nullptr;
+    setSoundVolumeHook = nullptr;
+    getMusicVolumeHook = nullptr;
+    setMusicVolumeHook = nullptr;
+}
+
 void AudioEngine::onCreate() {
     // Nothing plays yet: this loads the switches and writes the settings back as the hooks see them.
     soundOn = isSoundEnabled();

@@ -26,6 +26,8 @@ public:
     static inline std::function<void(float)> setSoundVolumeHook;
     static inline std::function<float()> getMusicVolumeHook;   // empty: 0.3
     static inline std::function<void(float)> setMusicVolumeHook;
+    // Back to the built-in settings: every hook empty.
+    static void clearSettingsHooks();
 
     virtual ~AudioEngine() = default;
 

@@ -61,14 +61,7 @@ bool hasMacro(const std::string& name) { return xmlLoader::macroses().count(name
 bool logged(const std::string& fragment) { return platform::Log::contains(fragment); }
 
 void clearAudioHooks() {
-    AudioEngine::getSoundEnabledHook = nullptr;
-    AudioEngine::setSoundEnabledHook = nullptr;
-    AudioEngine::getMusicEnabledHook = nullptr;
-    AudioEngine::setMusicEnabledHook = nullptr;
-    AudioEngine::getSoundVolumeHook = nullptr;
-    AudioEngine::setSoundVolumeHook = nullptr;
-    AudioEngine::getMusicVolumeHook = nullptr;
-    AudioEngine::setMusicVolumeHook = nullptr;
+    AudioEngine::clearSettingsHooks();
 }
 
 // One start of the program over the start-up fixture: the program's folder is the fixture's

@@ -61,14 +61,7 @@ protected:
         xmlLoader::setMacro("music_menu", kMenu);
     }
     ~AudioEngineTest() override {
-        AudioEngine::getSoundEnabledHook = nullptr;
-        AudioEngine::setSoundEnabledHook = nullptr;
-        AudioEngine::getMusicEnabledHook = nullptr;
-        AudioEngine::setMusicEnabledHook = nullptr;
-        AudioEngine::getSoundVolumeHook = nullptr;
-        AudioEngine::setSoundVolumeHook = nullptr;
-        AudioEngine::getMusicVolumeHook = nullptr;
-        AudioEngine::setMusicVolumeHook = nullptr;
+        AudioEngine::clearSettingsHooks();
         xmlLoader::removeMacro("sound_button");
         xmlLoader::removeMacro("music_menu");
     }
