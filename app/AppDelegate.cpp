@@ -14,6 +14,7 @@
 #include "app/SteamAchievements.h"
 #include "app/UserData.h"
 #include "battle/units/UnitUpgrader.h"
+#include "cards/NewCardsCollection.h"
 #include "audio/include/AudioEngine.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -28,6 +29,7 @@
 #include "framework/services/Language.h"
 #include "framework/services/MainThreadFunc.h"
 #include "framework/services/MouseCursor.h"
+#include "frontend/ScoreLayer.h"
 #include "frontend/TitleLayer.h"
 #include "steam/steam_api.h"
 
@@ -86,6 +88,9 @@ void createServices() {
     Achievements::shared();
     Language::shared();
     UnitUpgrader::shared();
+    // The marks of earlier runs before anything can add one: an addition saves the whole set.
+    NewCardsCollection::shared().load();
+    ScoreLayer::installInShops();
 }
 
 void addDeveloperIdInDeveloperBuilds() {

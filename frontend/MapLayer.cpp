@@ -9,6 +9,7 @@
 #include "2d/ActionEase.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
+#include "2d/Label.h"
 #include "2d/Menu.h"
 #include "2d/Sprite.h"
 #include "app/AdsPlugin.h"
@@ -28,7 +29,9 @@
 #include "base/Touch.h"
 #include "battle/LevelParams.h"
 #include "battlescreen/LoadLevelScene.h"
+#include "cards/CardUpgrader.h"
 #include "cards/CardsController.h"
+#include "cards/NewCardsCollection.h"
 #include "cards/Reward.h"
 #include "framework/loader/ImageLookup.h"
 #include "framework/loader/NodePath.h"
@@ -47,9 +50,12 @@
 #include "framework/widgets/SmartScene.h"
 #include "framework/widgets/znMenuItem.h"
 #include "frontend/LaunchLevelLayer2.h"
+#include "frontend/NotificationsLayer.h"
 #include "frontend/RateMeLayer.h"
 #include "frontend/ScoreLayer.h"
 #include "frontend/shop/ShopLayer2.h"
+#include "frontend/shop/SpecialOfferLayer.h"
+#include "frontend/shop/SpecialOfferNode.h"
 
 namespace cocos2d {
 
@@ -82,7 +88,11 @@ void setVisibleAt(Node* root, const std::string& path, bool visible) {
 
 } // namespace
 
-MapLayer::MapLayer() { setName("maplayer"); }
+MapLayer::MapLayer() {
+    setName("maplayer");
+    // Made before any shop opens: the shops and the map's ribbon show this one offer.
+    _specialOffer = makeIntrusive<SpecialOfferNode>();
+}
 
 MapLayer::~MapLayer() {
     MouseHoverScroll& hover = MouseHoverScroll::shared();
@@ -90,6 +100,10 @@ MapLayer::~MapLayer() {
         hover.setNode(nullptr);
         hover.setTouchInfo(nullptr);
     }
+    Observer<void(bool)>& videos = AdsPlugin::shared().getResultObserver();
+    videos.remove(static_cast<int>(_ID));
+    // A video asked for with no shop open answers under 0, to this map: it must not reach it now.
+    if (_videoPending) videos.remove(0);
 }
 
 IntrusivePtr<SmartScene> MapLayer::scene() {
@@ -123,6 +137,7 @@ bool MapLayer::init() {
     if (!_map) return false;
     _touchInfo = newScrollTouchInfo();
     _touchInfo->node = _map;
+    _map->addChild(SpecialOfferLayer::create().get());
     _flagsMenu = ScrollMenu::create();
     if (!_flagsMenu) return false;
     _flagsMenu->setName("locations");
@@ -214,9 +229,10 @@ bool MapLayer::setProperty(const std::string& name, const std::string& value) {
     }
     if (name == "unlock_restart" || name == "unlock_notifications" || name == "unlock_rateus" ||
         name == "unlock_special_offer") {
-        // The special offers themselves come with the shop's offers.
         xmlLoader::setMacro(name, value);
         user.setValue(name, value);
+        // Only a "yes" unlocks: the offer has no way back, and a "no" stays for the next run.
+        if (name == "unlock_special_offer" && on && _specialOffer) _specialOffer->unlock();
         return true;
     }
     return LayerExt::setProperty(name, value);
@@ -249,6 +265,29 @@ void MapLayer::updateLeaderboardScore() {
     Text* text = getNodeByPath<Text>(this, _params.get("pathto_leaderboardsscore", "unknowpath"));
     if (!text) return;
     text->setString(Language::shared().string("leaderboard_score") + groupDigits(Leaderboard::shared().getTotalRecord()));
+}
+
+void MapLayer::updateBadges() {
+    Node* menu = getChildByName("menu");
+    if (!menu || !getChildByName("notifications")) return;
+    auto mark = [menu](const char* item, bool visible, int count) {
+        Node* button = menu->getChildByName(item);
+        Node* badge = button ? button->getChildByName("new") : nullptr;
+        if (!badge) return;
+        badge->setVisible(visible);
+        if (count < 0) return;
+        if (auto* label = dynamic_cast<Label*>(badge->getChildByName("count"))) label->setString(toStr(count));
+    };
+    const NewCardsCollection& marks = NewCardsCollection::shared();
+    mark("cards_collection", !marks.newCards.empty(), static_cast<int>(marks.newCards.size()));
+    mark("hangar", !marks.newHangarCards.empty(), static_cast<int>(marks.newHangarCards.size()));
+    bool upgrade = isCardUpgradeAvailable();
+    if (!upgrade) {
+        CardsController& cards = CardsController::shared();
+        cards.loadUpgradeState();
+        upgrade = cards.upgradeInProgress && cards.getUpgradeTimeLeft() == 0;
+    }
+    mark("cards_upgrade", upgrade, -1);
 }
 
 void MapLayer::rebuild() {
@@ -442,6 +481,7 @@ void MapLayer::onEnter() {
     xmlLoader::setMacro("adsvideo_availabled", toStr(AdsPlugin::shared().isRewardVideoAvailable()));
     AdsPlugin::shared().hideBanner();
     _launchCardOpen = false;
+    updateBadges();
 }
 
 void MapLayer::onExit() {
@@ -490,6 +530,14 @@ std::function<void(Ref*)> MapLayer::getCallbackByDescription(const std::string& 
         return [](Ref*) { PlayServices::showLeaderboard(Leaderboard::shared().getGlobalId()); };
     if (name == "leaderboard_level")
         return [this](Ref*) { PlayServices::showLeaderboard(Leaderboard::shared().getId(_selectedLevel)); };
+    if (name == "card_upgrader") return [this](Ref*) { openCardUpgrader(); };
+    // "hangar" (the robot hangar), "settings" (the title's settings screen) and "options" (the
+    // pause menu with "ini/TitleLayer/settings.xml") come with the screens they open.
+    if (startsWith(name, "shop:")) return ShopLayer2::createShopCallback(name);
+    if (startsWith(name, "video:")) {
+        const std::string currency = name.substr(std::char_traits<char>::length("video:"));
+        return [this, currency](Ref*) { playRewardVideo(currency); };
+    }
     return LayerExt::getCallbackByDescription(name);
 }
 
@@ -497,6 +545,24 @@ void MapLayer::openShop(Ref*, int layer, int tab) {
     IntrusivePtr<ShopLayer2> shop = ShopLayer2::create(layer, tab);
     SmartScene* scene = getSmartScene();
     if (shop && scene) scene->pushLayer(shop.get(), true);
+}
+
+void MapLayer::openCardUpgrader() {
+    IntrusivePtr<CardUpgrader> upgrader = CardUpgrader::create();
+    SmartScene* scene = getSmartScene();
+    if (upgrader && scene) scene->pushLayer(upgrader.get(), true);
+}
+
+void MapLayer::playRewardVideo(const std::string& currency) {
+    _videoPending = true;
+    ShopLayer2::playRewardVideo(currency, this);
+    // The shop's handler pays; the map only takes its own indicator down.
+    const int key = static_cast<int>(_ID);
+    AdsPlugin::shared().getResultObserver().add(key, [this, key](bool) {
+        AdsPlugin::shared().getResultObserver().remove(key);
+        _videoPending = false;
+        if (_loadingOverlay && _loadingOverlay->getParent()) _loadingOverlay->removeFromParent();
+    });
 }
 
 void MapLayer::onFlagTapped(Ref* sender, int index, int mode) {
@@ -675,22 +741,26 @@ void MapLayer::onKeyReleased(int key) {
         const int level = levels[key - static_cast<int>(Key::KEY_F4)];
         CardsController& cards = CardsController::shared();
         for (const auto& card : cards.getCardsByType(15)) cards.addCard(card.first, level);
+    } else if (key == static_cast<int>(Key::KEY_F10)) {
+        if (_specialOffer && _specialOffer->getOffer().count > 0 && SpecialOfferNode::isSpecialOfferEnabled() &&
+            _specialOffer->isUnlocked())
+            _specialOffer->getOffer().next(true);
     } else if (key == static_cast<int>(Key::KEY_R) || key == static_cast<int>(Key::KEY_CAPITAL_R)) {
         LevelParams& levels = LevelParams::shared();
         for (int level = 0; level < levels.getLevelCount(1); ++level)
             for (const IntrusivePtr<Reward>& reward : levels.getLevelRewards(level, 1, false))
                 if (reward) reward->apply();
     }
+    // Keys 1 to 6 start the automatic player; their rows come with it.
 }
 
 void MapLayer::createDeveloperMenu() {
     using Key = EventKeyboard::KeyCode;
-    // The special offers (F10) and the automatic player (1 to 6) come with their own changes.
     static const std::pair<const char*, Key> rows[] = {
         {"Open All", Key::KEY_F1},      {"Gold", Key::KEY_F2},          {"Fuel", Key::KEY_F3},
         {"Add Cards(1)", Key::KEY_F4},  {"Add Cards(9)", Key::KEY_F5},  {"Add Cards(2)", Key::KEY_F6},
         {"Add Cards(3)", Key::KEY_F7},  {"Add Cards(4)", Key::KEY_F8},  {"Add Cards(5)", Key::KEY_F9},
-        {"All Rewards", Key::KEY_R}};
+        {"All Rewards", Key::KEY_R},    {"Next Spec.reward", Key::KEY_F10}};
     Menu* menu = Menu::create();
     menu->setPosition(Vec2::ZERO);
     menu->setName("developer");

@@ -12,6 +12,7 @@
 #include "framework/nodes/LayerExt.h"
 #include "framework/services/IntrusivePtr.h"
 #include "framework/widgets/ScrollTouchInfo.h"
+#include "frontend/MapBadges.h"
 #include "math/Vec2.h"
 
 namespace cocos2d {
@@ -20,9 +21,10 @@ class ScrollMenu;
 class SmartScene;
 class Touch;
 class Event;
+class SpecialOfferNode;
 class znMenuItem;
 
-class MapLayer : public LayerExt, public LayerBlurOps<MapLayer> {
+class MapLayer : public LayerExt, public LayerBlurOps<MapLayer>, public MapBadges {
 public:
     struct Location {
         Vec2 pos;
@@ -60,6 +62,8 @@ public:
     void updateFogOfWar();
     void setupMenu();
     void updateLeaderboardScore();
+    // The "new" marks of the card buttons of the menu.
+    void updateBadges() override;
 
     void onAfterBattle();
     void offerRateMe();
@@ -73,6 +77,9 @@ public:
     void launchLevel(int index, int mode);
     void unlockLevel();
     void openShop(Ref* sender, int layer, int tab);
+    void openCardUpgrader();
+    // A reward video for the currency named; the map's indicator stays up until the answer.
+    void playRewardVideo(const std::string& currency);
     void onKeyReleased(int key);
     void createDeveloperMenu();
 
@@ -132,6 +139,9 @@ private:
     Vec2* _editPoint = nullptr;
     int64_t _lastEditTouchMs = -1;
     bool _builtByInit = false;
+    // The one special offer of the process lives at least as long as the map.
+    IntrusivePtr<SpecialOfferNode> _specialOffer;
+    bool _videoPending = false;
 
     static inline bool s_rateMeOffered = false;
 };

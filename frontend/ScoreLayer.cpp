@@ -10,6 +10,7 @@
 #include "framework/nodes/ActionText.h"
 #include "framework/nodes/Text.h"
 #include "framework/services/Config.h"
+#include "frontend/shop/ShopLayer2.h"
 
 namespace cocos2d {
 
@@ -33,6 +34,14 @@ ScoreLayer::~ScoreLayer() {
 }
 
 IntrusivePtr<ScoreLayer> ScoreLayer::create() { return make<ScoreLayer>(); }
+
+void ScoreLayer::installInShops() {
+    ShopLayer2::makeCurrencyBar = [] {
+        IntrusivePtr<ScoreLayer> bar = create();
+        if (bar) bar->setName("scorelayer");
+        return IntrusivePtr<Layer>(bar.get());
+    };
+}
 
 bool ScoreLayer::init() {
     if (!Layer::init()) return false;
@@ -67,8 +76,8 @@ void ScoreLayer::update(float) {
     if (_dirty) refresh();
 }
 
-std::function<void(Ref*)> ScoreLayer::getCallbackByDescription(const std::string&) {
-    // The shop's own opening grammar ("shop:...") comes with the shop screens.
+std::function<void(Ref*)> ScoreLayer::getCallbackByDescription(const std::string& description) {
+    if (startsWith(description, "shop:")) return ShopLayer2::createShopCallback(description);
     return nullptr;
 }
 

@@ -17,6 +17,8 @@ public:
     ScoreLayer();
     ~ScoreLayer() override;
     static IntrusivePtr<ScoreLayer> create();
+    // Shops opened where no bar is shown ("scorelayer") bring this one.
+    static void installInShops();
 
     Node* asNode() override { return this; }
     bool init() override;

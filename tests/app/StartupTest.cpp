@@ -31,6 +31,7 @@
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/ProgressIndicatorNode.h"
 #include "battle/units/Unit.h"
+#include "cards/NewCardsCollection.h"
 #include "cards/Reward.h"
 #include "cards/RewardCard.h"
 #include "cards/RewardScore.h"
@@ -46,6 +47,7 @@
 #include "framework/services/MouseCursor.h"
 #include "framework/widgets/SmartScene.h"
 #include "frontend/TitleLayer.h"
+#include "frontend/shop/ShopLayer2.h"
 #include "steam/steam_api.h"
 
 using namespace cocos2d;
@@ -430,6 +432,20 @@ TEST(GameTypes, TheTitleSceneFilesCustomClassIsATitleLayer) {
     EXPECT_EQ(layer->getName(), "title");
     EXPECT_EQ(layer->getTag(), 7);
     EXPECT_EQ(layer->getCustomProperty(), "from the scene");
+}
+
+// Card marks of earlier runs are read before anything can add one (an addition saves the whole
+// set); shops opened where no currency bar is shown bring one.
+TEST_F(Startup, CardMarksOfEarlierRunsAreReadAndShopsBringTheCurrencyBar) {
+    profile.write("xmlfile_pugi.xml", "<?xml version=\"1.0\"?>\n<root>\n\t<unlock_special_offer value=\"yes\" />\n"
+                                      "\t<new_cards value=\"tower_a,\" />\n\t<new_hangar_cards value=\"part_b,\" />\n</root>\n");
+    ShopLayer2::makeCurrencyBar = nullptr;
+    launch();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    EXPECT_TRUE(NewCardsCollection::shared().contains("tower_a"));
+    EXPECT_EQ(NewCardsCollection::shared().newHangarCards.count("part_b"), 1u);
+    EXPECT_TRUE(ShopLayer2::makeCurrencyBar);
+    ShopLayer2::makeCurrencyBar = nullptr;
 }
 
 } // namespace

@@ -224,9 +224,10 @@ TEST_F(MapFlow, CallbackNames) {
     MapLayer* map = openMap();
     ASSERT_NE(map, nullptr);
     for (const char* name : {"back", "shop", "premium", "pushgame_normalmode", "pushgame_hardmode", "pushgame_survivalmode",
-                             "multiplayer", "unlock", "leaderboard", "leaderboard_level", "close", "runevent:x"})
+                             "multiplayer", "unlock", "leaderboard", "leaderboard_level", "close", "runevent:x",
+                             "card_upgrader", "shop:2,index:1,tab:2", "video:gold"})
         EXPECT_TRUE(map->getCallbackByDescription(name)) << name;
-    for (const char* name : {"", "Back", "pushgame_", "nothing"}) EXPECT_FALSE(map->getCallbackByDescription(name)) << name;
+    for (const char* name : {"", "Back", "pushgame_", "nothing", "shop:1", "xvideo:gold"}) EXPECT_FALSE(map->getCallbackByDescription(name)) << name;
 }
 
 TEST_F(MapFlow, TheOnlineDuelIsLockedUntilThreeLevels) {
@@ -281,7 +282,7 @@ TEST_F(MapFlow, TheDeveloperMenuIsMadeOnlyForDevelopers) {
     ASSERT_NE(map, nullptr);
     Node* menu = map->getChildByName("developer");
     ASSERT_NE(menu, nullptr);
-    EXPECT_EQ(menu->getChildrenCount(), 10);
+    EXPECT_EQ(menu->getChildrenCount(), 11);
     auto* gold = dynamic_cast<MenuItem*>(menu->getChildByName("Gold"));
     ASSERT_NE(gold, nullptr);
     const int before = ScoreCounter::shared().getScore(kScoreGold);

@@ -6,6 +6,7 @@
 #include "app/UserData.h"
 #include "base/Application.h"
 #include "framework/loader/NodePath.h"
+#include "framework/services/ImageManager.h"
 #include "framework/widgets/SmartScene.h"
 #include "ui/UIButton.h"
 #include "ui/UIHelper.h"
@@ -33,7 +34,7 @@ TEST_F(Title, TheSceneIsTheTitleSceneWithItsLoopingAnimation) {
     ASSERT_NE(title->getTimeline(), nullptr);
     EXPECT_TRUE(title->getTimeline()->isPlaying());
     EXPECT_EQ(title->getTextures(), std::vector<std::string>{"images/map/map.png"});
-    ASSERT_EQ(title->getAtlases().size(), 1u);
+    ASSERT_EQ(title->getAtlases().size(), 3u);
     EXPECT_EQ(title->getAtlases()[0].second, "other");
     // The restore button is off by default, the settings shown.
     EXPECT_FALSE(getNodeByPath(title, "mainmenu/restore")->isVisible());
@@ -53,6 +54,20 @@ TEST_F(Title, PlayAfterPreloadingPushesTheMapAtOnce) {
     Director::getInstance()->popScene();
     frame();
     EXPECT_EQ(running()->getName(), "TitleScene");
+}
+
+TEST_F(Title, PreloadingGivesTheCardAndShopFramesTheirAliases) {
+    start();
+    for (const char* frame : {"shop::cardpack/cardpack_green.png", "cards::back_0.png"})
+        EXPECT_EQ(ImageManager::shared().getSpriteFrame(frame), nullptr) << frame;
+    TitleLayer* title = openTitle();
+    ASSERT_NE(title, nullptr);
+    harness->run(1.0f);
+    ASSERT_TRUE(title->isPreloaded());
+    // What the card-pack opening shows of a daily reward or a shop pack.
+    for (const char* frame : {"shop::cardpack/cardpack_green.png", "shop::cardpack/open_cardpack_gold.png",
+                              "cards::back_0.png", "cards::tower/tower_gun.png"})
+        EXPECT_NE(ImageManager::shared().getSpriteFrame(frame), nullptr) << frame;
 }
 
 TEST_F(Title, PlayBeforePreloadingWaitsForASecondPreloading) {
