@@ -218,6 +218,30 @@ TEST_F(MapConnections, TheDailyRewardPanelStandsOnTheMapWhenActive) {
     }
 }
 
+TEST_F(MapConnections, ANewPlayersFirstWinOpensTheFeaturesEvenWithoutTheGuide) {
+    // A new profile starts with every feature flag off and the question already answered "no".
+    std::map<std::string, std::string> profile = {
+        {"TutorialManager_forceenabled", "yes"}, {"TutorialManager_checkenabled_v16", "yes"}, {"usetutorial", "no"},
+        {"tutorialconfirm", "2"}, {"DailyRewardNotificationLayerActive", "no"}, {"lastgameresult", "2"},
+        {"level_passed", "1"}, {"gamewincounter", "1"}};
+    for (const char* flag : {"unlock_shop", "unlock_hangar", "unlock_allcards", "unlock_cardupgrader",
+                             "unlock_notifications", "unlock_restart", "unlock_rateus", "unlock_special_offer"})
+        profile[flag] = "no";
+    // The bundled tutorials over the test's empty list.
+    MapLayer* map = openMap(profile, platform::test::sourceRoot() + "/Resources");
+    ASSERT_NE(map, nullptr);
+    auto* panel = dynamic_cast<DailyRewardNotificationLayer*>(map->getChildByName("daily_reward"));
+    ASSERT_NE(panel, nullptr);
+    EXPECT_FALSE(panel->isVisible());
+    EXPECT_FALSE(SpecialOfferNode::current()->isUnlocked());
+    frames(3);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_TRUE(SpecialOfferNode::current()->isUnlocked());
+    for (const char* flag : {"unlock_shop", "unlock_hangar", "unlock_allcards", "unlock_cardupgrader",
+                             "unlock_notifications", "unlock_restart", "unlock_rateus", "unlock_special_offer"})
+        EXPECT_TRUE(UserData::shared().getBool(flag, false)) << flag;
+}
+
 TEST_F(MapConnections, BundledRibbonButtonsReachTheMapsCallbacks) {
     MapLayer* map = openMap({{"new_cards", "tower_gun,"}});
     ASSERT_NE(map, nullptr);
