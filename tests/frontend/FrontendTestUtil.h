@@ -126,6 +126,19 @@ protected:
         frame();
         return dynamic_cast<MapLayer*>(scene->getMainLayer());
     }
+    // The layers pushed over the map, top last.
+    std::vector<Layer*> pushed() const {
+        std::vector<Layer*> out;
+        const auto& levels = scene->getLevels();
+        for (size_t i = 1; i < levels.size(); ++i)
+            for (const auto& layer : levels[i]) out.push_back(layer.get());
+        return out;
+    }
+    template <class T>
+    T* top() const {
+        std::vector<Layer*> layers = pushed();
+        return layers.empty() ? nullptr : dynamic_cast<T*>(layers.back());
+    }
 
     IntrusivePtr<SmartScene> scene;
 };

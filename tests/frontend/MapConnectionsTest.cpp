@@ -22,18 +22,6 @@ namespace {
 
 class MapConnections : public MapTest {
 protected:
-    std::vector<Layer*> pushed() const {
-        std::vector<Layer*> out;
-        const auto& levels = scene->getLevels();
-        for (size_t i = 1; i < levels.size(); ++i)
-            for (const auto& layer : levels[i]) out.push_back(layer.get());
-        return out;
-    }
-    template <class T>
-    T* top() const {
-        std::vector<Layer*> layers = pushed();
-        return layers.empty() ? nullptr : dynamic_cast<T*>(layers.back());
-    }
     static NotificationsLayer* notifications(MapLayer* map) {
         return dynamic_cast<NotificationsLayer*>(map->getChildByName("notifications"));
     }
