@@ -8,10 +8,12 @@
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
 #include "base/EventKeyboardCodes.h"
+#include "base/PlatformLog.h"
 #include "cards/CardUpgrader.h"
 #include "cards/CardsController.h"
 #include "cards/DailyRewardNotificationLayer.h"
 #include "framework/loader/NodePath.h"
+#include "framework/services/ImageManager.h"
 #include "frontend/NotificationsLayer.h"
 #include "frontend/ScoreLayer.h"
 #include "frontend/shop/ShopLayer2.h"
@@ -34,6 +36,23 @@ protected:
         Director::getInstance()->popScene();
     }
 };
+
+TEST_F(MapConnections, TheBundledMapAndItsRibbonsFindEveryFileAndNode) {
+    start({{"new_cards", "tower_gun,"}, {"new_hangar_cards", "part_leg,"}, {"scores_1", "100000"}});
+    // As the title screen leaves it.
+    ImageManager::shared().loadPlist("images/other.plist", "other");
+    MapLayer* map = enterMap();
+    ASSERT_NE(map, nullptr);
+    frames(2);
+    EXPECT_EQ(notifications(map)->getRibbons().size(), 4u);   // new cards, hangar cards, card pack, offer
+    for (const std::string& line : platform::Log::captured()) {
+        // The location lists are the map's own reading.
+        if (line.find("will not reading") != std::string::npos && line.find("/maplayer/locations") != std::string::npos)
+            continue;
+        for (const char* complaint : {"not found", "cannot find", "will not reading", "unknown"})
+            EXPECT_EQ(line.find(complaint), std::string::npos) << line;
+    }
+}
 
 TEST_F(MapConnections, SavedCardMarksShowOnTheButtonsAndAsRibbons) {
     MapLayer* map = openMap({{"new_cards", "tower_gun,tower_ice,"}, {"new_hangar_cards", "part_leg,"}});
