@@ -3,6 +3,8 @@
 // open the card upgrader, the shop and reward videos.
 #include "FrontendTestUtil.h"
 
+#include <set>
+
 #include "2d/Label.h"
 #include "app/AdsPlugin.h"
 #include "app/ScoreCounter.h"
@@ -45,6 +47,14 @@ TEST_F(MapConnections, TheBundledMapAndItsRibbonsFindEveryFileAndNode) {
     ASSERT_NE(map, nullptr);
     frames(2);
     EXPECT_EQ(notifications(map)->getRibbons().size(), 4u);   // new cards, hangar cards, card pack, offer
+    // One under the other, inside the column's clip.
+    const Rect clip = notifications(map)->getScissorRect();
+    std::set<float> rows;
+    for (const IntrusivePtr<Node>& item : notifications(map)->getItems()) {
+        EXPECT_TRUE(clip.containsPoint(item->getPosition())) << item->getPositionX() << "," << item->getPositionY();
+        rows.insert(item->getPositionY());
+    }
+    EXPECT_EQ(rows.size(), 4u);
     for (const std::string& line : platform::Log::captured()) {
         // The location lists are the map's own reading.
         if (line.find("will not reading") != std::string::npos && line.find("/maplayer/locations") != std::string::npos)
