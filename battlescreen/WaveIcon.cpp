@@ -15,6 +15,7 @@
 #include "framework/loader/ImageLookup.h"
 #include "framework/loader/ValueText.h"
 #include "framework/services/Config.h"
+#include "framework/widgets/Scroller.h"
 
 namespace cocos2d {
 
@@ -71,7 +72,7 @@ bool WaveIcon::init(GameLayer* layer, const Vec2& entrance, float waveCooldown, 
 }
 
 Vec2 WaveIcon::entranceOnScreen() const {
-    Node* content = _layer ? _layer->getMapContent() : nullptr;
+    Node* content = _layer ? _layer->getScroller() : nullptr;
     return content ? content->convertToWorldSpace(_entrance) : _entrance;
 }
 

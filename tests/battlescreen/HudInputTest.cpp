@@ -1,0 +1,341 @@
+// The battle HUD over a map layer: piles from the deck by slot and name, returning cards, card
+// taps with their hints, drops of heroes and abilities, the first wave's piles, resurrection,
+// the connection notice, the passive HUD, and the map input: the picking table, selection with
+// the tower menu and its preview, drawn paths, and touches that moved the map or were cancelled.
+#include <algorithm>
+
+#include <gtest/gtest.h>
+
+#include "2d/Menu.h"
+#include "base/Touch.h"
+#include "app/UserData.h"
+#include "base/Application.h"
+#include "battle/AStarGrid.h"
+#include "battle/units/Hero.h"
+#include "battlescreen/GameInterface.h"
+#include "battlescreen/GameLayer.h"
+#include "battlescreen/HeroButton.h"
+#include "battlescreen/MenuTowerUpgrade.h"
+#include "battlescreen/TowerPlace.h"
+#include "battlescreen/TowerPreview.h"
+#include "battlescreen/WaveIcon.h"
+#include "cards/CardsStack.h"
+#include "cards/UICard.h"
+#include "framework/widgets/ScrollMenu.h"
+#include "framework/widgets/Scroller.h"
+#include "tests/battlescreen/HudTestUtil.h"
+
+using namespace cocos2d;
+using hudtest::HudTest;
+
+namespace {
+
+class HudInputTest : public HudTest {
+protected:
+    // A map layer over the fixture level with its HUD; the deck holds the given cards.
+    GameInterface* hud(const std::vector<std::string>& deck, bool passive = false) {
+        CardsController& cards = CardsController::shared();
+        for (const std::string& name : deck) cards.addCard(name, 1);
+        cards.setDeckCards(deck, 15);
+        layer = make<GameLayer>(nullptr, board.get());
+        board->setView(layer.get());
+        layer->objects = Node::create();
+        layer->addChild(layer->objects.get());
+        interface = make<GameInterface>(layer.get(), nullptr, passive);
+        if (!passive) interface->load("ini/gamescene/interface.xml");
+        layer->interface = interface;
+        layer->addChild(interface.get());
+        scene->addChild(layer.get());
+        board->loadLevel(0, 1);
+        if (!passive) {
+            interface->createCardStacks();
+            interface->setEnabled(true);
+            interface->installTouchListener();
+        }
+        frame();
+        return interface.get();
+    }
+    void TearDown() override {
+        if (board) board->clear();
+        if (layer) layer->removeFromParent();
+        interface.reset();
+        layer.reset();
+        board->setView(&view);
+        HudTest::TearDown();
+    }
+    UICard* topCard(const std::string& pile) {
+        CardsStack* stack = interface->getStacks().at(pile);
+        return stack->cards.empty() ? nullptr : stack->cards.front().get();
+    }
+    IntrusivePtr<Unit> unitAt(const std::string& name, int type, const Vec2& at) {
+        IntrusivePtr<Unit> unit = Unit::create();
+        unit->setName(name);
+        unit->setUnitType(type);
+        unit->setPosition(at);
+        unit->setBoard(board.get());
+        layer->objects->addChild(unit.get());
+        return unit;
+    }
+    // A touch standing at the point (design points, bottom-left origin).
+    static IntrusivePtr<Touch> touchAt(const Vec2& point) {
+        IntrusivePtr<Touch> touch = makeIntrusive<Touch>();
+        const Vec2 ui = Director::getInstance()->convertToUI(point);
+        touch->setTouchInfo(0, ui.x, ui.y);
+        return touch;
+    }
+    IntrusivePtr<GameLayer> layer;
+    IntrusivePtr<GameInterface> interface;
+};
+
+TEST_F(HudInputTest, PilesStandBySlotWithTheNewestNameFirst) {
+    GameInterface* h = hud({"tower_a", "tower_b", "hero_a", "ability_a"});
+    const auto& stacks = h->getStacks();
+    ASSERT_EQ(stacks.size(), 4u);
+    EXPECT_EQ(stacks.at("tower_a")->getPosition(), Vec2(100, 100));
+    EXPECT_EQ(stacks.at("tower_b")->getPosition(), Vec2(250, 100));
+    EXPECT_EQ(stacks.at("hero_a")->getPosition(), Vec2(600, 100));
+    EXPECT_EQ(stacks.at("ability_a")->getPosition(), Vec2(800, 100));
+    EXPECT_EQ(h->towerNames, (std::vector<std::string>{"tower_b", "tower_a"}));
+    // The first hot key takes the first name.
+    EXPECT_EQ(h->getCardStack(0), stacks.at("tower_b"));
+    EXPECT_EQ(h->getCardStack(1), stacks.at("tower_a"));
+    EXPECT_EQ(h->getCardStack(2), stacks.at("hero_a"));
+    ASSERT_TRUE(h->getHeroButton("hero_a"));
+}
+
+TEST_F(HudInputTest, ASoldTowerReturnsToItsPile) {
+    GameInterface* h = hud({"tower_a"});
+    CardsStack* pile = h->getStacks().at("tower_a");
+    const int uses = pile->uses;
+    const size_t children = h->getChildrenCount();
+    h->addCard("tower_a", -1);
+    EXPECT_EQ(pile->uses, uses + 1);
+    EXPECT_EQ(h->getStacks().size(), 1u);
+    EXPECT_EQ(h->getChildrenCount(), children);
+    EXPECT_EQ(h->towerNames.size(), 1u);
+}
+
+TEST_F(HudInputTest, TapCancelAndSwitchTheSelectedCard) {
+    GameInterface* h = hud({"tower_a", "tower_b"});
+    CardsController& cards = CardsController::shared();
+    UICard* a = topCard("tower_a");
+    UICard* b = topCard("tower_b");
+    ASSERT_TRUE(a && b);
+    cards.observerCardTap.pushevent(a);
+    EXPECT_EQ(h->selectedCard, cards.getCard("tower_a"));
+    EXPECT_EQ(count("cancel_icon_tower_a"), 1);
+    cards.observerCardTap.pushevent(b);
+    EXPECT_EQ(h->selectedCard, cards.getCard("tower_b"));
+    EXPECT_EQ(count("cancel_icon_tower_b"), 1);
+    cards.observerCardTap.pushevent(b);
+    EXPECT_EQ(h->selectedCard, nullptr);
+}
+
+TEST_F(HudInputTest, AHeroOnABlockedCellFailsWithItsSound) {
+    GameInterface* h = hud({"hero_a"});
+    xmlLoader::setMacro("sound_failcreateunit", "audio/fail.wav");
+    platform::audio::clearCalls();
+    AStarGrid* grid = board->getGrid();
+    ASSERT_TRUE(grid);
+    ASSERT_FALSE(grid->isPassable(0, 0));
+    CardData* hero = CardsController::shared().getCard("hero_a");
+    EXPECT_FALSE(h->dropCard(hero, grid->getCellPosition(0, 0), true));
+    EXPECT_TRUE(board->getHeroes().empty());
+    const auto& calls = platform::audio::calls();
+    EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [](const platform::audio::Call& call) {
+        return call.path.find("audio/fail.wav") != std::string::npos;
+    }));
+    // On a free cell the hero comes, its button gets it and the pile gives one up.
+    const int uses = h->getStacks().at("hero_a")->uses;
+    EXPECT_TRUE(h->dropCard(hero, grid->getCellPosition(5, 5), true));
+    ASSERT_EQ(board->getHeroes().size(), 1u);
+    EXPECT_EQ(h->getHeroButton("hero_a")->getHero().get(), board->getHeroes().front().get());
+    EXPECT_EQ(h->getStacks().at("hero_a")->uses, uses - 1);
+}
+
+TEST_F(HudInputTest, AbilityPilesWaitForTheFirstWave) {
+    GameInterface* h = hud({"ability_a", "tower_late", "tower_a"});
+    CardsStack* ability = h->getStacks().at("ability_a");
+    CardsStack* late = h->getStacks().at("tower_late");
+    EXPECT_FALSE(ability->enabled);
+    EXPECT_FALSE(late->enabled);
+    EXPECT_TRUE(h->getStacks().at("tower_a")->enabled);
+    h->onWaveStarted(1);
+    EXPECT_FALSE(ability->enabled);
+    h->onWaveStarted(0);
+    EXPECT_TRUE(ability->enabled);
+    EXPECT_TRUE(ability->coolingDown);
+    EXPECT_TRUE(late->enabled);
+}
+
+TEST_F(HudInputTest, ResurrectionAsksForTheShopBelowThePrice) {
+    GameInterface* h = hud({"hero_a"});
+    IntrusivePtr<Hero> hero = board->createHero("hero_a", Vec2(500, 500));
+    ASSERT_TRUE(hero);
+    setScore(kScoreGold, 99);
+    h->resurrectHero(hero.get());
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 99);
+    setScore(kScoreGold, 100);
+    h->resurrectHero(hero.get());
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 0);
+    EXPECT_EQ(UserData::shared().getInt("scores_1", -1), 0);
+}
+
+TEST_F(HudInputTest, ALostConnectionIsToldOnce) {
+    GameInterface* h = hud({});
+    platform::app::clearMessageBoxes();
+    h->setConnected(true);
+    EXPECT_TRUE(platform::app::messageBoxes().empty());
+    h->setConnected(false);
+    h->setConnected(false);
+    EXPECT_EQ(platform::app::messageBoxes().size(), 1u);
+}
+
+TEST_F(HudInputTest, APassiveHudTakesNoInput) {
+    setScore(kScoreGears, 10);
+    GameInterface* h = hud({}, true);
+    EXPECT_FALSE(h->getMenu());
+    EXPECT_FALSE(ScoreCounter::shared().getObserver(kScoreGears).has(static_cast<int>(h->_ID)));
+    EXPECT_FALSE(CardsController::shared().observerCardTap.has(static_cast<int>(h->_ID)));
+    h->addWaveIcon({Vec2(10, 10), Vec2(20, 20)}, 1, 10);
+    EXPECT_TRUE(h->getWaveIcons().empty());
+    h->installTouchListener();
+    IntrusivePtr<Unit> tower = unitAt("tower_a", Unit::kTypeTower, Vec2(300, 300));
+    layer->selectedUnit = tower;
+    platform::input::tap(Vec2(700, 500));
+    frame();
+    EXPECT_EQ(layer->selectedUnit, tower);
+}
+
+TEST_F(HudInputTest, PickingTableHeroesFirstWithinFifty) {
+    hud({"hero_a"});
+    IntrusivePtr<Hero> hero = board->createHero("hero_a", Vec2(500, 500));
+    ASSERT_TRUE(hero);
+    IntrusivePtr<Unit> tower = unitAt("tower_a", Unit::kTypeTower, Vec2(539, 500));
+    IntrusivePtr<Unit> lone = unitAt("tower_b", Unit::kTypeTower, Vec2(900, 200));
+    struct Case {
+        Vec2 point;
+        Unit* expected;
+    };
+    const Case cases[] = {{Vec2(549, 500), hero.get()},   // 49 from the hero, 10 from the tower
+                          {Vec2(950, 200), nullptr},      // exactly 50
+                          {Vec2(949, 200), lone.get()},   // 49
+                          {Vec2(560, 500), tower.get()}}; // the hero is 60 away
+    for (const Case& c : cases) EXPECT_EQ(layer->getUnitAt(c.point), c.expected) << c.point.x;
+}
+
+TEST_F(HudInputTest, TapsSelectTowersOpenTheMenuAndCloseIt) {
+    hud({"tower_a"});
+    setScore(kScoreGears, 1000);
+    TowerPlaceInfo info;
+    info.position = Vec2(300, 300);
+    IntrusivePtr<Node> place = TowerPlace::create(info);
+    IntrusivePtr<Unit> tower = board->buildTower("tower_a", place.get());
+    ASSERT_TRUE(tower);
+    layer->objects->addChild(tower.get());
+    layer->onTap(Vec2(305, 300));
+    EXPECT_EQ(layer->selectedUnit, tower);
+    ASSERT_TRUE(layer->towerMenu);
+    EXPECT_EQ(layer->towerMenu->getTower(), tower.get());
+    EXPECT_EQ(layer->towerMenu->layer, layer.get());
+    EXPECT_TRUE(layer->preview);
+    // Any tap with a selection closes the menu and selects nothing.
+    layer->onTap(Vec2(305, 300));
+    EXPECT_FALSE(layer->selectedUnit);
+    EXPECT_FALSE(layer->towerMenu);
+
+    // A tower that asks for no preview gets its menu alone.
+    layer->preview.reset();
+    tower->getParamCollection().set("showmenu", "no");
+    layer->selectUnit(tower.get());
+    EXPECT_TRUE(layer->towerMenu);
+    EXPECT_FALSE(layer->preview);
+}
+
+TEST_F(HudInputTest, PathsAreStraightenedAndShortened) {
+    hud({});
+    struct Case {
+        std::vector<std::pair<int, int>> cells;
+        std::vector<std::pair<int, int>> kept;
+    };
+    const Case cases[] = {
+        {{{2, 2}, {2, 3}, {2, 4}, {2, 5}}, {{2, 2}, {2, 5}}},   // along a row
+        {{{2, 2}, {3, 3}, {2, 3}}, {{2, 2}, {2, 3}}},           // doubling back next to the start
+        {{{2, 2}, {4, 6}, {7, 1}}, {{2, 2}, {4, 6}, {7, 1}}},   // nothing to take
+    };
+    for (const Case& c : cases) {
+        layer->pathCells = c.cells;
+        layer->pathPoints.assign(c.cells.size(), Vec2::ZERO);
+        EXPECT_EQ(layer->simplifyPath(), c.kept.size() != c.cells.size());
+        EXPECT_EQ(layer->pathCells, c.kept);
+        EXPECT_EQ(layer->pathPoints.size(), c.kept.size());
+    }
+}
+
+TEST_F(HudInputTest, DrawingPastTheDistanceStartsTheMoverAndAnEmptyPathRemovesIt) {
+    hud({});
+    AStarGrid* grid = board->getGrid();
+    IntrusivePtr<Unit> mover = unitAt("mover", Unit::kTypeRoadmover, Vec2(0, 0));
+    mover->setHealth(10);
+    const Vec2 a = grid->getCellPosition(5, 5);
+    const Vec2 b = grid->getCellPosition(5, 9);
+    mover->getParamCollection().set("available_distance", toStr(a.distance(b) - 1));
+    layer->drawingPath = true;
+    layer->selectedUnit = mover;
+    // Tapping before any point is drawn does nothing.
+    layer->onTap(Vec2(10, 10));
+    EXPECT_TRUE(layer->drawingPath);
+    IntrusivePtr<Touch> touch = touchAt(a);
+    layer->onDrag({touch.get()});
+    EXPECT_EQ(layer->pathPoints.size(), 1u);
+    EXPECT_TRUE(layer->drawingPath);
+    touch = touchAt(b);
+    layer->onDrag({touch.get()});
+    EXPECT_FALSE(layer->drawingPath);
+    EXPECT_FALSE(layer->selectedUnit);
+    EXPECT_EQ(mover->getPosition(), a);
+    EXPECT_GT(mover->getHealth(), 0);
+
+    IntrusivePtr<Unit> idle = unitAt("mover", Unit::kTypeRoadmover, Vec2(0, 0));
+    idle->setHealth(10);
+    layer->drawingPath = true;
+    layer->selectedUnit = idle;
+    layer->finishPath();
+    EXPECT_EQ(idle->getHealth(), 0);
+}
+
+TEST_F(HudInputTest, OnlyATouchThatStayedIsATap) {
+    hud({"tower_a"});
+    layer->scroller = Scroller::create();
+    layer->scroller->setViewSize(Size(1366, 768));
+    layer->scroller->setScrollContentSize(Size(3000, 2000));
+    layer->addChild(layer->scroller.get());
+    IntrusivePtr<Unit> tower = unitAt("tower_a", Unit::kTypeTower, Vec2(300, 300));
+    layer->selectedUnit = tower;
+
+    // Dragging the map is no tap: the selection stays.
+    platform::input::drag(Vec2(820, 500), Vec2(700, 500), 6);
+    frame();
+    EXPECT_EQ(layer->selectedUnit, tower);
+
+    // Neither is a touch the system took back.
+    platform::input::touchBegan(0, Vec2(700, 500));
+    platform::input::touchCancelled(0, Vec2(700, 500));
+    frame();
+    EXPECT_EQ(layer->selectedUnit, tower);
+
+    // A touch that stayed where it began is a tap: the selection goes.
+    platform::input::tap(Vec2(700, 500));
+    frame();
+    EXPECT_FALSE(layer->selectedUnit);
+
+    // A cancelled touch drops no chosen card either.
+    CardsController::shared().observerCardTap.pushevent(topCard("tower_a"));
+    ASSERT_TRUE(interface->selectedCard);
+    platform::input::touchBegan(0, Vec2(700, 500));
+    platform::input::touchCancelled(0, Vec2(700, 500));
+    frame();
+    EXPECT_TRUE(interface->selectedCard);
+}
+
+} // namespace
