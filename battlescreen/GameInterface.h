@@ -114,6 +114,7 @@ public:
     const std::map<std::string, CardsStack*>& getStacks() const { return stacks; }
     GameLayer* getLayer() const { return layer; }
     Menu* getMenu() const { return menu; }
+    bool hasKeyboardListener() const { return _keyboardListener != nullptr; }
 
     CardData* selectedCard = nullptr;
     // Not owned: the map layer holds this HUD.

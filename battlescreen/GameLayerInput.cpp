@@ -249,8 +249,9 @@ void GameLayer::previewTowerAt(const Vec2& point, const std::string& towerName) 
 }
 
 void GameLayer::showCardTargets(CardData* data) {
-    if (!data || !highlighter) return;
+    if (!data) return;
     if (data->target == kCardTargetRoad) {
+        if (!highlighter) return;
         highlighter->clear(kHintBack);
         if (board)
             for (const TripleRoute& route : board->getRoutes()) highlighter->drawPolyline(route.main, kPathWidth, kGreen);
@@ -261,6 +262,7 @@ void GameLayer::showCardTargets(CardData* data) {
             place->showIdle();
             marks.push_back(place->getPosition());
         }
+        if (!highlighter) return;
         highlighter->clear(kHintBack);
         highlighter->drawCircles(marks, kPlaceMarkRadius, kGreen);
     }

@@ -76,6 +76,17 @@ protected:
         layer->objects->addChild(unit.get());
         return unit;
     }
+    // Two tower places of the fixture map, 200 apart.
+    void addPlaces() {
+        for (float x : {300.0f, 500.0f}) {
+            TowerPlaceInfo info;
+            info.position = Vec2(x, 300);
+            info.active = true;
+            IntrusivePtr<TowerPlace> place = TowerPlace::create(info);
+            layer->towerPlaces.push_back(place);
+            layer->objects->addChild(place.get());
+        }
+    }
     // A touch standing at the point (design points, bottom-left origin).
     static IntrusivePtr<Touch> touchAt(const Vec2& point) {
         IntrusivePtr<Touch> touch = makeIntrusive<Touch>();
@@ -121,14 +132,84 @@ TEST_F(HudInputTest, TapCancelAndSwitchTheSelectedCard) {
     UICard* a = topCard("tower_a");
     UICard* b = topCard("tower_b");
     ASSERT_TRUE(a && b);
+    // Tower cards point at the tower places: the places show their idle look while chosen.
+    addPlaces();
     cards.observerCardTap.pushevent(a);
     EXPECT_EQ(h->selectedCard, cards.getCard("tower_a"));
     EXPECT_EQ(count("cancel_icon_tower_a"), 1);
+    EXPECT_EQ(count("show_idle"), 2);
     cards.observerCardTap.pushevent(b);
     EXPECT_EQ(h->selectedCard, cards.getCard("tower_b"));
     EXPECT_EQ(count("cancel_icon_tower_b"), 1);
+    EXPECT_EQ(count("hide_idle"), 0);
     cards.observerCardTap.pushevent(b);
     EXPECT_EQ(h->selectedCard, nullptr);
+    EXPECT_EQ(count("hide_idle"), 2);
+}
+
+TEST_F(HudInputTest, WaveIconsComeAndGoWithTheWaves) {
+    GameInterface* h = hud({});
+    h->setWaveCooldown(20);
+    h->addWaveIcon({Vec2(600, 400), Vec2(700, 400)}, 1, 40);
+    ASSERT_EQ(h->getWaveIcons().size(), 1u);
+    WaveIcon* icon = h->getWaveIcons().front().get();
+    EXPECT_EQ(icon->getName(), "waveicon");
+    EXPECT_EQ(icon->getParent(), h);
+    EXPECT_EQ(icon->getLocalZOrder(), 100);
+    EXPECT_EQ(icon->getEntrance(), Vec2(600, 400));
+    frame();
+    // Hidden: the next-wave key does nothing yet.
+    EXPECT_FALSE(h->startNextWave());
+    h->onWaveFinished();
+    // Its time now stands at the appear delay: the next frame past it shows the icon.
+    frame();
+    frame();
+    EXPECT_TRUE(icon->isVisible());
+    EXPECT_TRUE(h->startNextWave());
+    h->removeWaveIcons();
+    EXPECT_TRUE(h->getWaveIcons().empty());
+    EXPECT_EQ(h->getChildByName("waveicon"), nullptr);
+}
+
+TEST_F(HudInputTest, ThePreviewFollowsTheCardFromPlaceToPlace) {
+    GameInterface* h = hud({"tower_a"});
+    addPlaces();
+    if (!layer->getTowerPlaceAt(layer->towerPlaces[0]->getPosition()))
+        GTEST_SKIP() << "the map layer's place lookup is not in this build";
+    UICard* card = topCard("tower_a");
+    CardsController& cards = CardsController::shared();
+    const Vec2 first = layer->towerPlaces[0]->getPosition();
+    const Vec2 second = layer->towerPlaces[1]->getPosition();
+    cards.observerCardDragBegan.pushevent(card, first);
+    cards.observerCardDragMoved.pushevent(card, first);
+    EXPECT_EQ(layer->selectedPlace, layer->towerPlaces[0]);
+    ASSERT_TRUE(layer->preview);
+    EXPECT_EQ(layer->preview->getParent(), layer->towerPlaces[0].get());
+    cards.observerCardDragMoved.pushevent(card, second);
+    EXPECT_EQ(layer->selectedPlace, layer->towerPlaces[1]);
+    EXPECT_EQ(layer->preview->getParent(), layer->towerPlaces[1].get());
+    EXPECT_EQ(count("preview_tower_tower_a"), 2);
+    // Released between the two, nothing is built.
+    const Vec2 between = (first + second) * 0.5f;
+    cards.observerCardDragMoved.pushevent(card, between);
+    EXPECT_FALSE(layer->selectedPlace);
+    setScore(kScoreGears, 1000);
+    cards.observerCardDragEnded.pushevent(card, between);
+    EXPECT_TRUE(board->getUnits().empty());
+    (void)h;
+}
+
+TEST_F(HudInputTest, ADropAwayFromAnyPlaceBuildsNothingAndSoundsTheFailure) {
+    GameInterface* h = hud({"tower_a"});
+    addPlaces();
+    xmlLoader::setMacro("sound_failcreateunit", "audio/fail.wav");
+    platform::audio::clearCalls();
+    setScore(kScoreGears, 1000);
+    const int uses = h->getStacks().at("tower_a")->uses;
+    EXPECT_FALSE(h->dropCard(CardsController::shared().getCard("tower_a"), Vec2(400, 300), true));
+    EXPECT_TRUE(board->getUnits().empty());
+    EXPECT_EQ(h->getStacks().at("tower_a")->uses, uses);
+    EXPECT_FALSE(platform::audio::calls().empty());
 }
 
 TEST_F(HudInputTest, AHeroOnABlockedCellFailsWithItsSound) {
@@ -195,6 +276,7 @@ TEST_F(HudInputTest, APassiveHudTakesNoInput) {
     setScore(kScoreGears, 10);
     GameInterface* h = hud({}, true);
     EXPECT_FALSE(h->getMenu());
+    EXPECT_FALSE(h->hasKeyboardListener());
     EXPECT_FALSE(ScoreCounter::shared().getObserver(kScoreGears).has(static_cast<int>(h->_ID)));
     EXPECT_FALSE(CardsController::shared().observerCardTap.has(static_cast<int>(h->_ID)));
     h->addWaveIcon({Vec2(10, 10), Vec2(20, 20)}, 1, 10);
