@@ -159,6 +159,7 @@ void GameInterface::onExit() {
 }
 
 void GameInterface::subscribeCardLists() {
+    _cardListsSubscribed = true;
     CardsController& cards = CardsController::shared();
     const int key = static_cast<int>(_ID);
     cards.observerCardTap.add(key, [this](UICard* card) { onCardTap(card); });
@@ -168,6 +169,8 @@ void GameInterface::subscribeCardLists() {
 }
 
 void GameInterface::unsubscribeCardLists() {
+    if (!_cardListsSubscribed) return;
+    _cardListsSubscribed = false;
     CardsController& cards = CardsController::shared();
     const int key = static_cast<int>(_ID);
     cards.observerCardTap.remove(key);

@@ -150,6 +150,7 @@ protected:
     EventListenerTouchAllAtOnce* _touchListener = nullptr;
     EventListenerKeyboard* _keyboardListener = nullptr;
     bool _gearsSubscribed = false;
+    bool _cardListsSubscribed = false;
 };
 
 } // namespace cocos2d

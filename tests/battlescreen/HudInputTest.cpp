@@ -21,7 +21,9 @@
 #include "battlescreen/WaveIcon.h"
 #include "cards/CardsStack.h"
 #include "cards/UICard.h"
+#include "framework/widgets/DialogLayer.h"
 #include "framework/widgets/ScrollMenu.h"
+#include "framework/widgets/znMenuItem.h"
 #include "framework/widgets/Scroller.h"
 #include "tests/battlescreen/HudTestUtil.h"
 
@@ -253,13 +255,20 @@ TEST_F(HudInputTest, ResurrectionAsksForTheShopBelowThePrice) {
     GameInterface* h = hud({"hero_a"});
     IntrusivePtr<Hero> hero = board->createHero("hero_a", Vec2(500, 500));
     ASSERT_TRUE(hero);
+    auto dialogs = [this] {
+        int found = 0;
+        for (Node* child : scene->getChildren()) found += dynamic_cast<DialogLayer*>(child) != nullptr;
+        return found;
+    };
     setScore(kScoreGold, 99);
     h->resurrectHero(hero.get());
     EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 99);
+    EXPECT_EQ(dialogs(), 1);
     setScore(kScoreGold, 100);
     h->resurrectHero(hero.get());
     EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 0);
     EXPECT_EQ(UserData::shared().getInt("scores_1", -1), 0);
+    EXPECT_EQ(dialogs(), 1);
 }
 
 TEST_F(HudInputTest, ALostConnectionIsToldOnce) {
@@ -418,6 +427,20 @@ TEST_F(HudInputTest, OnlyATouchThatStayedIsATap) {
     platform::input::touchCancelled(0, Vec2(700, 500));
     frame();
     EXPECT_TRUE(interface->selectedCard);
+}
+
+TEST_F(HudInputTest, TheTimeRateButtonsSwitchEachOther) {
+    GameInterface* h = hud({});
+    ASSERT_TRUE(h->timeRateOnButton && h->timeRateOffButton);
+    EXPECT_EQ(h->timeRateOffButton->getParent(), h->getMenu());
+    tapNode(h->timeRateOffButton.get());
+    EXPECT_TRUE(layer->isFastSpeed());
+    EXPECT_TRUE(h->timeRateOnButton->isVisible());
+    EXPECT_FALSE(h->timeRateOffButton->isVisible());
+    h->toggleTimeRate();
+    EXPECT_FALSE(layer->isFastSpeed());
+    EXPECT_FALSE(h->timeRateOnButton->isVisible());
+    EXPECT_TRUE(h->timeRateOffButton->isVisible());
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "cards/CardsController.h"
 #include "framework/factory/Factory.h"
 #include "framework/loader/XmlMacros.h"
+#include "framework/widgets/SmartScene.h"
 #include "testing/Harness.h"
 #include "tests/framework/LoaderTestUtil.h"
 
@@ -38,7 +39,7 @@ protected:
         loadertest::registerTestTypes();
         registerGameTypes();
         records().clear();
-        scene = Scene::create();
+        scene = SmartScene::create(IntrusivePtr<Layer>());
         Director::getInstance()->runWithScene(scene.get());
         harness.step(0);
         board = makeIntrusive<GameBoard>();
@@ -84,7 +85,7 @@ protected:
     }
 
     platform::test::Harness harness{hudOptions()};
-    IntrusivePtr<Scene> scene;
+    IntrusivePtr<SmartScene> scene;
     RecordingBattleView view;
     IntrusivePtr<GameBoard> board;
 };
