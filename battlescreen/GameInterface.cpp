@@ -130,7 +130,7 @@ bool GameInterface::setProperty(const std::string& name, const std::string& valu
 
 std::function<void(Ref*)> GameInterface::getCallbackByDescription(const std::string& description) {
     if (startsWith(description, "shop:")) return ShopLayer2::createShopCallback(description);
-    if (description == "openshop") return [this](Ref* sender) { if (scene) scene->openShop(sender, false); };
+    if (description == "openshop") return [this](Ref* sender) { if (scene) scene->openShop(sender, true); };
     if (description == "pause") return [this](Ref*) { if (scene) scene->openPause(); };
     const std::string timeRate = "timerate:";
     if (startsWith(description, timeRate)) {
