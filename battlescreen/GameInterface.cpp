@@ -55,6 +55,19 @@ std::map<std::string, CardData*> deckByName(int mask) {
     return cards;
 }
 
+// The deck's piles of a kind that wait for the first wave: every ability, and the towers that
+// say so with "disabled_on_first_wave".
+std::vector<CardsStack*> firstWavePiles(const std::map<std::string, CardsStack*>& stacks, int kind) {
+    std::vector<CardsStack*> piles;
+    for (const auto& entry : deckByName(kind)) {
+        auto it = stacks.find(entry.first);
+        if (it == stacks.end()) continue;
+        if (kind == kCardTower && !strTo<bool>(entry.second->params.get("disabled_on_first_wave", ""))) continue;
+        piles.push_back(it->second);
+    }
+    return piles;
+}
+
 bool hasUses(const CardsStack* stack) { return stack && (stack->endless || stack->uses > 0); }
 
 enum DevCommand { kDevRate1, kDevRate5, kDevRate9, kDevRate0, kDevRate99, kDevWin, kDevGears, kDevGems };
@@ -188,17 +201,11 @@ void GameInterface::createCardStacks() {
 
     onGearsChanged(ScoreCounter::shared().getScore(kScoreGears));
 
-    for (const auto& entry : deckByName(kCardAbility)) {
-        auto it = stacks.find(entry.first);
-        if (it == stacks.end()) continue;
-        it->second->enabled = false;
-        it->second->updateCardsEnabled();
-    }
-    for (const auto& entry : deckByName(kCardTower)) {
-        auto it = stacks.find(entry.first);
-        if (it == stacks.end() || !strTo<bool>(entry.second->params.get("disabled_on_first_wave", ""))) continue;
-        it->second->enabled = false;
-        it->second->updateCardsEnabled();
+    for (int kind : {kCardAbility, kCardTower}) {
+        for (CardsStack* pile : firstWavePiles(stacks, kind)) {
+            pile->enabled = false;
+            pile->updateCardsEnabled();
+        }
     }
 }
 
@@ -261,18 +268,13 @@ void GameInterface::onGearsChanged(int) {
 
 void GameInterface::onWaveStarted(int wave) {
     if (wave != 0) return;
-    for (const auto& entry : deckByName(kCardAbility)) {
-        auto it = stacks.find(entry.first);
-        if (it == stacks.end()) continue;
-        it->second->useCard(true);
-        it->second->enabled = true;
-        it->second->updateCardsEnabled();
-    }
-    for (const auto& entry : deckByName(kCardTower)) {
-        auto it = stacks.find(entry.first);
-        if (it == stacks.end() || !strTo<bool>(entry.second->params.get("disabled_on_first_wave", ""))) continue;
-        it->second->enabled = true;
-        it->second->updateCardsEnabled();
+    for (int kind : {kCardAbility, kCardTower}) {
+        for (CardsStack* pile : firstWavePiles(stacks, kind)) {
+            // Abilities become usable one cooldown after the wave starts.
+            if (kind == kCardAbility) pile->useCard(true);
+            pile->enabled = true;
+            pile->updateCardsEnabled();
+        }
     }
 }
 

@@ -22,21 +22,16 @@
 #include "framework/widgets/DialogLayer.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "testing/Harness.h"
+#include "tests/framework/LoaderTestUtil.h"
 
 using namespace cocos2d;
 
 namespace {
 
-platform::test::HarnessOptions bundled() {
-    platform::test::HarnessOptions options;
-    options.resourceRoots = {"Resources"};
-    return options;
-}
-
 class BundledHudTest : public ::testing::Test {
 protected:
     void SetUp() override { registerGameTypes(); }
-    platform::test::Harness harness{bundled()};
+    platform::test::Harness harness{loadertest::withRoots({"Resources"})};
 };
 
 TEST_F(BundledHudTest, TowerMenuFindsItsNodesForEveryBundledTower) {

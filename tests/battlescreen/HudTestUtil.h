@@ -27,12 +27,6 @@ namespace hudtest {
 
 using namespace cocos2d;
 
-inline platform::test::HarnessOptions hudOptions() {
-    platform::test::HarnessOptions options;
-    options.resourceRoots = {"tests/fixtures/battlescreen/hud"};
-    return options;
-}
-
 class HudTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -84,7 +78,7 @@ protected:
         frame();
     }
 
-    platform::test::Harness harness{hudOptions()};
+    platform::test::Harness harness{loadertest::withRoots({"tests/fixtures/battlescreen/hud"})};
     IntrusivePtr<SmartScene> scene;
     RecordingBattleView view;
     IntrusivePtr<GameBoard> board;
