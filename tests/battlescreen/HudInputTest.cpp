@@ -443,4 +443,24 @@ TEST_F(HudInputTest, TheTimeRateButtonsSwitchEachOther) {
     EXPECT_TRUE(h->timeRateOffButton->isVisible());
 }
 
+TEST_F(HudInputTest, ASelectedHeroWalksToTheNextTapAndIsLetGo) {
+    hud({"hero_a"});
+    AStarGrid* grid = board->getGrid();
+    IntrusivePtr<Hero> hero = board->createHero("hero_a", grid->getCellPosition(5, 5));
+    ASSERT_TRUE(hero);
+    IntrusivePtr<Unit> tower = unitAt("tower_a", Unit::kTypeTower, grid->getCellPosition(5, 12));
+    layer->onTap(hero->getPosition());
+    EXPECT_EQ(layer->selectedUnit, hero);
+    // A tap on a tower sends the hero there and selects nothing, the tower neither.
+    layer->onTap(tower->getPosition());
+    EXPECT_FALSE(layer->selectedUnit);
+    EXPECT_FALSE(layer->towerMenu);
+    EXPECT_TRUE(hero->isWalkingOnCommand());
+    // A hero button selects its hero.
+    HeroButton* button = interface->getHeroButton("hero_a");
+    ASSERT_TRUE(button);
+    interface->onHeroButton(button);
+    EXPECT_EQ(layer->selectedUnit, hero);
+}
+
 } // namespace
