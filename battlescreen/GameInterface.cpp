@@ -70,8 +70,6 @@ std::vector<CardsStack*> firstWavePiles(const std::map<std::string, CardsStack*>
 
 bool hasUses(const CardsStack* stack) { return stack && (stack->endless || stack->uses > 0); }
 
-enum DevCommand { kDevRate1, kDevRate5, kDevRate9, kDevRate0, kDevRate99, kDevWin, kDevGears, kDevGems };
-
 } // namespace
 
 GameInterface::GameInterface() = default;

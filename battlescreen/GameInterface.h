@@ -107,6 +107,7 @@ public:
     void onTouchesCancelled(const std::vector<Touch*>& touches, Event* event);
 
     // --- developer menu ---
+    enum DevCommand { kDevRate1, kDevRate5, kDevRate9, kDevRate0, kDevRate99, kDevWin, kDevGears, kDevGems };
     void buildDevMenu();
     void onDevCommand(int command);
 

@@ -21,6 +21,7 @@
 #include "battlescreen/WaveIcon.h"
 #include "cards/CardsStack.h"
 #include "cards/UICard.h"
+#include "framework/services/DebugIDs.h"
 #include "framework/widgets/DialogLayer.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/znMenuItem.h"
@@ -461,6 +462,29 @@ TEST_F(HudInputTest, ASelectedHeroWalksToTheNextTapAndIsLetGo) {
     ASSERT_TRUE(button);
     interface->onHeroButton(button);
     EXPECT_EQ(layer->selectedUnit, hero);
+}
+
+TEST_F(HudInputTest, TheDeveloperMenuIsForDevelopersOnly) {
+    GameInterface* player = hud({});
+    EXPECT_FALSE(player->getChildByName("devMenuLevelNumber"));
+    layer->removeFromParent();
+    interface.reset();
+    layer.reset();
+
+    DebugIDs& debug = DebugIDs::shared();
+    debug.ids.insert(debug.getCurrentId());
+    debug.developerMode = true;
+    GameInterface* developer = hud({});
+    Node* level = developer->getChildByName("devMenuLevelNumber");
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->getPosition(), Vec2(5, 100));
+    setScore(kScoreGears, 5);
+    developer->onDevCommand(GameInterface::kDevGears);
+    EXPECT_EQ(gears(), 1005);
+    // The command asks again: switched off meanwhile, it does nothing.
+    debug.developerMode = false;
+    developer->onDevCommand(GameInterface::kDevGears);
+    EXPECT_EQ(gears(), 1005);
 }
 
 } // namespace
