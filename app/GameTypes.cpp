@@ -17,6 +17,8 @@
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/ProgressIndicatorNode.h"
 #include "battle/units/Unit.h"
+#include "battlescreen/HeroButton.h"
+#include "battlescreen/MenuTowerUpgrade.h"
 #include "cards/CardpackOpeningNode.h"
 #include "cards/CardsStack.h"
 #include "cards/DailyRewardNotificationLayer.h"
@@ -65,8 +67,8 @@ void registerGameTypes() {
     factory.registerType<UICard>("uicard");
     factory.registerType<UICardInfo>("uicardinfo");
     factory.registerType<CardsStack>("cardstack");
-    // factory.registerType<HeroButton>("herobutton");                             // battlescreen/
-    // factory.registerType<MenuTowerUpgrade>("menutowerupgrade");                 // battlescreen/
+    factory.registerType<HeroButton>("herobutton");
+    factory.registerType<MenuTowerUpgrade>("menutowerupgrade");
     factory.registerType<DeckController>("deckcontroller");
     factory.registerType<NodeParameters>("nodeparameters");
     factory.registerType<LayerAllCards>("layerallcards");

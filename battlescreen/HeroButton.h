@@ -1,0 +1,42 @@
+#pragma once
+// The HUD button of one hero ("herobutton"): a bar showing the hero's health and the event lists
+// of the hero's life (death, revival, leaving the battle, spawning). The HUD names it after the
+// hero's card and gives it its callback.
+#include "2d/ProgressTimer.h"
+#include "framework/services/IntrusivePtr.h"
+#include "framework/widgets/znMenuItem.h"
+
+namespace cocos2d {
+
+class Hero;
+
+class HeroButton : public znMenuItem {
+public:
+    static IntrusivePtr<HeroButton> create();
+
+    HeroButton() = default;
+    ~HeroButton() override;
+
+    bool init() override;
+    using znMenuItem::init;
+    void update(float dt) override;
+    void onLoaded() override;
+
+    virtual IntrusivePtr<Hero> getHero() const;
+    virtual void setHero(Hero* hero);
+    virtual bool isDead() const { return _dead; }
+
+    void onDie();
+    void onAlive();
+    void onHeroDestroyed();
+    void onSpawn();
+
+    ProgressTimer* getHealthBar() const { return _healthBar.get(); }
+
+private:
+    IntrusivePtr<Hero> _hero;
+    bool _dead = false;
+    IntrusivePtr<ProgressTimer> _healthBar;
+};
+
+} // namespace cocos2d
