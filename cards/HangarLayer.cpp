@@ -40,13 +40,8 @@ bool contains(const std::string& text, const char* part) { return text.find(part
 
 } // namespace
 
-HangarLayer::~HangarLayer() {
-    CardsController& cards = CardsController::shared();
-    const int key = static_cast<int>(_ID);
-    cards.observerCardTap.remove(key);
-    cards.observerCardDragBegan.remove(key);
-    cards.observerCardDragEnded.remove(key);
-}
+// The subscriptions live from onEnter to onExit only.
+HangarLayer::~HangarLayer() = default;
 
 IntrusivePtr<HangarLayer> HangarLayer::create() { return make<HangarLayer>(); }
 
