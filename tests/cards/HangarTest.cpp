@@ -14,6 +14,7 @@
 #include "framework/loader/NodePath.h"
 #include "framework/nodes/NodeParameters.h"
 #include "framework/services/Config.h"
+#include "framework/services/Language.h"
 #include "DeckTestUtil.h"
 
 using namespace cocos2d;
@@ -98,8 +99,9 @@ TEST_F(HangarTest, OpeningShowsTheFittedPartsOnTheirSlotsAndTheRobotsValues) {
     EXPECT_EQ(value("dexterity"), "25");
     EXPECT_EQ(value("health"), "500");
     EXPECT_EQ(value("player_health"), "0");
-    EXPECT_EQ(label("robot/slots/hangar_gun/desc/detail"), "hangar_gun_0_name");
-    EXPECT_EQ(label("robot/slots/hangar_gun/desc/text"), "hangar_gun_0_desc");
+    // The labels show the language's texts of these keys.
+    EXPECT_EQ(label("robot/slots/hangar_gun/desc/detail"), Language::shared().string("hangar_gun_0_name"));
+    EXPECT_EQ(label("robot/slots/hangar_gun/desc/text"), Language::shared().string("hangar_gun_0_desc"));
     EXPECT_EQ(rows("hangar_gun"), std::vector<std::string>{}) << "a card without levels shows no rows";
 }
 
