@@ -252,9 +252,10 @@ bool UnitRobot::checkSkillTarget(const Vec2& point) {
     float angle = strTo<float>(angleText);
     const float sector = strTo<float>(sectorText);
     // No wrap-around at 0/360: a sector must lie within [0, 360) to reach both sides of its centre.
+    // Raised by whole turns until not below 0 (in one step: a huge angle would never get there).
     if (!std::isfinite(angle)) return false;
-    while (angle < 0) angle += 360;
-    while (direction < 0) direction += 360;
+    if (angle < 0) angle = std::fmod(angle, 360.0f) + (std::fmod(angle, 360.0f) < 0 ? 360.0f : 0.0f);
+    if (direction < 0) direction += 360;
     return sector * 0.5f >= std::fabs(angle - direction) && isInIsometricRadius(position, point, radius);
 }
 

@@ -56,6 +56,14 @@ protected:
         scene->addChild(robot.get());
         return robot;
     }
+    // A robot on a level whose "userobotashealth" is the text, the player's health at 20.
+    IntrusivePtr<UnitRobot> robotOnLevel(const char* useRobotAsHealth) {
+        pugi::xml_document doc;
+        doc.append_child("level").append_attribute("userobotashealth") = useRobotAsHealth;
+        board->loadLevelParams(doc.first_child());
+        ScoreCounter::shared().setScore(kScoreHealth, 20, false);
+        return robotOnBoard();
+    }
     // A robot without a board, let go of at the end.
     IntrusivePtr<UnitRobot> looseRobot() {
         IntrusivePtr<UnitRobot> robot(dynamic_cast<UnitRobot*>(loadUnit("robot").get()));
@@ -85,7 +93,7 @@ TEST_F(RobotTest, TheFileGivesPartsSkillsAndTheSkillStates) {
     EXPECT_EQ(parts.at("hangar_foot_1").slot, "foot");
     EXPECT_EQ(parts.at("hangar_gun_0").images.size(), 2u);
     EXPECT_EQ(parts.at("hangar_gun_1").zorders, std::vector<int>{0});
-    EXPECT_EQ(robot->getRobotSkills().size(), 6u);
+    EXPECT_EQ(robot->getRobotSkills().size(), 7u);
     EXPECT_TRUE(robot->getSkills().empty()) << "its skills are not unit skills";
     EXPECT_EQ(robot->getEvent("prepare_skill")->id, 200);
     EXPECT_EQ(robot->getEvent("reset_skill")->id, 202);
@@ -140,11 +148,7 @@ TEST_F(RobotTest, FittedCardsAddTheirLevelsValues) {
 }
 
 TEST_F(RobotTest, ItsHealthStandsForThePlayersAndItsDeathEndsIt) {
-    pugi::xml_document doc;
-    doc.load_string(R"(<level userobotashealth="yes"/>)");
-    board->loadLevelParams(doc.first_child());
-    ScoreCounter::shared().setScore(kScoreHealth, 20, false);
-    auto robot = robotOnBoard();
+    auto robot = robotOnLevel("yes");
     EXPECT_EQ(board->getRobot(), robot.get());
     EXPECT_TRUE(robot->getUseAsHealth());
     EXPECT_EQ(robot->getStartHealths(), 20);
@@ -156,11 +160,7 @@ TEST_F(RobotTest, ItsHealthStandsForThePlayersAndItsDeathEndsIt) {
 }
 
 TEST_F(RobotTest, WithoutTheLevelsSwitchOnlyItsDeathTouchesThePlayersHealth) {
-    pugi::xml_document doc;
-    doc.load_string(R"(<level userobotashealth="no"/>)");
-    board->loadLevelParams(doc.first_child());
-    ScoreCounter::shared().setScore(kScoreHealth, 20, false);
-    auto robot = robotOnBoard();
+    auto robot = robotOnLevel("no");
     EXPECT_FALSE(robot->getUseAsHealth());
     robot->setHealth(10);
     EXPECT_EQ(health(), 20);
@@ -199,6 +199,7 @@ TEST_F(RobotTest, SectorReachHasNoWrapAround) {
         {"narrow", {-50, -100}, true},    // about 117
         {"narrow", {100, -100}, false},   // 45
         {"narrow", {-100, -100}, false},  // 135
+        {"behind", {-200, 0}, true},      // 180; the centre -1e30 is raised by whole turns
     };
     for (const Row& row : rows) {
         robot->prepareSkill(row.skill);
