@@ -2,7 +2,11 @@
 // load into their classes and find every file they name.
 #include <gtest/gtest.h>
 
+#include "app/ScoreCounter.h"
 #include "base/PlatformLog.h"
+#include "battle/GameBoard.h"
+#include "battle/RecordingBattleView.h"
+#include "framework/services/Config.h"
 #include "battle/units/UnitBombingAirship.h"
 #include "battle/units/UnitCharger.h"
 #include "battle/units/UnitFiles.h"
@@ -70,6 +74,24 @@ TEST_F(BundledRobotUnitsTest, RoadMoversAndCreepsLoadIntoTheirClasses) {
     }
     EXPECT_TRUE(xmlLoader::loadNode("ini/effects/fireworks_0.xml"));
     EXPECT_FALSE(platform::Log::contains("file not found"));
+}
+
+TEST_F(BundledRobotUnitsTest, TheSecondLevelsRobotStandsForThePlayersHealth) {
+    Config::shared().set("isometricValue", "1");
+    RecordingBattleView view;
+    auto board = makeIntrusive<GameBoard>();
+    board->setView(&view);
+    view.setBoard(board.get());
+    board->loadLevel(1, 1);
+    board->update(1.0f / 60);
+    UnitRobot* robot = board->getRobot();
+    ASSERT_TRUE(robot);
+    EXPECT_TRUE(robot->getUseAsHealth());
+    EXPECT_EQ(robot->getStartHealths(), 20);
+    EXPECT_EQ(robot->getPosition(), Vec2(860, 580));
+    robot->setHealth(robot->getMaxHealth() / 2);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreHealth), 10);
+    board->clear();
 }
 
 } // namespace
