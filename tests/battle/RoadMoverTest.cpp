@@ -112,6 +112,21 @@ TEST_F(RoadMoverTest, CreepsInReachTogetherAreHitInTheBoardsOrder) {
     EXPECT_EQ(recording->lines[1].rfind("damage mover>early", 0), 0u);
 }
 
+TEST_F(RoadMoverTest, ASectorChargerDamagesAroundItselfOncePerNewCreep) {
+    auto charger = mover<UnitCharger>("charger", R"(damage="1" radius="10" damagebysector="yes" targettypes="creep" maxtargets="5")");
+    for (const auto& place : {std::make_pair("first", 100.0f), std::make_pair("second", 115.0f)}) {
+        IntrusivePtr<Unit> creep = plainUnit(place.first, Unit::kTypeCreep, Vec2(place.second, 0));
+        creep->setHealth(1000);
+        board->addUnit(creep.get());
+    }
+    charger->setRoute({Vec2(0, 0), Vec2(200, 0)});
+    for (int frame = 0; frame < 30; ++frame) charger->update(0.1f);
+    // The first creep in reach brings one sector blow (it alone stands in it); the second one
+    // another, which hurts both.
+    EXPECT_EQ(damages("first"), 2);
+    EXPECT_EQ(damages("second"), 1);
+}
+
 TEST_F(RoadMoverTest, TheChargersTimerRunsAboutEveryThirdOfASecondWhileItMoves) {
     auto charger = mover<UnitCharger>("charger", "");
     for (int frame = 0; frame < 10; ++frame) charger->update(0.1f);
