@@ -17,6 +17,11 @@
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/ProgressIndicatorNode.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitBombingAirship.h"
+#include "battle/units/UnitCharger.h"
+#include "battle/units/UnitRobot.h"
+#include "battle/units/UnitRocket.h"
+#include "battle/units/UnitWithFadeEffects.h"
 #include "battlescreen/HeroButton.h"
 #include "battlescreen/MenuTowerUpgrade.h"
 #include "cards/CardpackOpeningNode.h"
@@ -54,12 +59,12 @@ void registerGameTypes() {
     factory.registerType<Hero>("hero");
     factory.registerType<HeroIncognito>("heroincognito");
     factory.registerType<UnitDesant>("desant");
-    // factory.registerType<UnitCharger>("charger");                               // battle/units/
-    // factory.registerType<UnitBombingAirship>("bombing_airship");                // battle/units/
-    // factory.registerType<UnitRobot>("robot");                                   // battle/units/
-    // factory.registerType<UnitWithFadeEffects>("creep");                        // battle/units/
+    factory.registerType<UnitCharger>("charger");
+    factory.registerType<UnitBombingAirship>("bombing_airship");
+    factory.registerType<UnitRobot>("robot");
+    factory.registerType<UnitWithFadeEffects>("creep");
     factory.registerType<Bullet>("bullet");
-    // factory.registerType<UnitRocket>("unitrocket");                             // battle/units/
+    factory.registerType<UnitRocket>("unitrocket");
     factory.registerType<IndicatorNode>("indicator_node");
     factory.registerType<ProgressIndicatorNode>("progressindicator_node");
     factory.registerType<RewardScore>("rewardscore");

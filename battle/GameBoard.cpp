@@ -21,6 +21,7 @@
 #include "battle/units/Unit.h"
 #include "battle/units/UnitFiles.h"
 #include "battle/units/UnitInfo.h"
+#include "battle/units/UnitRobot.h"
 #include "battle/units/UnitUpgrader.h"
 #include "cards/CardsController.h"
 #include "battle/units/UnitSkill.h"
@@ -77,6 +78,7 @@ GameBoard::~GameBoard() {
     _lifetimes.clear();
     _waveGenerator.release();
     _routes.clear();
+    _robot.reset();
     _heroes.clear();
     _dyingUnits.clear();
     _endedUnits.clear();
@@ -302,6 +304,7 @@ void GameBoard::clear() {
     std::set<Hero*> heroes;
     heroes.swap(_selfHeldHeroes);
     for (Hero* hero : heroes) hero->releaseSelf();
+    _robot.reset();
     _routes.clear();
     _result.reserved = 0;
     _result.score = 0;
@@ -313,6 +316,14 @@ void GameBoard::clear() {
     _finished = false;
     _waveDone = false;
     _star1 = _star2 = _star3 = 1;
+}
+
+void GameBoard::setRobot(UnitRobot* robot) {
+    _robot = robot;
+    if (!robot) return;
+    robot->setUseAsHealth(_useRobotAsHealth);
+    // A hero holds itself; the battle's end lets go of it whatever its unit type says.
+    _selfHeldHeroes.insert(robot);
 }
 
 void GameBoard::addUnit(Unit* unit) {

@@ -31,6 +31,7 @@ class BattleView;
 class Hero;
 class Node;
 class Unit;
+class UnitRobot;
 
 // A pre-placed unit waiting to join the board.
 struct DelayedUnit {
@@ -186,6 +187,9 @@ public:
     bool isAllWavesDone() const { return _allWavesDone; }
     bool isWaveDone() const { return _waveDone; }
     bool getUseRobotAsHealth() const { return _useRobotAsHealth; }
+    // The robot given this board; it takes the level's useRobotAsHealth.
+    void setRobot(UnitRobot* robot);
+    UnitRobot* getRobot() const { return _robot.get(); }
     long long getStartTime() const { return _startTime; }
     int getIterationDepth() const { return _iterationDepth; }
     // Loops over the units that may add units hold this raised; the last one out appends the
@@ -241,6 +245,7 @@ protected:
     int _star3 = 0;
     long long _startTime = 0;
     bool _useRobotAsHealth = false;
+    IntrusivePtr<UnitRobot> _robot;
     std::list<UnitLifetime> _lifetimes;
     std::map<std::string, EventList> _events;
     std::list<DelayedUnit> _delayedUnits;

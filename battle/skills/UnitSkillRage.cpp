@@ -6,6 +6,7 @@
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
 #include "compat_crt.h"
+#include "framework/loader/LogMessage.h"
 #include "framework/loader/ValueText.h"
 
 namespace cocos2d {
@@ -19,6 +20,12 @@ bool UnitSkillRage::load(const pugi::xml_node& xml, Unit* owner) {
     _rageRate = battlexml::getFloat(xml, "rageRate", 0);
     _velocityRate = battlexml::getFloat(xml, "velocityRate", 0);
     _maxTargets = static_cast<int>(battlexml::getFloat(xml, "maxtargets", 0));
+    // The rage's end divides by both rates: one that is not above 0 could never be taken back.
+    for (float* rate : {&_rageRate, &_velocityRate}) {
+        if (*rate > 0) continue;
+        logMessage("rage skill: rate %g refused, 1 used", *rate);
+        *rate = 1.0f;
+    }
     UnitSkill::load(xml, owner);
     return true;
 }

@@ -96,7 +96,8 @@ public:
     virtual void onDamaged(float amount);
 
     GameBoard* getBoard() const { return _board; }
-    void setBoard(GameBoard* board) { _board = board; }
+    // The robot links itself to the board it is given.
+    virtual void setBoard(GameBoard* board) { _board = board; }
     Unit* getLastAttacker() const { return _lastAttacker.get(); }
     void setLastAttacker(Unit* unit) { _lastAttacker = unit; }
     float getHealthRate() const { return _healthRate; }

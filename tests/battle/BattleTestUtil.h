@@ -7,6 +7,7 @@
 #include <pugixml.hpp>
 
 #include "app/GameTypes.h"
+#include "base/PlatformLog.h"
 #include "battle/GameBoard.h"
 #include "battle/RecordingBattleView.h"
 #include "battle/units/IndicatorNode.h"
@@ -68,6 +69,13 @@ IntrusivePtr<T> unitFromText(const char* text, const std::string& type = "unit")
 }
 
 inline std::vector<std::string>& records() { return loadertest::records(); }
+
+// Captured log lines that hold the fragment.
+inline int logLinesWith(const std::string& fragment) {
+    int n = 0;
+    for (const std::string& line : platform::Log::captured()) n += line.find(fragment) != std::string::npos;
+    return n;
+}
 
 class BattleTest : public ::testing::Test {
 protected:

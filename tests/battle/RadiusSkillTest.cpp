@@ -222,3 +222,24 @@ TEST_F(RadiusSkillTest, RageStopPassesOverUnitsThatLeftTheBoard) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(RadiusSkillTest, RageRatesNotAboveZeroAreRefusedSoTheRageCanBeTakenBack) {
+    platform::Log::clear();
+    auto rager = owner(R"(<rage radius="100" frequence="0" duration="1" rageRate="0" velocityRate="-2" maxtargets="0"/>)");
+    EXPECT_EQ(logLinesWith("rage skill: rate"), 2);
+    rager->getMover().setDefaultVelocity(10);
+    rager->getMover().setVelocity(10);
+    rager->getDamageParams().damageL = 3;
+    auto* rage = dynamic_cast<UnitSkillRage*>(rager->getSkills()[0].get());
+    board->updateUnitSkills(rager.get(), 0.1f);
+    ASSERT_TRUE(rage->isRaging());
+    board->updateUnitSkills(rager.get(), 1.0f);
+    ASSERT_FALSE(rage->isRaging());
+    EXPECT_FLOAT_EQ(rager->getDamageParams().damageL, 3);
+    EXPECT_FLOAT_EQ(rager->getMover().getVelocity(), 10);
+    EXPECT_FLOAT_EQ(rager->getVelocityFactor(), 1);
+}
+
+} // namespace

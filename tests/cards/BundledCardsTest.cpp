@@ -18,7 +18,7 @@ TEST(BundledCards, EveryCardHasItsWidgetAndTheStartingDeck) {
     apptest::ProfileFolder folder;
     apptest::GameRun run(folder, "Resources");
     CardsController& controller = CardsController::shared();
-    ASSERT_EQ(controller.cards.size(), 7u);
+    ASSERT_EQ(controller.cards.size(), 12u);
     int seen = 0;
     for (auto& entry : controller.cards) {
         IntrusivePtr<UICard> widget = entry.second.createWidget(1);
@@ -27,7 +27,7 @@ TEST(BundledCards, EveryCardHasItsWidgetAndTheStartingDeck) {
         seen |= entry.second.type;
     }
     EXPECT_EQ(seen, kCardTower | kCardHero | kCardAbility | kCardHangar);
-    EXPECT_EQ(controller.getDeckCards(15).size(), 4u);
+    EXPECT_EQ(controller.getDeckCards(15).size(), 6u);
     EXPECT_EQ(controller.getUnlockedDeckSlots(), 3);
     EXPECT_FALSE(controller.upgradeTimes.empty());
     EXPECT_FALSE(platform::Log::contains("file not found"));
