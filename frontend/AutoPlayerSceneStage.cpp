@@ -54,8 +54,8 @@ GameBoard* AutoPlayerSceneStage::getBoard() {
 bool AutoPlayerSceneStage::getWaveIcon(float& elapsed, float& duration) {
     WaveIcon* icon = waveIcon(battle());
     if (!icon) return false;
-    elapsed = icon->elapsed;
-    duration = icon->delay;
+    elapsed = icon->getElapsed();
+    duration = icon->getDelay();
     return true;
 }
 
