@@ -9,6 +9,7 @@
 #include "battle/GameBoard.h"
 #include "battle/units/Hero.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitRoadMover.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/MenuTowerUpgrade.h"
 #include "battlescreen/TowerPlace.h"
@@ -63,6 +64,9 @@ bool neighbours(const std::pair<int, int>& a, const std::pair<int, int>& b) {
 
 // The length a road mover's drawn path may reach; without a bound of its own any path goes.
 float availableDistance(Unit* mover) {
+    // Road movers take the key as a property, so it never reaches their parameters.
+    if (auto* roadMover = dynamic_cast<UnitRoadMover*>(mover))
+        if (roadMover->getAvailableDistance() > 0) return roadMover->getAvailableDistance();
     const std::string text = mover ? mover->getParamCollection().get("available_distance", "") : std::string();
     return text.empty() ? 1e9f : strTo<float>(text);
 }

@@ -12,6 +12,7 @@
 #include "base/Application.h"
 #include "battle/AStarGrid.h"
 #include "battle/units/Hero.h"
+#include "battle/units/UnitCharger.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/HeroButton.h"
@@ -394,6 +395,29 @@ TEST_F(HudInputTest, DrawingPastTheDistanceStartsTheMoverAndAnEmptyPathRemovesIt
     layer->selectedUnit = idle;
     layer->finishPath();
     EXPECT_EQ(idle->getHealth(), 0);
+}
+
+TEST_F(HudInputTest, ARoadMoversOwnDistanceBoundsTheDrawing) {
+    // Road movers take "available_distance" as a property, not as a parameter.
+    hud({});
+    AStarGrid* grid = board->getGrid();
+    IntrusivePtr<UnitCharger> mover = UnitCharger::create();
+    mover->setUnitType(Unit::kTypeRoadmover);
+    mover->setBoard(board.get());
+    layer->objects->addChild(mover.get());
+    mover->setHealth(10);
+    const Vec2 a = grid->getCellPosition(5, 5);
+    const Vec2 b = grid->getCellPosition(5, 9);
+    mover->setProperty("available_distance", toStr(a.distance(b) - 1));
+    ASSERT_TRUE(mover->getParamCollection().get("available_distance", "").empty());
+    layer->drawingPath = true;
+    layer->selectedUnit = mover;
+    IntrusivePtr<Touch> touch = touchAt(a);
+    layer->onDrag({touch.get()});
+    EXPECT_TRUE(layer->drawingPath);
+    touch = touchAt(b);
+    layer->onDrag({touch.get()});
+    EXPECT_FALSE(layer->drawingPath);
 }
 
 TEST_F(HudInputTest, OnlyATouchThatStayedIsATap) {
