@@ -17,6 +17,7 @@
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/ProgressIndicatorNode.h"
 #include "battle/units/Unit.h"
+#include "battlescreen/ShowDamageComponent.h"
 #include "cards/CardpackOpeningNode.h"
 #include "cards/CardsStack.h"
 #include "cards/DailyRewardNotificationLayer.h"
@@ -74,7 +75,7 @@ void registerGameTypes() {
     factory.registerType<DailyRewardNotificationLayer>("freereward_notificationlayer");
     factory.registerType<NotificationsLayer>("notificationslayer");
     // factory.registerType<SettingTitleScreen>("setting_title_screen");           // frontend/
-    // factory.registerType<ShowDamageComponent>("show_damage_component");         // battlescreen/
+    factory.registerType<ShowDamageComponent>("show_damage_component");
     registerCsbReaders();
 }
 
