@@ -230,7 +230,8 @@ void GameScene::onLayerPopped(IntrusivePtr<Layer> layer) {
         if (GameInterface* hud = layers[i]->getInterface()) hud->setEnabled(true);
     }
     if (deckSelector && layer.get() == deckSelector.get()) {
-        IntrusivePtr<DeckSelector> selector = std::move(deckSelector);
+        IntrusivePtr<DeckSelector> selector = deckSelector;
+        deckSelector.reset();
         if (selector->cancelled) {
             Director::getInstance()->popScene();
             return;
