@@ -263,9 +263,14 @@ IntrusivePtr<Decoration> GameLayer::createDecoration(const pugi::xml_node& xml) 
     const std::string actionText = xml.attribute("action").as_string();
     const Vec2 position(xml.attribute("x").as_float(0), xml.attribute("y").as_float(0));
     const float z = xml.attribute("z").as_float(0);
+    const std::string file = "ini/maps/animations/" + name + ".xml";
+    if (!FileUtils::getInstance()->isFileExist(file)) {
+        logMessage("decoration [%s] has no description: %s", name.c_str(), file.c_str());
+        return IntrusivePtr<Decoration>();
+    }
     IntrusivePtr<Decoration> decoration = Decoration::create();
     if (!decoration) return decoration;
-    xmlLoader::load("ini/maps/animations/" + name + ".xml", decoration.get());
+    xmlLoader::load(file, decoration.get());
     decoration->setName(name);
     decoration->setPosition(position);
     decoration->setHomePosition(position);
