@@ -244,7 +244,8 @@ void GameLayer::loadLevelMap(int level, const pugi::xml_node& root) {
     pugi::xml_document params;
     for (pugi::xml_node xml : xmlLoader::readDocument(params, "ini/gameparams.xml").children()) {
         if (std::string(xml.attribute("name").as_string()) == "max_score_for_start_wave")
-            maxScoreForStartWave = static_cast<int>(std::strtol(xml.attribute("value").as_string(), nullptr, 10));
+            maxScoreForStartWave = static_cast<int>(std::clamp<long long>(
+                std::strtoll(xml.attribute("value").as_string(), nullptr, 10), 0, 1000000000));
     }
 
     if (board) board->startGame();
@@ -274,7 +275,7 @@ IntrusivePtr<Decoration> GameLayer::createDecoration(const pugi::xml_node& xml) 
     decoration->setName(name);
     decoration->setPosition(position);
     decoration->setHomePosition(position);
-    decoration->setLocalZOrder(z != 0 ? static_cast<int>(z) : depthZ(position));
+    decoration->setLocalZOrder(z != 0 ? Unit::clampedZOrder(z) : depthZ(position));
     decoration->setActionText(actionText);
     if (!actionText.empty()) {
         if (IntrusivePtr<Action> action = xmlLoader::buildAction(actionText)) decoration->setAction(action);
@@ -305,7 +306,8 @@ IntrusivePtr<Node> GameLayer::createAnimationNode(const pugi::xml_node& xml, con
     return node;
 }
 
-int GameLayer::depthZ(const Vec2& position) { return -static_cast<int>(position.y); }
+// Through the units' clamp: a y out of int's range (or not a number) must not overflow.
+int GameLayer::depthZ(const Vec2& position) { return Unit::clampedZOrder(-position.y); }
 
 void GameLayer::addToObjects(Node* node) {
     if (!node || !objects) return;

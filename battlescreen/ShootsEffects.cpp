@@ -1,5 +1,6 @@
 #include "battlescreen/ShootsEffects.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "battle/GameBoard.h"
@@ -159,7 +160,8 @@ std::vector<IntrusivePtr<Node>> createShootsEffects(Unit* shooter, Unit* target,
             effects.push_back(node);
         }
     } else if (type == "freezing") {
-        const int z = static_cast<int>(std::strtol(params.get("z", "2").c_str(), nullptr, 10));
+        const int z = static_cast<int>(
+            std::clamp<long long>(std::strtoll(params.get("z", "2").c_str(), nullptr, 10), -100000, 100000));
         const bool hide = strTo<bool>(params.get("hideunit", "yes"));
         const Vec2 anchor = params.has("center") ? point(params, "center") : Vec2(0.5f, 0);
         if (auto frozen = ShootsEffectsFreezing::create(target, point(unit, "freezing_pos"),

@@ -106,6 +106,15 @@ TEST_F(GameLayerTest, DecorationsTakeTheirOwnZOrTheirDepth) {
     EXPECT_TRUE(layer()->getDecorations("missing").empty());
 }
 
+TEST(GameLayerDepth, DepthIsTheNegatedHeightTruncatedAndKeptInRange) {
+    EXPECT_EQ(GameLayer::depthZ(Vec2(0, 10.7f)), -10);
+    EXPECT_EQ(GameLayer::depthZ(Vec2(0, -12.6f)), 12);
+    // Beyond int's range, or not a number, it stays a valid z.
+    EXPECT_EQ(GameLayer::depthZ(Vec2(0, 1e30f)), -1000000000);
+    EXPECT_EQ(GameLayer::depthZ(Vec2(0, -1e30f)), 1000000000);
+    EXPECT_EQ(GameLayer::depthZ(Vec2(0, std::nanf(""))), 0);
+}
+
 TEST_F(GameLayerTest, TowerPlacesAreNumberedRefusedWhenTooCloseAndLookByActivity) {
     ASSERT_TRUE(open(0));
     // The place 41 away from the first one is refused.
