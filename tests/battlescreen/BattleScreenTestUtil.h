@@ -26,13 +26,7 @@ namespace battlescreentest {
 
 using namespace cocos2d;
 
-inline platform::test::HarnessOptions fixtureOptions(const char* root = "tests/fixtures/battlescreen") {
-    platform::test::HarnessOptions options;
-    options.resourceRoots = {root};
-    return options;
-}
-
-inline std::vector<std::string>& records() { return loadertest::records(); }
+using loadertest::records;
 
 inline bool recorded(const std::string& line) {
     return std::find(records().begin(), records().end(), line) != records().end();
@@ -78,7 +72,7 @@ protected:
     }
     int gears() const { return ScoreCounter::shared().getScore(kScoreGears); }
 
-    platform::test::Harness harness{fixtureOptions()};
+    platform::test::Harness harness{battletest::fixtureOptions("tests/fixtures/battlescreen")};
     IntrusivePtr<GameScene> scene;
 };
 
