@@ -85,6 +85,21 @@ TEST_F(GameSceneTest, TheBattleWaitsForTheSelectorThenRuns) {
     EXPECT_GT(layer()->getScroller()->getNumberOfRunningActions(), 0u);
 }
 
+TEST_F(GameSceneTest, PreRunCutsceneComesBeforeTheSelector) {
+    ASSERT_TRUE(open(4));
+    EXPECT_FALSE(scene->deckSelector);
+    EXPECT_FALSE(hud()->isVisible());
+    Node* cutscene = layer()->getScroller()->getChildByName("prerun");
+    ASSERT_TRUE(cutscene);
+    EXPECT_EQ(cutscene->getLocalZOrder(), 5);
+    EXPECT_FLOAT_EQ(cutscene->getScaleX(), 2.0f);
+    EXPECT_FLOAT_EQ(cutscene->getScaleY(), 3.0f);
+    harness.run(1.0f);
+    ASSERT_TRUE(scene->deckSelector);
+    EXPECT_TRUE(hud()->isVisible());
+    EXPECT_EQ(scene->getLevels().size(), 2u);
+}
+
 TEST_F(GameSceneTest, LeavingTheSelectorWithoutStartLeavesTheBattle) {
     ASSERT_TRUE(open(0));
     ASSERT_TRUE(scene->deckSelector);
