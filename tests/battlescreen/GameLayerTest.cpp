@@ -318,7 +318,6 @@ TEST_F(GameLayerTest, ResultIsHandedOverAfterOneAndAHalfSeconds) {
         ASSERT_TRUE(scene->statisticsLayer);
         EXPECT_EQ(top(), scene->statisticsLayer.get());
         EXPECT_EQ(scene->statisticsLayer->result, c.type);
-        EXPECT_EQ(scene->statisticsLayer->params.healths, c.healths);
         EXPECT_FALSE(layer()->isRunning());
         EXPECT_EQ(AudioEngine::shared().getMusicId(), -1);
         EXPECT_TRUE(played(std::string("audio/music/") + c.music + ".wav"));

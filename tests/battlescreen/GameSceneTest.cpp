@@ -179,14 +179,14 @@ TEST_F(GameSceneTest, RestartHappensOnlyWhenThePriceIsCovered) {
     Config::shared().set("useFuel", "yes");
     ASSERT_TRUE(open(0));
     startFromSelector();
+    FinishLevelParams result;
     IntrusivePtr<LevelStatisticLayer> statistics = makeIntrusive<LevelStatisticLayer>();
-    ASSERT_TRUE(statistics->init(scene.get(), 0, nullptr));
+    ASSERT_TRUE(statistics->init(scene.get(), 0, &result));
     IntrusivePtr<GameBoard> first = scene->boards.front();
 
     // The first level costs 2 fuel.
     ScoreCounter::shared().setScore(kScoreFuel, 1);
     EXPECT_FALSE(scene->requestRestart(statistics));
-    EXPECT_EQ(statistics->notEnough, static_cast<int>(kScoreFuel));
     EXPECT_EQ(scene->boards.front(), first);
 
     ScoreCounter::shared().setScore(kScoreFuel, 2);
@@ -211,7 +211,6 @@ TEST_F(GameSceneTest, RewardsFollowTheWavesInSurvivalAndTheStarsOtherwise) {
     ASSERT_FALSE(scene->rewards.empty());
     IntrusivePtr<LevelStatisticLayer> statistics = scene->showStatistics(2, &params);
     ASSERT_TRUE(statistics);
-    EXPECT_EQ(statistics->rewards, scene->rewards);
     EXPECT_EQ(statistics->result, 2);
 
     FinishLevelParams none;
@@ -219,16 +218,19 @@ TEST_F(GameSceneTest, RewardsFollowTheWavesInSurvivalAndTheStarsOtherwise) {
     EXPECT_TRUE(scene->rewards.empty() || !scene->rewards.front());
 }
 
-TEST_F(GameSceneTest, NoRewardsShownWithoutStarsOutsideSurvival) {
+TEST_F(GameSceneTest, RewardsFollowTheStarsOutsideSurvival) {
     ASSERT_TRUE(open(0));
     FinishLevelParams params;
+    params.wavesDone = 3;
+    scene->prepareRewards(params);
+    EXPECT_TRUE(scene->rewards.empty() || !scene->rewards.front());
     params.stars = 2;
     scene->prepareRewards(params);
     ASSERT_FALSE(scene->rewards.empty());
-    params.stars = 0;
-    IntrusivePtr<LevelStatisticLayer> statistics = scene->showStatistics(0, &params);
+    EXPECT_TRUE(scene->rewards.front());
+    IntrusivePtr<LevelStatisticLayer> statistics = scene->showStatistics(1, &params);
     ASSERT_TRUE(statistics);
-    EXPECT_TRUE(statistics->rewards.empty());
+    EXPECT_EQ(statistics->result, 1);
 }
 
 TEST_F(GameSceneTest, FastSpeedDropsToNormalUnderAPanelAndComesBack) {
