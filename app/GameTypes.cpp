@@ -24,6 +24,7 @@
 #include "battle/units/UnitWithFadeEffects.h"
 #include "battlescreen/HeroButton.h"
 #include "battlescreen/MenuTowerUpgrade.h"
+#include "battlescreen/ShowDamageComponent.h"
 #include "cards/CardpackOpeningNode.h"
 #include "cards/CardsStack.h"
 #include "cards/DailyRewardNotificationLayer.h"
@@ -81,7 +82,7 @@ void registerGameTypes() {
     factory.registerType<DailyRewardNotificationLayer>("freereward_notificationlayer");
     factory.registerType<NotificationsLayer>("notificationslayer");
     // factory.registerType<SettingTitleScreen>("setting_title_screen");           // frontend/
-    // factory.registerType<ShowDamageComponent>("show_damage_component");         // battlescreen/
+    factory.registerType<ShowDamageComponent>("show_damage_component");
     registerCsbReaders();
 }
 

@@ -1,18 +1,74 @@
 #include "battlescreen/GameScene.h"
 
+#include <utility>
+
+#include "2d/ActionInstant.h"
+#include "2d/ActionInterval.h"
+#include "app/AdsPlugin.h"
+#include "app/ScoreCounter.h"
+#include "app/UserData.h"
+#include "audio/include/AudioEngine.h"
+#include "base/Director.h"
+#include "base/EventDispatcher.h"
+#include "base/EventListenerKeyboard.h"
+#include "base/GLView.h"
 #include "battle/GameBoard.h"
+#include "battle/LevelParams.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameLayer.h"
+#include "battlescreen/GamePauseLayer.h"
 #include "battlescreen/LevelStatisticLayer.h"
 #include "battlescreen/ScoreNode.h"
 #include "cards/DeckSelector.h"
 #include "cards/Reward.h"
+#include "compat_crt.h"
+#include "framework/loader/GeometryHelpers.h"
+#include "framework/loader/NodePath.h"
+#include "framework/loader/ParamCollection.h"
+#include "framework/loader/ValueText.h"
+#include "framework/loader/XmlLoader.h"
+#include "framework/loader/XmlMacros.h"
+#include "framework/services/AudioEngine.h"
+#include "framework/services/Config.h"
+#include "framework/services/HotkeyTable.h"
+#include "framework/services/KeyboardListener.h"
+#include "framework/services/MouseHoverScroll.h"
+#include "framework/widgets/Scroller.h"
+#include "framework/widgets/znMenuItem.h"
+#include "frontend/shop/ShopLayer2.h"
 
 namespace cocos2d {
+namespace {
 
-GameScene::GameScene() { setName("gameScene"); }
+Size designSize() {
+    if (GLView* view = Director::getInstance()->getOpenGLView()) return view->getDesignResolutionSize();
+    return Director::getInstance()->getWinSize();
+}
 
-GameScene::~GameScene() = default;
+// The nodes the tutorials point at, published as "pos_x_<name>" and "pos_y_<name>".
+const std::pair<const char*, const char*> kTutorialAnchors[] = {
+    {"gi_waves", "gamelayer/interface/scorenode/waves"},
+    {"gi_gears", "gamelayer/interface/scorenode/gears"},
+    {"gi_health", "gamelayer/interface/scorenode/health"},
+    {"card_tower_gunman", "gamelayer/interface/tower_gunman"},
+    {"card_hero_ironhand", "gamelayer/interface/hero_ironhand"},
+    {"towerplace0", "gamelayer/mainlayer/objects/towerplace0"},
+    {"towerplace1", "gamelayer/mainlayer/objects/towerplace1"},
+    {"towerplace2", "gamelayer/mainlayer/objects/towerplace2"},
+    {"towerplace3", "gamelayer/mainlayer/objects/towerplace3"},
+};
+
+} // namespace
+
+GameScene::GameScene() {
+    znMenuItem::loadHotkeys("ini/hotkeys.xml");
+    setName("gameScene");
+}
+
+GameScene::~GameScene() {
+    OnlineConnector::shared().onConnectionChanged.remove(static_cast<int>(_ID));
+    HotkeyTable::clear();
+}
 
 IntrusivePtr<GameScene> GameScene::create(int level, int mode, bool botOpponent) {
     return make<GameScene>(level, mode, botOpponent);
@@ -23,56 +79,292 @@ bool GameScene::init(int levelIndex, int levelMode, bool bot) {
     level = levelIndex;
     mode = levelMode;
     botOpponent = bot;
+    NodeExt::load("ini/gamescene/scene.xml");
+    if (mode == 4) setupOnline();
+    else setupOffline();
+    subscribeLostFocus();
     return true;
 }
 
-void GameScene::onEnter() { SmartScene::onEnter(); }
-
-void GameScene::onExit() { SmartScene::onExit(); }
-
-void GameScene::reset() { SmartScene::reset(); }
-
-void GameScene::onLayerPushed(IntrusivePtr<Layer>) {}
-
-void GameScene::onLayerPopped(IntrusivePtr<Layer>) {}
+void GameScene::subscribeLostFocus() {
+    if (_lostFocusListener) return;
+    _lostFocusListener = EventListenerCustom::create("lostFocus", [this](EventCustom*) { openPause(); });
+    _eventDispatcher->addEventListenerWithSceneGraphPriority(_lostFocusListener, this);
+}
 
 GameBoard* GameScene::getHostedBoard() const {
     if (!boards.empty()) return boards.front();
+    if (!layers.empty()) return layers.front()->getBoard();
     return nullptr;
 }
 
-void GameScene::openPause() {}
+// --- set-up ---
 
-void GameScene::openShop(Ref*, bool) {}
-
-void GameScene::prepareRewards(FinishLevelParams) {}
-
-IntrusivePtr<LevelStatisticLayer> GameScene::showStatistics(int, FinishLevelParams*) {
-    return IntrusivePtr<LevelStatisticLayer>();
+void GameScene::setupOffline() {
+    IntrusivePtr<GameBoard> board = makeIntrusive<GameBoard>();
+    IntrusivePtr<GameLayer> layer = make<GameLayer>(this, board.get());
+    if (!layer) return;
+    board->setView(layer.get());
+    layers.push_back(layer);
+    boards.push_back(board);
+    setMainLayer(layer);
+    createInterface(false);
+    loadLevels(false);
+    checkPreRunCutscene();
 }
 
-bool GameScene::requestRestart(Layer*) { return false; }
+void GameScene::createInterface(bool online) {
+    GameLayer* layer = layers.front();
+    scoreNode = ScoreNode::create(layer, online ? "ini/gamescene/online_scorenode.xml" : "ini/gamescene/scorenode.xml");
+    if (scoreNode) {
+        scoreNode->setPosition(Vec2(0, designSize().height));
+        scoreNode->showSurvival(mode == 3);
+    }
+    IntrusivePtr<GameInterface> hud = make<GameInterface>(layer, this, false);
+    if (!hud) return;
+    hud->NodeExt::load(online ? "ini/gamescene/online_interface.xml" : "ini/gamescene/interface.xml");
+    if (scoreNode) hud->addChild(scoreNode);
+    layer->addChild(hud);
+    layer->setInterface(hud);
+}
 
-void GameScene::restart() {}
+void GameScene::loadLevels(bool online) {
+    for (const auto& layer : std::vector<IntrusivePtr<GameLayer>>(layers)) {
+        GameBoard* board = layer->getBoard();
+        board->loadLevel(level, mode);
+        layer->NodeExt::load(online ? "ini/gamescene/online_gamelayer_actions.xml" : "ini/gamescene/gamelayer_actions.xml");
+        layer->runEvent("oncreate");
+        board->onLevelLoaded();
+    }
+}
 
-bool GameScene::runBoardEvent(const std::string&) { return false; }
+void GameScene::checkPreRunCutscene() {
+    pugi::xml_document doc;
+    pugi::xml_node cutscene = xmlLoader::readDocument(doc, GameBoard::getLevelFileName(level, mode)).child("preRunCutscene");
+    if (!cutscene) {
+        onPreRunEnd();
+        return;
+    }
+    for (const auto& layer : layers) {
+        if (GameInterface* hud = layer->getInterface()) hud->setVisible(false);
+    }
+    // Each layer plays the scene; the first one to end lets the battle go on.
+    auto ended = std::make_shared<bool>(false);
+    int shown = 0;
+    for (const auto& layer : layers) {
+        IntrusivePtr<Node> node = GameLayer::createAnimationNode(cutscene, [this, ended] {
+            if (*ended) return;
+            *ended = true;
+            onPreRunEnd();
+        });
+        if (!node || !layer->getScroller()) continue;
+        layer->getScroller()->addChild(node, node->getLocalZOrder());
+        ++shown;
+    }
+    // A scene that cannot be read must not hold the battle back.
+    if (shown == 0) {
+        *ended = true;
+        onPreRunEnd();
+    }
+}
 
-void GameScene::setupOffline() {}
+void GameScene::onPreRunEnd() {
+    for (const auto& layer : layers) {
+        if (GameInterface* hud = layer->getInterface()) hud->setVisible(true);
+    }
+    if (mode != 4) openDeckSelector();
+}
 
-void GameScene::createInterface(bool) {}
+void GameScene::openDeckSelector() {
+    deckSelector = make<DeckSelector>(this);
+    if (deckSelector) pushLayer(deckSelector, true, false);
+}
 
-void GameScene::loadLevels(bool) {}
+void GameScene::publishTutorialPosition() {
+    for (const auto& anchor : kTutorialAnchors) {
+        Node* node = getNodeByPath(this, anchor.second);
+        if (!node) continue;
+        const Vec2 world = node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition())
+                                             : node->getPosition();
+        xmlLoader::setMacro(std::string("pos_x_") + anchor.first, toStr<float>(world.x));
+        xmlLoader::setMacro(std::string("pos_y_") + anchor.first, toStr<float>(world.y));
+    }
+}
 
-void GameScene::checkPreRunCutscene() {}
+// --- scene life ---
 
-void GameScene::onPreRunEnd() {}
+void GameScene::onEnter() {
+    SmartScene::onEnter();
+    MouseHoverScroll::shared().setEnabled(true);
+    KeyboardListener::shared().setEnabled(true);
+}
 
-void GameScene::openDeckSelector() {}
+void GameScene::onExit() {
+    if (mode == 4 && !botOpponent) {
+        setFinishReporting(false);
+        ownFinishAction = FinishAction::Break;
+        OnlineConnector::shared().sendFinishAction(FinishAction::Break);
+    }
+    SmartScene::onExit();
+    MouseHoverScroll::shared().setEnabled(false);
+}
 
-void GameScene::publishTutorialPosition() {}
+void GameScene::reset() {
+    SmartScene::reset();
+    layers.clear();
+    boards.clear();
+    pauseLayer.reset();
+    shopLayer.reset();
+    statisticsLayer.reset();
+}
 
-void GameScene::showInterstitial(const std::string&) {}
+void GameScene::onLayerPushed(IntrusivePtr<Layer> layer) {
+    for (size_t i = 0; i < layers.size() && i < 2; ++i) {
+        GameInterface* hud = layers[i]->getInterface();
+        if (hud && layers[i].get() != layer.get()) hud->setEnabled(false);
+    }
+}
 
-void GameScene::subscribeLostFocus() {}
+void GameScene::onLayerPopped(IntrusivePtr<Layer> layer) {
+    for (size_t i = 0; i < layers.size() && i < 2; ++i) {
+        if (GameInterface* hud = layers[i]->getInterface()) hud->setEnabled(true);
+    }
+    if (deckSelector && layer.get() == deckSelector.get()) {
+        IntrusivePtr<DeckSelector> selector = deckSelector;
+        deckSelector.reset();
+        if (selector->cancelled) {
+            Director::getInstance()->popScene();
+            return;
+        }
+        if (!layers.empty()) {
+            if (GameInterface* hud = layers.front()->getInterface()) hud->createCardStacks();
+        }
+        publishTutorialPosition();
+        return;
+    }
+    if (pauseLayer && layer.get() == pauseLayer.get()) pauseLayer.reset();
+    if (shopLayer && layer.get() == shopLayer.get()) shopLayer.reset();
+}
+
+// --- panels ---
+
+void GameScene::openPause() {
+    if (pauseLayer || shopLayer) return;
+    runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {
+                                   const int music = AudioEngine::shared().getMusicId();
+                                   const bool playing =
+                                       music != -1 && experimental::AudioEngine::getState(music) ==
+                                                          experimental::AudioState::PLAYING;
+                                   experimental::AudioEngine::pauseAll();
+                                   if (playing) experimental::AudioEngine::resume(music);
+                               })));
+    IntrusivePtr<GamePauseLayer> pause =
+        make<GamePauseLayer>(this, mode == 4 ? "ini/gamescene/online_pause.xml" : "ini/gamescene/pause.xml");
+    if (!pause) return;
+    pauseLayer = pause;
+    pushLayer(pause, mode != 4, true);
+
+    UserData& user = UserData::shared();
+    const Config& config = Config::shared();
+    if (!user.getBool("was_purchase", false) && user.getInt("unshowad", 0) == 0 && config.getBool("useAds") &&
+        config.getBool("showAdInPause")) {
+        AdsPlugin::shared().cacheInterstitial();
+        runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { showInterstitial("pause"); })));
+    }
+}
+
+void GameScene::showInterstitial(const std::string& place) {
+    UserData& user = UserData::shared();
+    if (user.getBool("was_purchase", false) || user.getInt("unshowad", 0) != 0) return;
+    AdsPlugin& ads = AdsPlugin::shared();
+    ParamCollection event;
+    event.set("event", "AdsInterstitial");
+    event.set("network", Config::shared().get("adsTypeInterstitial"));
+    event.set("ad_availabled", toStr<bool>(ads.isInterstitialAvailable()));
+    event.set("internet", "yes");
+    event.set("level_index", toStr(level));
+    event.set("level_mode", levelTypeName(mode));
+    event.set("player_progress", toStr(user.getInt("level_passed", 0)));
+    event.set("place", place);
+    ads.sendStatistic(event);
+    ads.showInterstitial();
+}
+
+void GameScene::openShop(Ref*, bool secondTab) {
+    if (mode == 4 || shopLayer) return;
+    IntrusivePtr<ShopLayer2> shop = ShopLayer2::create(2, secondTab ? 2 : 3);
+    if (!shop) return;
+    shopLayer = shop;
+    pushLayer(shop, true, false);
+}
+
+// --- level end ---
+
+void GameScene::prepareRewards(FinishLevelParams params) {
+    rewards = LevelParams::shared().obtainLevelRewards(level, mode == 3 ? params.wavesDone : params.stars, mode);
+}
+
+IntrusivePtr<LevelStatisticLayer> GameScene::showStatistics(int resultType, FinishLevelParams* params) {
+    setPushMode(0);
+    statisticsLayer = make<LevelStatisticLayer>(this, resultType, params);
+    if (!statisticsLayer) return statisticsLayer;
+    if ((params && params->stars > 0) || mode == 3) statisticsLayer->showRewards(rewards);
+    if (mode == 4) {
+        if (botOpponent) {
+            const float delay = 1.0f + static_cast<float>(compat::rand()) / 32767.0f;
+            LevelStatisticLayer* shown = statisticsLayer;
+            statisticsLayer->runAction(Sequence::create(
+                DelayTime::create(delay), CallFunc::create([shown] { shown->runEvent("multiplayer_bot"); })));
+        } else {
+            ownFinishAction = FinishAction::Wait;
+            setFinishReporting(true);
+        }
+    }
+    return statisticsLayer;
+}
+
+bool GameScene::requestRestart(Layer* from) {
+    auto* statistics = dynamic_cast<LevelStatisticLayer*>(from);
+    if (mode == 4) {
+        if (botOpponent) return false;
+        if (ScoreCounter::shared().getScore(kScoreGold) >= OnlineConnector::shared().bet) {
+            if (statistics) statistics->runEvent("showtryagain_local");
+            ++attemptCount;
+            ownFinishAction = FinishAction::Restart;
+            if (opponentFinishAction == FinishAction::Restart) {
+                setFinishReporting(false);
+                restart();
+                return true;
+            }
+            return false;
+        }
+        if (statistics) statistics->showNotEnough(kScoreGold);
+        return false;
+    }
+    const LevelParams::LevelPay pay = LevelParams::shared().getLevelPay(level, mode);
+    if (ScoreCounter::shared().getScore(pay.scoreType) >= pay.amount) {
+        restart();
+        return true;
+    }
+    if (statistics) statistics->showNotEnough(kScoreFuel);
+    return false;
+}
+
+void GameScene::restart() {
+    statisticsLayer.reset();
+    reset();
+    if (mode == 4) setupOnline();
+    else setupOffline();
+}
+
+bool GameScene::runBoardEvent(const std::string& name) {
+    bool found = false;
+    for (const auto& board : std::vector<IntrusivePtr<GameBoard>>(boards)) {
+        if (!board->getEvents().count(name)) continue;
+        found = true;
+        board->runEvents(name);
+    }
+    return found;
+}
 
 } // namespace cocos2d

@@ -76,6 +76,12 @@ void AudioEngine::playMusic(const std::string& name) {
     });
 }
 
+void AudioEngine::stopMusic() {
+    cocos2d::experimental::AudioEngine::stop(musicId);
+    musicId = cocos2d::experimental::AudioEngine::INVALID_AUDIO_ID;
+    musicPath.clear();
+}
+
 int AudioEngine::playEffect(const std::string& name, bool loop) {
     std::string path = xmlLoader::substituteMacroses(name);
     FileUtils* files = FileUtils::getInstance();

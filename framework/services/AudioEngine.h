@@ -60,6 +60,8 @@ public:
 
     // -1 while no track plays. The focus handlers pause and resume through the engine.
     int getMusicId() const { return musicId; }
+    // The track stops and is forgotten: asking for it again starts it anew.
+    void stopMusic();
 
     AudioEngine(const AudioEngine&) = delete;
     AudioEngine& operator=(const AudioEngine&) = delete;

@@ -27,7 +27,7 @@ TEST(BundledDeckScreens, SelectorUpgraderBrowserAndDialogsLoad) {
     apptest::GameRun run(folder, "Resources");
     Config::shared().set("useAds", "yes");
 
-    IntrusivePtr<GameScene> battle = GameScene::create(0, 1);
+    IntrusivePtr<GameScene> battle = cardscreens::bareBattleScene(0, 1);
     Director::getInstance()->replaceScene(battle.get());
     run.h().step();
     IntrusivePtr<DeckSelector> selector = makeIntrusive<DeckSelector>();

@@ -11,6 +11,7 @@
 #include "base/Director.h"
 #include "base/Input.h"
 #include "battle/units/Unit.h"
+#include "battlescreen/GameScene.h"
 #include "framework/factory/Factory.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/widgets/SmartScene.h"
@@ -80,5 +81,15 @@ private:
         frame();
     }
 };
+
+// The deck screens read only the level and the mode of their battle scene: a bare one, without
+// the battle it would build.
+inline cocos2d::IntrusivePtr<cocos2d::GameScene> bareBattleScene(int level, int mode) {
+    auto scene = cocos2d::makeIntrusive<cocos2d::GameScene>();
+    scene->cocos2d::SmartScene::init(cocos2d::IntrusivePtr<cocos2d::Layer>());
+    scene->level = level;
+    scene->mode = mode;
+    return scene;
+}
 
 } // namespace cardscreens

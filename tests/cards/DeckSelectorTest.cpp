@@ -31,7 +31,7 @@ protected:
     void open(const std::map<std::string, std::string>& profile, bool ads = false) {
         start(profile);
         Config::shared().set("useAds", ads ? "yes" : "no");
-        battle = GameScene::create(2, 2);
+        battle = cardscreens::bareBattleScene(2, 2);
         Director::getInstance()->replaceScene(battle.get());
         frame();
         selector = makeIntrusive<DeckSelector>();

@@ -1,0 +1,105 @@
+// Damage numbers: small amounts add up within 0.8 s of each other, large ones show alone,
+// rounding half up, and the component a unit description attaches last is the one that shows.
+#include "BattleScreenTestUtil.h"
+
+#include "2d/Label.h"
+#include "battle/units/Unit.h"
+#include "battlescreen/ShowDamageComponent.h"
+
+namespace battlescreentest {
+namespace {
+
+class ShowDamageComponentTest : public BattleScreenTest {
+protected:
+    IntrusivePtr<Unit> dummy(const std::string& components) {
+        const std::string text = R"(<unit type="unit" name="dummy" unittype="creep" health="100"><components>)" +
+                                 components + "</components></unit>";
+        IntrusivePtr<Unit> unit = battletest::unitFromText(text.c_str());
+        if (unit) Director::getInstance()->getRunningScene()->addChild(unit);
+        return unit;
+    }
+    static std::vector<std::string> shown(Unit* unit, const std::string& name = "damage") {
+        std::vector<std::string> numbers;
+        for (Node* child : unit->getChildren()) {
+            if (child->getName() != name) continue;
+            if (auto* label = dynamic_cast<Label*>(child)) numbers.push_back(label->getString());
+        }
+        return numbers;
+    }
+};
+
+const char* const kComponent =
+    R"(<show_damage_component nodepath="ini/gamescene/damage.xml" offset="3x40" min_damage="10"/>)";
+
+TEST_F(ShowDamageComponentTest, SmallAmountsAddUpWhileTheyKeepComing) {
+    struct Hit {
+        int afterMs;
+        float amount;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Hit> hits;
+        std::vector<std::string> numbers;
+        float pending;
+    };
+    const Case cases[] = {
+        {"three small ones make one", {{0, 4}, {100, 4}, {100, 4}}, {"12"}, 0},
+        {"a pause forgets the sum", {{0, 4}, {900, 7}}, {}, 7},
+        {"a large one shows alone", {{0, 4}, {100, 15}, {500, 6}}, {"15", "10"}, 0},
+        {"exactly the window still adds", {{0, 4}, {800, 6}}, {"10"}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        IntrusivePtr<Unit> unit = dummy(kComponent);
+        ASSERT_TRUE(unit);
+        ASSERT_EQ(unit->getComponents().size(), 1u);
+        auto* component = dynamic_cast<ShowDamageComponent*>(unit->getComponents().front().get());
+        ASSERT_TRUE(component);
+        for (const Hit& hit : c.hits) {
+            harness.advanceClockMs(hit.afterMs);
+            unit->onDamaged(hit.amount);
+        }
+        EXPECT_EQ(shown(unit), c.numbers);
+        EXPECT_FLOAT_EQ(component->getPending(), c.pending);
+        unit->removeFromParent();
+    }
+}
+
+TEST_F(ShowDamageComponentTest, NumbersAreRoundedHalfUpAndPlacedAtTheOffset) {
+    IntrusivePtr<Unit> unit = dummy(R"(<show_damage_component nodepath="ini/gamescene/damage.xml" offset="3x40"/>)");
+    ASSERT_TRUE(unit);
+    unit->onDamaged(2.5f);
+    unit->onDamaged(2.4f);
+    unit->onDamaged(0);
+    EXPECT_EQ(shown(unit), (std::vector<std::string>{"3", "2", "0"}));
+    for (Node* child : unit->getChildren())
+        if (child->getName() == "damage") EXPECT_EQ(child->getPosition(), Vec2(3, 40));
+    EXPECT_EQ(xmlLoader::macroses()["damage"], "0");
+}
+
+TEST_F(ShowDamageComponentTest, TheLaterComponentTakesTheUnitsDamage) {
+    IntrusivePtr<Unit> unit = dummy(std::string(kComponent) +
+                                    R"(<show_damage_component nodepath="ini/gamescene/damage.xml" min_damage="0"/>)");
+    ASSERT_TRUE(unit);
+    ASSERT_EQ(unit->getComponents().size(), 2u);
+    auto* first = dynamic_cast<ShowDamageComponent*>(unit->getComponents()[0].get());
+    unit->onDamaged(4);
+    // The first (threshold 10) would have kept it pending.
+    EXPECT_EQ(shown(unit), (std::vector<std::string>{"4"}));
+    EXPECT_FLOAT_EQ(first->getPending(), 0);
+}
+
+TEST_F(ShowDamageComponentTest, MissingNumberFileShowsNothingAndConsumesTheAmount) {
+    IntrusivePtr<Unit> unit =
+        dummy(R"(<show_damage_component nodepath="ini/gamescene/none.xml" min_damage="10"/>)");
+    ASSERT_TRUE(unit);
+    const size_t children = unit->getChildrenCount();
+    unit->onDamaged(6);
+    unit->onDamaged(6);
+    EXPECT_EQ(unit->getChildrenCount(), children);
+    auto* component = dynamic_cast<ShowDamageComponent*>(unit->getComponents().front().get());
+    EXPECT_FLOAT_EQ(component->getPending(), 0);
+}
+
+} // namespace
+} // namespace battlescreentest
