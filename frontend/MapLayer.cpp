@@ -27,10 +27,12 @@
 #include "base/FileUtils.h"
 #include "base/GLView.h"
 #include "base/Touch.h"
+#include "battle/AutoPlayer.h"
 #include "battle/LevelParams.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "cards/CardUpgrader.h"
 #include "cards/CardsController.h"
+#include "cards/HangarLayer.h"
 #include "cards/NewCardsCollection.h"
 #include "cards/Reward.h"
 #include "framework/loader/ImageLookup.h"
@@ -41,6 +43,7 @@
 #include "framework/nodes/Text.h"
 #include "framework/services/AudioEngine.h"
 #include "framework/services/Config.h"
+#include "frontend/AutoPlayerSceneStage.h"
 #include "framework/services/Language.h"
 #include "framework/services/DebugIDs.h"
 #include "framework/services/MouseHoverScroll.h"
@@ -531,8 +534,13 @@ std::function<void(Ref*)> MapLayer::getCallbackByDescription(const std::string& 
     if (name == "leaderboard_level")
         return [this](Ref*) { PlayServices::showLeaderboard(Leaderboard::shared().getId(_selectedLevel)); };
     if (name == "card_upgrader") return [this](Ref*) { openCardUpgrader(); };
-    // "hangar" (the robot hangar), "settings" (the title's settings screen) and "options" (the
-    // pause menu with "ini/TitleLayer/settings.xml") come with the screens they open.
+    if (name == "hangar")
+        return [](Ref*) {
+            TutorialManager::shared().onEvent("maplayer_hangar_clicked");
+            if (IntrusivePtr<Scene> hangar = HangarLayer::createScene()) Director::getInstance()->pushScene(hangar.get());
+        };
+    // "settings" (the title's settings screen) and "options" (the pause menu with
+    // "ini/TitleLayer/settings.xml") come with the screens they open.
     if (startsWith(name, "shop:")) return ShopLayer2::createShopCallback(name);
     if (startsWith(name, "video:")) {
         const std::string currency = name.substr(std::char_traits<char>::length("video:"));
@@ -713,6 +721,9 @@ void MapLayer::launchLevel(int index, int mode) {
         user.setBool("lose_counted", false);
         if (IntrusivePtr<LoadLevelScene> loading = LoadLevelScene::create(index, mode, false))
             Director::getInstance()->pushScene(loading.get());
+    } else {
+        // An automatic run past the last location ends here.
+        AutoPlayer::stopRunning();
     }
     user.save();
 }
@@ -750,8 +761,9 @@ void MapLayer::onKeyReleased(int key) {
         for (int level = 0; level < levels.getLevelCount(1); ++level)
             for (const IntrusivePtr<Reward>& reward : levels.getLevelRewards(level, 1, false))
                 if (reward) reward->apply();
+    } else if (key >= static_cast<int>(Key::KEY_1) && key <= static_cast<int>(Key::KEY_6)) {
+        AutoPlayerSceneStage::startForKey(key - static_cast<int>(Key::KEY_1) + 1);
     }
-    // Keys 1 to 6 start the automatic player; their rows come with it.
 }
 
 void MapLayer::createDeveloperMenu() {

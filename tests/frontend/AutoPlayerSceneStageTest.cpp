@@ -58,4 +58,27 @@ TEST_F(AutoPlayerSceneStageTest, TheDeveloperKeysStartAPlayerOnlyForADeveloper) 
     EXPECT_EQ(AutoPlayer::getRunning()->getStep(), "launch");
 }
 
+TEST_F(AutoPlayerSceneStageTest, TheMapsDigitKeysStartAPlayerAndAPlayPastTheLastLocationEndsIt) {
+    MapLayer* map = openMap();
+    ASSERT_TRUE(map);
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_2);
+    frame();
+    EXPECT_EQ(AutoPlayer::getRunning(), nullptr) << "not for players";
+
+    developer(true);
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_7);
+    frame();
+    EXPECT_EQ(AutoPlayer::getRunning(), nullptr) << "7 has no row";
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_2);
+    frame();
+    ASSERT_NE(AutoPlayer::getRunning(), nullptr);
+
+    // The campaign has no such location: the run ends and nothing is pushed.
+    const ssize_t scenes = Director::getInstance()->getSceneCount();
+    map->launchLevel(1000, 1);
+    EXPECT_EQ(AutoPlayer::getRunning(), nullptr);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), scenes);
+    developer(false);
+}
+
 } // namespace

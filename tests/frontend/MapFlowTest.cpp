@@ -7,6 +7,7 @@
 #include "app/UserData.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "cards/CardsController.h"
+#include "cards/HangarLayer.h"
 #include "framework/loader/NodePath.h"
 #include "framework/widgets/DialogLayer.h"
 #include "framework/widgets/ScrollMenu.h"
@@ -212,9 +213,19 @@ TEST_F(MapFlow, CallbackNames) {
     ASSERT_NE(map, nullptr);
     for (const char* name : {"back", "shop", "premium", "pushgame_normalmode", "pushgame_hardmode", "pushgame_survivalmode",
                              "multiplayer", "unlock", "leaderboard", "leaderboard_level", "close", "runevent:x",
-                             "card_upgrader", "shop:2,index:1,tab:2", "video:gold"})
+                             "card_upgrader", "hangar", "shop:2,index:1,tab:2", "video:gold"})
         EXPECT_TRUE(map->getCallbackByDescription(name)) << name;
     for (const char* name : {"", "Back", "pushgame_", "nothing", "shop:1", "xvideo:gold"}) EXPECT_FALSE(map->getCallbackByDescription(name)) << name;
+}
+
+TEST_F(MapFlow, TheHangarButtonOpensTheHangarAsAScene) {
+    MapLayer* map = openMap();
+    ASSERT_NE(map, nullptr);
+    map->getCallbackByDescription("hangar")(nullptr);
+    frame();
+    auto* scene = dynamic_cast<SmartScene*>(running());
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(dynamic_cast<HangarLayer*>(scene->getMainLayer()), nullptr);
 }
 
 TEST_F(MapFlow, TheOnlineDuelIsLockedUntilThreeLevels) {
