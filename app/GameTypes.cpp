@@ -31,6 +31,8 @@
 #include "framework/nodes/NodeParameters.h"
 #include "frontend/Cutscene.h"
 #include "frontend/NotificationsLayer.h"
+#include "frontend/SettingTitleScreen.h"
+#include "frontend/SettingsLayer.h"
 #include "frontend/TitleLayer.h"
 
 namespace cocos2d {
@@ -70,10 +72,10 @@ void registerGameTypes() {
     factory.registerType<DeckController>("deckcontroller");
     factory.registerType<NodeParameters>("nodeparameters");
     factory.registerType<LayerAllCards>("layerallcards");
-    // factory.registerType<SettingsLayer>("settingslayer");                       // frontend/
+    factory.registerType<SettingsLayer>("settingslayer");
     factory.registerType<DailyRewardNotificationLayer>("freereward_notificationlayer");
     factory.registerType<NotificationsLayer>("notificationslayer");
-    // factory.registerType<SettingTitleScreen>("setting_title_screen");           // frontend/
+    factory.registerType<SettingTitleScreen>("setting_title_screen");
     // factory.registerType<ShowDamageComponent>("show_damage_component");         // battlescreen/
     registerCsbReaders();
 }

@@ -49,6 +49,7 @@
 #include "frontend/LaunchLevelLayer2.h"
 #include "frontend/RateMeLayer.h"
 #include "frontend/ScoreLayer.h"
+#include "frontend/SettingTitleScreen.h"
 #include "frontend/shop/ShopLayer2.h"
 
 namespace cocos2d {
@@ -486,6 +487,7 @@ std::function<void(Ref*)> MapLayer::getCallbackByDescription(const std::string& 
     if (name == "pushgame_survivalmode") return [this](Ref* sender) { runLevel(sender, 3); };
     if (name == "multiplayer") return [this](Ref* sender) { runLevel(sender, 4); };
     if (name == "unlock") return [this](Ref*) { unlockLevel(); };
+    if (name == "settings") return [this](Ref*) { SettingTitleScreen::openOver(this, true); };
     if (name == "leaderboard")
         return [](Ref*) { PlayServices::showLeaderboard(Leaderboard::shared().getGlobalId()); };
     if (name == "leaderboard_level")
