@@ -75,9 +75,9 @@ bool LoadLevelScene::init(int level, int mode, bool runBot) {
         _runBot = runBot;
         if (runBot) makeBotOpponent();
         OnlineConnector& online = OnlineConnector::shared();
-        xmlLoader::setMacro("opponent_name", online.opponent.nickname);
+        xmlLoader::setMacroLiteral("opponent_name", online.opponent.nickname);
         xmlLoader::setMacro("opponent_score", toStr(online.opponent.score));
-        xmlLoader::setMacro("player_name", online.player.nickname);
+        xmlLoader::setMacroLiteral("player_name", online.player.nickname);
         xmlLoader::setMacro("player_score", toStr(online.player.score));
         xmlLoader::setMacro("bet", "50");
         xmlLoader::setMacro("reward", "90");
