@@ -17,6 +17,7 @@
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/ProgressIndicatorNode.h"
 #include "battle/units/Unit.h"
+#include "battlescreen/LevelStatisticLayer.h"
 #include "cards/CardpackOpeningNode.h"
 #include "cards/CardsStack.h"
 #include "cards/DailyRewardNotificationLayer.h"
@@ -82,7 +83,7 @@ void registerGameTypes() {
 
 void registerCsbReaders() {
     CSLoader* loader = CSLoader::getInstance();
-    // loader->registReaderObject("VictoryLayerReader", &CustomClassReader<LevelStatisticLayer>::getInstance);
+    loader->registReaderObject("VictoryLayerReader", &CustomClassReader<LevelStatisticLayer>::getInstance);
     loader->registReaderObject("TitleLayerReader", &CustomClassReader<TitleLayer>::getInstance);
     loader->registReaderObject("CutsceneReader", &CustomClassReader<Cutscene>::getInstance);
     loader->registReaderObject("CardpackOpeningNodeReader", &CustomClassReader<CardpackOpeningNode>::getInstance);

@@ -121,7 +121,9 @@ void LoadLevelScene::showHeroPreview() {
     Node* hero = children.at(static_cast<size_t>(compat::rand()) % children.size());
     hero->setVisible(true);
     _heroPreview = hero;
-    const UnitInfo::Info& info = UnitInfo::shared().getInfo("hero/" + hero->getName());
+    // Hero files are plain unit names like every unit file; a "hero/" folder prefix would be
+    // refused by the unit-name check and read as all zeros.
+    const UnitInfo::Info& info = UnitInfo::shared().getInfo(hero->getName());
     setLabelText(hero, "stats/atk/value", info.damage);
     setLabelText(hero, "stats/arm/value", info.armor);
     setLabelText(hero, "stats/vlc/value", info.velocity);
@@ -188,7 +190,7 @@ void LoadLevelScene::playCutscene() {
 }
 
 void LoadLevelScene::pushGameScene() {
-    IntrusivePtr<GameScene> battle = make<GameScene>(_level, _mode);
+    IntrusivePtr<GameScene> battle = GameScene::create(_level, _mode, _runBot);
     if (!battle) {
         // Back to where the level was launched from rather than staying on the loading screen.
         logMessage("LoadLevelScene: the battle of level %d in mode %d cannot be made", _level, _mode);
