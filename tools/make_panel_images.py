@@ -35,6 +35,19 @@ def disc(path, size, rgba):
     png(path, size, size, [c for p in disc_pixels(size, rgba) for c in p], 4)
 
 
+def one_frame_atlas(folder, name, frame, rgba):
+    """An 8x8 atlas with one frame, for the loading tests."""
+    os.makedirs(folder, exist_ok=True)
+    png(os.path.join(folder, name + ".png"), 8, 8, list(rgba) * 64, 4)
+    with open(os.path.join(folder, name + ".plist"), "w") as f:
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n<plist version="1.0">\n<dict><key>frames</key><dict>\n'
+                '<key>%s</key><dict><key>frame</key><string>{{0,0},{8,8}}</string><key>offset</key>'
+                '<string>{0,0}</string><key>rotated</key><false/><key>sourceColorRect</key>'
+                '<string>{{0,0},{8,8}}</string><key>sourceSize</key><string>{8,8}</string></dict>\n'
+                '</dict><key>metadata</key><dict><key>format</key><integer>2</integer>'
+                '<key>textureFileName</key><string>%s.png</string></dict></dict>\n</plist>\n' % (frame, name))
+
+
 def star_atlas(folder):
     """Two 32x32 frames side by side: a lit star and a dark one."""
     size = 32
@@ -73,6 +86,12 @@ def main():
     disc(os.path.join(panels, "hero_knight.png"), 64, (120, 140, 210, 255))
     disc(os.path.join(panels, "hero_ranger.png"), 64, (90, 170, 90, 255))
     star_atlas(os.path.join(IMAGES, "gamescene"))
+    # The battle panels' test fixtures: one small atlas per resource group.
+    fixtures = os.path.join(ROOT, "tests", "fixtures", "battlescreen", "panels", "images", "loading")
+    for name, colour in (("creep_a", (200, 0, 0, 255)), ("creep_b", (0, 200, 0, 255)),
+                         ("creep_b_old", (0, 0, 200, 255)), ("game", (200, 200, 0, 255)),
+                         ("late", (0, 200, 200, 255))):
+        one_frame_atlas(fixtures, name, name + ".png", colour)
 
 
 if __name__ == "__main__":
