@@ -123,6 +123,7 @@ protected:
     }
     static Scene* running() { return Director::getInstance()->getRunningScene(); }
     void frame(float dt = 1.0f / 60) { harness->step(dt); }
+    void frames(int n) { harness->steps(n); }
 
     apptest::ProfileFolder folder;
     std::unique_ptr<platform::test::Harness> harness;
