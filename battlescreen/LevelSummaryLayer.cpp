@@ -24,13 +24,15 @@ const char* const LevelSummaryLayer::kTileFile = "creep_tile.xml";
 LevelSummaryLayer::~LevelSummaryLayer() {
     TutorialManager& tutorials = TutorialManager::shared();
     tutorials.onEvent("scout_closed", 0);
-    if (_scene) tutorials.onEvent("scout_closed_" + toStr(_scene->getLevel() + 1), 0);
+    if (_levelIndex >= 0) tutorials.onEvent("scout_closed_" + toStr(_levelIndex + 1), 0);
 }
 
 bool LevelSummaryLayer::init(GameScene* scene) {
     if (!LayerExt::init()) return false;
     _dispatchBackButton = true;
     _scene = scene;
+    // Read now: the scene may be gone before this layer is.
+    _levelIndex = scene ? scene->getLevel() : -1;
     NodeExt::load(kFile);
     // Once the layer runs, so the tutorial finds it on screen.
     runAction(CallFunc::create([] { TutorialManager::shared().onEvent("scout_opened", 0); }));

@@ -44,6 +44,7 @@ public:
 private:
     // Not owned: the scene holds this layer.
     GameScene* _scene = nullptr;
+    int _levelIndex = -1;
 };
 
 } // namespace cocos2d
