@@ -48,6 +48,10 @@ protected:
         records().clear();
     }
     void TearDown() override {
+        // Units and their board hold each other until the board is cleared.
+        if (battle)
+            for (const auto& layer : battle->layers)
+                if (layer && layer->getBoard()) layer->getBoard()->clear();
         battle.reset();
         AudioEngine::clearSettingsHooks();
         harness.reset();
