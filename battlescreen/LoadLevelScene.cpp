@@ -1,5 +1,9 @@
 #include "battlescreen/LoadLevelScene.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Follow.h"
@@ -251,7 +255,10 @@ void LoadLevelScene::makeBotOpponent() {
     const float r = static_cast<float>(compat::rand()) / compat::kRandMax * 2.0f - 1.0f;
     OnlineConnector& online = OnlineConnector::shared();
     online.opponent.nickname = name;
-    online.opponent.score = static_cast<int>((r * scatter + 1.0f) * online.player.score);
+    // A scatter from the file may be anything: the score stays a whole number in range.
+    const double score = (static_cast<double>(r) * scatter + 1.0) * online.player.score;
+    online.opponent.score = std::isfinite(score) ? static_cast<int>(std::clamp<double>(score, INT_MIN, INT_MAX))
+                                                 : online.player.score;
 }
 
 } // namespace cocos2d

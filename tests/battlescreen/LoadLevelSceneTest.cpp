@@ -3,6 +3,8 @@
 // opponent's name and score, the atlases loaded on demand and those dropped at the end.
 #include "PanelsTestUtil.h"
 
+#include <climits>
+
 #include "2d/Label.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "compat_crt.h"
@@ -182,6 +184,24 @@ TEST_F(LoadLevel, ABotsFileWithoutFirstNamesStillNamesTheBot) {
     EXPECT_EQ(OnlineConnector::shared().opponent.nickname, "Stone");
     EXPECT_GE(OnlineConnector::shared().opponent.score, 400);
     EXPECT_LE(OnlineConnector::shared().opponent.score, 600);
+}
+
+TEST_F(LoadLevel, AnOutlandishScatterStillGivesAScoreInRange) {
+    start({}, "hugescatter");
+    OnlineConnector& online = OnlineConnector::shared();
+    online.player.score = 1000;
+    LoadLevelScene* scene = launch(0, 4, true);
+    ASSERT_NE(scene, nullptr);
+    bool above = false;
+    bool below = false;
+    for (int i = 0; i < 20; ++i) {
+        scene->makeBotOpponent();
+        above = above || online.opponent.score == INT_MAX;
+        below = below || online.opponent.score == INT_MIN;
+        EXPECT_TRUE(online.opponent.score == INT_MAX || online.opponent.score == INT_MIN) << online.opponent.score;
+    }
+    EXPECT_TRUE(above);
+    EXPECT_TRUE(below);
 }
 
 TEST_F(LoadLevel, AnAtlasPreloadedIsNotLoadedAgainAndALateOneLoadsAsSixteenBit) {
