@@ -68,12 +68,12 @@ bool GamePauseLayer::init(GameScene* owner, const std::string& path) {
 
 void GamePauseLayer::findControls() {
     const std::string parent = _params.get("options_parent", "");
-    musicOn = getNodeByPath<MenuItem>(this, parent + "music_on");
-    musicOff = getNodeByPath<MenuItem>(this, parent + "music_off");
-    soundOn = getNodeByPath<MenuItem>(this, parent + "sound_on");
-    soundOff = getNodeByPath<MenuItem>(this, parent + "sound_off");
-    soundVolumeSlider = getNodeByPath<znSlider>(this, parent + "sound_volume");
-    musicVolumeSlider = getNodeByPath<znSlider>(this, parent + "music_volume");
+    controls.musicOn = getNodeByPath<MenuItem>(this, parent + "music_on");
+    controls.musicOff = getNodeByPath<MenuItem>(this, parent + "music_off");
+    controls.soundOn = getNodeByPath<MenuItem>(this, parent + "sound_on");
+    controls.soundOff = getNodeByPath<MenuItem>(this, parent + "sound_off");
+    controls.soundVolume = getNodeByPath<znSlider>(this, parent + "sound_volume");
+    controls.musicVolume = getNodeByPath<znSlider>(this, parent + "music_volume");
 }
 
 std::function<void(Ref*)> GamePauseLayer::getCallbackByDescription(const std::string& description) {
@@ -82,23 +82,7 @@ std::function<void(Ref*)> GamePauseLayer::getCallbackByDescription(const std::st
     if (description == "quit_game") return [](Ref*) { Director::getInstance()->end(); };
     if (description == "options") return [](Ref*) { pushExclusive(SettingOptions::create()); };
     if (description == "controls") return [](Ref*) { pushExclusive(SettingControls::create()); };
-    // Each switch names the state it shows.
-    if (description == "music_on") return [this](Ref*) { setMusicEnabled(false); };
-    if (description == "music_off") return [this](Ref*) { setMusicEnabled(true); };
-    if (description == "sound_on") return [this](Ref*) { setSoundEnabled(false); };
-    if (description == "sound_off") return [this](Ref*) { setSoundEnabled(true); };
-    if (description == "sound_volume") {
-        return [](Ref* sender) {
-            const float volume = SettingsLayer::volumeOf(sender);
-            if (volume >= 0) SettingsLayer::applySoundVolume(volume);
-        };
-    }
-    if (description == "music_volume") {
-        return [](Ref* sender) {
-            const float volume = SettingsLayer::volumeOf(sender);
-            if (volume >= 0) SettingsLayer::applyMusicVolume(volume);
-        };
-    }
+    if (auto callback = SettingsLayer::audioCallback(description, &controls)) return callback;
     if (description == "open_options") return [this](Ref*) { openOptions(); };
     if (description == "save_options") return [this](Ref*) { saveOptions(); };
     if (description == "cancel_options") return [this](Ref*) { cancelOptions(); };
@@ -124,18 +108,6 @@ bool GamePauseLayer::setProperty(const std::string& name, const std::string& val
     return true;
 }
 
-void GamePauseLayer::refreshAudioControls() {
-    AudioEngine& audio = AudioEngine::shared();
-    const bool sound = audio.isSoundEnabled();
-    const bool music = audio.isMusicEnabled();
-    if (soundOn) soundOn->setVisible(sound);
-    if (soundOff) soundOff->setVisible(!sound);
-    if (musicOn) musicOn->setVisible(music);
-    if (musicOff) musicOff->setVisible(!music);
-    if (soundVolumeSlider) soundVolumeSlider->setPercent(SettingsLayer::percentOf(audio.getSoundVolume()));
-    if (musicVolumeSlider) musicVolumeSlider->setPercent(SettingsLayer::percentOf(audio.getMusicVolume()));
-}
-
 void GamePauseLayer::refreshFullscreenItem() {
     const std::string parent = _params.get("options_parent", "");
     auto* item = getNodeByPath<znMenuItem>(this, parent + "fullscreen");
@@ -143,17 +115,6 @@ void GamePauseLayer::refreshFullscreenItem() {
     const bool on = UserData::shared().getBool(kFullscreenKey, true);
     const std::string image = item->getParamCollection().get(on ? "on" : "off", "");
     if (!image.empty()) item->setImageNormal(image);
-}
-
-void GamePauseLayer::setMusicEnabled(bool on) {
-    AudioEngine::shared().setMusicEnabled(on);
-    refreshAudioControls();
-}
-
-void GamePauseLayer::setSoundEnabled(bool on) {
-    // Stores the switch and applies the current volume again (0 while off).
-    AudioEngine::shared().setSoundEnabled(on);
-    refreshAudioControls();
 }
 
 void GamePauseLayer::openOptions() {

@@ -9,13 +9,11 @@
 #include "framework/nodes/LayerBlur.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/services/IntrusivePtr.h"
+#include "frontend/SettingsLayer.h"
 
 namespace cocos2d {
 
 class GameScene;
-class MenuItem;
-class znMenuItem;
-class znSlider;
 
 class GamePauseLayer : public LayerExt, public LayerBlurOps<GamePauseLayer> {
 public:
@@ -33,10 +31,8 @@ public:
     // Only "usedialog"; the back key is switched on by init.
     bool setProperty(const std::string& name, const std::string& value) override;
 
-    void refreshAudioControls();
+    void refreshAudioControls() { controls.refresh(); }
     void refreshFullscreenItem();
-    void setMusicEnabled(bool on);
-    void setSoundEnabled(bool on);
     void openOptions();
     void saveOptions();
     void cancelOptions();
@@ -56,12 +52,9 @@ public:
 private:
     void findControls();
 
-    IntrusivePtr<MenuItem> musicOn;
-    IntrusivePtr<MenuItem> musicOff;
-    IntrusivePtr<MenuItem> soundOn;
-    IntrusivePtr<MenuItem> soundOff;
-    IntrusivePtr<znSlider> soundVolumeSlider;
-    IntrusivePtr<znSlider> musicVolumeSlider;
+    // Under the parameter "options_parent": "music_on", "music_off", "sound_on", "sound_off",
+    // "sound_volume", "music_volume".
+    SettingsLayer::AudioControls controls;
     bool useDialog = false;
     float keptMusicVolume = 0.3f;
     float keptSoundVolume = 1.0f;

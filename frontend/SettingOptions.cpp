@@ -41,18 +41,8 @@ std::function<void(Ref*)> SettingOptions::getCallbackByDescription(const std::st
     // The destructor undoes what was not saved.
     if (description == "callbackClose") return [this](Ref*) { removeFromParent(); };
     if (description == "callbackSave") return [this](Ref*) { onSave(); };
-    if (description == "callbackSoundVolume") {
-        return [](Ref* sender) {
-            const float volume = SettingsLayer::volumeOf(sender);
-            if (volume >= 0) SettingsLayer::applySoundVolume(volume);
-        };
-    }
-    if (description == "callbackMusicVolume") {
-        return [](Ref* sender) {
-            const float volume = SettingsLayer::volumeOf(sender);
-            if (volume >= 0) SettingsLayer::applyMusicVolume(volume);
-        };
-    }
+    if (description == "callbackSoundVolume") return SettingsLayer::audioCallback("sound_volume", nullptr);
+    if (description == "callbackMusicVolume") return SettingsLayer::audioCallback("music_volume", nullptr);
     if (description == "callbackFullscreen") return [this](Ref*) { onFullscreen(); };
     return LayerExt::getCallbackByDescription(description);
 }

@@ -24,24 +24,31 @@ void SettingsLayer::applyMusicVolume(float volume) { AudioEngine::shared().setMu
 
 void SettingsLayer::applySoundVolume(float volume) { AudioEngine::shared().setSoundVolume(volume); }
 
+std::function<void(Ref*)> SettingsLayer::audioCallback(const std::string& description, const AudioControls* controls) {
+    auto switcher = [controls](void (AudioEngine::*set)(bool), bool on) {
+        return [controls, set, on](Ref*) {
+            // Stores the switch and applies the stored volume again (0 while off).
+            (AudioEngine::shared().*set)(on);
+            if (controls) controls->refresh();
+        };
+    };
+    if (description == "music_on") return switcher(&AudioEngine::setMusicEnabled, false);
+    if (description == "music_off") return switcher(&AudioEngine::setMusicEnabled, true);
+    if (description == "sound_on") return switcher(&AudioEngine::setSoundEnabled, false);
+    if (description == "sound_off") return switcher(&AudioEngine::setSoundEnabled, true);
+    auto slider = [](void (*apply)(float)) {
+        return [apply](Ref* sender) {
+            const float volume = volumeOf(sender);
+            if (volume >= 0) apply(volume);
+        };
+    };
+    if (description == "sound_volume") return slider(&applySoundVolume);
+    if (description == "music_volume") return slider(&applyMusicVolume);
+    return nullptr;
+}
+
 std::function<void(Ref*)> SettingsLayer::getCallbackByDescription(const std::string& description) {
-    // Each button names the state it shows: pressing "music_on" turns music off.
-    if (description == "music_on") return [this](Ref*) { setMusicEnabled(false); };
-    if (description == "music_off") return [this](Ref*) { setMusicEnabled(true); };
-    if (description == "sound_on") return [this](Ref*) { setSoundEnabled(false); };
-    if (description == "sound_off") return [this](Ref*) { setSoundEnabled(true); };
-    if (description == "sound_volume") {
-        return [](Ref* sender) {
-            const float volume = volumeOf(sender);
-            if (volume >= 0) applySoundVolume(volume);
-        };
-    }
-    if (description == "music_volume") {
-        return [](Ref* sender) {
-            const float volume = volumeOf(sender);
-            if (volume >= 0) applyMusicVolume(volume);
-        };
-    }
+    if (auto callback = audioCallback(description, &_controls)) return callback;
     return LayerExt::getCallbackByDescription(description);
 }
 
@@ -52,36 +59,31 @@ void SettingsLayer::onLoaded() {
         const std::string path = _params.get(key, "");
         return path.empty() ? nullptr : getNodeByPath(this, path);
     };
-    _soundOffItem = dynamic_cast<MenuItem*>(find("pathto_sound_off"));
-    _soundOnItem = dynamic_cast<MenuItem*>(find("pathto_sound_on"));
-    _musicOffItem = dynamic_cast<MenuItem*>(find("pathto_music_off"));
-    _musicOnItem = dynamic_cast<MenuItem*>(find("pathto_music_on"));
-    _soundVolumeSlider = dynamic_cast<znSlider*>(find("pathto_sound_volume"));
-    _musicVolumeSlider = dynamic_cast<znSlider*>(find("pathto_music_volume"));
+    _controls.soundOff = dynamic_cast<MenuItem*>(find("pathto_sound_off"));
+    _controls.soundOn = dynamic_cast<MenuItem*>(find("pathto_sound_on"));
+    _controls.musicOff = dynamic_cast<MenuItem*>(find("pathto_music_off"));
+    _controls.musicOn = dynamic_cast<MenuItem*>(find("pathto_music_on"));
+    _controls.soundVolume = dynamic_cast<znSlider*>(find("pathto_sound_volume"));
+    _controls.musicVolume = dynamic_cast<znSlider*>(find("pathto_music_volume"));
     refresh();
 }
 
-void SettingsLayer::refresh() {
+void SettingsLayer::AudioControls::refresh() const {
     AudioEngine& audio = AudioEngine::shared();
     const bool sound = audio.isSoundEnabled();
     const bool music = audio.isMusicEnabled();
-    if (_soundOnItem) _soundOnItem->setVisible(sound);
-    if (_soundOffItem) _soundOffItem->setVisible(!sound);
-    if (_musicOnItem) _musicOnItem->setVisible(music);
-    if (_musicOffItem) _musicOffItem->setVisible(!music);
-    if (_soundVolumeSlider) _soundVolumeSlider->setPercent(percentOf(audio.getSoundVolume()));
-    if (_musicVolumeSlider) _musicVolumeSlider->setPercent(percentOf(audio.getMusicVolume()));
+    if (soundOn) soundOn->setVisible(sound);
+    if (soundOff) soundOff->setVisible(!sound);
+    if (musicOn) musicOn->setVisible(music);
+    if (musicOff) musicOff->setVisible(!music);
+    if (soundVolume) soundVolume->setPercent(percentOf(audio.getSoundVolume()));
+    if (musicVolume) musicVolume->setPercent(percentOf(audio.getMusicVolume()));
 }
 
-void SettingsLayer::setSoundEnabled(bool on) {
-    // Stores the switch and applies the stored volume again (0 while off).
-    AudioEngine::shared().setSoundEnabled(on);
-    refresh();
-}
+void SettingsLayer::refresh() { _controls.refresh(); }
 
-void SettingsLayer::setMusicEnabled(bool on) {
-    AudioEngine::shared().setMusicEnabled(on);
-    refresh();
-}
+void SettingsLayer::setSoundEnabled(bool on) { audioCallback(on ? "sound_off" : "sound_on", &_controls)(nullptr); }
+
+void SettingsLayer::setMusicEnabled(bool on) { audioCallback(on ? "music_off" : "music_on", &_controls)(nullptr); }
 
 } // namespace cocos2d

@@ -24,10 +24,27 @@ public:
     std::function<void(Ref*)> getCallbackByDescription(const std::string& description) override;
     void onLoaded() override;
 
+    // The on/off buttons and volume sliders of a settings panel; any of them may be missing.
+    struct AudioControls {
+        IntrusivePtr<MenuItem> soundOff;
+        IntrusivePtr<MenuItem> soundOn;
+        IntrusivePtr<MenuItem> musicOff;
+        IntrusivePtr<MenuItem> musicOn;
+        IntrusivePtr<znSlider> soundVolume;
+        IntrusivePtr<znSlider> musicVolume;
+        // Each button visible exactly in the state it names; sliders at the stored volumes.
+        void refresh() const;
+    };
+
     void refresh();
     void setSoundEnabled(bool on);
     void setMusicEnabled(bool on);
 
+    // The callback of an audio control: "music_on", "music_off", "sound_on", "sound_off" (each
+    // button names the state it shows, so "music_on" turns music off), "sound_volume" and
+    // "music_volume" (the volume of the sending slider). A switch refreshes `controls` when
+    // given. Empty for any other description.
+    static std::function<void(Ref*)> audioCallback(const std::string& description, const AudioControls* controls);
     // The volume a slider stands for (percent / 100); negative when the sender is no slider.
     static float volumeOf(Ref* sender);
     // The percent a slider shows for a volume.
@@ -37,13 +54,10 @@ public:
     // Stores the sound volume and applies it to the playing effects (0 while sound is off).
     static void applySoundVolume(float volume);
 
+    const AudioControls& getControls() const { return _controls; }
+
 private:
-    IntrusivePtr<MenuItem> _soundOffItem;
-    IntrusivePtr<MenuItem> _soundOnItem;
-    IntrusivePtr<MenuItem> _musicOffItem;
-    IntrusivePtr<MenuItem> _musicOnItem;
-    IntrusivePtr<znSlider> _soundVolumeSlider;
-    IntrusivePtr<znSlider> _musicVolumeSlider;
+    AudioControls _controls;
 };
 
 } // namespace cocos2d

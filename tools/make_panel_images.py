@@ -11,13 +11,10 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixtures import png  # noqa: E402
 
+from make_frontend_images import solid, disc  # noqa: E402
+
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 IMAGES = os.path.join(ROOT, "Resources", "images")
-
-
-def solid(path, width, height, rgba):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    png(path, width, height, list(rgba) * (width * height), 4)
 
 
 def disc_pixels(size, rgba):
@@ -28,11 +25,6 @@ def disc_pixels(size, rgba):
             inside = (x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2 <= r * r
             px.append(list(rgba) if inside else [0, 0, 0, 0])
     return px
-
-
-def disc(path, size, rgba):
-    os.makedirs(os.path.dirname(path), exist_ok=True)
-    png(path, size, size, [c for p in disc_pixels(size, rgba) for c in p], 4)
 
 
 def one_frame_atlas(folder, name, frame, rgba):

@@ -30,16 +30,13 @@
 #include "testing/Harness.h"
 #include "tests/app/AppTestUtil.h"
 #include "tests/framework/LoaderTestUtil.h"
+#include "tests/frontend/FrontendTestUtil.h"
 
 namespace panelstest {
 
 using namespace cocos2d;
 
-inline std::string profileWith(const std::map<std::string, std::string>& values) {
-    std::string text = "<?xml version=\"1.0\"?>\n<root>\n";
-    for (const auto& entry : values) text += "\t<" + entry.first + " value=\"" + entry.second + "\" />\n";
-    return text + "</root>\n";
-}
+using fronttest::profileWith;
 
 class PanelsTest : public ::testing::Test {
 protected:
