@@ -5,6 +5,7 @@
 #include <pugixml.hpp>
 
 #include "2d/Label.h"
+#include "app/tutorial/TutorialManager.h"
 #include "battle/TowerPlaceInfo.h"
 #include "battlescreen/LevelSummaryLayer.h"
 #include "battlescreen/TowerPlace.h"
@@ -114,6 +115,31 @@ TEST_F(LevelSummary, CloseTakesThePanelAway) {
     press(summary, "menu/close");
     frames(2);
     EXPECT_EQ(summary->getParent(), nullptr);
+}
+
+TEST_F(LevelSummary, TheTutorialHearsThePanelOpenAndThenCloseWithTheLevelNumber) {
+    start({{"TutorialManager_forceenabled", "yes"}, {"TutorialManager_checkenabled_v16", "yes"}});
+    pugi::xml_document doc;
+    doc.load_string(R"(<tutorials>
+        <list><opened filename="ini/tutorial/scout.xml"/><closed5 filename="ini/tutorial/scout.xml"/></list>
+        <events>
+          <run><scout_opened value="opened"/><scout_closed_5 value="closed5"/></run>
+          <close><scout_closed value="opened"/></close>
+        </events>
+    </tutorials>)");
+    TutorialManager::shared().loadTutorials(doc.document_element());
+    bareBattle(4, 1);
+    ASSERT_NE(open(battle.get()), nullptr);
+    battle->pushLayer(summary, true);
+    // Posted once the panel runs.
+    EXPECT_TRUE(records().empty());
+    frames(2);
+    EXPECT_EQ(records(), std::vector<std::string>{"enter@opened"});
+    // The window blocks the panel beneath it, so the panel goes by hand.
+    summary->removeFromParent();
+    summary.reset();
+    // "scout_closed" closes the first window, then level index 4 posts its number, 5.
+    EXPECT_EQ(records(), (std::vector<std::string>{"enter@opened", "exit@opened", "enter@closed5"}));
 }
 
 } // namespace
