@@ -10,6 +10,7 @@
 #include "base/Application.h"
 #include "battlescreen/LevelStatisticLayer.h"
 #include "cards/RewardScore.h"
+#include "cocostudio/CSLoader.h"
 #include "framework/services/Config.h"
 #include "framework/widgets/DialogLayer.h"
 #include "frontend/shop/ShopLayer2.h"
@@ -229,6 +230,17 @@ TEST_F(LevelStatistics, TheLeaderboardIsTheFirstLayersLevelsAndNothingWithoutALa
     stats->getCallbackByDescription("leaderboard_level")(nullptr);
     ASSERT_EQ(platform::app::messageBoxes().size(), 1u);
     EXPECT_EQ(platform::app::messageBoxes().front().rfind(Leaderboard::shared().getId(3) + ":", 0), 0u);
+}
+
+TEST_F(LevelStatistics, AStudioSceneMakesTheLayerThroughItsReader) {
+    start();
+    IntrusivePtr<Node> node(CSLoader::createNode("cocoscenes/victory.csb"));
+    auto* layer = dynamic_cast<LevelStatisticLayer*>(node.get());
+    ASSERT_NE(layer, nullptr);
+    EXPECT_NE(layer->getChildByName("stars"), nullptr);
+    EXPECT_FALSE(layer->isDispatchBackButton());
+    layer->onCsbLoaded("cocoscenes/victory.csb");
+    EXPECT_TRUE(layer->isDispatchBackButton());
 }
 
 } // namespace
