@@ -186,6 +186,23 @@ TEST_F(LoadLevel, ABotsFileWithoutFirstNamesStillNamesTheBot) {
     EXPECT_LE(OnlineConnector::shared().opponent.score, 600);
 }
 
+TEST_F(LoadLevel, OnlyAnOnlineMatchAgainstAPersonReportsItsLoading) {
+    struct Case {
+        int mode;
+        bool bot;
+        size_t reports;
+    };
+    // Without a player id yet the report waits for the login: one waiting report shows it was sent.
+    for (const Case c : {Case{4, false, 1}, Case{4, true, 0}, Case{1, false, 0}}) {
+        start({}, "slow");
+        LoadLevelScene* scene = launch(0, c.mode, c.bot);
+        ASSERT_NE(scene, nullptr);
+        harness->run(0.7f);
+        EXPECT_EQ(OnlineConnector::shared().getWaitingForIdCount(), c.reports) << c.mode << " " << c.bot;
+        loading.reset();
+    }
+}
+
 TEST_F(LoadLevel, AnOutlandishScatterStillGivesAScoreInRange) {
     start({}, "hugescatter");
     OnlineConnector& online = OnlineConnector::shared();
