@@ -7,13 +7,12 @@
 #include <functional>
 #include <string>
 
+#include "2d/MenuItem.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/services/IntrusivePtr.h"
+#include "framework/widgets/znSlider.h"
 
 namespace cocos2d {
-
-class MenuItem;
-class znSlider;
 
 class SettingsLayer : public LayerExt {
 public:
