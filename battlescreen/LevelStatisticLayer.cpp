@@ -123,6 +123,7 @@ bool LevelStatisticLayer::setProperty(const std::string& name, const std::string
 void LevelStatisticLayer::onCsbLoaded(const std::string&) { _dispatchBackButton = true; }
 
 void LevelStatisticLayer::showRewards(const std::vector<IntrusivePtr<Reward>>& shown) {
+    rewards = shown;
     const bool survival = scene && scene->getMode() == kSurvivalMode;
     bool anyShown = false;
     auto* holder = dynamic_cast<NodeExt*>(getChildByName("reward"));
@@ -152,6 +153,7 @@ void LevelStatisticLayer::showRewards(const std::vector<IntrusivePtr<Reward>>& s
 }
 
 void LevelStatisticLayer::showNotEnough(int scoreType) {
+    notEnough = scoreType;
     const int tab = scoreType == kScoreFuel ? 2 : 1;
     if (!useDialog) {
         openShop(tab, this);

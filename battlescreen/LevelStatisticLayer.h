@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "battle/FinishLevelParams.h"
+#include "cards/Reward.h"
 #include "framework/nodes/LayerBlur.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/nodes/NodeCsb.h"
@@ -18,7 +19,6 @@ namespace cocos2d {
 
 class GameScene;
 class Label;
-class Reward;
 
 class LevelStatisticLayer : public LayerExt, public LayerBlurOps<LevelStatisticLayer>, public NodeCsb {
 public:
@@ -57,6 +57,10 @@ public:
     int result = 0;
     int stars = 0;
     FinishLevelParams params;
+    // The list last handed to showRewards.
+    std::vector<IntrusivePtr<Reward>> rewards;
+    // The score type last reported short for a restart; -1 while none.
+    int notEnough = -1;
 
 private:
     void openShop(int tab, Node* over);
