@@ -25,6 +25,7 @@
 #include "battlescreen/HeroButton.h"
 #include "battlescreen/MenuTowerUpgrade.h"
 #include "battlescreen/ShowDamageComponent.h"
+#include "battlescreen/LevelStatisticLayer.h"
 #include "cards/CardpackOpeningNode.h"
 #include "cards/CardsStack.h"
 #include "cards/DailyRewardNotificationLayer.h"
@@ -39,6 +40,8 @@
 #include "framework/nodes/NodeParameters.h"
 #include "frontend/Cutscene.h"
 #include "frontend/NotificationsLayer.h"
+#include "frontend/SettingTitleScreen.h"
+#include "frontend/SettingsLayer.h"
 #include "frontend/TitleLayer.h"
 
 namespace cocos2d {
@@ -78,17 +81,17 @@ void registerGameTypes() {
     factory.registerType<DeckController>("deckcontroller");
     factory.registerType<NodeParameters>("nodeparameters");
     factory.registerType<LayerAllCards>("layerallcards");
-    // factory.registerType<SettingsLayer>("settingslayer");                       // frontend/
+    factory.registerType<SettingsLayer>("settingslayer");
     factory.registerType<DailyRewardNotificationLayer>("freereward_notificationlayer");
     factory.registerType<NotificationsLayer>("notificationslayer");
-    // factory.registerType<SettingTitleScreen>("setting_title_screen");           // frontend/
     factory.registerType<ShowDamageComponent>("show_damage_component");
+    factory.registerType<SettingTitleScreen>("setting_title_screen");
     registerCsbReaders();
 }
 
 void registerCsbReaders() {
     CSLoader* loader = CSLoader::getInstance();
-    // loader->registReaderObject("VictoryLayerReader", &CustomClassReader<LevelStatisticLayer>::getInstance);
+    loader->registReaderObject("VictoryLayerReader", &CustomClassReader<LevelStatisticLayer>::getInstance);
     loader->registReaderObject("TitleLayerReader", &CustomClassReader<TitleLayer>::getInstance);
     loader->registReaderObject("CutsceneReader", &CustomClassReader<Cutscene>::getInstance);
     loader->registReaderObject("CardpackOpeningNodeReader", &CustomClassReader<CardpackOpeningNode>::getInstance);

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "2d/Node.h"
+#include "battlescreen/HotkeysHandler.h"
 #include "framework/nodes/NodeExt.h"
 #include "framework/services/IntrusivePtr.h"
 #include "math/Vec2.h"
@@ -140,6 +141,9 @@ public:
     std::vector<std::string> towerNames;
     std::vector<std::string> heroNames;
     std::vector<std::string> abilityNames;
+
+    // hot keys
+    HotkeysHandler hotkeys;
 
 protected:
     void subscribeCardLists();

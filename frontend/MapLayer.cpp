@@ -56,6 +56,7 @@
 #include "frontend/NotificationsLayer.h"
 #include "frontend/RateMeLayer.h"
 #include "frontend/ScoreLayer.h"
+#include "frontend/SettingTitleScreen.h"
 #include "frontend/shop/ShopLayer2.h"
 #include "frontend/shop/SpecialOfferLayer.h"
 #include "frontend/shop/SpecialOfferNode.h"
@@ -529,6 +530,7 @@ std::function<void(Ref*)> MapLayer::getCallbackByDescription(const std::string& 
     if (name == "pushgame_survivalmode") return [this](Ref* sender) { runLevel(sender, 3); };
     if (name == "multiplayer") return [this](Ref* sender) { runLevel(sender, 4); };
     if (name == "unlock") return [this](Ref*) { unlockLevel(); };
+    if (name == "settings") return [this](Ref*) { SettingTitleScreen::openOver(this, true); };
     if (name == "leaderboard")
         return [](Ref*) { PlayServices::showLeaderboard(Leaderboard::shared().getGlobalId()); };
     if (name == "leaderboard_level")

@@ -19,6 +19,7 @@
 #include "framework/widgets/MenuItemTextBG.h"
 #include "framework/widgets/SmartScene.h"
 #include "frontend/MapLayer.h"
+#include "frontend/SettingTitleScreen.h"
 #include "ui/UIHelper.h"
 
 namespace cocos2d {
@@ -151,9 +152,7 @@ void TitleLayer::onDifficultySelected(Node* widget) {
     onPlay();
 }
 
-void TitleLayer::openSettings() {
-    // The settings screens come with their own change; until then the button opens nothing.
-}
+void TitleLayer::openSettings() { SettingTitleScreen::openOver(this, false); }
 
 void TitleLayer::openPromoLink(const std::string& key, const std::string& address) {
     (void)key;

@@ -742,6 +742,17 @@ TEST_F(WindowTest, FullScreenTakesTheDesktop) {
         EXPECT_TRUE(near(pic.atFrame(c[0], c[1]), Color3B(255, 0, 0))) << "pixel " << c[0] << "," << c[1];
 }
 
+TEST_F(WindowTest, FullScreenSwitchesWhileTheWindowIsOpen) {
+    EXPECT_FALSE(_view->isFullScreen());
+    _view->setFullScreen(true);
+    EXPECT_TRUE(_view->isFullScreen());
+    EXPECT_NE(SDL_GetWindowFlags(_view->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+    _view->pollEvents();
+    _view->setFullScreen(false);
+    EXPECT_FALSE(_view->isFullScreen());
+    EXPECT_EQ(SDL_GetWindowFlags(_view->window()) & SDL_WINDOW_FULLSCREEN, 0u);
+}
+
 TEST_F(WindowTest, TitleAndCursorVisibilityReachTheWindow) {
     _view->setViewName("Tower test");
     EXPECT_STREQ(SDL_GetWindowTitle(_view->window()), "Tower test");

@@ -137,7 +137,9 @@ GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName) {
         platform::state::forceBackend(platform::Backend::Headless);
     }
     Size desktop = platform::state::desktopSize();
-    return createWithRect(viewName, Rect(0, 0, desktop.width, desktop.height));
+    GLViewImpl* view = createWithRect(viewName, Rect(0, 0, desktop.width, desktop.height));
+    view->GLView::setFullScreen(true);
+    return view;
 }
 
 HWND__* GLViewImpl::getWin32Window() { return reinterpret_cast<HWND__*>(this); }

@@ -59,6 +59,11 @@ public:
     void requestClose() { _shouldClose = true; }
     virtual bool isHeadless() const { return true; }
 
+    // A full-screen desktop window, or back to a window of the frame size. The headless view
+    // only records the choice.
+    virtual void setFullScreen(bool on) { _fullScreen = on; }
+    bool isFullScreen() const { return _fullScreen; }
+
 protected:
     GLView() = default;
     void updateDesignResolutionSize();
@@ -71,6 +76,7 @@ protected:
     std::string _viewName;
     bool _cursorVisible = true;
     bool _shouldClose = false;
+    bool _fullScreen = false;
     Rect _scissorBox;          // in frame pixels
     static GLContextAttrs s_glContextAttrs;
 };

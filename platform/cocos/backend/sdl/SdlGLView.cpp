@@ -98,6 +98,7 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
             platform::state::setDesktopSize(cocos2d::Size(static_cast<float>(mode.w), static_cast<float>(mode.h)));
     }
     GLView::setViewName(viewName);
+    GLView::setFullScreen(fullScreen);
     int dw = width, dh = height;
     SDL_GL_GetDrawableSize(_window, &dw, &dh);
     GLView::setFrameSize(static_cast<float>(dw), static_cast<float>(dh));
@@ -180,6 +181,18 @@ void SdlGLView::setFrameSize(float width, float height) {
     }
     GLView::setFrameSize(width, height);
     syncViewport();
+}
+
+void SdlGLView::setFullScreen(bool on) {
+    if (!_window) return;
+    if (on == isFullScreen()) return;
+    if (SDL_SetWindowFullscreen(_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+        cocos2d::log("GLView: full screen cannot be switched (%s)", SDL_GetError());
+        return;
+    }
+    GLView::setFullScreen(on);
+    // The new size arrives as a size event; the window's place on the desktop changes now.
+    syncWindowOrigin();
 }
 
 void SdlGLView::setDesignResolutionSize(float width, float height, cocos2d::ResolutionPolicy policy) {

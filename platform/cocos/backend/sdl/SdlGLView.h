@@ -29,6 +29,7 @@ public:
     // The director's end: the window goes away at once; the view lives on until released.
     void end() override;
     bool isHeadless() const override { return false; }
+    void setFullScreen(bool on) override;
 
     SDL_Window* window() const { return _window; }
     GLRenderBackend* renderBackend() const { return _backend.get(); }
