@@ -1,34 +1,118 @@
 #pragma once
-// The battle scene: a smart scene that knows which level it plays and in which mode (1 normal,
-// 2 hard, 3 survival, 4 online duel) and which board it shows, so that commands run anywhere can
-// tell whether a battle is on screen and reach its board. The view, the HUD and the deck selector
-// push come with the battle screen.
+// The scene of one battle: the board (two in an online duel) with its map layer, the HUD with
+// its counters, and the panels over them: the deck selector that opens first and lets the
+// battle run once it closes, the pause menu, the shop, the wait for the opponent and the
+// statistics at the end. A restart rebuilds everything but the scene itself.
+#include <string>
+#include <vector>
+
+#include "battle/BoardHost.h"
+#include "battle/FinishLevelParams.h"
+#include "framework/nodes/NodeExt.h"
 #include "framework/services/IntrusivePtr.h"
 #include "framework/widgets/SmartScene.h"
+#include "online/OnlineConnector.h"
+
+namespace pugi {
+class xml_node;
+}
 
 namespace cocos2d {
 
+class DeckSelector;
+class EventListenerCustom;
 class GameBoard;
+class GameLayer;
+class LayerExt;
+class LevelStatisticLayer;
+class Reward;
+class ScoreNode;
 
-class GameScene : public SmartScene {
+class GameScene : public SmartScene, public NodeExt, public BoardHost {
 public:
-    GameScene() = default;
+    GameScene();
     ~GameScene() override;
-    static IntrusivePtr<GameScene> create(int levelIndex = 0, int mode = 1);
+    // Level from 0; mode 1 normal, 2 hard, 3 survival, 4 online duel.
+    static IntrusivePtr<GameScene> create(int level, int mode, bool botOpponent = false);
+
     using SmartScene::init;
-    bool init(int levelIndex, int mode);
+    // False only when the scene itself cannot be made.
+    bool init(int level, int mode, bool botOpponent);
 
-    // From 0.
-    int getLevelIndex() const { return _levelIndex; }
-    int getGameMode() const { return _mode; }
+    Node* asNode() override { return this; }
+    bool init() override { return SmartScene::init(); }
 
-    GameBoard* getBoard() const { return _board; }
-    void setBoard(GameBoard* board) { _board = board; }
+    void onEnter() override;
+    void onExit() override;
+    void reset() override;
+    void onLayerPushed(IntrusivePtr<Layer> layer) override;
+    void onLayerPopped(IntrusivePtr<Layer> layer) override;
+
+    virtual int getLevel() const { return level; }
+    virtual int getMode() const { return mode; }
+    virtual bool isBotOpponent() const { return botOpponent; }
+
+    // The player's board: the offline board, else the first layer's board.
+    GameBoard* getHostedBoard() const override;
+
+    void openPause();
+    // The sender is not used; the HUD's shop opens on its second tab.
+    void openShop(Ref* sender, bool secondTab);
+    void prepareRewards(FinishLevelParams params);
+    // 0 defeat, 1 victory, 2 end of survival. The caller pushes the layer.
+    IntrusivePtr<LevelStatisticLayer> showStatistics(int resultType, FinishLevelParams* params);
+    // True when the battle was rebuilt; `from` is told what stands in the way.
+    bool requestRestart(Layer* from);
+    void restart();
+    // True when some board had the list.
+    bool runBoardEvent(const std::string& name);
+
+    // --- set-up ---
+    void setupOffline();
+    void setupOnline();
+    // Score node and player HUD; the file names differ online.
+    void createInterface(bool online);
+    // Loads the level of every layer's board and runs the layers' creation lists.
+    void loadLevels(bool online);
+    void checkPreRunCutscene();
+    void onPreRunEnd();
+    void openDeckSelector();
+    void openWaitOpponent();
+    void startOnlineBoards();
+    void publishTutorialPosition();
+    // The interstitial advertisement with its analytics record.
+    void showInterstitial(const std::string& place);
+
+    // --- online duel ---
+    void onConnectionChanged(bool connected);
+    void setFinishReporting(bool on);
+    void onOpponentFinishAction(bool ok, FinishAction action);
+
+    const std::vector<IntrusivePtr<GameLayer>>& getLayers() const { return layers; }
+    const std::vector<IntrusivePtr<GameBoard>>& getBoards() const { return boards; }
+
+    // Index 0 the player's, index 1 the opponent's.
+    std::vector<IntrusivePtr<GameLayer>> layers;
+    // The offline board; online boards are held by their layers alone.
+    std::vector<IntrusivePtr<GameBoard>> boards;
+    IntrusivePtr<ScoreNode> scoreNode;
+    int level = 0;
+    int mode = 1;
+    bool botOpponent = false;
+    IntrusivePtr<Layer> pauseLayer;
+    IntrusivePtr<Layer> shopLayer;
+    IntrusivePtr<DeckSelector> deckSelector;
+    IntrusivePtr<LayerExt> waitOpponentLayer;
+    IntrusivePtr<LevelStatisticLayer> statisticsLayer;
+    FinishAction opponentFinishAction = FinishAction::Wait;
+    FinishAction ownFinishAction = FinishAction::Wait;
+    int attemptCount = 0;
+    std::vector<IntrusivePtr<Reward>> rewards;
 
 private:
-    int _levelIndex = 0;
-    int _mode = 1;
-    GameBoard* _board = nullptr;
+    void subscribeLostFocus();
+    // Owned by the event dispatcher.
+    EventListenerCustom* _lostFocusListener = nullptr;
 };
 
 } // namespace cocos2d

@@ -67,7 +67,7 @@ bool DeckSelector::init(GameScene* scene) {
     while (static_cast<int>(controller->deck.size()) > unlocked) controller->removeCardFromDeck(*controller->deck.begin());
     controller->rebuild();
 
-    const std::string opened = "deckselector_opened_" + toStr<int>((scene ? scene->getLevelIndex() : 0) + 1);
+    const std::string opened = "deckselector_opened_" + toStr<int>((scene ? scene->getLevel() : 0) + 1);
     runAction(CallFunc::create([opened] { TutorialManager::shared().onEvent(opened); }));
     return true;
 }
@@ -189,8 +189,8 @@ void DeckSelector::onVideoResult(bool rewarded) {
 ParamCollection DeckSelector::videoStatistic(const std::string& event, const std::string& key, bool value) const {
     ParamCollection statistic;
     statistic.set("event", event);
-    statistic.set("level", toStr<int>(gameScene ? gameScene->getLevelIndex() : 0));
-    statistic.set("level_mode", levelTypeName(gameScene ? gameScene->getGameMode() : 0));
+    statistic.set("level", toStr<int>(gameScene ? gameScene->getLevel() : 0));
+    statistic.set("level_mode", levelTypeName(gameScene ? gameScene->getMode() : 0));
     statistic.set("network", Config::shared().get("adsTypeRewardVideo"));
     statistic.set("internet", "yes");
     statistic.set("player_progress", toStr<int>(UserData::shared().getInt("level_passed", 0)));

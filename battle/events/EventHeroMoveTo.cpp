@@ -1,9 +1,10 @@
 #include "battle/events/EventHeroMoveTo.h"
 
+#include "2d/Scene.h"
 #include "base/Director.h"
+#include "battle/BoardHost.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Hero.h"
-#include "battlescreen/GameScene.h"
 #include "framework/loader/ValueText.h"
 
 namespace cocos2d {
@@ -15,9 +16,10 @@ void EventHeroMoveTo::setParam(const std::string& name, const std::string& value
 }
 
 void EventHeroMoveTo::execute(NodeExt*) {
-    auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
-    if (!scene || !scene->getBoard()) return;
-    for (const auto& hero : scene->getBoard()->getHeroes()) {
+    auto* host = dynamic_cast<BoardHost*>(Director::getInstance()->getRunningScene());
+    GameBoard* board = host ? host->getHostedBoard() : nullptr;
+    if (!board) return;
+    for (const auto& hero : board->getHeroes()) {
         if (hero->getName() == _hero) {
             hero->moveTo(_to);
             return;

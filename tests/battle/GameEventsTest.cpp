@@ -9,7 +9,8 @@
 #include "battle/AStarGrid.h"
 #include "battle/events/EventGrid.h"
 #include "battle/units/UnitDesant.h"
-#include "battlescreen/GameScene.h"
+#include "battle/BoardHost.h"
+#include "framework/widgets/SmartScene.h"
 #include "tests/battle/OpsTestUtil.h"
 
 using namespace battletest;
@@ -177,6 +178,13 @@ TEST_F(GameEventsTest, AnOversizedGridRectangleAddsNoCells) {
     EXPECT_TRUE(grid->getCells().empty());
 }
 
+// Stands in for the battle scene: a scene that shows a board.
+class HostScene : public SmartScene, public BoardHost {
+public:
+    GameBoard* getHostedBoard() const override { return board; }
+    GameBoard* board = nullptr;
+};
+
 TEST_F(GameEventsTest, HeroMoveWorksOnlyInsideTheBattleScene) {
     setScore(kScoreGears, 1000);
     IntrusivePtr<Hero> hero = board->createHero("paladin", Vec2(0, 0));
@@ -189,8 +197,9 @@ TEST_F(GameEventsTest, HeroMoveWorksOnlyInsideTheBattleScene) {
     harness.step(0);
     e->execute(nullptr);
     EXPECT_FALSE(hero->isWalkingOnCommand());
-    IntrusivePtr<GameScene> scene = GameScene::create();
-    scene->setBoard(board.get());
+    IntrusivePtr<HostScene> scene = makeIntrusive<HostScene>();
+    ASSERT_TRUE(scene->init(IntrusivePtr<Layer>()));
+    scene->board = board.get();
     Director::getInstance()->replaceScene(scene.get());
     harness.step(0);
     ASSERT_EQ(Director::getInstance()->getRunningScene(), scene.get());
@@ -201,7 +210,7 @@ TEST_F(GameEventsTest, HeroMoveWorksOnlyInsideTheBattleScene) {
     e->execute(nullptr);
     EXPECT_TRUE(hero->isWalkingOnCommand());
     EXPECT_EQ(hero->getDestination(), target);
-    scene->setBoard(nullptr);
+    scene->board = nullptr;
 }
 
 } // namespace
