@@ -87,6 +87,8 @@ bool containsUnit(const List& list, const Unit* unit) {
 
 GameBoardOnline::GameBoardOnline(int side) : _side(side) {}
 
+void GameBoardOnline::setScreen(std::unique_ptr<OnlineBoardScreen> screen) { _screen = std::move(screen); }
+
 GameBoardOnline::~GameBoardOnline() {
     OnlineConnector::shared().onFile.remove(static_cast<int>(_ID));
     scheduler()->unscheduleAllForTarget(this);

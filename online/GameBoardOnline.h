@@ -5,6 +5,7 @@
 // match when the opponent says so or falls silent; against a bot it plays its own waves and
 // replays a recorded match. A developer's local board records its actions as a bot file.
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -87,8 +88,9 @@ public:
     bool isRecording() const;
     static std::string getRecordingPath();
 
-    void setScreen(OnlineBoardScreen* screen) { _screen = screen; }
-    OnlineBoardScreen* getScreen() const { return _screen; }
+    // The board keeps the screen it is given.
+    void setScreen(std::unique_ptr<OnlineBoardScreen> screen);
+    OnlineBoardScreen* getScreen() const { return _screen.get(); }
 
     // 0 the match goes on; 1 the local player wins, 2 loses (see the end codes).
     int getMatchResult() const { return _matchResult; }
@@ -143,7 +145,7 @@ private:
     RapidJsonNode _botRecording;
     int _nextBotAction = 0;
 
-    OnlineBoardScreen* _screen = nullptr;
+    std::unique_ptr<OnlineBoardScreen> _screen;
     int _botFileAttempts = 0;
     bool _botStarted = false;
     // Towers the bot built, by the recorded id.

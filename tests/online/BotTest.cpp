@@ -112,7 +112,7 @@ TEST_F(BotTest, TheReplayUsesTheRecordingsNamesPlacesAndTowerIds) {
 
 TEST_F(BotTest, AMissingRecordingIsAskedForAgainThenTheBotPlaysWithoutOne) {
     Side& bot = makeSide(1, true);
-    auto ready = [&bot] { return std::count(bot.screen.lines.begin(), bot.screen.lines.end(), "bot_ready"); };
+    auto ready = [&bot] { return std::count(bot.screen->lines.begin(), bot.screen->lines.end(), "bot_ready"); };
     EXPECT_EQ(1u, fileRequests());
     h.step(0);   // the request fails: an empty reply
     h.run(GameBoardOnline::kBotFileRetryDelay - 0.2f, 0.1f);
@@ -136,12 +136,12 @@ TEST_F(BotTest, TheServersRecordingStartsTheBot) {
     platform::http::scriptReply("/file.php", 200, R"({"actions":[{"action":"a","time":0}]})");
     Side& bot = makeSide(1, true);
     h.step(0);
-    EXPECT_EQ(1, std::count(bot.screen.lines.begin(), bot.screen.lines.end(), "bot_ready"));
+    EXPECT_EQ(1, std::count(bot.screen->lines.begin(), bot.screen->lines.end(), "bot_ready"));
     EXPECT_EQ(1, bot->getBotRecording().node("actions").size());
     EXPECT_EQ(1u, fileRequests());
     // The bot board plays its own waves: they wait for the screen as the local ones do.
     bot->update(0.1f);
-    EXPECT_EQ(1, std::count(bot.screen.lines.begin(), bot.screen.lines.end(), "start_wave_after 5.00 wave 0"));
+    EXPECT_EQ(1, std::count(bot.screen->lines.begin(), bot.screen->lines.end(), "start_wave_after 5.00 wave 0"));
 }
 
 TEST_F(BotTest, ADevelopersMatchIsRecordedInTheBotFile) {
@@ -155,7 +155,7 @@ TEST_F(BotTest, ADevelopersMatchIsRecordedInTheBotFile) {
     EXPECT_EQ(R"({"actions":[{"action":"create_hero","index":0,"pos":"100.00x200.00","time":0},)"
               R"({"action":"create_hero","index":1,"pos":"300.00x200.00","time":0}]})",
               readFile(path));
-    IntrusivePtr<Unit> tower = local->buildTower("gun", local.screen.getTowerPlaceByName("towerplace1"));
+    IntrusivePtr<Unit> tower = local->buildTower("gun", local.screen->getTowerPlaceByName("towerplace1"));
     ASSERT_TRUE(tower);
     local->moveHero(local->getHeroes()[0].get(), Vec2(200, 250));
     ASSERT_TRUE(local->createUnits("trio", Vec2(100, 100), 999.0f, 0));

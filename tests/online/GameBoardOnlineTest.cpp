@@ -79,9 +79,9 @@ TEST_F(GameBoardOnlineTest, WavesWaitForTheScreenAndTheOpponentBoardNeverPlays) 
     local->update(0.1f);
     opponent->update(0.1f);
     // The first wave pans to the entrance and waits 5 s on the local board only.
-    EXPECT_TRUE(hasLine(local.screen.lines, "start_wave_after 5.00 wave 0"));
+    EXPECT_TRUE(hasLine(local.screen->lines, "start_wave_after 5.00 wave 0"));
     EXPECT_TRUE(local.view.contains("pan 0.00x100.00"));
-    EXPECT_EQ(0, countPrefix(opponent.screen.lines, "start_wave_after"));
+    EXPECT_EQ(0, countPrefix(opponent.screen->lines, "start_wave_after"));
 
     const int gears = score(kScoreGears), health = score(kScoreHealth), level = score(kScoreLevel);
     for (int i = 0; i < 200; ++i) opponent->update(0.5f);
@@ -207,9 +207,9 @@ TEST_F(GameBoardOnlineTest, SilenceWarnsAfterNineSecondsAndEndsAfterTen) {
         opponent->startSync(false);
         OnlineConnector::shared().connectionState = row.connectionState;
         for (int i = 0; i < 17; ++i) opponent->updateOpponent(0.5f);
-        EXPECT_TRUE(opponent.screen.connected.back()) << "8.5 s";
+        EXPECT_TRUE(opponent.screen->connected.back()) << "8.5 s";
         opponent->updateOpponent(0.5f);
-        EXPECT_FALSE(opponent.screen.connected.back()) << "9 s";
+        EXPECT_FALSE(opponent.screen->connected.back()) << "9 s";
         opponent->updateOpponent(0.5f);
         opponent->updateOpponent(0.5f);
         EXPECT_EQ(0, opponent->getMatchResult()) << "10 s";

@@ -62,8 +62,10 @@ struct Side {
         view.setMapSize(Size(800, 400));
         board->setView(&view);
         view.setBoard(board.get());
-        screen.view = &view;
-        board->setScreen(&screen);
+        auto made = std::make_unique<RecordingScreen>();
+        made->view = &view;
+        screen = made.get();
+        board->setScreen(std::move(made));
         if (bot) board->runBot();
     }
     ~Side() {
@@ -72,7 +74,7 @@ struct Side {
     GameBoardOnline* operator->() const { return board.get(); }
 
     RecordingBattleView view;
-    RecordingScreen screen;
+    RecordingScreen* screen = nullptr;   // kept by the board
     IntrusivePtr<GameBoardOnline> board;
 };
 
