@@ -1,9 +1,21 @@
 #pragma once
 // A small duel level for the online fuzz targets: a route, two tower places, creeps, a tower,
 // an ability, a hero and a bonus item that the boards know by name.
+#include "app/GameTypes.h"
+#include "battle/RecordingBattleView.h"
+#include "framework/services/Config.h"
 #include "fuzz/support/FuzzEngine.h"
+#include "online/GameBoardOnline.h"
 
 namespace fuzz {
+
+inline void registerGameTypesOnce() {
+    static const bool registered = [] {
+        cocos2d::registerGameTypes();
+        return true;
+    }();
+    (void)registered;
+}
 
 inline void addOnlineLevel(FuzzEngine& engine) {
     engine.addResource("ini/maps/online_0.xml",
@@ -26,6 +38,22 @@ inline void addOnlineLevel(FuzzEngine& engine) {
                        R"(<ability name="trio" rarity="0" target="road" paramcollection="cost:30"/>)"
                        R"(<hero name="hero1" rarity="0" paramcollection="cost:40"/></cards></cardsconfig>)");
     engine.addResource("ini/bonusitems.xml", R"(<bonusitems><bomb default="1"/></bonusitems>)");
+}
+
+// A board of the side on the level of addOnlineLevel, shown by the view; attempt 0.
+inline cocos2d::IntrusivePtr<cocos2d::GameBoardOnline> makeOnlineBoard(int side, cocos2d::RecordingBattleView& view,
+                                                                       bool bot) {
+    using namespace cocos2d;
+    Config::shared().set("isometricValue", "1");
+    view.setMapSize(Size(800, 400));
+    IntrusivePtr<GameBoardOnline> board = makeIntrusive<GameBoardOnline>(side);
+    board->setView(&view);
+    view.setBoard(board.get());
+    if (bot) board->runBot();
+    board->setAttempt(0);
+    board->loadLevel(0, 4);
+    board->onLevelLoaded();
+    return board;
 }
 
 } // namespace fuzz

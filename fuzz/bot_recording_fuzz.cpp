@@ -16,29 +16,17 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;
-    static const bool registered = [] {
-        registerGameTypes();
-        return true;
-    }();
-    (void)registered;
-
+    fuzz::registerGameTypesOnce();
     fuzz::FuzzEngine engine;
     fuzz::addOnlineLevel(engine);
     std::vector<std::string> parts = fuzz::splitInput(data, size, 2);
     engine.addWritable("bot.json", parts[1]);
-    Config::shared().set("isometricValue", "1");
     Config::shared().set("developerId", "dev");
     DebugIDs::shared().ids.insert("dev");
     DebugIDs::shared().developerMode = true;
 
     RecordingBattleView view;
-    view.setMapSize(Size(800, 400));
-    IntrusivePtr<GameBoardOnline> bot = makeIntrusive<GameBoardOnline>(1);
-    bot->setView(&view);
-    view.setBoard(bot.get());
-    bot->runBot();
-    bot->setAttempt(0);
-    bot->loadLevel(0, 4);
+    IntrusivePtr<GameBoardOnline> bot = fuzz::makeOnlineBoard(1, view, true);
     bot->onBotFile(parts[0]);
     for (int tick = 0; tick < 40; ++tick) {
         bot->connectionHook(tick % 7 != 3);

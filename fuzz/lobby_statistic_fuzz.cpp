@@ -9,18 +9,13 @@
 #include "framework/services/RapidJsonNode.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/loader/NodePath.h"
-#include "fuzz/support/FuzzEngine.h"
+#include "fuzz/OnlineFuzzLevel.h"
 #include "online/LoginLayer.h"
 #include "online/OnlineConnector.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;
-    static const bool registered = [] {
-        registerGameTypes();
-        return true;
-    }();
-    (void)registered;
-
+    fuzz::registerGameTypesOnce();
     fuzz::FuzzEngine engine;
     engine.addResource("ini/multiplayer/login.xml",
                        R"(<login><paramcollection><pathto_player_name value="name"/><pathto_player_defeat value="defeat"/>)"

@@ -17,23 +17,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;
-    static const bool registered = [] {
-        registerGameTypes();
-        return true;
-    }();
-    (void)registered;
-
+    fuzz::registerGameTypesOnce();
     fuzz::FuzzEngine engine;
     fuzz::addOnlineLevel(engine);
-    Config::shared().set("isometricValue", "1");
     RecordingBattleView view;
-    view.setMapSize(Size(800, 400));
-    IntrusivePtr<GameBoardOnline> board = makeIntrusive<GameBoardOnline>(1);
-    board->setView(&view);
-    view.setBoard(board.get());
-    board->setAttempt(0);
-    board->loadLevel(0, 4);
-    board->onLevelLoaded();
+    IntrusivePtr<GameBoardOnline> board = fuzz::makeOnlineBoard(1, view, false);
     ScoreCounter::shared().setScore(kScoreGears, 7);
 
     RapidJsonNode object;

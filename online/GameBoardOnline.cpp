@@ -398,27 +398,35 @@ void GameBoardOnline::mirrorTowers(const GameStateSnapshot& s) {
     }
 }
 
+Unit* GameBoardOnline::mirroredCreep(int id) const {
+    auto at = std::lower_bound(_mirrorIndex.begin(), _mirrorIndex.end(), id,
+                               [](const std::pair<int, Unit*>& entry, int wanted) { return entry.first < wanted; });
+    return at != _mirrorIndex.end() && at->first == id ? at->second : nullptr;
+}
+
 void GameBoardOnline::mirrorCreeps(const GameStateSnapshot& s) {
-    auto listed = [&s](int id) {
-        return std::any_of(s.creeps.begin(), s.creeps.end(), [id](const CreepSnapshot& c) { return c.id == id; });
-    };
-    auto mirrorOf = [this](int id) -> Unit* {
-        for (const auto& creep : _mirroredCreeps)
-            if (creep->getId() == id) return creep.get();
-        return nullptr;
-    };
+    // Sorted ids instead of searching the lists: a snapshot may carry hundreds of creeps every
+    // frame. The vectors keep their room from one snapshot to the next.
+    _listedIds.clear();
+    for (const CreepSnapshot& c : s.creeps) _listedIds.push_back(c.id);
+    std::sort(_listedIds.begin(), _listedIds.end());
     // Creeps the opponent no longer has die here too.
-    for (size_t i = 0; i < _mirroredCreeps.size();) {
-        if (listed(_mirroredCreeps[i]->getId())) {
-            ++i;
-            continue;
+    size_t kept = 0;
+    for (size_t i = 0; i < _mirroredCreeps.size(); ++i) {
+        if (std::binary_search(_listedIds.begin(), _listedIds.end(), _mirroredCreeps[i]->getId())) {
+            if (kept != i) _mirroredCreeps[kept] = _mirroredCreeps[i];
+            ++kept;
+        } else {
+            _mirroredCreeps[i]->setHealth(0);
         }
-        _mirroredCreeps[i]->setHealth(0);
-        _mirroredCreeps.erase(_mirroredCreeps.begin() + static_cast<std::ptrdiff_t>(i));
     }
+    _mirroredCreeps.resize(kept);
+    _mirrorIndex.clear();
+    for (const auto& creep : _mirroredCreeps) _mirrorIndex.emplace_back(creep->getId(), creep.get());
+    std::sort(_mirrorIndex.begin(), _mirrorIndex.end());
     for (const CreepSnapshot& c : s.creeps) {
         if (_mirroredCreeps.size() >= kMaxMirroredCreeps) break;
-        if (mirrorOf(c.id) || !acceptName(isKnownCreep(c.name), "creep", c.name)) continue;
+        if (mirroredCreep(c.id) || !acceptName(isKnownCreep(c.name), "creep", c.name)) continue;
         const int lane = c.rst >= 0 && c.rst <= 2 ? c.rst : 0;
         const int route = c.routeindex >= 0 ? c.routeindex : 0;
         IntrusivePtr<Unit> creep = createCreep(c.name, lane, route);
@@ -428,9 +436,11 @@ void GameBoardOnline::mirrorCreeps(const GameStateSnapshot& s) {
         creep->setHealthRate(finiteValue(c.rate) && c.rate > 0 ? c.rate : 1.0f);
         creep->setEffectsEnabled(false);
         _mirroredCreeps.push_back(creep);
+        const std::pair<int, Unit*> entry(c.id, creep.get());
+        _mirrorIndex.insert(std::upper_bound(_mirrorIndex.begin(), _mirrorIndex.end(), entry), entry);
     }
     for (const CreepSnapshot& c : s.creeps) {
-        Unit* creep = mirrorOf(c.id);
+        Unit* creep = mirroredCreep(c.id);
         if (!creep) {
             logMessage("not founded creep");
             continue;
@@ -438,7 +448,7 @@ void GameBoardOnline::mirrorCreeps(const GameStateSnapshot& s) {
         creep->setHealth(std::max(0.0f, c.health));
     }
     for (const CreepSnapshot& c : s.creeps) {
-        Unit* creep = mirrorOf(c.id);
+        Unit* creep = mirroredCreep(c.id);
         if (!creep) continue;
         Mover& mover = creep->getMover();
         mover.setSecondIndex(c.routesegment);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "battle/GameBoard.h"
@@ -118,6 +119,7 @@ private:
     void carryOutBotAction(const RapidJsonNode& action);
     void mirrorTowers(const GameStateSnapshot& snapshot);
     void mirrorCreeps(const GameStateSnapshot& snapshot);
+    Unit* mirroredCreep(int id) const;
     void mirrorHeroes(const GameStateSnapshot& snapshot);
     // Names the peer or a recording may use: units this level, the catalogue or the bonus-item
     // list knows. Anything else is dropped with one log line.
@@ -155,6 +157,9 @@ private:
     std::set<std::string> _knownBonusItems;
     bool _knownBonusItemsRead = false;
     std::set<std::string> _reportedNames;
+    // The mirror's lookups, kept between snapshots.
+    std::vector<int> _listedIds;
+    std::vector<std::pair<int, Unit*>> _mirrorIndex;
 };
 
 } // namespace cocos2d

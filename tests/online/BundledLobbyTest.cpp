@@ -15,6 +15,7 @@
 #include "online/OnlineConnector.h"
 #include "online/WaitOpponentLayer.h"
 #include "testing/Harness.h"
+#include "tests/app/AppTestUtil.h"
 
 using namespace cocos2d;
 
@@ -33,6 +34,11 @@ protected:
         Director::getInstance()->runWithScene(Scene::create());
         Config::shared().set("multiplayerServerURL", "http://match.test/td");
         h.step(0);
+    }
+    // The lobby starts a sign-in: its results come in before the next test.
+    void TearDown() override {
+        apptest::waitForServiceThreads();
+        h.steps(5);
     }
     platform::test::Harness h{bundled()};
 };
