@@ -157,23 +157,29 @@ Outcome playSide(platform::test::Harness& h, const std::string& base, const std:
     connector.clientId = clientId;
     connector.player.nickname = clientId;
     bool loggedIn = false;
-    connector.onLogin.add(1, [&](bool ok, int) { loggedIn = loggedIn || ok; });
-    connector.login();
-    // A login lost on the way is simply sent again.
-    while (!loggedIn && std::chrono::steady_clock::now() < deadline) {
-        if (!until([&] { return loggedIn || connector.connectionState == 2; })) break;
-        if (!loggedIn) {
-            connector.connectionState = 0;
-            connector.login();
-        }
+    int loginReplies = 0;
+    connector.onLogin.add(1, [&](bool ok, int) {
+        loggedIn = loggedIn || ok;
+        ++loginReplies;
+    });
+    // A login lost or garbled on the way is simply sent again.
+    for (int attempt = 0; attempt < 10 && !loggedIn; ++attempt) {
+        const int before = loginReplies;
+        connector.login();
+        if (!until([&] { return loginReplies > before; })) break;
     }
     connector.onLogin.remove(1);
     outcome.playerId = connector.player.id;
-    if (!loggedIn) return outcome;
+    auto readProfile = [&outcome] {
+        UserData::shared().load();
+        outcome.gold = UserData::shared().getInt("scores_1", -1);
+        return outcome;
+    };
+    if (!loggedIn) return readProfile();
 
     IntrusivePtr<FindOpponentLayer> search = FindOpponentLayer::create();
     Director::getInstance()->getRunningScene()->addChild(search.get());
-    if (!until([] { return LoadLevelScene::current() != nullptr; })) return outcome;
+    if (!until([] { return LoadLevelScene::current() != nullptr; })) return readProfile();
     outcome.paired = true;
     outcome.bot = LoadLevelScene::current()->isBot();
     h.step(0);
@@ -217,9 +223,7 @@ Outcome playSide(platform::test::Harness& h, const std::string& base, const std:
     }
     // Replies still on the way come in; nothing of them may touch the profile.
     for (int i = 0; i < 10; ++i) frame(0.05f);
-    UserData::shared().load();
-    outcome.gold = UserData::shared().getInt("scores_1", -1);
-    return outcome;
+    return readProfile();
 }
 
 int serverScore(const std::string& base, int id) {
@@ -291,7 +295,7 @@ TEST_F(DuelEndToEnd, OtherSide) {
     const std::string which = role;
     const float loseAfter = which == "weak" || which == "faulty-weak" ? 3.0f : 0.0f;
     const float runBotAfter = which.compare(0, 6, "faulty") == 0 ? 8.0f : 60.0f;
-    Outcome outcome = playSide(h, base, "E2E-" + which, loseAfter, runBotAfter, 40);
+    Outcome outcome = playSide(h, base, "E2E-" + which, loseAfter, runBotAfter, which.compare(0, 6, "faulty") == 0 ? 25 : 40);
     std::ofstream(out) << outcome.text();
 }
 
@@ -336,13 +340,17 @@ TEST_F(DuelEndToEnd, ADuelThroughDroppedDelayedAndGarbledRepliesEndsOnBothSides)
     ServerProcess server({"--drop", "0.1", "--delay", "0.1", "--garble", "0.1", "--delay-seconds", "0.3"}, 90);
     ASSERT_GT(server.port(), 0);
     OtherSide weak(server.base(), "faulty-weak", outPath());
-    Outcome strong = playSide(h, server.base(), "E2E-faulty-strong", 0, 8.0f, 40);
+    Outcome strong = playSide(h, server.base(), "E2E-faulty-strong", 0, 8.0f, 25);
     ASSERT_EQ(0, weak.wait());
     Outcome other = Outcome::parse(readAll(outPath()));
-    // Both processes came to an end within their time, at least one match was decided (by the
+    // Both processes came to an end within their time, each side's match was decided (by the
     // verdict or, where that failed, by the side's own result), and neither profile lost anything.
-    for (const Outcome* side : {&strong, &other}) EXPECT_EQ(500, side->gold) << side->text();
-    EXPECT_TRUE(strong.finished || other.finished) << strong.text() << " / " << other.text();
+    for (const Outcome* side : {&strong, &other}) {
+        EXPECT_TRUE(side->finished) << side->text();
+        EXPECT_EQ(500, side->gold) << side->text();
+    }
+    // Where both heard the server's verdict on one match between them, they agree on it.
+    if (strong.verdict && other.verdict && !strong.bot && !other.bot) EXPECT_NE(strong.won, other.won);
 }
 
 } // namespace
