@@ -73,6 +73,23 @@ TEST_F(GameBoardOnlineTest, TheLocalSnapshotCarriesTheBoardAndEachAbilityOnce) {
     EXPECT_EQ(0, s.health);
 }
 
+TEST_F(GameBoardOnlineTest, TheLocalRateIsTheConfiguredOneAndZeroMeansEveryFrame) {
+    struct Row {
+        const char* frequency;
+        int snapshotsInOneSecond;
+    };
+    for (const Row row : {Row{"0.5", 2}, Row{"0", 10}}) {
+        Config::shared().set("online_frequencyGameUpdate", row.frequency);
+        Side& local = makeSide(0);
+        local->startSync(false);
+        h.step(0);
+        h.run(1.0f, 0.1f);
+        EXPECT_EQ(row.snapshotsInOneSecond, CommandsDispatcher::shared().getNextSnapshotId()) << row.frequency;
+        GameBoardOnline::stopSync();
+        sides.clear();
+    }
+}
+
 TEST_F(GameBoardOnlineTest, WavesWaitForTheScreenAndTheOpponentBoardNeverPlays) {
     Side& local = makeSide(0);
     Side& opponent = makeSide(1);
@@ -149,8 +166,14 @@ TEST_F(GameBoardOnlineTest, MirroredCreepsCatchUpWithTheRemoteSegment) {
     s.creeps = {creep(1)};
     opponent->applySnapshot(s);
     Unit* mirrored = opponent->getMirroredCreeps().at(0).get();
-    opponent->update(0.01f);   // on its way to the second route point
     Mover& mover = mirrored->getMover();
+    // Not yet on its way (route point 0): no correction.
+    ASSERT_EQ(0, mover.getIndex());
+    const float still = mover.getVelocity();
+    s.creeps[0].routesegment = 3;
+    opponent->applySnapshot(s);
+    EXPECT_FLOAT_EQ(still, mover.getVelocity());
+    opponent->update(0.01f);   // on its way to the second route point
     ASSERT_EQ(1, mover.getIndex());
     const float own = mover.getVelocity();
     struct Row {
