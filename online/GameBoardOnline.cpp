@@ -617,8 +617,18 @@ void GameBoardOnline::carryOutBotAction(const RapidJsonNode& action) {
         if (IntrusivePtr<Unit> tower = buildTower(name, place)) {
             if (_botTowers.size() < kMaxMirroredTowers) _botTowers.emplace_back(action.getInt("id"), tower);
         }
+    } else if (kind == "upgrade_tower") {
+        // The recording names no branch: the first one that can go up does.
+        Unit* tower = getBotTower(action.getInt("id"));
+        const int branches = tower ? static_cast<int>(tower->getUpgradeBranches().size()) : 0;
+        for (int branch = 0; branch < branches; ++branch) {
+            if (!tower->canUpgrade(branch)) continue;
+            tower->setUpgradeLevel(branch, tower->getUpgradeBranches()[static_cast<size_t>(branch)].current + 1);
+            tower->applyUpgrades();
+            break;
+        }
     }
-    // "create_hero", "upgrade_tower" (the recording names no branch) and unknown kinds: nothing.
+    // "create_hero" and unknown kinds: nothing.
 }
 
 bool GameBoardOnline::isRecording() const {

@@ -95,11 +95,17 @@ TEST_F(BotTest, TheReplayUsesTheRecordingsNamesPlacesAndTowerIds) {
         R"({"action":"skill","name":"trio","pos":"9000.00x9000.00","time":0},)"
         R"({"action":"skill","name":"hero1","pos":"100.00x100.00","time":0},)"
         R"({"action":"bonusitem","name":"bomb","pos":"300.00x100.00","time":0},)"
-        R"({"action":"bonusitem","name":"../creep","pos":"300.00x100.00","time":0}]})");
-    tick(bot, 6);
-    EXPECT_EQ(6, bot->getNextBotAction());
+        R"({"action":"bonusitem","name":"../creep","pos":"300.00x100.00","time":0},)"
+        R"({"action":"upgrade_tower","id":1000042,"time":0},)"
+        R"({"action":"upgrade_tower","id":1000042,"time":0},)"
+        R"({"action":"upgrade_tower","id":7,"time":0}]})");
+    tick(bot, 9);
+    EXPECT_EQ(9, bot->getNextBotAction());
     Unit* tower = bot->getBotTower(1000042);
     ASSERT_NE(nullptr, tower);
+    // Up once; its only branch has no further level.
+    ASSERT_EQ(1u, tower->getUpgradeBranches().size());
+    EXPECT_EQ(1, tower->getUpgradeBranches()[0].current);
     EXPECT_EQ(Vec2(300, 200), tower->getPosition());
     EXPECT_EQ(nullptr, bot->getBotTower(1000043));
     // The bot pays nothing of the local player's gears.
