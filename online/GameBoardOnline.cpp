@@ -108,6 +108,7 @@ GameBoardOnline* GameBoardOnline::getOpponentUpdaterBoard() { return s_opponentU
 // --- the model's slots ---
 
 void GameBoardOnline::onLevelLoaded() {
+    // The creeps the level knows, read while its waves are still whole.
     _knownCreepsRead = false;
     isKnownCreep(std::string());
     if (isRecording()) startRecording();
