@@ -902,7 +902,7 @@ void GameBoard::playBuildSound() { _view->playSound("audio/sound/Building.mp3", 
 IntrusivePtr<Unit> GameBoard::buildTower(const std::string& name, Node* place) {
     if (!place) return IntrusivePtr<Unit>();
     const CardData* card = CardsController::shared().getCard(name);
-    const int cost = card ? card->getParamInt("cost") : 0;
+    const int cost = card && paysForCards() ? card->getParamInt("cost") : 0;
     if (cost > ScoreCounter::shared().getScore(kScoreGears)) {
         playFailSound();
         return IntrusivePtr<Unit>();
@@ -926,11 +926,13 @@ IntrusivePtr<Unit> GameBoard::buildTower(const std::string& name, Node* place) {
         tower->getMover().setThreshold(0);
     }
     addUnit(tower.get());
-    ScoreCounter::shared().spendScore(kScoreGears, cost, false, "game:buildtower:" + name);
-    _result.gearsSpent += cost;
     playBuildSound();
-    Achievements::shared().onEvent("spend_gold", cost);
-    Achievements::shared().onEvent("build_tower", 1);
+    if (paysForCards()) {
+        ScoreCounter::shared().spendScore(kScoreGears, cost, false, "game:buildtower:" + name);
+        _result.gearsSpent += cost;
+        Achievements::shared().onEvent("spend_gold", cost);
+        Achievements::shared().onEvent("build_tower", 1);
+    }
     towerHook(tower.get(), place);
     IntrusivePtr<Node> holdPlace(place);
     _view->removeTowerPlace(place);
@@ -955,7 +957,7 @@ IntrusivePtr<Unit> GameBoard::createUnits(const std::string& name, const Vec2& p
     float lifetime = defaultLifetime;
     std::string eventName;
     if (card) {
-        cost = card->getParamInt("cost");
+        cost = paysForCards() ? card->getParamInt("cost") : 0;
         if (cost > ScoreCounter::shared().getScore(kScoreGears)) {
             playFailSound();
             return IntrusivePtr<Unit>();
@@ -992,6 +994,8 @@ IntrusivePtr<Unit> GameBoard::createUnits(const std::string& name, const Vec2& p
         IntrusivePtr<Unit> unit = xmlLoader::loadNode<Unit>(path);
         if (!unit) continue;
         unit->setBoard(this);
+        // Named after its card, as the other units the board makes, so that it can be told apart.
+        if (unit->getName().empty()) unit->setName(name);
         unit->setPosition(position);
         addUnit(unit.get());
         if (info.unitType == Unit::kTypeDesant) addLifetime(unit.get(), lifetime);
@@ -1003,9 +1007,11 @@ IntrusivePtr<Unit> GameBoard::createUnits(const std::string& name, const Vec2& p
         return last;
     }
     playBuildSound();
-    ScoreCounter::shared().spendScore(kScoreGears, cost, false, "game:ability:" + name);
-    Achievements::shared().onEvent("spend_gold", cost);
-    _result.gearsSpent += cost;
+    if (paysForCards()) {
+        ScoreCounter::shared().spendScore(kScoreGears, cost, false, "game:ability:" + name);
+        Achievements::shared().onEvent("spend_gold", cost);
+        _result.gearsSpent += cost;
+    }
     abilityHook(last.get(), point);
     _view->onUnitCreated(last.get());
     return last;
@@ -1013,16 +1019,18 @@ IntrusivePtr<Unit> GameBoard::createUnits(const std::string& name, const Vec2& p
 
 IntrusivePtr<Hero> GameBoard::createHero(const std::string& name, const Vec2& point) {
     const CardData* card = CardsController::shared().getCard(name);
-    const int cost = card ? card->getParamInt("cost") : 0;
+    const int cost = card && paysForCards() ? card->getParamInt("cost") : 0;
     if (ScoreCounter::shared().getScore(kScoreGears) < cost) return IntrusivePtr<Hero>();
     const std::string path = unitFilePath(name);
     IntrusivePtr<Hero> hero = path.empty() ? IntrusivePtr<Hero>() : xmlLoader::loadNode<Hero>(path);
     // Paid only once the hero exists: a file that gives none costs nothing.
     if (!hero) return hero;
     playBuildSound();
-    ScoreCounter::shared().spendScore(kScoreGears, cost, false, "game:ability:" + name);
-    Achievements::shared().onEvent("spend_gold", cost);
-    _result.gearsSpent += cost;
+    if (paysForCards()) {
+        ScoreCounter::shared().spendScore(kScoreGears, cost, false, "game:ability:" + name);
+        Achievements::shared().onEvent("spend_gold", cost);
+        _result.gearsSpent += cost;
+    }
     hero->setName(name);
     hero->setBoard(this);
     hero->setPosition(point);

@@ -92,6 +92,9 @@ public:
     // The online board's side: 1 on the opponent's board, else 0. In a duel the opponent's
     // tower places are marked as such.
     virtual int getSide() const { return 0; }
+    // False on a board that mirrors someone else's cards: they cost the local player nothing and
+    // count for none of the local player's achievements.
+    virtual bool paysForCards() const { return true; }
 
     BattleView* getView() const { return _view; }
     void setView(BattleView* view) { _view = view; }

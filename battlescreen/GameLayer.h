@@ -172,6 +172,10 @@ public:
     std::vector<std::pair<int, int>> pathCells;
     std::set<std::string> shownUnitTutorials;
 
+    // online duel: onLevelFinished's path in mode 4, where the server's verdict decides (a
+    // failed report, or no connection, lets the local result stand).
+    void onOnlineLevelFinished(const FinishLevelParams& result);
+
 protected:
     void startWave();
     void showFireworks(Unit* unit);

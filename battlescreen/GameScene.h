@@ -109,6 +109,14 @@ public:
     int attemptCount = 0;
     std::vector<IntrusivePtr<Reward>> rewards;
 
+    // online duel (mode 4 paths of the methods above)
+    // requestRestart's check in a duel: the bet in gold; true when the battle was rebuilt.
+    bool requestOnlineRestart(Layer* from);
+    // showStatistics' step in a duel: the bot's comment, or the finish reporting.
+    void onOnlineStatistics(LevelStatisticLayer* statistics);
+    // onExit's step in a duel against a person: break is sent at once.
+    void leaveOnlineMatch();
+
 private:
     void subscribeLostFocus();
     // Owned by the event dispatcher.

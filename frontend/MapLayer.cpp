@@ -60,6 +60,7 @@
 #include "frontend/shop/ShopLayer2.h"
 #include "frontend/shop/SpecialOfferLayer.h"
 #include "frontend/shop/SpecialOfferNode.h"
+#include "online/LoginLayer.h"
 
 namespace cocos2d {
 
@@ -680,9 +681,13 @@ IntrusivePtr<Layer> MapLayer::makeLockedNotice(const std::string& path, int leve
 void MapLayer::runLevel(Ref* sender, int mode) {
     SmartScene* scene = getSmartScene();
     if (mode == 4) {
-        // The online lobby comes with the online duel; until then every player sees the notice.
-        IntrusivePtr<Layer> notice = makeLockedNotice("ini/map/multiplayer_locked.xml", 0, 3);
-        if (notice && scene) scene->pushLayer(notice.get(), true);
+        // The lobby opens once three levels are passed; before that the notice says when.
+        IntrusivePtr<Layer> next;
+        if (UserData::shared().getInt("level_passed", 0) >= 3)
+            next = LoginLayer::create();
+        else
+            next = makeLockedNotice("ini/map/multiplayer_locked.xml", 0, 3);
+        if (next && scene) scene->pushLayer(next.get(), true);
         return;
     }
     Node* card = scene ? scene->getChildByName("choose") : nullptr;

@@ -47,6 +47,7 @@ void CommandsDispatcher::onSyncReply(bool, const RapidJsonNode& reply) {
     snapshot.read(object);
     if (!outcome.empty()) {
         snapshot.state = outcome == "win" ? 1 : 2;
+        snapshot.verdict = true;
     } else {
         // The same state may come twice (a repeated reply): it is applied once. The server's
         // verdict carries no state of its own and always goes through.

@@ -55,6 +55,9 @@ struct GameStateSnapshot {
     int score = 0;
     int sessionid = -1;
     int state = 0;
+    // Set when `state` is the server's verdict for the receiver rather than the sender's own end
+    // code (never part of the text).
+    bool verdict = false;
 
     // Compact JSON text, replacing what `out` held.
     void write(std::string& out) const;

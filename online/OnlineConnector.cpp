@@ -259,7 +259,11 @@ void OnlineConnector::reportGameFinish(bool win, bool bot) {
         appendParam(body, "game_id", std::to_string(gameId));
         appendParam(body, "state", win ? "win" : "lose");
         if (bot) appendParam(body, "bot", "yes");
-        post(url("/gamefinish.php"), body, [this](const std::string& reply, float) { parseGameFinish(reply); });
+        post(url("/gamefinish.php"), body, [this](const std::string& reply, float) {
+            parseGameFinish(reply);
+            // A verdict that never comes would hold the duel's end for ever: its failure is told.
+            if (!parseReply(reply).hasMember("state")) onGameResult.pushevent(false, false);
+        });
     });
 }
 

@@ -392,6 +392,12 @@ void Unit::setHealthRate(float rate) {
     _fullHealth = _maxHealth * rate;
 }
 
+void Unit::removeHealthIndicator() {
+    if (!_healthIndicator) return;
+    _healthIndicator->removeFromParent();
+    _healthIndicator = nullptr;
+}
+
 void Unit::updateIndicatorVisibility() {
     const float armor = _damage.armor;
     const bool armorWorn = armor > 0 && armor < _maxArmor;

@@ -169,6 +169,8 @@ public:
     int getFacingAngle() const { return _facingAngle; }
     bool getTurnOnAttack() const { return _turnOnAttack; }
     IndicatorNode* getHealthIndicator() const { return _healthIndicator; }
+    // The indicator leaves the unit for good (a mirrored unit shows no health bar).
+    void removeHealthIndicator();
     const std::vector<IntrusivePtr<UnitSkill>>& getSkills() const { return _skills; }
     const std::string& getBulletPath() const { return _bullet; }
     const std::map<float, std::vector<BulletParam>>& getBulletTable() const { return _bulletTable; }

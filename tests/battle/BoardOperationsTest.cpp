@@ -118,7 +118,8 @@ TEST_F(BoardOperationsTest, AnAbilitysRingOfUnitsIsPaidOnce) {
     EXPECT_EQ(board->getUnits().back().get(), last.get());
     EXPECT_EQ(score(kScoreGears), 70);
     EXPECT_EQ(board->getResult().gearsSpent, 30);
-    EXPECT_EQ(countLines("unit_created "), 1u);
+    // Named after their card, so that the duel's snapshot can tell which ability it was.
+    EXPECT_EQ(countLines("unit_created trio"), 1u);
     EXPECT_EQ(soundCount(kBuildSound), 1u);
     EXPECT_EQ(countRecords("summoned"), 3u);
     // Landing parties leave after the card level's lifetime.

@@ -15,6 +15,7 @@
 #include "framework/widgets/znMenuItem.h"
 #include "frontend/LaunchLevelLayer2.h"
 #include "frontend/RateMeLayer.h"
+#include "online/LoginLayer.h"
 
 namespace fronttest {
 namespace {
@@ -237,6 +238,15 @@ TEST_F(MapFlow, TheOnlineDuelIsLockedUntilThreeLevels) {
     auto* text = getNodeByPath<Label>(pushed().back(), "text");
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "Level 1: opens after 3 levels");
+}
+
+TEST_F(MapFlow, AfterThreeLevelsTheOnlineDuelOpensTheLobby) {
+    MapLayer* map = openMap({{"level_passed", "3"}});
+    ASSERT_NE(map, nullptr);
+    map->getCallbackByDescription("multiplayer")(nullptr);
+    frame();
+    ASSERT_FALSE(pushed().empty());
+    EXPECT_NE(dynamic_cast<LoginLayer*>(pushed().back()), nullptr);
 }
 
 TEST_F(MapFlow, DeveloperKeysAnswerOnlyDevelopers) {

@@ -116,6 +116,8 @@ TEST_F(CommandsDispatcherTest, RepliesAndOutcomesTable) {
         EXPECT_EQ(row.id, s.id);
         EXPECT_EQ(row.sessionid, s.sessionid);
         EXPECT_EQ(row.state, s.state);
+        // The server's outcome speaks of the receiver; a state of its own speaks of the sender.
+        EXPECT_EQ(row.outcome != nullptr && *row.outcome != 0, s.verdict);
         EXPECT_TRUE(s.creeps.empty());
     }
     dispatcher().stop();

@@ -2,11 +2,6 @@
 // reached through libcurl: login, statistics, a pairing of two clients and a snapshot round trip.
 // The second client speaks through blocking libcurl calls of its own.
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <functional>
@@ -17,58 +12,12 @@
 #include "framework/services/RapidJsonNode.h"
 #include "online/CommandsDispatcher.h"
 #include "online/GameStateSnapshot.h"
-
-extern char** environ;
+#include "tests/online/ServerProcess.h"
 
 using namespace cocos2d;
+using onlinetest::ServerProcess;
 
 namespace {
-
-// The server as a child process; it says its port on its first line and stops with this object
-// (or by itself after a minute).
-class ServerProcess {
-public:
-    ServerProcess() {
-        int out[2];
-        if (pipe(out) != 0) return;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        std::string script = std::string(SOURCE_ROOT) + "/tools/matchserver/server.py";
-        const char* argv[] = {"python3", script.c_str(), "--host", "127.0.0.1", "--port", "0", "--db", ":memory:",
-                              "--lifetime", "60", nullptr};
-        if (posix_spawnp(&_pid, "python3", &actions, nullptr, const_cast<char**>(argv), environ) != 0) _pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(out[1]);
-        std::string line;
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (_pid > 0 && line.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{out[0], POLLIN, 0};
-            if (poll(&p, 1, 100) <= 0) continue;
-            char buf[256];
-            ssize_t n = read(out[0], buf, sizeof buf);
-            if (n <= 0) break;
-            line.append(buf, static_cast<size_t>(n));
-        }
-        close(out[0]);
-        size_t colon = line.rfind(':');
-        if (line.find("listening on 127.0.0.1:") != std::string::npos && colon != std::string::npos)
-            _port = std::atoi(line.c_str() + colon + 1);
-    }
-    ~ServerProcess() {
-        if (_pid <= 0) return;
-        kill(_pid, SIGTERM);
-        int status = 0;
-        waitpid(_pid, &status, 0);
-    }
-    int port() const { return _port; }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(_port); }
-
-private:
-    pid_t _pid = -1;
-    int _port = 0;
-};
 
 class MatchServerIntegrationTest : public ::testing::Test, public onlinetest::OnlineFixture {
 protected:

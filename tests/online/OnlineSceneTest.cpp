@@ -1,0 +1,188 @@
+// The battle scene's side of a duel: two online boards with their layers and the wait for the
+// opponent, the boards started as the wait ends, connection notices, the exchange of the
+// players' choices after the match, and the duel's end waiting for the server's verdict.
+#include <gtest/gtest.h>
+
+#include "battlescreen/GameInterface.h"
+#include "battlescreen/GameLayer.h"
+#include "battlescreen/GameScene.h"
+#include "battlescreen/LevelStatisticLayer.h"
+#include "cards/DeckSelector.h"
+#include "cards/Reward.h"
+#include "online/WaitOpponentLayer.h"
+#include "tests/online/OnlineBoardTestUtil.h"
+
+using namespace cocos2d;
+using namespace onlinetest;
+
+namespace {
+
+size_t sentTo(const char* path) {
+    size_t n = 0;
+    for (const auto& request : platform::http::sentRequests()) n += request.url.find(path) != std::string::npos;
+    return n;
+}
+
+std::string lastBodyTo(const char* path) {
+    std::string body;
+    for (const auto& request : platform::http::sentRequests())
+        if (request.url.find(path) != std::string::npos) body.assign(request.body.begin(), request.body.end());
+    return body;
+}
+
+class OnlineSceneTest : public OnlineBoardTest {
+protected:
+    GameScene* duel(bool bot) {
+        scene = GameScene::create(0, 4, bot);
+        Director::getInstance()->pushScene(scene.get());
+        h.step(0);
+        scene->setupOnline();
+        return scene.get();
+    }
+    void TearDown() override {
+        if (scene) {
+            OnlineConnector::shared().onConnectionChanged.remove(static_cast<int>(scene->_ID));
+            scene->setFinishReporting(false);
+        }
+        OnlineBoardTest::TearDown();
+    }
+    GameBoardOnline* board(size_t side) const {
+        return dynamic_cast<GameBoardOnline*>(scene->layers.at(side)->getBoard());
+    }
+
+    IntrusivePtr<GameScene> scene;
+};
+
+TEST_F(OnlineSceneTest, ADuelAgainstABotWaitsForItsRecordingThenStartsTheBoards) {
+    platform::http::scriptReply("/file.php", 200, R"({"actions":[]})");
+    duel(true);
+    ASSERT_EQ(2u, scene->layers.size());
+    EXPECT_TRUE(scene->boards.empty());
+    EXPECT_EQ(0, board(0)->getSide());
+    EXPECT_EQ(1, board(1)->getSide());
+    EXPECT_EQ(0, board(0)->getAttempt());
+    EXPECT_TRUE(board(1)->isBot());
+    EXPECT_FALSE(board(0)->isBot());
+    ASSERT_NE(nullptr, scene->layers[1]->getInterface());
+    EXPECT_TRUE(scene->layers[1]->getInterface()->isPassive());
+    IntrusivePtr<WaitOpponentLayer> wait(dynamic_cast<WaitOpponentLayer*>(scene->waitOpponentLayer.get()));
+    ASSERT_TRUE(wait);
+    EXPECT_TRUE(wait->isBotMatch());
+    EXPECT_EQ(0u, sentTo("/loadingreport.php"));
+    EXPECT_EQ(1u, sentTo("/file.php"));
+    EXPECT_EQ(2, scene->getPushMode());
+    // The recording comes: the wait ends and the bot ticks; the local board sends nothing.
+    h.step(0);
+    h.step(0);
+    EXPECT_EQ(nullptr, scene->waitOpponentLayer.get());
+    EXPECT_EQ(nullptr, wait->getParent());
+    EXPECT_EQ(nullptr, GameBoardOnline::getLocalUpdaterBoard());
+    h.run(1.2f, 0.1f);
+    EXPECT_GT(board(1)->getClock(), 0.0f);
+    EXPECT_EQ(0u, sentTo("/synchronize.php"));
+}
+
+TEST_F(OnlineSceneTest, AgainstAPersonBothBoardsSyncOnceTheOpponentHasLoaded) {
+    platform::http::scriptReply("/loadingreport.php", 200, R"({"result":"ok","opponent_loading_percent":101})");
+    duel(false);
+    EXPECT_EQ(1u, sentTo("/loadingreport.php"));
+    EXPECT_EQ(0u, sentTo("/file.php"));
+    EXPECT_EQ(nullptr, GameBoardOnline::getLocalUpdaterBoard());
+    h.step(0);
+    h.step(0);
+    EXPECT_EQ(board(0), GameBoardOnline::getLocalUpdaterBoard());
+    EXPECT_EQ(board(1), GameBoardOnline::getOpponentUpdaterBoard());
+    EXPECT_GE(sentTo("/synchronize.php"), 1u);
+    // A lost connection reaches both boards and the HUDs.
+    OnlineConnector::shared().onConnectionChanged.pushevent(false);
+    EXPECT_FALSE(board(0)->isConnected());
+    EXPECT_FALSE(board(1)->isConnected());
+    EXPECT_FALSE(scene->layers[0]->getInterface() && scene->layers[0]->getInterface()->isEnabled());
+    OnlineConnector::shared().onConnectionChanged.pushevent(true);
+    EXPECT_TRUE(board(1)->isConnected());
+}
+
+TEST_F(OnlineSceneTest, ARestartNeedsBothPlayersAndTheBet) {
+    duel(false);
+    auto statistics = make<LevelStatisticLayer>(scene.get(), 1, nullptr);
+    ASSERT_TRUE(statistics);
+    scene->statisticsLayer = statistics;
+    scene->onOnlineStatistics(statistics.get());
+    EXPECT_EQ(&scene->ownFinishAction, OnlineConnector::shared().finishActionReporter.pending);
+    EXPECT_NE(std::string::npos, lastBodyTo("/gamefinish.php").find("action=wait"));
+
+    ScoreCounter::shared().setScore(kScoreGold, OnlineConnector::shared().bet - 1);
+    EXPECT_FALSE(scene->requestOnlineRestart(statistics.get()));
+    EXPECT_EQ(kScoreGold, statistics->notEnough);
+    EXPECT_EQ(FinishAction::Wait, scene->ownFinishAction);
+
+    ScoreCounter::shared().setScore(kScoreGold, OnlineConnector::shared().bet);
+    EXPECT_FALSE(scene->requestOnlineRestart(statistics.get()));
+    EXPECT_EQ(FinishAction::Restart, scene->ownFinishAction);
+    EXPECT_EQ(1, scene->attemptCount);
+    // The opponent asks too: reporting stops and the battle is rebuilt; no gold is taken here.
+    scene->onOpponentFinishAction(true, FinishAction::Restart);
+    EXPECT_EQ(nullptr, OnlineConnector::shared().finishActionReporter.pending);
+    EXPECT_EQ(OnlineConnector::shared().bet, ScoreCounter::shared().getScore(kScoreGold));
+}
+
+TEST_F(OnlineSceneTest, TheOpponentsChoicesAndLeaving) {
+    duel(false);
+    scene->ownFinishAction = FinishAction::Restart;
+    scene->onOpponentFinishAction(false, FinishAction::Break);   // failed replies change nothing
+    EXPECT_EQ(FinishAction::Wait, scene->opponentFinishAction);
+    scene->onOpponentFinishAction(true, FinishAction::Break);
+    EXPECT_EQ(FinishAction::Break, scene->opponentFinishAction);
+    EXPECT_EQ(FinishAction::Wait, scene->ownFinishAction);
+    scene->leaveOnlineMatch();
+    EXPECT_EQ(FinishAction::Break, scene->ownFinishAction);
+    EXPECT_NE(std::string::npos, lastBodyTo("/gamefinish.php").find("action=break"));
+    // Against a bot nothing is exchanged and no restart is asked of anyone.
+    const size_t sent = sentTo("/gamefinish.php");
+    scene->botOpponent = true;
+    scene->leaveOnlineMatch();
+    EXPECT_FALSE(scene->requestOnlineRestart(nullptr));
+    EXPECT_EQ(sent, sentTo("/gamefinish.php"));
+}
+
+TEST_F(OnlineSceneTest, AFailedGameFinishReportEndsTheDuelAsALostConnection) {
+    duel(false);
+    GameLayer* layer = scene->layers[0].get();
+    const int key = static_cast<int>(layer->_ID);
+    FinishLevelParams result;
+    result.healths = 5;
+    layer->onOnlineLevelFinished(result);
+    EXPECT_TRUE(OnlineConnector::shared().onGameResult.has(key));
+    EXPECT_EQ("id=7&game_id=12&state=win", lastBodyTo("/gamefinish.php"));
+    // Nothing answers: the failure is told, and the layer stops waiting.
+    h.step(0);
+    EXPECT_FALSE(OnlineConnector::shared().onGameResult.has(key));
+
+    // With the connection already lost nothing is asked at all.
+    OnlineConnector::shared().connectionState = 2;
+    const size_t sent = sentTo("/gamefinish.php");
+    layer->onOnlineLevelFinished(result);
+    EXPECT_EQ(sent, sentTo("/gamefinish.php"));
+    EXPECT_FALSE(OnlineConnector::shared().onGameResult.has(key));
+}
+
+TEST_F(OnlineSceneTest, AFailedGameFinishRequestIsTold) {
+    int told = 0;
+    bool okSeen = true;
+    OnlineConnector::shared().onGameResult.add(1, [&](bool ok, bool) {
+        ++told;
+        okSeen = ok;
+    });
+    OnlineConnector::shared().reportGameFinish(true, false);
+    h.step(0);
+    EXPECT_EQ(1, told);
+    EXPECT_FALSE(okSeen);
+    platform::http::scriptReply("/gamefinish.php", 200, R"({"result":"ok","state":"lose"})");
+    OnlineConnector::shared().reportGameFinish(true, false);
+    h.step(0);
+    EXPECT_EQ(2, told);
+    EXPECT_TRUE(okSeen);
+    OnlineConnector::shared().onGameResult.remove(1);
+}
+
+} // namespace
