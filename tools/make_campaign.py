@@ -581,7 +581,7 @@ def levels_xml():
     out = ["<levels>"]
     for i in range(len(LEVELS)):
         n = i + 1
-        fuel = 1 if i < 3 else 2 if i < 8 else 3
+        fuel = 1 if i == 0 else 2 if i < 6 else 3
         out.append("  <level_%d>" % n)
         out.append('    <pay score="fuel" value="%d"/>' % fuel)
         out.append("    <reward>")

@@ -4,6 +4,8 @@
 // their order, and call every wave at once.
 #include <pugixml.hpp>
 
+#include <cmath>
+
 #include "app/ScoreCounter.h"
 #include "base/FileUtils.h"
 #include "base/PlatformLog.h"
@@ -14,6 +16,7 @@
 #include "battle/units/Unit.h"
 #include "cards/CardsController.h"
 #include "compat_crt.h"
+#include "framework/services/Config.h"
 #include "frontend/MapLayer.h"
 #include "tests/content/ContentCheck.h"
 
@@ -53,6 +56,7 @@ protected:
         FinishLevelParams result;
         int waves = 0;
         size_t built = 0;
+        float seconds = 0;   // of game time
     };
 
     // The plain plan, played to the level's end.
@@ -93,6 +97,7 @@ protected:
                 }
             }
             board->update(dt);
+            played.seconds += dt;
         }
         played.finished = board->isFinished();
         played.result = board->getResult();
@@ -147,6 +152,12 @@ TEST_F(ContentLevels, EveryLevelLoadsInEachOfItsModesWithoutAFault) {
         EXPECT_TRUE(faults.empty()) << which.describe() << joinLines(faults);
         board->clear();
     }
+}
+
+TEST_F(ContentLevels, TheConfigurationGivesTheMapItsIsometricFactor) {
+    // Without it every range test ignores vertical distances and the range ellipses divide by 0.
+    const float factor = Config::shared().get<float>("isometricValue");
+    EXPECT_TRUE(factor > 0 && std::isfinite(factor)) << "ini/config.xml: isometricValue [" << Config::shared().get("isometricValue") << "]";
 }
 
 TEST_F(ContentLevels, EveryLevelStandsOnTheWorldMap) {
@@ -208,8 +219,8 @@ TEST_F(ContentLevels, EveryCampaignLevelIsWonInBothModesByThePlainPlan) {
             if (mode == 1) {
                 EXPECT_GE(played.result.stars, 2) << which.describe() << ": health left " << played.result.healths;
             }
-            std::printf("%s: health %d of %d, stars %d, towers %zu\n", which.describe().c_str(), played.result.healths,
-                        played.result.startHealths, played.result.stars, played.built);
+            std::printf("%s: health %d of %d, stars %d, towers %zu, %.0f s of play\n", which.describe().c_str(),
+                        played.result.healths, played.result.startHealths, played.result.stars, played.built, played.seconds);
         }
     }
 }
