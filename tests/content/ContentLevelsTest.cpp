@@ -37,6 +37,15 @@ struct LevelMode {
 
 class ContentLevels : public ContentTest {
 protected:
+    // A board of the level in the mode, shown by the view, as the battle scene makes it.
+    static IntrusivePtr<GameBoard> loadBoard(RecordingBattleView& view, int level, int mode) {
+        auto board = makeIntrusive<GameBoard>();
+        board->setView(&view);
+        view.setBoard(board.get());
+        board->loadLevel(level, mode);
+        return board;
+    }
+
     // Every level of every mode the game offers: campaign and survival from the level table, the
     // online levels from their files.
     static std::vector<LevelMode> allLevels() {
@@ -67,10 +76,7 @@ protected:
         compat::srand(7);
         RandomHelper::getEngine().seed(7);
         RecordingBattleView view;
-        auto board = makeIntrusive<GameBoard>();
-        board->setView(&view);
-        view.setBoard(board.get());
-        board->loadLevel(which.level, which.mode);
+        IntrusivePtr<GameBoard> board = loadBoard(view, which.level, which.mode);
         const std::vector<IntrusivePtr<Node>> places = view.places();
         Played played;
         played.waves = board->getWaveGenerator().getWavesCount();
@@ -134,10 +140,7 @@ TEST_F(ContentLevels, EveryLevelLoadsInEachOfItsModesWithoutAFault) {
 
         platform::Log::clear();
         RecordingBattleView view;
-        auto board = makeIntrusive<GameBoard>();
-        board->setView(&view);
-        view.setBoard(board.get());
-        board->loadLevel(which.level, which.mode);
+        IntrusivePtr<GameBoard> board = loadBoard(view, which.level, which.mode);
         EXPECT_FALSE(board->getRoutes().empty()) << which.describe();
         EXPECT_FALSE(view.places().empty()) << which.describe();
         EXPECT_GT(board->getWaveGenerator().getWavesCount(), 0) << which.describe();
@@ -188,10 +191,7 @@ TEST_F(ContentLevels, EveryAbilityCardDroppedOnACreepHurtsIt) {
         const std::string& name = entry.first;
         cards.addCard(name, 1);
         RecordingBattleView view;
-        auto board = makeIntrusive<GameBoard>();
-        board->setView(&view);
-        view.setBoard(board.get());
-        board->loadLevel(0, 1);
+        IntrusivePtr<GameBoard> board = loadBoard(view, 0, 1);
         IntrusivePtr<Unit> creep = board->createCreep("creep_tank", 0, 0);
         ASSERT_NE(creep, nullptr);
         for (int frame = 0; frame < 300; ++frame) board->update(1.0f / 60);
