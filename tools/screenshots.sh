@@ -9,14 +9,18 @@
 # wall-clock pause in seconds and a point as fractions of the screen (0x0 top left).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-tools/deps.sh xdotool
-cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
-cmake --build build-release -j 4 >/dev/null
-
-out=$(realpath -m "${1:-shots}")
-mkdir -p "$out" run
 screen_w=1600
 screen_h=900
+# The work runs inside one Xvfb display, started here.
+if [ -z "${SCREENSHOTS_IN_XVFB:-}" ]; then
+  tools/deps.sh xdotool
+  cmake -S . -B build-release -G Ninja -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
+  cmake --build build-release -j 4 >/dev/null
+  out=$(realpath -m "${1:-shots}")
+  SCREENSHOTS_IN_XVFB=1 exec xvfb-run -a -s "-noreset -screen 0 ${screen_w}x${screen_h}x24" "$0" "$out"
+fi
+out=$1
+mkdir -p "$out" run
 
 # The title's play button: the menu stands at 0.4 of the 640-high design from the bottom, the
 # button 60 above it.
@@ -55,9 +59,7 @@ shoot() {
   if [ -f "$out/$name.png" ]; then echo "saved $out/$name.png"; else echo "no picture of $name; log: $profile/log.txt"; fi
 }
 
-export -f shoot
-export out screen_w screen_h
 for row in "${screens[@]}"; do
   IFS='|' read -r name frame clicks <<<"$row"
-  xvfb-run -a -s "-noreset -screen 0 ${screen_w}x${screen_h}x24" bash -c "shoot '$name' '$frame' '$clicks'"
+  shoot "$name" "$frame" "$clicks"
 done
