@@ -204,6 +204,11 @@ void MapLayer::load(const pugi::xml_node& xml) {
     UserData::shared().setInt("locations_count", static_cast<int>(_locations.size()));
 }
 
+bool MapLayer::loadXmlEntity(const std::string& tag, const pugi::xml_node& xml) {
+    if (tag == "locations" || tag == "locations_survival") return true;
+    return LayerExt::loadXmlEntity(tag, xml);
+}
+
 bool MapLayer::setProperty(const std::string& name, const std::string& value) {
     UserData& user = UserData::shared();
     const bool on = strTo<bool>(value);

@@ -52,6 +52,8 @@ public:
 
     using LayerExt::load;
     void load(const pugi::xml_node& xml) override;
+    // The location lists are the map's own; load reads them.
+    bool loadXmlEntity(const std::string& tag, const pugi::xml_node& xml) override;
     using LayerExt::setProperty;
     bool setProperty(const std::string& name, const std::string& value) override;
     std::function<void(Ref*)> getCallbackByDescription(const std::string& name) override;

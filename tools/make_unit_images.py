@@ -31,6 +31,8 @@ UNITS = {
     "desant_party": (28, "disc", (80, 160, 220)),
     "hero_ranger": (36, "disc", (90, 200, 120)),
     "sniper_aim": (20, "disc", (255, 40, 40)),
+    "ability_bomb": (24, "disc", (60, 40, 30)),
+    "ability_freeze": (24, "disc", (200, 240, 255)),
 }
 
 

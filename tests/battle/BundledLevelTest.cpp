@@ -29,8 +29,6 @@ struct Build {
 };
 
 TEST_F(BundledLevelTest, TheFirstLevelPlayedToItsEnd) {
-    // The bundled configuration names no isometric factor yet; distances are plain circles here.
-    Config::shared().set("isometricValue", "1");
     compat::srand(7);
     RandomHelper::getEngine().seed(7);
     RecordingBattleView view;
@@ -40,9 +38,9 @@ TEST_F(BundledLevelTest, TheFirstLevelPlayedToItsEnd) {
     board->loadLevel(0, 1);
     // The places as the view made them, kept before the builds take them off.
     std::vector<IntrusivePtr<Node>> places = view.places();
-    ASSERT_EQ(places.size(), 5u);
+    ASSERT_EQ(places.size(), 7u);
     // Built as soon as the gears allow, in this order.
-    const Build plan[] = {{"tower_gun", 0}, {"tower_gun", 1}, {"tower_gun", 3}, {"tower_gun", 2}, {"tower_ice", 4}};
+    const Build plan[] = {{"tower_gun", 0}, {"tower_gun", 1}, {"tower_gun", 3}, {"tower_ice", 2}, {"tower_gun", 5}, {"tower_sniper", 6}};
     size_t next = 0;
     int frames = 0;
     while (!board->isFinished() && frames < 20000) {
@@ -56,15 +54,15 @@ TEST_F(BundledLevelTest, TheFirstLevelPlayedToItsEnd) {
     }
     const FinishLevelParams& result = board->getResult();
     ASSERT_TRUE(board->isFinished());
-    // A victory with one star: the flyers' route passes out of every tower's reach.
+    // A victory with two stars, every wave called at once.
     EXPECT_GT(result.healths, 0);
-    EXPECT_EQ(result.healths, 9);
-    EXPECT_EQ(result.stars, 1);
-    EXPECT_EQ(result.creepsKilled, 11);
+    EXPECT_EQ(result.healths, 12);
+    EXPECT_EQ(result.stars, 2);
+    EXPECT_EQ(result.creepsKilled, 17);
     EXPECT_EQ(result.wavesDone, 4);
-    // The ice tower was never affordable.
-    EXPECT_EQ(next, 4u);
-    EXPECT_EQ(result.gearsSpent, 280);
+    // The sniper was never affordable.
+    EXPECT_EQ(next, 5u);
+    EXPECT_EQ(result.gearsSpent, 370);
     EXPECT_EQ(view.rewardResults().size(), 1u);
     // Bullets and the dead have all left the board.
     for (const auto& unit : board->getUnits()) EXPECT_EQ(unit->getUnitType(), Unit::kTypeTower);

@@ -75,7 +75,7 @@ TEST_F(BundledSkillUnitsTest, EveryEventElementOfTheseFilesBuildsACommand) {
         EXPECT_TRUE(commands.count(name)) << name;
 }
 
-TEST_F(BundledSkillUnitsTest, TheSecondLevelWithItsMedicsAndRagerRunsToItsEnd) {
+TEST_F(BundledSkillUnitsTest, TheFifthLevelWithItsMedicsAndRagersRunsToItsEnd) {
     Factory::shared().registerType<Bullet>("bullet");
     Config::shared().set("isometricValue", "1");
     compat::srand(3);
@@ -83,7 +83,7 @@ TEST_F(BundledSkillUnitsTest, TheSecondLevelWithItsMedicsAndRagerRunsToItsEnd) {
     auto board = makeIntrusive<GameBoard>();
     board->setView(&view);
     view.setBoard(board.get());
-    board->loadLevel(1, 1);
+    board->loadLevel(4, 1);
     int frames = 0;
     bool rageSeen = false;
     while (!board->isFinished() && frames < 60000) {

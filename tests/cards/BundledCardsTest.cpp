@@ -18,7 +18,7 @@ TEST(BundledCards, EveryCardHasItsWidgetAndTheStartingDeck) {
     apptest::ProfileFolder folder;
     apptest::GameRun run(folder, "Resources");
     CardsController& controller = CardsController::shared();
-    ASSERT_EQ(controller.cards.size(), 12u);
+    ASSERT_EQ(controller.cards.size(), 14u);
     int seen = 0;
     for (auto& entry : controller.cards) {
         IntrusivePtr<UICard> widget = entry.second.createWidget(1);

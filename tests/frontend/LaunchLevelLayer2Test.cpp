@@ -75,15 +75,17 @@ TEST_F(LevelCard, RewardViewsStayOnePerRewardAcrossRefreshes) {
     start({{"levelreward_obtained0_1_0", "yes"}});
     IntrusivePtr<LaunchLevelLayer2> card = openCard(0, 1);
     ASSERT_TRUE(card);
-    // One bundled reward for level 1.
-    EXPECT_EQ(rewardViews(card.get()), 1);
+    // Three bundled rewards for level 1, one per star.
+    EXPECT_EQ(rewardViews(card.get()), 3);
     card->setHardMode(true);
     card->setHardMode(false);
     card->refresh();
-    EXPECT_EQ(rewardViews(card.get()), 1);
+    EXPECT_EQ(rewardViews(card.get()), 3);
     Node* holder = card->getChildByName("reward");
+    std::vector<Vec2> positions;
     for (Node* child : holder->getChildren())
-        if (dynamic_cast<UIReward*>(child)) EXPECT_EQ(child->getPosition(), Vec2(-60, 0));
+        if (dynamic_cast<UIReward*>(child)) positions.push_back(child->getPosition());
+    EXPECT_EQ(positions, (std::vector<Vec2>{Vec2(-60, 0), Vec2(0, 0), Vec2(60, 0)}));
 }
 
 TEST_F(LevelCard, CloseRunsItsDisappearance) {

@@ -265,10 +265,10 @@ TEST_F(MapFlow, DeveloperKeysAnswerOnlyDevelopers) {
     frame();
     EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 10005);
     EXPECT_EQ(ScoreCounter::shared().getScore(kScoreFuel), 50);
-    EXPECT_EQ(UserData::shared().getInt("level_passed", 0), 3);
+    EXPECT_EQ(UserData::shared().getInt("level_passed", 0), 12);
     EXPECT_NE(map->getFlagsMenu()->getItemByName("flag2"), nullptr);
 
-    // Every card at level 1; every campaign reward (10, 15 and 20 gold in the bundled levels).
+    // Every card at level 1; every campaign reward (785 gold in all in the bundled levels).
     std::map<std::string, int> before;
     for (const auto& card : CardsController::shared().getCardsByType(15)) before[card.first] = card.second->levels[1];
     ASSERT_FALSE(before.empty());
@@ -276,7 +276,7 @@ TEST_F(MapFlow, DeveloperKeysAnswerOnlyDevelopers) {
     for (const auto& card : CardsController::shared().getCardsByType(15))
         EXPECT_EQ(card.second->levels[1], before[card.first] + 1) << card.first;
     platform::input::keyTap(EventKeyboard::KeyCode::KEY_R);
-    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 10005 + 45);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 10005 + 785);
     developer(false);
 }
 

@@ -106,7 +106,7 @@ TEST_F(Map, FlagsAppearLaterRightAfterANewLevelOpens) {
     // Level 0 has shown itself; the newest flag shows itself on every entry until it has stars.
     EXPECT_EQ(campaignRecords(), (std::vector<std::string>{"flag:star0@flag0", "flag2:star0_show:0.50:flag_0@flag1"}));
     // The survival flags come after the delay is gone: they appear at once.
-    EXPECT_EQ(records().back(), "flag_survival:star0@flag5");
+    EXPECT_EQ(records().back(), "flag_survival:star0@flag14");
     // Nothing of the macros is left behind.
     EXPECT_EQ(xmlLoader::macroses().count("flag_delay_appearance"), 0u);
     EXPECT_EQ(xmlLoader::macroses().count("flag_position"), 0u);
@@ -172,7 +172,7 @@ TEST_F(Map, TheNewPathPopsUpTwoSecondsAfterEntryAndIsDrawnAtOnceLater) {
 }
 
 TEST_F(Map, FogStartsAtTheRightMostOpenFlagAndEndsAtTheMapsEdge) {
-    const std::pair<const char*, float> cases[] = {{"0", 260}, {"1", 640}, {"2", 1040}, {"9", 1040}};
+    const std::pair<const char*, float> cases[] = {{"0", 260}, {"1", 640}, {"2", 1040}, {"9", 2160}, {"20", 2160}};
     for (const auto& c : cases) {
         MapLayer* map = openMap({{"level_passed", c.first}});
         ASSERT_NE(map, nullptr);
@@ -215,8 +215,8 @@ TEST_F(Map, LocationsReadWithTheirDefaults) {
 TEST_F(Map, TheLocationCountIsKept) {
     MapLayer* map = openMap();
     ASSERT_NE(map, nullptr);
-    EXPECT_EQ(map->getLocations().size(), 3u);
-    EXPECT_EQ(UserData::shared().getInt("locations_count", 0), 3);
+    EXPECT_EQ(map->getLocations().size(), 12u);
+    EXPECT_EQ(UserData::shared().getInt("locations_count", 0), 12);
 }
 
 TEST_F(Map, ScrollingSlowsDownFrameByFrameAndStaysInsideTheMap) {
@@ -313,21 +313,21 @@ TEST_F(Map, TheEditorsDoubleTapAddsALocationOrRemovesTheLastOne) {
     tapAt(far);
     harness->advanceClockMs(100);
     tapAt(far);
-    ASSERT_EQ(map->getLocations().size(), 4u);
+    ASSERT_EQ(map->getLocations().size(), 13u);
     EXPECT_NEAR(map->getLocations().back().pos.x, 1500, 0.5);
-    EXPECT_EQ(UserData::shared().getInt("locations_count", 0), 4);
+    EXPECT_EQ(UserData::shared().getInt("locations_count", 0), 13);
     // Taps further apart than a third of a second are no double tap.
     harness->advanceClockMs(400);
     tapAt(screenOf(Vec2(1700, 300)));
     harness->advanceClockMs(400);
     tapAt(screenOf(Vec2(1700, 300)));
-    EXPECT_EQ(map->getLocations().size(), 4u);
+    EXPECT_EQ(map->getLocations().size(), 13u);
     // A double tap on the last location removes it.
     harness->advanceClockMs(400);
     tapAt(far);
     harness->advanceClockMs(100);
     tapAt(far);
-    EXPECT_EQ(map->getLocations().size(), 3u);
+    EXPECT_EQ(map->getLocations().size(), 12u);
     platform::input::keyRelease(EventKeyboard::KeyCode::KEY_SPACE);
     developer(false);
     // What was written is the layout as edited, the other attributes kept.
@@ -335,7 +335,7 @@ TEST_F(Map, TheEditorsDoubleTapAddsALocationOrRemovesTheLastOne) {
     ASSERT_TRUE(written.load_file(layout.file("ini/map/maplayer.xml").c_str()));
     std::vector<MapLayer::Location> campaign, survival;
     MapLayer::readLocations(written.first_child(), campaign, survival);
-    ASSERT_EQ(campaign.size(), 3u);
+    ASSERT_EQ(campaign.size(), 12u);
     EXPECT_EQ(campaign[2].stars, 4);
     EXPECT_EQ(survival.size(), 3u);
     // The bundled file itself is untouched.

@@ -117,9 +117,9 @@ TEST_F(ScoreBar, StarsCountTowardsThreePerCampaignLevel) {
     start({{"scores_5", "3"}});
     IntrusivePtr<ScoreLayer> bar = makeBar();
     ASSERT_TRUE(bar);
-    // Three bundled campaign levels.
-    EXPECT_EQ(text(bar.get(), "star/max"), "/9");
-    EXPECT_FLOAT_EQ(getNodeByPath(bar.get(), "star/progress")->getScaleX(), 3.0f / 9.0f);
+    // Twelve bundled campaign levels.
+    EXPECT_EQ(text(bar.get(), "star/max"), "/36");
+    EXPECT_FLOAT_EQ(getNodeByPath(bar.get(), "star/progress")->getScaleX(), 3.0f / 36.0f);
     EXPECT_EQ(text(bar.get(), "valuestar"), "3");
 }
 

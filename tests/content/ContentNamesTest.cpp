@@ -1,0 +1,114 @@
+// Every unit file builds its unit, every card the content names is in the catalogue and has what
+// it needs (its unit, its widget, its texts), and every text id is in every language pack.
+#include <pugixml.hpp>
+
+#include "base/FileUtils.h"
+#include "base/PlatformLog.h"
+#include "battle/units/Hero.h"
+#include "battle/units/Unit.h"
+#include "battle/units/UnitFiles.h"
+#include "cards/CardsController.h"
+#include "cards/UICard.h"
+#include "tests/content/ContentCheck.h"
+
+using namespace cocos2d;
+
+namespace contentcheck {
+namespace {
+
+class ContentNames : public ContentTest {};
+
+// A hero keeps itself alive until its board lets it go; here there is no board.
+void letGo(const IntrusivePtr<Unit>& unit) {
+    if (auto* hero = dynamic_cast<Hero*>(unit.get())) hero->releaseSelf();
+}
+
+std::string unitName(const std::string& file) {
+    const size_t slash = file.rfind('/');
+    return file.substr(slash + 1, file.size() - slash - 1 - 4);
+}
+
+TEST_F(ContentNames, EveryUnitFileBuildsItsUnitWithoutAFault) {
+    const std::vector<std::string> files = filesUnder("ini/units", {".xml"});
+    ASSERT_FALSE(files.empty());
+    for (const std::string& file : files) {
+        if (file.find("/templates/") != std::string::npos) continue;
+        platform::Log::clear();
+        IntrusivePtr<Unit> unit = loadUnit(unitName(file));
+        EXPECT_NE(unit, nullptr) << file << " builds no unit";
+        letGo(unit);
+        const std::vector<std::string> faults = faultLines(platform::Log::captured());
+        EXPECT_TRUE(faults.empty()) << file << joinLines(faults);
+    }
+}
+
+TEST_F(ContentNames, EveryCardTheContentNamesIsInTheCatalogue) {
+    Scan scan;
+    for (const std::string& file : filesUnder("", {".xml"})) scanFile(file, scan);
+    CardsController& cards = CardsController::shared();
+    for (const Reference& ref : scan.cards)
+        EXPECT_NE(cards.getCard(ref.value), nullptr) << "no such card in ini/cards/cards.xml, named by " << ref.describe();
+    for (const auto& entry : cards.getCardsByType(0xff)) {
+        const CardData* card = entry.second;
+        const std::string skill = card->params.get("skill", "");
+        if (!skill.empty()) {
+            EXPECT_NE(cards.getCard(skill), nullptr)
+                << "card [" << card->name << "]: its skill card [" << skill << "] is not in the catalogue";
+        }
+    }
+}
+
+TEST_F(ContentNames, EveryCardHasItsUnitWidgetAndPicture) {
+    CardsController& cards = CardsController::shared();
+    const CardsMap all = cards.getCardsByType(0xff);
+    ASSERT_FALSE(all.empty());
+    FileUtils* files = FileUtils::getInstance();
+    for (const auto& entry : all) {
+        CardData* card = entry.second;
+        // The widget file with this card's macros, as the catalogue loads it.
+        Scan scan;
+        scanFile("ini/cards/card_" + card->getTypeName() + ".xml", scan,
+                 {{"card_type", card->getTypeName()}, {"card_name", card->name}, {"card_level", "1"},
+                  {"card_rarity", std::to_string(card->rarity)}});
+        for (const Reference& ref : scan.files)
+            EXPECT_TRUE(files->isFileExist(ref.value)) << "card [" << card->name << "]: missing file, named by " << ref.describe();
+        platform::Log::clear();
+        EXPECT_NE(card->createWidget(1), nullptr) << "card [" << card->name << "] makes no widget";
+        if (card->type & (kCardTower | kCardHero | kCardAbility)) {
+            IntrusivePtr<Unit> unit = card->createUnit();
+            EXPECT_NE(unit, nullptr) << "card [" << card->name << "]: no unit from ini/units/" << card->name << ".xml";
+            letGo(unit);
+        }
+        const std::vector<std::string> faults = faultLines(platform::Log::captured());
+        EXPECT_TRUE(faults.empty()) << "card [" << card->name << "]" << joinLines(faults);
+    }
+}
+
+TEST_F(ContentNames, EveryLanguagePackHoldsEveryTextIdTheContentUses) {
+    Scan scan;
+    for (const std::string& file : filesUnder("", {".xml"})) scanFile(file, scan);
+    std::vector<Reference> ids = scan.textIds;
+    for (const std::string& id : textIdsOfCode()) ids.push_back({"the program", "", id});
+    // The card panels show a card's name and description by these ids.
+    for (const auto& entry : CardsController::shared().getCardsByType(0xff)) {
+        ids.push_back({"ini/cards/cards.xml", "card name", entry.first + "_name"});
+        ids.push_back({"ini/cards/cards.xml", "card description", entry.first + "_desc"});
+    }
+    ASSERT_FALSE(ids.empty());
+
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((resourcesRoot() + "/lang/lang.xml").c_str()));
+    int packs = 0;
+    for (pugi::xml_node language : doc.document_element().child("languages").children()) {
+        const std::string pack = language.first_attribute().value();
+        const ValueMap texts = FileUtils::getInstance()->getValueMapFromFile(pack);
+        ASSERT_FALSE(texts.empty()) << pack << " holds no texts";
+        ++packs;
+        for (const Reference& ref : ids)
+            EXPECT_TRUE(texts.count(ref.value)) << pack << " lacks the text [" << ref.value << "], used by " << ref.describe();
+    }
+    EXPECT_GE(packs, 2);
+}
+
+} // namespace
+} // namespace contentcheck

@@ -1,0 +1,122 @@
+// The program started on the bundled resources, as ./run.sh starts it, with a first-run profile:
+// each screen of the table is opened in turn and its first second may log no missing file and no
+// unknown name. A screen is one row; a new screen gets its row.
+#include <filesystem>
+#include <functional>
+
+#include "app/AppDelegate.h"
+#include "base/Director.h"
+#include "base/FileUtils.h"
+#include "base/PlatformLog.h"
+#include "battle/LevelParams.h"
+#include "framework/loader/XmlMacros.h"
+#include "framework/services/AudioEngine.h"
+#include "framework/services/MouseCursor.h"
+#include "framework/widgets/SmartScene.h"
+#include "frontend/MapLayer.h"
+#include "frontend/shop/ShopLayer2.h"
+#include "tests/app/AppTestUtil.h"
+#include "tests/content/ContentCheck.h"
+
+using namespace cocos2d;
+
+namespace contentcheck {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ContentScreens : public ::testing::Test {
+protected:
+    void SetUp() override {
+        setenv("PLATFORM_LANGUAGE", "en", 1);
+        xmlLoader::macroses().clear();
+        // The program's folder sits one level below a "Resources" that is the bundled one.
+        fs::create_directories(fs::path(folder.path()) / "run");
+        fs::create_symlink(resourcesRoot(), fs::path(folder.path()) / "Resources");
+        platform::test::HarnessOptions options;
+        options.writablePath = folder.path();
+        options.recordDraws = false;
+        harness = std::make_unique<platform::test::Harness>(options);
+        harness->clock().setWallSeconds(apptest::GameRun::kNoon);
+        FileUtils::getInstance()->setDefaultResourceRootPath(folder.path() + "run/");
+        desktopWidth = 1920;
+        desktopHeight = 1080;
+    }
+    void TearDown() override {
+        apptest::waitForServiceThreads();
+        map.reset();
+        app.reset();
+        harness.reset();
+        desktopWidth = desktopHeight = 0;
+        fullscreenMode = false;
+        AudioEngine::clearSettingsHooks();
+        xmlLoader::macroses().clear();
+        SmartScene::setShadowOpacity(204);
+    }
+
+    MapLayer* mapLayer() const { return map ? dynamic_cast<MapLayer*>(map->getMainLayer()) : nullptr; }
+    // A panel pushed on the map, shown for a while and taken away again.
+    bool showOnMap(const IntrusivePtr<Layer>& layer) {
+        if (!layer || !map) return false;
+        map->pushLayer(layer.get(), true);
+        harness->run(0.5f);
+        layer->removeFromParent();
+        harness->step();
+        return true;
+    }
+
+    struct Screen {
+        std::string name;
+        std::function<bool()> open;   // false: the screen could not be made
+    };
+    std::vector<Screen> screens() {
+        std::vector<Screen> rows = {
+            {"title", [this] {
+                 app = std::make_unique<AppDelegate>();
+                 return app->applicationDidFinishLaunching();
+             }},
+            {"world map", [this] {
+                 map = MapLayer::scene();
+                 if (!map) return false;
+                 Director::getInstance()->pushScene(map.get());
+                 return true;
+             }},
+            {"shop, gold", [this] { return mapLayer() && showOnMap(shop(1, 1)); }},
+            {"shop, fuel", [this] { return mapLayer() && showOnMap(shop(1, 2)); }},
+        };
+        // The level card of every level in each of its modes.
+        LevelParams& params = LevelParams::shared();
+        for (int i = 0; i < params.getLevelCount(1); ++i)
+            for (int mode : {1, 2})
+                rows.push_back({"level card " + std::to_string(i) + " mode " + std::to_string(mode),
+                                [this, i, mode] { return mapLayer() && showOnMap(mapLayer()->makeLevelCard(i, mode)); }});
+        for (int i = 0; i < params.getLevelCount(3); ++i)
+            rows.push_back({"survival card " + std::to_string(i),
+                            [this, i] { return mapLayer() && showOnMap(mapLayer()->makeLevelCard(i, 3)); }});
+        // The battle scene, its loading scene, pause, statistics and the duel's lobby join here.
+        return rows;
+    }
+
+    static IntrusivePtr<Layer> shop(int layer, int tab) {
+        IntrusivePtr<ShopLayer2> made = ShopLayer2::create(layer, tab);
+        return IntrusivePtr<Layer>(made.get());
+    }
+
+    apptest::ProfileFolder folder;
+    std::unique_ptr<platform::test::Harness> harness;
+    std::unique_ptr<AppDelegate> app;
+    IntrusivePtr<SmartScene> map;
+};
+
+TEST_F(ContentScreens, EveryScreenOpensWithoutAMissingFileOrAnUnknownName) {
+    for (const Screen& screen : screens()) {
+        platform::Log::clear();
+        ASSERT_TRUE(screen.open()) << screen.name << ": the screen was not made";
+        harness->run(1.0f);
+        const std::vector<std::string> faults = faultLines(platform::Log::captured());
+        EXPECT_TRUE(faults.empty()) << screen.name << joinLines(faults);
+    }
+}
+
+} // namespace
+} // namespace contentcheck
