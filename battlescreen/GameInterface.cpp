@@ -225,6 +225,9 @@ void GameInterface::createCardStacks() {
             if (skill.empty()) continue;
             auto* pile = getNodeByPath<CardsStack>(this, "menu/" + skill);
             if (!pile) continue;
+            // Loaded inside the HUD's file, the pile has not looked up its own parts (the
+            // cooldown ring, the labels) yet.
+            if (!pile->progress) pile->onLoaded();
             const CardData* skillCard = cards.getCard(skill);
             pile->setCooldown(skillCard ? strTo<float>(skillCard->params.get("cooldown", "0")) : 0.0f);
             pile->setVisible(true);
