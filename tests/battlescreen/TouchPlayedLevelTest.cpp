@@ -59,6 +59,9 @@ protected:
         CardsController& cards = CardsController::shared();
         for (const char* name : {"tower_gun", "tower_ice"}) cards.addCard(name, 1);
         cards.setDeckCards(std::vector<std::string>{"tower_gun", "tower_ice"}, kCardTower);
+        // And the charger, a road mover sent along a path the player draws.
+        cards.addCard("charger", 1);
+        cards.setDeckCards(std::vector<std::string>{"charger"}, kCardAbility);
         scene->deckSelector->start();
         run.h().steps(3);
         ASSERT_FALSE(scene->deckSelector);
@@ -96,6 +99,7 @@ protected:
             if (unit->getUnitType() == Unit::kTypeTower) found.push_back(unit);
         return found;
     }
+    Vec2 mapOnScreen(const Vec2& mapPoint) const { return layer->getScroller()->convertToWorldSpace(mapPoint); }
     Node* menuNode(const std::string& key) {
         MenuTowerUpgrade* menu = layer->getTowerMenu();
         return menu ? getNodeByPath(menu, menu->getParamCollection().get(key)) : nullptr;
@@ -198,6 +202,45 @@ TEST_F(TouchPlayedLevel, BuildUpgradeStartEarlySellAndWin) {
     run.h().run(1.6f, kDt);
     ASSERT_TRUE(scene->statisticsLayer);
     EXPECT_EQ(scene->statisticsLayer->result, 1);
+}
+
+TEST_F(TouchPlayedLevel, ARoadMoverCardIsDroppedAndSentAlongADrawnPath) {
+    ASSERT_TRUE(hud->getStacks().count("charger"));
+    // Abilities wait one cooldown after the first wave starts.
+    WaveIcon* icon = shownWaveIcon();
+    ASSERT_TRUE(icon);
+    tapButton(icon->getButton());
+    run.h().run(25.5f, kDt);
+    CardsStack* pile = hud->getStacks().at("charger");
+    ASSERT_FALSE(pile->coolingDown);
+
+    // Dropped on the road: the charger waits there for its path.
+    ASSERT_FALSE(board->getRoutes().empty());
+    const std::vector<Vec2>& road = board->getRoutes().front().main;
+    ASSERT_GE(road.size(), 3u);
+    const Vec2 from = road[1];
+    const Vec2 to = from + (road[2] - from).getNormalized() * 300;
+    frame();
+    platform::input::drag(middleOnScreen(pile->cards.front().get()), mapOnScreen(from), 8);
+    frame();
+    Unit* mover = layer->getSelectedUnit();
+    ASSERT_TRUE(mover);
+    EXPECT_EQ(mover->getUnitType(), Unit::kTypeRoadmover);
+    EXPECT_TRUE(layer->isDrawingPath());
+
+    // A path drawn along the road and ended by a tap: the charger starts on its first point.
+    platform::input::drag(mapOnScreen(from), mapOnScreen(to), 12);
+    frame();
+    if (layer->isDrawingPath()) tap(mapOnScreen(to));
+    EXPECT_FALSE(layer->isDrawingPath());
+    EXPECT_FALSE(layer->getSelectedUnit());
+    IntrusivePtr<Unit> held(mover);
+    const Vec2 start = mover->getPosition();
+    EXPECT_LT(start.distance(from), 80.0f);
+    run.h().run(1.0f, kDt);
+    EXPECT_GT(mover->getPosition().distance(start), 50.0f);
+    // The card went: its pile cools down.
+    EXPECT_TRUE(pile->coolingDown);
 }
 
 } // namespace
