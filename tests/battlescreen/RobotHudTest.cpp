@@ -1,84 +1,36 @@
 // The robot of the second bundled level on the battle screen: its skill pile on the HUD, the
 // first wave's cooldown, aiming (the reach drawn on the map), cancelling, firing at a tapped
 // point, and its death ending the player's health.
-#include <gtest/gtest.h>
+#include "tests/battlescreen/BundledPlayTestUtil.h"
 
-#include "app/GameTypes.h"
 #include "app/ScoreCounter.h"
-#include "base/Director.h"
-#include "base/Input.h"
-#include "battle/GameBoard.h"
 #include "battle/units/UnitRobot.h"
-#include "battlescreen/GameInterface.h"
-#include "battlescreen/GameLayer.h"
-#include "battlescreen/GameScene.h"
-#include "battlescreen/WaveIcon.h"
 #include "cards/CardsController.h"
 #include "cards/CardsStack.h"
-#include "cards/DeckSelector.h"
 #include "cards/UICard.h"
-#include "framework/services/Config.h"
 #include "framework/widgets/Highlighter.h"
-#include "framework/widgets/Scroller.h"
 #include "renderer/Renderer.h"
-#include "tests/app/AppTestUtil.h"
 
 namespace {
 
 using namespace cocos2d;
+using namespace bundledplay;
 
-const float kDt = 1.0f / 20;
-
-Vec2 middleOnScreen(Node* node) {
-    const Size size = node->getContentSize();
-    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-}
-
-class RobotHudTest : public ::testing::Test {
+class RobotHudTest : public BundledPlayTest {
 protected:
     void SetUp() override {
-        registerGameTypes();
-        Config::shared().set("isometricValue", "1");
-        Config::shared().set("useAds", "no");
-        scene = GameScene::create(1, 1);
-        ASSERT_TRUE(scene);
-        Director::getInstance()->pushScene(scene.get());
-        run.h().step(0);
-        ASSERT_TRUE(scene->deckSelector);
-        // The robot carries the gun whose skill is the rocket.
-        CardsController& cards = CardsController::shared();
-        for (const char* name : {"hangar_foot_0", "hangar_gun_0"}) cards.addCard(name, 1);
-        cards.setDeckCards(std::vector<std::string>{"hangar_foot_0", "hangar_gun_0"}, kCardHangar);
-        scene->deckSelector->start();
-        run.h().steps(3);
-        layer = scene->layers.front();
-        board = layer->getBoard();
-        hud = layer->getInterface();
-        robot = board->getRobot();
-        // The camera pan ends by handing the map its touches.
-        run.h().run(3.0f, kDt);
+        play(1, [] {
+            // The robot carries the gun whose skill is the rocket.
+            CardsController& cards = CardsController::shared();
+            for (const char* name : {"hangar_foot_0", "hangar_gun_0"}) cards.addCard(name, 1);
+            cards.setDeckCards(std::vector<std::string>{"hangar_foot_0", "hangar_gun_0"}, kCardHangar);
+        });
+        robot = board ? board->getRobot() : nullptr;
     }
-    void TearDown() override {
-        if (Director::getInstance()->getRunningScene() == scene.get()) Director::getInstance()->popScene();
-        run.h().step(0);
-    }
-    void frame() { run.h().step(kDt); }
-    void tap(const Vec2& point) {
-        platform::input::tap(point);
-        frame();
-    }
-    Vec2 mapOnScreen(const Vec2& mapPoint) const { return layer->getScroller()->convertToWorldSpace(mapPoint); }
     CardsStack* pile() const {
         auto it = hud->getStacks().find("rocket");
         return it != hud->getStacks().end() ? it->second : nullptr;
     }
-
-    apptest::ProfileFolder folder;
-    apptest::GameRun run{folder, "Resources"};
-    IntrusivePtr<GameScene> scene;
-    GameLayer* layer = nullptr;
-    GameBoard* board = nullptr;
-    GameInterface* hud = nullptr;
     UnitRobot* robot = nullptr;
 };
 

@@ -1,88 +1,37 @@
 // The first bundled level played through the real battle scene by injected touches alone: tower
 // cards dragged onto places, a tower upgraded and another sold through the tower menu, waves
 // started early through their icons, until the level is won.
-#include <gtest/gtest.h>
+#include "tests/battlescreen/BundledPlayTestUtil.h"
 
-#include "app/GameTypes.h"
-#include "app/ScoreCounter.h"
-#include "base/Director.h"
-#include "base/Input.h"
-#include "base/Touch.h"
 #include "2d/Menu.h"
-#include "battle/GameBoard.h"
+#include "app/ScoreCounter.h"
+#include "base/Touch.h"
 #include "battle/units/Unit.h"
-#include "battlescreen/GameInterface.h"
-#include "battlescreen/GameLayer.h"
-#include "battlescreen/GameScene.h"
 #include "battlescreen/LevelStatisticLayer.h"
 #include "battlescreen/MenuTowerUpgrade.h"
 #include "battlescreen/TowerPlace.h"
-#include "battlescreen/WaveIcon.h"
 #include "cards/CardsController.h"
 #include "cards/CardsStack.h"
-#include "cards/DeckSelector.h"
 #include "cards/UICard.h"
 #include "framework/loader/NodePath.h"
-#include "framework/services/Config.h"
-#include "framework/widgets/Scroller.h"
-#include "tests/app/AppTestUtil.h"
 
 namespace {
 
 using namespace cocos2d;
+using namespace bundledplay;
 
-const float kDt = 1.0f / 20;
-
-// Map things are touched where they stand.
-Vec2 onScreen(Node* node) {
-    return node->getParent() ? node->getParent()->convertToWorldSpace(node->getPosition()) : node->getPosition();
-}
-
-// Buttons and cards are touched in their middle.
-Vec2 middleOnScreen(Node* node) {
-    const Size size = node->getContentSize();
-    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
-}
-
-class TouchPlayedLevel : public ::testing::Test {
+class TouchPlayedLevel : public BundledPlayTest {
 protected:
     void SetUp() override {
-        registerGameTypes();
-        Config::shared().set("isometricValue", "1");
-        Config::shared().set("useAds", "no");
-        scene = GameScene::create(0, 1);
-        ASSERT_TRUE(scene);
-        Director::getInstance()->pushScene(scene.get());
-        run.h().step(0);
-        ASSERT_TRUE(scene->deckSelector);
-        // The player's deck: one card of each bundled tower; a tower card builds one tower.
-        CardsController& cards = CardsController::shared();
-        for (const char* name : {"tower_gun", "tower_ice"}) cards.addCard(name, 1);
-        cards.setDeckCards(std::vector<std::string>{"tower_gun", "tower_ice"}, kCardTower);
-        // And the charger, a road mover sent along a path the player draws.
-        cards.addCard("charger", 1);
-        cards.setDeckCards(std::vector<std::string>{"charger"}, kCardAbility);
-        scene->deckSelector->start();
-        run.h().steps(3);
-        ASSERT_FALSE(scene->deckSelector);
-        layer = scene->layers.front();
-        board = layer->getBoard();
-        hud = layer->getInterface();
-        // The camera pan ends by handing the map its touches.
-        run.h().run(3.0f, kDt);
-    }
-    void TearDown() override {
-        if (Director::getInstance()->getRunningScene() == scene.get()) Director::getInstance()->popScene();
-        run.h().step(0);
-    }
-    void frame() { run.h().step(kDt); }
-    void tap(const Vec2& point) {
-        platform::input::tap(point);
-        frame();
-    }
-    void tapButton(Node* button) {
-        ASSERT_TRUE(button);
-        tap(middleOnScreen(button));
+        play(0, [] {
+            // The player's deck: one card of each bundled tower; a tower card builds one tower.
+            CardsController& cards = CardsController::shared();
+            for (const char* name : {"tower_gun", "tower_ice"}) cards.addCard(name, 1);
+            cards.setDeckCards(std::vector<std::string>{"tower_gun", "tower_ice"}, kCardTower);
+            // And the charger, a road mover sent along a path the player draws.
+            cards.addCard("charger", 1);
+            cards.setDeckCards(std::vector<std::string>{"charger"}, kCardAbility);
+        });
     }
     // The top card of the pile dragged onto the place.
     void dragCard(const std::string& pile, TowerPlace* place) {
@@ -99,29 +48,11 @@ protected:
             if (unit->getUnitType() == Unit::kTypeTower) found.push_back(unit);
         return found;
     }
-    Vec2 mapOnScreen(const Vec2& mapPoint) const { return layer->getScroller()->convertToWorldSpace(mapPoint); }
     Node* menuNode(const std::string& key) {
         MenuTowerUpgrade* menu = layer->getTowerMenu();
         return menu ? getNodeByPath(menu, menu->getParamCollection().get(key)) : nullptr;
     }
-    // The first wave icon the player can press, after letting the battle run until one shows.
-    WaveIcon* shownWaveIcon() {
-        for (int i = 0; i < 20 * 60; ++i) {
-            for (const auto& icon : hud->getWaveIcons())
-                if (icon->isVisible() && icon->isEnabled()) return icon.get();
-            if (board->isFinished()) return nullptr;
-            frame();
-        }
-        return nullptr;
-    }
     static int gears() { return ScoreCounter::shared().getScore(kScoreGears); }
-
-    apptest::ProfileFolder folder;
-    apptest::GameRun run{folder, "Resources"};
-    IntrusivePtr<GameScene> scene;
-    GameLayer* layer = nullptr;
-    GameBoard* board = nullptr;
-    GameInterface* hud = nullptr;
 };
 
 TEST_F(TouchPlayedLevel, BuildUpgradeStartEarlySellAndWin) {
