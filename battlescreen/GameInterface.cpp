@@ -1,5 +1,6 @@
 #include "battlescreen/GameInterface.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "2d/Label.h"
@@ -16,6 +17,7 @@
 #include "battle/AStarGrid.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Hero.h"
+#include "battle/units/UnitRobot.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
 #include "battlescreen/HeroButton.h"
@@ -177,9 +179,28 @@ void GameInterface::subscribeCardLists() {
     cards.observerCardDragBegan.add(key, [this](UICard* card, Vec2 at) { onCardDragBegan(card, at); });
     cards.observerCardDragMoved.add(key, [this](UICard* card, Vec2 at) { onCardDragMoved(card, at); });
     cards.observerCardDragEnded.add(key, [this](UICard* card, Vec2 at) { onCardDragEnded(card, at); });
+    if (UnitRobot* robot = getRobot()) {
+        _skillRobot = robot;
+        robot->skillActivated.add(key, [this](const std::string& skill) { onRobotSkillUsed(skill, true); });
+        robot->skillReset.add(key, [this](const std::string& skill) { onRobotSkillUsed(skill, false); });
+    }
+}
+
+UnitRobot* GameInterface::getRobot() const {
+    return layer && layer->getBoard() ? layer->getBoard()->getRobot() : nullptr;
+}
+
+void GameInterface::onRobotSkillUsed(const std::string& skill, bool cooldown) {
+    auto it = stacks.find(skill);
+    if (it != stacks.end()) it->second->useCard(cooldown);
 }
 
 void GameInterface::unsubscribeCardLists() {
+    if (_skillRobot) {
+        _skillRobot->skillActivated.remove(static_cast<int>(_ID));
+        _skillRobot->skillReset.remove(static_cast<int>(_ID));
+        _skillRobot.reset();
+    }
     if (!_cardListsSubscribed) return;
     _cardListsSubscribed = false;
     CardsController& cards = CardsController::shared();
@@ -196,6 +217,30 @@ void GameInterface::createCardStacks() {
     std::map<int, int> slots;
     for (const auto& entry : deckByName(kDeckTypes)) addCard(entry.first, slots[entry.second->type]++);
     if (heroesMenu) heroesMenu->align(999);
+
+    if (UnitRobot* robot = getRobot()) {
+        CardsController& cards = CardsController::shared();
+        for (const auto& entry : deckByName(kCardHangar)) {
+            const std::string skill = entry.second->params.get("skill", "");
+            if (skill.empty()) continue;
+            auto* pile = getNodeByPath<CardsStack>(this, "menu/" + skill);
+            if (!pile) continue;
+            // Loaded inside the HUD's file, the pile has not looked up its own parts (the
+            // cooldown ring, the labels) yet.
+            if (!pile->progress) pile->onLoaded();
+            const CardData* skillCard = cards.getCard(skill);
+            pile->setCooldown(skillCard ? strTo<float>(skillCard->params.get("cooldown", "0")) : 0.0f);
+            pile->setVisible(true);
+            pile->enabled = false;
+            pile->updateCardsEnabled();
+            for (const auto& widget : pile->cards) widget->setDraggable(pile->dragEnabled);
+            stacks[pile->getName()] = pile;
+            if (std::find(_skillNames.begin(), _skillNames.end(), pile->getName()) == _skillNames.end())
+                _skillNames.push_back(pile->getName());
+        }
+        robot->buildParts();
+        robot->applyPartsParams();
+    }
 
     onGearsChanged(ScoreCounter::shared().getScore(kScoreGears));
 
@@ -274,6 +319,14 @@ void GameInterface::onWaveStarted(int wave) {
             pile->updateCardsEnabled();
         }
     }
+    // The robot's skills too become usable one cooldown after the first wave starts.
+    for (const std::string& skill : _skillNames) {
+        auto it = stacks.find(skill);
+        if (it == stacks.end()) continue;
+        it->second->useCard(true);
+        it->second->enabled = true;
+        it->second->updateCardsEnabled();
+    }
 }
 
 CardsStack* GameInterface::getCardStack(int index) {
@@ -336,12 +389,16 @@ void GameInterface::onCardDragEnded(UICard* widget, const Vec2& location) {
 
 void GameInterface::prepareCard(CardData* card) {
     if (layer && card) layer->showCardTargets(card);
+    if (card && card->type == kCardOther)
+        if (UnitRobot* robot = getRobot()) robot->prepareSkill(card->name);
 }
 
 void GameInterface::cancelSelectedCard() {
     CardData* card = selectedCard;
     selectedCard = nullptr;
     if (layer && card) layer->hideCardTargets(card);
+    if (card && card->type == kCardOther)
+        if (UnitRobot* robot = getRobot()) robot->resetSkill();
 }
 
 bool GameInterface::dropCard(CardData* card, const Vec2& point, bool useCard) {
@@ -372,6 +429,10 @@ bool GameInterface::dropCard(CardData* card, const Vec2& point, bool useCard) {
     }
     case kCardAbility:
         done = board && board->createUnits(card->name, point, 999.0f, 0) != nullptr;
+        break;
+    case kCardOther:
+        // The robot tells through its own lists whether the skill went off.
+        if (UnitRobot* robot = getRobot()) robot->activateSkill(point);
         break;
     default:
         break;

@@ -31,6 +31,7 @@ class ScrollTouchInfo;
 class Touch;
 class UICard;
 class Unit;
+class UnitRobot;
 class WaveIcon;
 class znMenuItem;
 
@@ -150,6 +151,13 @@ protected:
     void unsubscribeCardLists();
     // The name list of a card kind (tower, hero, ability); null for any other.
     std::vector<std::string>* namesOf(int type);
+
+    // The robot's skills: its board's robot, the piles of its skills (named after them) and the
+    // robot whose skill lists this HUD listens to (held so that leaving them is always safe).
+    UnitRobot* getRobot() const;
+    void onRobotSkillUsed(const std::string& skill, bool cooldown);
+    std::vector<std::string> _skillNames;
+    IntrusivePtr<UnitRobot> _skillRobot;
 
     // Owned by the event dispatcher.
     EventListenerTouchAllAtOnce* _touchListener = nullptr;

@@ -20,6 +20,7 @@
 #include "battle/GameBoard.h"
 #include "battle/units/Hero.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitRobot.h"
 #include "battlescreen/Decoration.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameScene.h"
@@ -83,6 +84,7 @@ GameLayer::~GameLayer() {
     cards.observerCardDragEnded.remove(id);
     ScoreCounter::shared().getObserver(kScoreGears).remove(id);
     OnlineConnector::shared().onGameResult.remove(id);
+    if (UnitRobot* robot = board ? board->getRobot() : nullptr) robot->skillPrepared.remove(id);
     if (board) {
         board->clear();
         if (board->getView() == this) board->setView(nullptr);
@@ -520,6 +522,8 @@ void GameLayer::onUnitDied(Unit* unit) {
         if (selectedUnit == unit) selectUnit(nullptr);
         if (hasActiveInterface()) interface->onHeroDied(unit);
     }
+    // The robot's end is the player's: the board's next check loses the level.
+    if (unit == board->getRobot()) ScoreCounter::shared().setScore(kScoreHealth, 0, false);
 }
 
 void GameLayer::onUnitRevived(Unit* unit) {
@@ -717,6 +721,8 @@ void GameLayer::subscribeCardLists() {
     cards.observerCardDragBegan.add(id, [this](UICard* card, Vec2 at) { onCardDragBegan(card, at); });
     cards.observerCardDragMoved.add(id, [this](UICard* card, Vec2 at) { onCardDragMoved(card, at); });
     cards.observerCardDragEnded.add(id, [this](UICard* card, Vec2 at) { onCardDragEnded(card, at); });
+    if (UnitRobot* robot = board ? board->getRobot() : nullptr)
+        robot->skillPrepared.add(id, [this](const std::string& skill, float radius) { showRobotSkillArea(skill, radius); });
 }
 
 void GameLayer::unsubscribeDragLists() {
@@ -725,6 +731,7 @@ void GameLayer::unsubscribeDragLists() {
     cards.observerCardDragBegan.remove(id);
     cards.observerCardDragMoved.remove(id);
     cards.observerCardDragEnded.remove(id);
+    if (UnitRobot* robot = board ? board->getRobot() : nullptr) robot->skillPrepared.remove(id);
 }
 
 } // namespace cocos2d

@@ -135,6 +135,8 @@ public:
     void onCardDragBegan(UICard* card, const Vec2& location);
     void onCardDragMoved(UICard* card, const Vec2& location);
     void onCardDragEnded(UICard* card, const Vec2& location);
+    // Where the robot's aimed skill reaches: its sector or its circle.
+    void showRobotSkillArea(const std::string& skill, float radius);
 
     // --- parts ---
     GameBoard* getBoard() const { return board; }

@@ -10,6 +10,7 @@
 #include "battle/units/Hero.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitRoadMover.h"
+#include "battle/units/UnitRobot.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/MenuTowerUpgrade.h"
 #include "battlescreen/TowerPlace.h"
@@ -306,6 +307,20 @@ void GameLayer::onCardDragEnded(UICard* card, const Vec2&) {
     if (!card) return;
     CardData* data = card->card ? card->card : CardsController::shared().getCard(card->getName());
     if (data) hideCardTargets(data);
+}
+
+void GameLayer::showRobotSkillArea(const std::string& skill, float radius) {
+    UnitRobot* robot = board ? board->getRobot() : nullptr;
+    if (!highlighter || !robot) return;
+    highlighter->clear(kHintBack);
+    auto found = robot->getRobotSkills().find(skill);
+    const ParamCollection* params = found != robot->getRobotSkills().end() ? &found->second : nullptr;
+    if (params && strTo<bool>(params->get("bysector", ""))) {
+        highlighter->drawSector(robot->getPosition(), radius, strTo<float>(params->get("angle", "0")),
+                                strTo<float>(params->get("sector", "0")), kGreen);
+    } else {
+        highlighter->drawCircles({robot->getPosition()}, radius, kGreen);
+    }
 }
 
 } // namespace cocos2d

@@ -13,6 +13,7 @@
 #include "base/EventListenerKeyboard.h"
 #include "base/GLView.h"
 #include "battle/GameBoard.h"
+#include "battle/units/UnitRobot.h"
 #include "battle/LevelParams.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameLayer.h"
@@ -148,6 +149,7 @@ void GameScene::checkPreRunCutscene() {
     for (const auto& layer : layers) {
         if (GameInterface* hud = layer->getInterface()) hud->setVisible(false);
     }
+    showRobots(false);
     // Each layer plays the scene; the first one to end lets the battle go on.
     auto ended = std::make_shared<bool>(false);
     int shown = 0;
@@ -172,7 +174,14 @@ void GameScene::onPreRunEnd() {
     for (const auto& layer : layers) {
         if (GameInterface* hud = layer->getInterface()) hud->setVisible(true);
     }
+    showRobots(true);
     if (mode != 4) openDeckSelector();
+}
+
+// Only the offline boards: the duel's boards are not in `boards` and keep their robots shown.
+void GameScene::showRobots(bool shown) {
+    for (const auto& board : boards)
+        if (UnitRobot* robot = board ? board->getRobot() : nullptr) robot->setVisible(shown);
 }
 
 void GameScene::openDeckSelector() {

@@ -76,6 +76,8 @@ public:
     void loadLevels(bool online);
     void checkPreRunCutscene();
     void onPreRunEnd();
+    // The robots of the offline boards, hidden while the pre-run scene plays.
+    void showRobots(bool shown);
     void openDeckSelector();
     void openWaitOpponent();
     void startOnlineBoards();

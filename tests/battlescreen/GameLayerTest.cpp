@@ -220,6 +220,8 @@ TEST_F(GameLayerTest, CameraPansAlongTheLongSideOfTheMap) {
 
 TEST_F(GameLayerTest, StartingAWaveEarlyPaysTheUnspentShareOfTheBonus) {
     play(0);
+    // The icon is made of the wave images of the game-scene folder.
+    Config::shared().set("resourceGameSceneFolder", "images/gamescene/");
     IntrusivePtr<WaveIcon> icon = WaveIcon::create(layer(), Vec2::ZERO, 20, nullptr, 1, 40);
     ASSERT_TRUE(icon);
     struct Case {

@@ -3,6 +3,8 @@
 // scale around panels.
 #include "BattleScreenTestUtil.h"
 
+#include "battle/units/UnitRobot.h"
+
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
 #include "base/Scheduler.h"
@@ -89,6 +91,9 @@ TEST_F(GameSceneTest, PreRunCutsceneComesBeforeTheSelector) {
     ASSERT_TRUE(open(4));
     EXPECT_FALSE(scene->deckSelector);
     EXPECT_FALSE(hud()->isVisible());
+    // The robot waits off screen while the scene plays.
+    ASSERT_TRUE(board()->getRobot());
+    EXPECT_FALSE(board()->getRobot()->isVisible());
     Node* cutscene = layer()->getScroller()->getChildByName("prerun");
     ASSERT_TRUE(cutscene);
     EXPECT_EQ(cutscene->getLocalZOrder(), 5);
@@ -97,6 +102,7 @@ TEST_F(GameSceneTest, PreRunCutsceneComesBeforeTheSelector) {
     harness.run(1.0f);
     ASSERT_TRUE(scene->deckSelector);
     EXPECT_TRUE(hud()->isVisible());
+    EXPECT_TRUE(board()->getRobot()->isVisible());
     EXPECT_EQ(scene->getLevels().size(), 2u);
 }
 

@@ -43,8 +43,6 @@ protected:
         cards.setDeckCards(deck, 15);
         layer = make<GameLayer>(nullptr, board.get());
         board->setView(layer.get());
-        layer->objects = Node::create();
-        layer->addChild(layer->objects.get());
         interface = make<GameInterface>(layer.get(), nullptr, passive);
         if (!passive) interface->load("ini/gamescene/interface.xml");
         layer->interface = interface;
@@ -91,10 +89,12 @@ protected:
             layer->objects->addChild(place.get());
         }
     }
-    // A touch standing at the point (design points, bottom-left origin).
-    static IntrusivePtr<Touch> touchAt(const Vec2& point) {
+    // Where a map point shows on screen: the map sits scaled and scrolled in its scroller.
+    Vec2 onScreen(const Vec2& mapPoint) const { return layer->scroller->convertToWorldSpace(mapPoint); }
+    // A touch standing over the map point.
+    IntrusivePtr<Touch> touchAt(const Vec2& mapPoint) const {
         IntrusivePtr<Touch> touch = makeIntrusive<Touch>();
-        const Vec2 ui = Director::getInstance()->convertToUI(point);
+        const Vec2 ui = Director::getInstance()->convertToUI(onScreen(mapPoint));
         touch->setTouchInfo(0, ui.x, ui.y);
         return touch;
     }
@@ -153,6 +153,9 @@ TEST_F(HudInputTest, TapCancelAndSwitchTheSelectedCard) {
 
 TEST_F(HudInputTest, WaveIconsComeAndGoWithTheWaves) {
     GameInterface* h = hud({});
+    // The map's first wave came with its own icon; this test follows one of its own.
+    EXPECT_EQ(h->getWaveIcons().size(), 1u);
+    h->removeWaveIcons();
     h->setWaveCooldown(20);
     h->addWaveIcon({Vec2(600, 400), Vec2(700, 400)}, 1, 40);
     ASSERT_EQ(h->getWaveIcons().size(), 1u);
@@ -178,27 +181,26 @@ TEST_F(HudInputTest, WaveIconsComeAndGoWithTheWaves) {
 TEST_F(HudInputTest, ThePreviewFollowsTheCardFromPlaceToPlace) {
     GameInterface* h = hud({"tower_a"});
     addPlaces();
-    if (!layer->getTowerPlaceAt(layer->towerPlaces[0]->getPosition()))
-        GTEST_SKIP() << "the map layer's place lookup is not in this build";
+    ASSERT_TRUE(layer->getTowerPlaceAt(layer->towerPlaces[0]->getPosition()));
     UICard* card = topCard("tower_a");
     CardsController& cards = CardsController::shared();
     const Vec2 first = layer->towerPlaces[0]->getPosition();
     const Vec2 second = layer->towerPlaces[1]->getPosition();
-    cards.observerCardDragBegan.pushevent(card, first);
-    cards.observerCardDragMoved.pushevent(card, first);
+    cards.observerCardDragBegan.pushevent(card, onScreen(first));
+    cards.observerCardDragMoved.pushevent(card, onScreen(first));
     EXPECT_EQ(layer->selectedPlace, layer->towerPlaces[0]);
     ASSERT_TRUE(layer->preview);
     EXPECT_EQ(layer->preview->getParent(), layer->towerPlaces[0].get());
-    cards.observerCardDragMoved.pushevent(card, second);
+    cards.observerCardDragMoved.pushevent(card, onScreen(second));
     EXPECT_EQ(layer->selectedPlace, layer->towerPlaces[1]);
     EXPECT_EQ(layer->preview->getParent(), layer->towerPlaces[1].get());
     EXPECT_EQ(count("preview_tower_tower_a"), 2);
     // Released between the two, nothing is built.
     const Vec2 between = (first + second) * 0.5f;
-    cards.observerCardDragMoved.pushevent(card, between);
+    cards.observerCardDragMoved.pushevent(card, onScreen(between));
     EXPECT_FALSE(layer->selectedPlace);
     setScore(kScoreGears, 1000);
-    cards.observerCardDragEnded.pushevent(card, between);
+    cards.observerCardDragEnded.pushevent(card, onScreen(between));
     EXPECT_TRUE(board->getUnits().empty());
     (void)h;
 }
@@ -326,14 +328,14 @@ TEST_F(HudInputTest, TapsSelectTowersOpenTheMenuAndCloseIt) {
     IntrusivePtr<Unit> tower = board->buildTower("tower_a", place.get());
     ASSERT_TRUE(tower);
     layer->objects->addChild(tower.get());
-    layer->onTap(Vec2(305, 300));
+    layer->onTap(onScreen(Vec2(305, 300)));
     EXPECT_EQ(layer->selectedUnit, tower);
     ASSERT_TRUE(layer->towerMenu);
     EXPECT_EQ(layer->towerMenu->getTower(), tower.get());
     EXPECT_EQ(layer->towerMenu->layer, layer.get());
     EXPECT_TRUE(layer->preview);
     // Any tap with a selection closes the menu and selects nothing.
-    layer->onTap(Vec2(305, 300));
+    layer->onTap(onScreen(Vec2(305, 300)));
     EXPECT_FALSE(layer->selectedUnit);
     EXPECT_FALSE(layer->towerMenu);
 
@@ -474,10 +476,10 @@ TEST_F(HudInputTest, ASelectedHeroWalksToTheNextTapAndIsLetGo) {
     IntrusivePtr<Hero> hero = board->createHero("hero_a", grid->getCellPosition(5, 5));
     ASSERT_TRUE(hero);
     IntrusivePtr<Unit> tower = unitAt("tower_a", Unit::kTypeTower, grid->getCellPosition(5, 12));
-    layer->onTap(hero->getPosition());
+    layer->onTap(onScreen(hero->getPosition()));
     EXPECT_EQ(layer->selectedUnit, hero);
     // A tap on a tower sends the hero there and selects nothing, the tower neither.
-    layer->onTap(tower->getPosition());
+    layer->onTap(onScreen(tower->getPosition()));
     EXPECT_FALSE(layer->selectedUnit);
     EXPECT_FALSE(layer->towerMenu);
     EXPECT_TRUE(hero->isWalkingOnCommand());

@@ -18,7 +18,7 @@ TEST(BundledCards, EveryCardHasItsWidgetAndTheStartingDeck) {
     apptest::ProfileFolder folder;
     apptest::GameRun run(folder, "Resources");
     CardsController& controller = CardsController::shared();
-    ASSERT_EQ(controller.cards.size(), 14u);
+    ASSERT_EQ(controller.cards.size(), 15u);
     int seen = 0;
     for (auto& entry : controller.cards) {
         IntrusivePtr<UICard> widget = entry.second.createWidget(1);
@@ -26,7 +26,8 @@ TEST(BundledCards, EveryCardHasItsWidgetAndTheStartingDeck) {
         EXPECT_NE(widget->getChildByName("rarity"), nullptr) << entry.first;
         seen |= entry.second.type;
     }
-    EXPECT_EQ(seen, kCardTower | kCardHero | kCardAbility | kCardHangar);
+    // The robot's skill card is the one "other" card.
+    EXPECT_EQ(seen, kCardTower | kCardHero | kCardAbility | kCardHangar | kCardOther);
     EXPECT_EQ(controller.getDeckCards(15).size(), 6u);
     EXPECT_EQ(controller.getUnlockedDeckSlots(), 3);
     EXPECT_FALSE(controller.upgradeTimes.empty());
