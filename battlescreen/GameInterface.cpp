@@ -110,6 +110,9 @@ bool GameInterface::init(GameLayer* owner, GameScene* battle, bool isPassive) {
             _gearsSubscribed = true;
         }
     }
+    // The opponent's HUD of a duel only shows: its keys would toggle the speed and pick heroes a
+    // second time.
+    if (!passive) hotkeys.install(this);
     return true;
 }
 

@@ -82,8 +82,14 @@ TEST_F(BundledPanels, TheLoadingScreensPreloadTheGameGroupAndShowAHero) {
         IntrusivePtr<LoadLevelScene> loading = LoadLevelScene::create(0, mode, mode == 4);
         ASSERT_TRUE(loading);
         ASSERT_EQ(loading->getResourceGroups().count("game"), 1u);
-        for (const auto& atlas : loading->getResourceGroups().at("game"))
+        std::set<std::string> aliases;
+        for (const auto& atlas : loading->getResourceGroups().at("game")) {
             EXPECT_TRUE(FileUtils::getInstance()->isFileExist(atlas.path)) << atlas.path;
+            aliases.insert(atlas.name);
+        }
+        // The shot effects name their frames through these aliases.
+        for (const char* alias : {"splash", "lighting", "electro", "fire2", "healing.blue", "healing.red"})
+            EXPECT_EQ(aliases.count(alias), 1u) << alias;
         Node* hero = loading->getHeroPreview();
         ASSERT_NE(hero, nullptr);
         // Each preview names a bundled hero: its stats are not all zero.

@@ -102,6 +102,19 @@ TEST_F(Hotkeys, SpeedTogglesOnTheKeysReleaseOnly) {
     EXPECT_TRUE(layer->isFastSpeed());
 }
 
+TEST_F(Hotkeys, TheHudInstallsItsKeysAndAPassiveHudNone) {
+    start();
+    bareBattle(0, 4);
+    layer = addPlayerLayer(false);
+    // An opponent's HUD over the same layer: were its keys live, "S" would toggle twice.
+    IntrusivePtr<GameInterface> opponent = makeIntrusive<GameInterface>();
+    ASSERT_TRUE(opponent->init(layer, nullptr, true));
+    layer->addChild(opponent.get());
+    frame();
+    tap("S");
+    EXPECT_TRUE(layer->isFastSpeed());
+}
+
 TEST_F(Hotkeys, EveryKeyIsIgnoredWhileAMenuIsOpen) {
     play();
     IntrusivePtr<Layer> panel(Layer::create());
