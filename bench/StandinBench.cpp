@@ -9,6 +9,7 @@
 #include <fstream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -104,6 +105,33 @@ void BM_RegisterAndRemove(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * count);
 }
 BENCHMARK(BM_RegisterAndRemove)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// Children removed one by one, newest first or oldest first, and all at once.
+void BM_RemoveChildren(benchmark::State& state) {
+    platform::test::Harness h(benchOptions());
+    const int count = static_cast<int>(state.range(0));
+    const int how = static_cast<int>(state.range(1));   // 0 newest first, 1 oldest first, 2 all
+    for (auto _ : state) {
+        state.PauseTiming();
+        IntrusivePtr<Node> parent(Node::create());
+        std::vector<Node*> children;
+        for (int i = 0; i < count; ++i) {
+            auto* child = Node::create();
+            parent->addChild(child);
+            children.push_back(child);
+        }
+        platform::test::drainPool();
+        state.ResumeTiming();
+        if (how == 0)
+            for (auto it = children.rbegin(); it != children.rend(); ++it) parent->removeChild(*it);
+        else if (how == 1)
+            for (Node* child : children) parent->removeChild(child);
+        else
+            parent->removeAllChildren();
+    }
+}
+BENCHMARK(BM_RemoveChildren)->ArgNames({"children", "order"})->ArgsProduct({{4000, 16000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // One tap over a scene of nodes that each listen for touches.
 void BM_TouchAtManyNodes(benchmark::State& state) {

@@ -61,6 +61,19 @@ private:
     };
     using RegistrationPtr = std::shared_ptr<Registration>;
     using Registrations = std::vector<RegistrationPtr>;
+    // One entry of a dispatch order, flat, so a walk over thousands reads one array.
+    struct Slot {
+        const Registration* reg;
+        EventListener* listener;
+        Node* node;
+    };
+    // A dispatch order: the registrations (held, so a dispatch never meets a dead listener) and
+    // the same order flat.
+    struct Order {
+        Registrations regs;
+        std::vector<Slot> slots;
+    };
+    static constexpr size_t kFetchAhead = 20;
     // The listeners of one listener id: all of them in order of addition (removed ones until
     // compaction), and the dispatch order, kept until a listener, a priority or the scene graph
     // changes.
@@ -69,13 +82,13 @@ private:
         size_t removedCount = 0;
         size_t graphCount = 0;   // live scene-graph registrations
         uint64_t version = 0;
-        std::shared_ptr<const Registrations> ordered;
+        std::shared_ptr<const Order> ordered;
         uint64_t orderedVersion = ~0ull;
         uint64_t orderedGraphVersion = ~0ull;
         const Node* orderedScene = nullptr;
     };
 
-    std::shared_ptr<const Registrations> orderedRegistrations(const EventListener::ListenerID& listenerID);
+    std::shared_ptr<const Order> orderedRegistrations(const EventListener::ListenerID& listenerID);
     static bool skipped(const Registration& reg);
     void addListener(EventListener* listener);
     void unregister(const RegistrationPtr& reg);
