@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -86,6 +87,8 @@ void BM_RegisterAndRemove(benchmark::State& state) {
     Director::getInstance()->runWithScene(scene);
     h.step();
     const int count = static_cast<int>(state.range(0));
+    long long before = g_allocations.load();
+    double removing = 0;   // of the time, what removal takes
     for (auto _ : state) {
         auto* layer = Node::create();
         scene->addChild(layer);
@@ -99,12 +102,17 @@ void BM_RegisterAndRemove(benchmark::State& state) {
             listener->onTouchBegan = [](Touch*, Event*) { return false; };
             Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
         }
+        auto added = std::chrono::steady_clock::now();
         layer->removeFromParent();
         platform::test::drainPool();
+        removing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - added).count();
     }
+    state.counters["remove_ms"] = removing / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * count);
+    state.counters["allocs_per_node"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+                                                           static_cast<double>(state.iterations() * count));
 }
-BENCHMARK(BM_RegisterAndRemove)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RegisterAndRemove)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(8);
 
 // Children removed one by one, newest first or oldest first, and all at once.
 void BM_RemoveChildren(benchmark::State& state) {

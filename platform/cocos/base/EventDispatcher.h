@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/BlockPool.h"
 #include "base/EventListener.h"
 #include "base/Ref.h"
 
@@ -100,8 +101,10 @@ private:
     void dropClaims(Touch* touch);
 
     std::unordered_map<EventListener::ListenerID, Group> _groups;
-    std::unordered_map<const EventListener*, RegistrationPtr> _byListener;
-    std::unordered_map<const Node*, Registrations> _byNode;
+    template <class K, class V>
+    using PooledMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, platform::PooledAllocator<std::pair<const K, V>>>;
+    PooledMap<const EventListener*, RegistrationPtr> _byListener;
+    PooledMap<const Node*, Registrations> _byNode;
     // Touches claimed by one-by-one listeners, with who claimed them.
     std::unordered_map<const Touch*, std::vector<EventListener*>> _claimants;
     // Rank of every node of the running scene in drawing order, for the scene-graph order.
