@@ -4,10 +4,7 @@
 
 namespace platform::audio {
 
-SdlAudioBackend& SdlAudioBackend::instance() {
-    static SdlAudioBackend* b = new SdlAudioBackend();   // never destroyed: exit-time sounds still stop
-    return *b;
-}
+SdlAudioBackend& SdlAudioBackend::instance() { return *platform::EngineSingleton<SdlAudioBackend>::instance(); }
 
 bool SdlAudioBackend::open() { return device::open(); }
 bool SdlAudioBackend::plays() const { return device::isOpen(); }

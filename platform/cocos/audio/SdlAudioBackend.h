@@ -1,6 +1,7 @@
 #pragma once
 // Sound output through SDL2_mixer (see AudioDevice.h for how channels and music play).
 #include "audio/AudioBackend.h"
+#include "base/EngineSingleton.h"
 
 namespace platform::audio {
 
@@ -25,6 +26,7 @@ public:
     void uncacheAll() override;
 
 private:
+    friend class platform::EngineSingleton<SdlAudioBackend>;
     SdlAudioBackend() = default;
 };
 

@@ -59,10 +59,7 @@ bool AutoreleasePool::contains(Ref* object) const {
     return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
 }
 
-PoolManager* PoolManager::getInstance() {
-    static PoolManager* instance = new PoolManager();  // never destroyed: exit-time code uses it
-    return instance;
-}
+PoolManager* PoolManager::getInstance() { return platform::EngineSingleton<PoolManager>::instance(); }
 
 PoolManager::PoolManager() {
     static AutoreleasePool* base = new AutoreleasePool(AutoreleasePool::ManagerTag{});

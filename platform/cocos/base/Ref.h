@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <vector>
+#include "base/EngineSingleton.h"
 
 namespace cocos2d {
 
@@ -59,6 +60,7 @@ public:
     void pop();
 
 private:
+    friend class platform::EngineSingleton<PoolManager>;
     PoolManager();
     std::vector<AutoreleasePool*> _pools;
 };
