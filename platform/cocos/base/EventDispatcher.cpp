@@ -305,7 +305,7 @@ std::shared_ptr<const EventDispatcher::Order> EventDispatcher::orderedRegistrati
     }
     for (auto& r : positive) out.push_back(r);
     result->slots.reserve(out.size());
-    for (auto& r : out) result->slots.push_back(Slot{r.get(), r->listener, r->listener->getAssociatedNode()});
+    for (auto& r : out) result->slots.push_back(Slot{r.get(), r->listener});
     group.ordered = result;
     group.orderedVersion = group.version;
     group.orderedScene = scene;
@@ -391,7 +391,7 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
     auto offer = [&](const Registration& r, EventListener* listener, Touch* touch) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(listener);
         Node* node = l->getAssociatedNode();
-        if (node) node->retain();
+        KeepAlive keep(node);   // as a retain would, without writing to every node asked
         event->setCurrentTarget(node);
         bool claimed = false;
         auto& claims = l->_claimedTouches;
@@ -423,7 +423,6 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
                 }
             }
         }
-        if (node) node->release();
         if (claimed && l->isSwallowTouches()) {
             left.erase(std::remove(left.begin(), left.end(), touch), left.end());
             return true;
@@ -444,9 +443,6 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
                     __builtin_prefetch(&began);
                     __builtin_prefetch(reinterpret_cast<const char*>(&began + 1) - 1);
                 }
-                // The node is written (retained around its callback): fetched earlier still.
-                if (i + 2 * kFetchAhead < count && slots[i + 2 * kFetchAhead].node)
-                    __builtin_prefetch(slots[i + 2 * kFetchAhead].node, 1);
                 if (event->isStopped()) break;
                 const Slot& s = slots[i];
                 if (s.listener->_registration != s.reg || !s.listener->isEnabled() || s.listener->isPaused()) continue;

@@ -66,7 +66,6 @@ private:
     struct Slot {
         const Registration* reg;
         EventListener* listener;
-        Node* node;
     };
     // A dispatch order: the registrations (held, so a dispatch never meets a dead listener) and
     // the same order flat.

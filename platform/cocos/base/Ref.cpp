@@ -17,14 +17,36 @@ Ref::~Ref() = default;
 // Counts are not atomic: workers hand objects over before anyone counts them.
 void Ref::retain() {
     PLATFORM_ASSERT_MAIN_THREAD("Ref::retain");
-    assert(_referenceCount > 0 && "retain of a dead object");
+    assert((_referenceCount > 0 || KeepAlive::holdsBack(this)) && "retain of a dead object");
     ++_referenceCount;
 }
 
 void Ref::release() {
     PLATFORM_ASSERT_MAIN_THREAD("Ref::release");
     assert(_referenceCount > 0 && "release of a dead object");
-    if (--_referenceCount == 0) delete this;
+    if (--_referenceCount == 0 && !KeepAlive::holdsBack(this)) delete this;
+}
+
+void KeepAlive::dropped() {
+    if (!_object || _object->_referenceCount != 0) return;
+    // An outer scope keeping the same object lets it die when that one ends.
+    for (KeepAlive* scope = _outer; scope; scope = scope->_outer) {
+        if (scope->_object == _object) {
+            scope->_dropped = true;
+            return;
+        }
+    }
+    delete _object;
+}
+
+bool KeepAlive::holdsBack(Ref* object) {
+    for (KeepAlive* scope = s_innermost; scope; scope = scope->_outer) {
+        if (scope->_object == object) {
+            scope->_dropped = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 Ref* Ref::autorelease() {
