@@ -7,6 +7,7 @@
 
 #include "cocos2d.h"
 #include "testing/Harness.h"
+#include "TestUtil.h"
 
 using namespace cocos2d;
 using platform::test::Harness;
@@ -471,24 +472,7 @@ TEST(TouchOrderChanges, EachChangeBetweenTouchesMovesTheTopmost) {
 
 } // namespace
 
-namespace {
-// Tells when it dies.
-class Mortal : public Node {
-public:
-    static Mortal* create(bool* dead) {
-        auto* m = new Mortal();
-        m->_dead = dead;
-        m->init();
-        m->setContentSize(Size(100, 100));
-        m->autorelease();
-        return m;
-    }
-    ~Mortal() override { *_dead = true; }
-
-private:
-    bool* _dead = nullptr;
-};
-} // namespace
+using testutil::MortalNode;
 
 // A node removing itself in its own touch callback lives until the callback returns, then dies;
 // one that moves itself elsewhere lives on there.
@@ -509,7 +493,8 @@ TEST(TouchChanges, NodeRemovedByItsOwnCallbackLivesThroughIt) {
     for (Case c : {Case{false, true}, Case{true, false}}) {
         bool& dead = deaths[round++];
         bool aliveAfterRemoval = false;
-        Mortal* node = Mortal::create(&dead);
+        MortalNode* node = MortalNode::create(&dead);
+        node->setContentSize(Size(100, 100));
         scene->addChild(node, 5);
         auto* l = EventListenerTouchOneByOne::create();
         l->onTouchBegan = [&, node](Touch*, Event*) {
@@ -532,7 +517,7 @@ TEST(TouchChanges, NodeRemovedByItsOwnCallbackLivesThroughIt) {
 TEST(TouchChanges, NestedKeepAliveOfOneObjectEndsWithTheOuterScope) {
     Harness h;
     bool dead = false;
-    Mortal* node = Mortal::create(&dead);
+    MortalNode* node = MortalNode::create(&dead);
     node->retain();
     platform::test::drainPool();
     {
