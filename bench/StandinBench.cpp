@@ -187,14 +187,26 @@ std::string description(int count, bool flat) {
 void BM_LoaderBuild(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
     const std::string xml = description(2000, state.range(0) != 0);
+    // The parse is timed apart inside the same loop, so the ratio compares the two in the same
+    // state of the heap and the caches: on a loaded machine separate runs drift apart.
+    using Clock = std::chrono::steady_clock;
+    double parsing = 0, building = 0;
     for (auto _ : state) {
+        auto start = Clock::now();
         pugi::xml_document doc;
         doc.load_string(xml.c_str());
+        auto parsed = Clock::now();
         IntrusivePtr<Node> node = xmlLoader::loadNode(doc.first_child());
         benchmark::DoNotOptimize(node.get());
         node.reset();
         platform::test::drainPool();
+        auto built = Clock::now();
+        parsing += std::chrono::duration<double, std::milli>(parsed - start).count();
+        building += std::chrono::duration<double, std::milli>(built - parsed).count();
     }
+    state.counters["parse_ms"] = parsing / static_cast<double>(state.iterations());
+    state.counters["build_ms"] = building / static_cast<double>(state.iterations());
+    state.counters["build_over_parse"] = parsing > 0 ? building / parsing : 0;
 }
 BENCHMARK(BM_LoaderBuild)->ArgName("flat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
