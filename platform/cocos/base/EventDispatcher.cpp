@@ -42,6 +42,7 @@ void EventDispatcher::addListener(EventListener* listener) {
         claims.clear();
     }
     Group& group = _groups[listener->getListenerID()];
+    reg->group = &group;   // groups stay where they are: the map's nodes never move
     group.all.push_back(reg);
     ++group.version;
     group.ordered.reset();
@@ -116,9 +117,8 @@ void EventDispatcher::unregister(const RegistrationPtr& reg) {
                 it->second.erase(std::remove(it->second.begin(), it->second.end(), listener), it->second.end());
         }
     }
-    auto g = _groups.find(listener->getListenerID());
-    if (g != _groups.end()) {
-        Group& group = g->second;
+    if (reg->group) {
+        Group& group = *reg->group;
         ++group.version;
         ++group.removedCount;
         if (listener->getFixedPriority() == 0) --group.graphCount;

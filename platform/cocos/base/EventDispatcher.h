@@ -54,9 +54,11 @@ public:
 private:
     // One registration of a listener; it holds the listener until the registration itself goes,
     // so a dispatch walking a list of registrations never meets a dead listener.
+    struct Group;
     struct Registration {
         EventListener* listener;
         unsigned long order;   // order of addition
+        Group* group = nullptr;
         bool removed = false;
         ~Registration();
     };
