@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <vector>
 
 namespace platform {
 
@@ -14,11 +15,10 @@ template <std::size_t Size>
 class BlockPool {
 public:
     static void* take() {
-        if (Block* b = s_head) {
-            s_head = b->next;
-            return b;
-        }
-        return ::operator new(Size);
+        if (!s_head) refill();
+        Block* b = s_head;
+        s_head = b->next;
+        return b;
     }
     static void give(void* p) {
         auto* b = static_cast<Block*>(p);
@@ -30,7 +30,16 @@ private:
     struct Block {
         Block* next;
     };
+    // Blocks come in slabs of about 4 KB: packed together, a pool's blocks neither scatter
+    // through the heap nor leave holes in it between the program's other objects.
+    static constexpr std::size_t kPerSlab = Size >= 4096 ? 1 : 4096 / Size;
+    static void refill() {
+        auto* slab = static_cast<char*>(::operator new(Size * kPerSlab));
+        s_slabs.push_back(slab);   // kept, so the memory stays reachable
+        for (std::size_t i = kPerSlab; i-- > 0;) give(slab + i * Size);
+    }
     static inline Block* s_head = nullptr;
+    static inline std::vector<char*> s_slabs;
 };
 
 // Types of one rounded size share a pool.
