@@ -4,11 +4,13 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <new>
 #include <string>
+#include <vector>
 
 #include <pugixml.hpp>
 
@@ -85,6 +87,8 @@ void BM_RegisterAndRemove(benchmark::State& state) {
     Director::getInstance()->runWithScene(scene);
     h.step();
     const int count = static_cast<int>(state.range(0));
+    long long before = g_allocations.load();
+    double removing = 0;   // of the time, what removal takes
     for (auto _ : state) {
         auto* layer = Node::create();
         scene->addChild(layer);
@@ -98,12 +102,44 @@ void BM_RegisterAndRemove(benchmark::State& state) {
             listener->onTouchBegan = [](Touch*, Event*) { return false; };
             Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
         }
+        auto added = std::chrono::steady_clock::now();
         layer->removeFromParent();
         platform::test::drainPool();
+        removing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - added).count();
     }
+    state.counters["remove_ms"] = removing / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * count);
+    state.counters["allocs_per_node"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
+                                                           static_cast<double>(state.iterations() * count));
 }
-BENCHMARK(BM_RegisterAndRemove)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_RegisterAndRemove)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(8);
+
+// Children removed one by one, newest first or oldest first, and all at once.
+void BM_RemoveChildren(benchmark::State& state) {
+    platform::test::Harness h(benchOptions());
+    const int count = static_cast<int>(state.range(0));
+    const int how = static_cast<int>(state.range(1));   // 0 newest first, 1 oldest first, 2 all
+    for (auto _ : state) {
+        state.PauseTiming();
+        IntrusivePtr<Node> parent(Node::create());
+        std::vector<Node*> children;
+        for (int i = 0; i < count; ++i) {
+            auto* child = Node::create();
+            parent->addChild(child);
+            children.push_back(child);
+        }
+        platform::test::drainPool();
+        state.ResumeTiming();
+        if (how == 0)
+            for (auto it = children.rbegin(); it != children.rend(); ++it) parent->removeChild(*it);
+        else if (how == 1)
+            for (Node* child : children) parent->removeChild(child);
+        else
+            parent->removeAllChildren();
+    }
+}
+BENCHMARK(BM_RemoveChildren)->ArgNames({"children", "order"})->ArgsProduct({{4000, 16000}, {0, 1, 2}})
+    ->Unit(benchmark::kMillisecond);
 
 // One tap over a scene of nodes that each listen for touches.
 void BM_TouchAtManyNodes(benchmark::State& state) {
@@ -151,14 +187,26 @@ std::string description(int count, bool flat) {
 void BM_LoaderBuild(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
     const std::string xml = description(2000, state.range(0) != 0);
+    // The parse is timed apart inside the same loop, so the ratio compares the two in the same
+    // state of the heap and the caches: on a loaded machine separate runs drift apart.
+    using Clock = std::chrono::steady_clock;
+    double parsing = 0, building = 0;
     for (auto _ : state) {
+        auto start = Clock::now();
         pugi::xml_document doc;
         doc.load_string(xml.c_str());
+        auto parsed = Clock::now();
         IntrusivePtr<Node> node = xmlLoader::loadNode(doc.first_child());
         benchmark::DoNotOptimize(node.get());
         node.reset();
         platform::test::drainPool();
+        auto built = Clock::now();
+        parsing += std::chrono::duration<double, std::milli>(parsed - start).count();
+        building += std::chrono::duration<double, std::milli>(built - parsed).count();
     }
+    state.counters["parse_ms"] = parsing / static_cast<double>(state.iterations());
+    state.counters["build_ms"] = building / static_cast<double>(state.iterations());
+    state.counters["build_over_parse"] = parsing > 0 ? building / parsing : 0;
 }
 BENCHMARK(BM_LoaderBuild)->ArgName("flat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 

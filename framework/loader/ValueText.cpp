@@ -8,6 +8,7 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include "2d/Node.h"
 #include "base/Director.h"
@@ -71,13 +72,13 @@ namespace {
 
 // The pieces of a text around each occurrence of a separator, in a loop: a text from a file may
 // chain any number of them.
-std::vector<std::string> piecesAround(const std::string& text, const char* separator) {
-    std::vector<std::string> pieces;
-    const size_t length = std::strlen(separator);
+// Views into the text: screens read thousands of values, most of them one piece.
+std::vector<std::string_view> piecesAround(std::string_view text, std::string_view separator) {
+    std::vector<std::string_view> pieces;
     size_t begin = 0;
-    for (size_t at = text.find(separator); at != std::string::npos; at = text.find(separator, begin)) {
+    for (size_t at = text.find(separator); at != std::string_view::npos; at = text.find(separator, begin)) {
         pieces.push_back(text.substr(begin, at - begin));
-        begin = at + length;
+        begin = at + separator.size();
     }
     pieces.push_back(text.substr(begin));
     return pieces;
@@ -85,8 +86,8 @@ std::vector<std::string> piecesAround(const std::string& text, const char* separ
 
 // A stream's reading without a stream per number (screens read thousands of them): blanks and
 // one sign first, then digits; a dangling exponent or an unreadable text reads 0.
-float plainFloat(const std::string& text) {
-    const char* at = text.c_str();
+float plainFloat(std::string_view text) {
+    const char* at = text.data();
     const char* end = at + text.size();
     while (at < end && std::isspace(static_cast<unsigned char>(*at))) ++at;
     if (at < end && *at == '+') {
@@ -105,19 +106,23 @@ float plainFloat(const std::string& text) {
     return value;
 }
 
-} // namespace
-
-template <>
-float strTo<float>(const std::string& text) {
-    if (text.find("..") == std::string::npos) return plainFloat(text);
+float floatOf(std::string_view text) {
+    if (text.find("..") == std::string_view::npos) return plainFloat(text);
     // "a..b..c" reads as a..(b..c), the rightmost range drawn first.
-    std::vector<std::string> ends = piecesAround(text, "..");
+    std::vector<std::string_view> ends = piecesAround(text, "..");
     float value = plainFloat(ends.back());
     for (size_t i = ends.size() - 1; i-- > 0;) {
         float lo = plainFloat(ends[i]);
         value = lo + static_cast<float>(compat::rand()) / compat::kRandMax * (value - lo);
     }
     return value;
+}
+
+} // namespace
+
+template <>
+float strTo<float>(const std::string& text) {
+    return floatOf(text);
 }
 
 namespace {
@@ -144,10 +149,11 @@ namespace {
 
 // One "add:" piece: "XxY" under any stack of screen prefixes ("frame:right:..."), the innermost
 // prefix applied first; gathered in a loop, as a file may stack any number.
-Point plainPoint(const std::string& text) {
+Point plainPoint(std::string_view text) {
     std::vector<const Anchor*> prefixes;   // null stands for "frame:"
     size_t at = 0;
-    while (true) {
+    // Every prefix starts with a letter; a number does not.
+    while (at < text.size() && std::isalpha(static_cast<unsigned char>(text[at]))) {
         if (text.compare(at, 6, "frame:") == 0) {
             prefixes.push_back(nullptr);
             at += 6;
@@ -167,9 +173,9 @@ Point plainPoint(const std::string& text) {
 
     Point point;
     size_t cross = text.find('x', at);
-    if (cross != std::string::npos) {
-        point.x = strTo<float>(text.substr(at, cross - at));
-        point.y = strTo<float>(text.substr(cross + 1));
+    if (cross != std::string_view::npos) {
+        point.x = floatOf(text.substr(at, cross - at));
+        point.y = floatOf(text.substr(cross + 1));
     }
     if (prefixes.empty()) return point;
     Size view = viewSize();
@@ -190,7 +196,8 @@ Point plainPoint(const std::string& text) {
 template <>
 Point strTo<Point>(const std::string& text) {
     // Every "add:" adds one more piece, read from the right as "a add:(b add:c)" reads.
-    std::vector<std::string> pieces = piecesAround(text, "add:");
+    if (text.find("add:") == std::string::npos) return plainPoint(text);
+    std::vector<std::string_view> pieces = piecesAround(text, "add:");
     Point point = plainPoint(pieces.back());
     for (size_t i = pieces.size() - 1; i-- > 0;) point = plainPoint(pieces[i]) + point;
     return point;

@@ -8,6 +8,7 @@
 
 #include "cocos2d.h"
 #include "testing/Harness.h"
+#include "TestUtil.h"
 
 using namespace cocos2d;
 using platform::test::Harness;
@@ -51,21 +52,7 @@ private:
     std::vector<std::string>* _log = nullptr;
 };
 
-// A node that reports its death.
-class MortalNode : public Node {
-public:
-    static MortalNode* create(bool* dead) {
-        auto* n = new MortalNode();
-        n->init();
-        n->_dead = dead;
-        n->autorelease();
-        return n;
-    }
-    ~MortalNode() override { *_dead = true; }
-
-private:
-    bool* _dead = nullptr;
-};
+using testutil::MortalNode;
 
 using Probe = std::function<std::vector<float>(Node*)>;
 

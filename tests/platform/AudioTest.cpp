@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "2d/Scene.h"
+#include "audio/AudioBackend.h"
 #include "audio/AudioDevice.h"
+#include "audio/SdlAudioBackend.h"
 #include "audio/include/AudioEngine.h"
 #include "base/Director.h"
 #include "base/PlatformState.h"
 #include "testing/Harness.h"
+#include "testing/RecordingAudio.h"
 #include "testing/Workers.h"
 
 using cocos2d::experimental::AudioEngine;
@@ -151,15 +154,34 @@ TEST_F(AudioTest, AFileThatIsNoMp3HasNoLength) {
     EXPECT_LT(platform::audio::readMp3Duration(path), 0);
 }
 
+// Where sounds go is chosen at the first use and kept: a headless run plays nothing, and a later
+// change of run kind does not move sounds half-way.
+TEST_F(AudioTest, TheBackendIsChosenOnceFromTheRunKind) {
+    using namespace platform::audio;
+    setBackend(nullptr);
+    AudioBackend& chosen = backend();
+    EXPECT_NE(&chosen, &recordingBackend());
+    EXPECT_NE(&chosen, static_cast<AudioBackend*>(&SdlAudioBackend::instance()));
+    EXPECT_FALSE(chosen.plays());
+    platform::state::forceBackend(platform::Backend::Sdl);
+    EXPECT_EQ(&backend(), &chosen);
+    platform::state::forceBackend(platform::Backend::Headless);
+    setBackend(&recordingBackend());
+}
+
 // Window runs play through SDL2_mixer; SDL's dummy driver stands in for a sound card here.
 class DeviceAudioTest : public AudioTest {
 protected:
     void SetUp() override {
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         platform::state::forceBackend(platform::Backend::Sdl);
-        if (!platform::audio::device::open()) GTEST_SKIP() << "no SDL audio driver";
+        if (!platform::audio::SdlAudioBackend::instance().open()) GTEST_SKIP() << "no SDL audio driver";
+        platform::audio::setBackend(&platform::audio::SdlAudioBackend::instance());
     }
-    void TearDown() override { platform::state::forceBackend(platform::Backend::Headless); }
+    void TearDown() override {
+        platform::audio::setBackend(&platform::audio::recordingBackend());
+        platform::state::forceBackend(platform::Backend::Headless);
+    }
     // Steps frames until the condition holds, for at most a few seconds of real time.
     template <class F>
     void stepUntil(F done) {

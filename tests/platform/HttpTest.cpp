@@ -344,6 +344,26 @@ TEST_F(HttpTest, ARequestAbandonedByAResetNeverCallsBack) {
     EXPECT_TRUE(outcomes.empty());
 }
 
+// Engine singletons are never destroyed: exit-time code holding the client keeps a live one, and
+// what was pending is dropped without a callback.
+TEST_F(HttpTest, DestroyInstanceKeepsTheClientAndDropsWhatIsPending) {
+    using cocos2d::network::HttpClient;
+    HttpClient* client = HttpClient::getInstance();
+    platform::http::scriptReply("/late", 200, "late");
+    post("http://match.invalid/late", "late", "");
+    HttpClient::destroyInstance();
+    client->setTimeoutForConnect(5);
+    EXPECT_EQ(client->getTimeoutForConnect(), 5);
+    EXPECT_EQ(HttpClient::getInstance(), client);
+    h.step();
+    EXPECT_TRUE(outcomes.empty());
+    platform::http::scriptReply("/late", 200, "again");
+    post("http://match.invalid/late", "again", "");
+    h.step();
+    ASSERT_EQ(outcomes.size(), 1u);
+    EXPECT_TRUE(outcomes[0].succeed);
+}
+
 // A test that ends while the worker still waits for an answer must leave the next one clean:
 // nothing from the old request arrives there, and the client keeps working.
 TEST(HttpShutdown, AHarnessEndingMidRequestLeavesTheNextOneClean) {

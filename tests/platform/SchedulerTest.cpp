@@ -216,3 +216,64 @@ TEST(Scheduler, DirectorTimeScaleScalesNodeUpdates) {
 }
 
 } // namespace
+
+namespace {
+// Logs its number at every step and never ends.
+class StepLogger : public Action {
+public:
+    static StepLogger* create(int number, std::vector<int>* log) {
+        auto* a = new StepLogger();
+        a->_number = number;
+        a->_log = log;
+        a->autorelease();
+        return a;
+    }
+    StepLogger* clone() const override { return create(_number, _log); }
+    StepLogger* reverse() const override { return clone(); }
+    bool isDone() const override { return false; }
+    void step(float) override { _log->push_back(_number); }
+
+private:
+    int _number = 0;
+    std::vector<int>* _log = nullptr;
+};
+} // namespace
+
+// Most targets dropped between two frames (a battle clearing its bullets): what stays keeps
+// running in registration order, newcomers come after it, and nothing removed runs again.
+TEST(Scheduler, TargetsRemovedBetweenFramesLeaveTheRestInOrder) {
+    platform::test::Harness h;
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    constexpr int kCount = 120;
+    std::vector<int> timers, steps;
+    std::vector<Node*> nodes;
+    for (int i = 0; i < kCount; ++i) {
+        auto* node = Node::create();
+        scene->addChild(node);
+        node->schedule([i, &timers](float) { timers.push_back(i); }, "tick");
+        node->runAction(StepLogger::create(i, &steps));
+        nodes.push_back(node);
+    }
+    h.step();   // timers start, actions step once
+    std::vector<int> kept;
+    for (int i = 0; i < kCount; ++i) {
+        if (i % 4 == 1) kept.push_back(i);
+        else nodes[i]->removeFromParent();   // unscheduled, actions stopped, node gone
+    }
+    auto* late = Node::create();
+    scene->addChild(late);
+    late->runAction(StepLogger::create(1000, &steps));
+    late->schedule([&timers](float) { timers.push_back(1000); }, "tick");
+    timers.clear();
+    steps.clear();
+    h.step();
+    std::vector<int> keptThenLate = kept;
+    keptThenLate.push_back(1000);
+    EXPECT_EQ(steps, keptThenLate);   // the late action steps from this pass on
+    EXPECT_EQ(timers, kept);          // the late timer's first pass only starts it
+    timers.clear();
+    h.step();
+    EXPECT_EQ(timers, keptThenLate);
+}

@@ -76,4 +76,20 @@ inline std::string repeat(const std::string& piece, int times) {
     return text;
 }
 
+// A node that reports its death.
+class MortalNode : public cocos2d::Node {
+public:
+    static MortalNode* create(bool* dead) {
+        auto* n = new MortalNode();
+        n->init();
+        n->_dead = dead;
+        n->autorelease();
+        return n;
+    }
+    ~MortalNode() override { *_dead = true; }
+
+private:
+    bool* _dead = nullptr;
+};
+
 } // namespace testutil

@@ -7,6 +7,7 @@
 
 #include "cocos2d.h"
 #include "testing/Harness.h"
+#include "TestUtil.h"
 
 using namespace cocos2d;
 using platform::test::Harness;
@@ -470,3 +471,62 @@ TEST(TouchOrderChanges, EachChangeBetweenTouchesMovesTheTopmost) {
 }
 
 } // namespace
+
+using testutil::MortalNode;
+
+// A node removing itself in its own touch callback lives until the callback returns, then dies;
+// one that moves itself elsewhere lives on there.
+TEST(TouchChanges, NodeRemovedByItsOwnCallbackLivesThroughIt) {
+    Harness h;
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    auto* elsewhere = Node::create();
+    scene->addChild(elsewhere);
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    struct Case {
+        bool moveElsewhere;
+        bool diesAfter;
+    };
+    bool deaths[2] = {false, false};   // outlive the loop: a moved node dies with the scene
+    int round = 0;
+    for (Case c : {Case{false, true}, Case{true, false}}) {
+        bool& dead = deaths[round++];
+        bool aliveAfterRemoval = false;
+        MortalNode* node = MortalNode::create(&dead);
+        node->setContentSize(Size(100, 100));
+        scene->addChild(node, 5);
+        auto* l = EventListenerTouchOneByOne::create();
+        l->onTouchBegan = [&, node](Touch*, Event*) {
+            node->removeFromParent();
+            if (c.moveElsewhere) elsewhere->addChild(node);
+            aliveAfterRemoval = !dead && node->getContentSize().width == 100;
+            return false;
+        };
+        dispatcher->addEventListenerWithSceneGraphPriority(l, node);
+        h.step();   // the scene alone holds the node now
+        input::tap({10, 10});
+        EXPECT_TRUE(aliveAfterRemoval) << c.moveElsewhere;
+        EXPECT_EQ(dead, c.diesAfter) << c.moveElsewhere;
+        if (!dead) EXPECT_EQ(node->getParent(), elsewhere);
+    }
+}
+
+// Kept alive twice over (a touch callback dispatching another touch to the same node), an
+// object dropped inside dies when the outer scope ends, not the inner one.
+TEST(TouchChanges, NestedKeepAliveOfOneObjectEndsWithTheOuterScope) {
+    Harness h;
+    bool dead = false;
+    MortalNode* node = MortalNode::create(&dead);
+    node->retain();
+    platform::test::drainPool();
+    {
+        KeepAlive outer(node);
+        {
+            KeepAlive inner(node);
+            node->release();
+        }
+        EXPECT_FALSE(dead);
+    }
+    EXPECT_TRUE(dead);
+}

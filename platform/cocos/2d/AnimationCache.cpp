@@ -4,17 +4,13 @@
 
 namespace cocos2d {
 namespace {
-AnimationCache* g_instance = nullptr;
 } // namespace
 
-AnimationCache* AnimationCache::getInstance() {
-    if (!g_instance) g_instance = new AnimationCache();
-    return g_instance;
-}
+AnimationCache* AnimationCache::getInstance() { return platform::EngineSingleton<AnimationCache>::instance(); }
 
 void AnimationCache::destroyInstance() {
     // Never destroyed; emptied.
-    if (g_instance) g_instance->_animations.clear();
+    if (auto* cache = platform::EngineSingleton<AnimationCache>::existing()) cache->_animations.clear();
 }
 
 void AnimationCache::addAnimation(Animation* animation, const std::string& name) {

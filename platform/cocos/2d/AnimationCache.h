@@ -3,6 +3,7 @@
 
 #include "base/Map.h"
 #include "base/Ref.h"
+#include "base/EngineSingleton.h"
 
 namespace cocos2d {
 
@@ -19,6 +20,7 @@ public:
     void removeAnimation(const std::string& name);
 
 private:
+    friend class platform::EngineSingleton<AnimationCache>;
     AnimationCache() = default;
     Map<std::string, Animation*> _animations;
 };

@@ -201,13 +201,27 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
     if (_parent) _parent->removeChild(this, cleanup);
 }
 
+// Children are mostly removed from one end or the other (one by one in order, the newest first,
+// everything in a loop): searching from both ends at once finds those at once.
+static ssize_t indexFromBothEnds(const Vector<Node*>& children, const Node* child) {
+    const auto& raw = children.rawData();
+    size_t front = 0, back = raw.size();
+    while (front < back) {
+        if (raw[front] == child) return static_cast<ssize_t>(front);
+        --back;
+        if (raw[back] == child) return static_cast<ssize_t>(back);
+        ++front;
+    }
+    return -1;
+}
+
 void Node::removeChild(Node* child, bool cleanup) {
     if (_children.empty() || !child) return;
-    ssize_t index = _children.getIndex(child);
+    ssize_t index = indexFromBothEnds(_children, child);
     if (index >= 0) detachChild(child, index, cleanup);
 }
 
-void Node::detachChild(Node* child, ssize_t, bool doCleanup) {
+void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
     child->retain();   // keep alive through the exit calls
     // A child removing itself from its own exit calls is not told again by that inner removal;
     // whatever the callbacks did with it (removed, moved elsewhere) stands.
@@ -223,7 +237,8 @@ void Node::detachChild(Node* child, ssize_t, bool doCleanup) {
     }
     if (doCleanup) child->cleanup();
     child->setParent(nullptr);
-    ssize_t index = _children.getIndex(child);   // callbacks may have changed the list
+    // Callbacks may have changed the list.
+    if (index < 0 || index >= _children.size() || _children.at(index) != child) index = indexFromBothEnds(_children, child);
     if (index >= 0) {
         if (_childrenByName) unindexChildName(child, child->_name);
         _children.erase(index);

@@ -1,5 +1,7 @@
 #include "2d/SpriteFrameCache.h"
 
+#include "base/EngineSingleton.h"
+
 #include <cmath>
 #include <vector>
 
@@ -12,7 +14,6 @@
 namespace cocos2d {
 namespace {
 
-SpriteFrameCache* g_instance = nullptr;
 
 
 const Value& field(const ValueMap& map, const char* key) {
@@ -27,17 +28,11 @@ std::string directoryOf(const std::string& path) {
 
 } // namespace
 
-SpriteFrameCache* SpriteFrameCache::getInstance() {
-    if (!g_instance) {
-        g_instance = new SpriteFrameCache();
-        g_instance->init();
-    }
-    return g_instance;
-}
+SpriteFrameCache* SpriteFrameCache::getInstance() { return platform::EngineSingleton<SpriteFrameCache>::instance(); }
 
 void SpriteFrameCache::destroyInstance() {
     // The engine singletons are never destroyed; only the frames go.
-    if (g_instance) g_instance->removeSpriteFrames();
+    if (auto* cache = platform::EngineSingleton<SpriteFrameCache>::existing()) cache->removeSpriteFrames();
 }
 
 SpriteFrameCache::SpriteFrameCache() = default;
@@ -240,6 +235,6 @@ void SpriteFrameCache::removeSpriteFramesFromFile(const std::string& plist) {
 
 namespace platform::services::detail {
 void resetSpriteFrames() {
-    if (cocos2d::g_instance) cocos2d::g_instance->removeSpriteFrames();
+    if (auto* cache = platform::EngineSingleton<cocos2d::SpriteFrameCache>::existing()) cache->removeSpriteFrames();
 }
 } // namespace platform::services::detail

@@ -1,6 +1,6 @@
 #include "audio/include/AudioEngine.h"
 
-#include "audio/AudioDevice.h"
+#include "audio/AudioBackend.h"
 
 #include <mpg123.h>
 
@@ -41,7 +41,6 @@ struct Engine {
     std::map<int, Sound> sounds;
     int nextId = 0;
     int maxInstances = 32;
-    platform::audio::CallListener* listener = nullptr;
     std::unordered_map<std::string, float> testDurations;
     std::unordered_map<std::string, float> fileDurations;   // by full path; negative = unreadable
     Scheduler* ticking = nullptr;
@@ -57,7 +56,7 @@ Engine& engine() {
 char g_tickTarget;
 
 void record(std::string_view op, int id, std::string_view path = {}, float volume = 0, bool loop = false) {
-    if (auto* listener = engine().listener) listener->call(op, id, path, volume, loop);
+    platform::audio::backend().heard(op, id, path, volume, loop);
 }
 
 Sound* find(int id) {
@@ -99,8 +98,8 @@ void ensureTicking() {
 void tick(float) {
     Engine& e = engine();
     float dt = Director::getInstance()->getDeltaTime();
-    if (platform::audio::device::isOpen()) {
-        for (const auto& notice : platform::audio::device::takeFinished()) {
+    if (platform::audio::backend().plays()) {
+        for (const auto& notice : platform::audio::backend().takeFinished()) {
             for (auto& entry : e.sounds) {
                 Sound& s = entry.second;
                 if (s.onDevice && s.channel == notice.first && s.generation == notice.second) s.endRequested = true;
@@ -127,7 +126,7 @@ void tick(float) {
         }
         std::string path = s->path;
         FinishCallback callback = std::move(s->callback);
-        if (s->onDevice) platform::audio::device::halt(s->channel, s->generation);   // its notice finds no sound any more
+        if (s->onDevice) platform::audio::backend().halt(s->channel, s->generation);   // its notice finds no sound any more
         e.sounds.erase(id);
         record("finish", id, path);
         if (callback) callback(id, path);
@@ -138,14 +137,14 @@ void tick(float) {
 
 } // namespace
 
-// Window runs play through SDL2_mixer; headless runs, and window runs without a device, record.
+// The first use chooses the backend (SDL2_mixer output in window runs, else nothing plays).
 bool AudioEngine::lazyInit() {
-    if (!platform::state::headless()) platform::audio::device::open();
+    platform::audio::backend();
     return true;
 }
 
 namespace {
-bool useDevice() { return !platform::state::headless() && platform::audio::device::isOpen(); }
+bool useDevice() { return platform::audio::backend().plays(); }
 
 // Main thread, once the loader has the chunk.
 void startOnDevice(uint64_t epoch, int id, bool ok, float seconds) {
@@ -153,20 +152,20 @@ void startOnDevice(uint64_t epoch, int id, bool ok, float seconds) {
     Sound* s = find(id);
     if (!s) return;   // stopped while loading
     if (ok && s->duration < 0) s->duration = seconds;
-    int channel = ok ? platform::audio::device::play(s->fullPath, s->loop, s->streamed, s->volume, s->generation) : -1;
+    int channel = ok ? platform::audio::backend().play(s->fullPath, s->loop, s->streamed, s->volume, s->generation) : -1;
     if (channel < 0) {
         s->endRequested = true;
         return;
     }
     s->channel = channel;
-    if (s->state == AudioState::PAUSED) platform::audio::device::pause(channel, s->generation);
+    if (s->state == AudioState::PAUSED) platform::audio::backend().pause(channel, s->generation);
     else s->state = AudioState::PLAYING;
 }
 } // namespace
 
 void AudioEngine::end() {
     record("end", -1);
-    if (useDevice()) platform::audio::device::haltAll();
+    if (useDevice()) platform::audio::backend().haltAll();
     engine().sounds.clear();
     engine().fileDurations.clear();
     stopTicking();
@@ -203,7 +202,7 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
         s.onDevice = true;
         // Music loops: it streams from its file instead of being decoded whole.
         s.streamed = loop;
-        platform::audio::device::load(fullPath, s.streamed, [id, epoch = e.epoch](bool ok, float seconds) {
+        platform::audio::backend().load(fullPath, s.streamed, [id, epoch = e.epoch](bool ok, float seconds) {
             startOnDevice(epoch, id, ok, seconds);
         });
     }
@@ -226,7 +225,7 @@ void AudioEngine::setVolume(int id, float volume) {
     Sound* s = find(id);
     if (!s) return;
     s->volume = std::clamp(volume, 0.0f, 1.0f);
-    if (s->onDevice) platform::audio::device::setVolume(s->channel, s->generation, s->volume);
+    if (s->onDevice) platform::audio::backend().setVolume(s->channel, s->generation, s->volume);
     record("setVolume", id, s->path, s->volume, s->loop);
 }
 
@@ -241,7 +240,7 @@ void AudioEngine::pause(int id) {
     record("pause", id, s->path);
     if (s->state == AudioState::PLAYING || s->state == AudioState::INITIALZING) {
         s->state = AudioState::PAUSED;
-        if (s->onDevice) platform::audio::device::pause(s->channel, s->generation);
+        if (s->onDevice) platform::audio::backend().pause(s->channel, s->generation);
     }
 }
 
@@ -250,7 +249,7 @@ void AudioEngine::pauseAll() {
     for (auto& entry : engine().sounds) {
         if (entry.second.state != AudioState::PLAYING) continue;
         entry.second.state = AudioState::PAUSED;
-        if (entry.second.onDevice) platform::audio::device::pause(entry.second.channel, entry.second.generation);
+        if (entry.second.onDevice) platform::audio::backend().pause(entry.second.channel, entry.second.generation);
     }
 }
 
@@ -262,7 +261,7 @@ void resumeSound(Sound& s) {
         return;
     }
     s.state = AudioState::PLAYING;
-    if (s.onDevice) platform::audio::device::resume(s.channel, s.generation);
+    if (s.onDevice) platform::audio::backend().resume(s.channel, s.generation);
 }
 } // namespace
 
@@ -283,13 +282,13 @@ void AudioEngine::stop(int id) {
     Sound* s = find(id);
     if (!s) return;
     record("stop", id, s->path);
-    if (s->onDevice) platform::audio::device::halt(s->channel, s->generation);
+    if (s->onDevice) platform::audio::backend().halt(s->channel, s->generation);
     engine().sounds.erase(id);
 }
 
 void AudioEngine::stopAll() {
     record("stopAll", -1);
-    if (useDevice()) platform::audio::device::haltAll();
+    if (useDevice()) platform::audio::backend().haltAll();
     engine().sounds.clear();
 }
 
@@ -326,7 +325,7 @@ int AudioEngine::getMaxAudioInstance() { return engine().maxInstances; }
 bool AudioEngine::setMaxAudioInstance(int maxInstances) {
     if (maxInstances <= 0) return false;
     engine().maxInstances = maxInstances;
-    platform::audio::device::setChannelCount(maxInstances);
+    platform::audio::backend().setChannelCount(maxInstances);
     return true;
 }
 
@@ -339,14 +338,14 @@ void AudioEngine::uncache(const std::string& filePath) {
         else ++it;
     }
     e.fileDurations.erase(fullPath);
-    if (useDevice()) platform::audio::device::uncache(fullPath);
+    if (useDevice()) platform::audio::backend().uncache(fullPath);
 }
 
 void AudioEngine::uncacheAll() {
     record("uncacheAll", -1);
-    if (useDevice()) platform::audio::device::haltAll();
+    if (useDevice()) platform::audio::backend().haltAll();
     engine().sounds.clear();
-    if (useDevice()) platform::audio::device::uncacheAll();
+    if (useDevice()) platform::audio::backend().uncacheAll();
     engine().fileDurations.clear();
 }
 
@@ -363,8 +362,6 @@ int AudioEngine::getPlayingAudioCount() { return static_cast<int>(engine().sound
 namespace platform::audio {
 
 using cocos2d::experimental::engine;
-
-void setCallListener(CallListener* listener) { engine().listener = listener; }
 
 void finish(int id) {
     if (auto* s = cocos2d::experimental::find(id)) s->endRequested = true;
@@ -402,13 +399,13 @@ float readMp3Duration(const std::string& fullPath) {
 void reset() {
     auto& e = engine();
     cocos2d::experimental::stopTicking();
-    if (platform::audio::device::isOpen()) platform::audio::device::haltAll();
+    platform::audio::backend().haltAll();
     e.sounds.clear();
     e.testDurations.clear();
     e.fileDurations.clear();
     e.nextId = 0;
     e.maxInstances = 32;
-    platform::audio::device::setChannelCount(e.maxInstances);
+    platform::audio::backend().setChannelCount(e.maxInstances);
     ++e.epoch;
 }
 

@@ -68,16 +68,29 @@ void ActionManager::dropTargetIfEmpty(TargetEntry* t) {
     t->removed = true;
     _needsCompaction = true;
     _index.erase(t->target);
+    ++_removedTargets;
     t->target->release();   // may delete the node
 }
 
+// Outside a pass, the outermost removal call drops the dead entries once they are the majority:
+// many targets removed between frames then cost no more than during a pass, and their entries
+// go back to the pool.
+ActionManager::RemovalScope::RemovalScope(ActionManager& m) : manager(m) { ++manager._removalDepth; }
+
+ActionManager::RemovalScope::~RemovalScope() {
+    if (--manager._removalDepth == 0 && !manager._inPass && manager._removedTargets * 2 > manager._targets.size())
+        manager.compact();
+}
+
 void ActionManager::removeAllActions() {
+    RemovalScope scope(*this);
     for (size_t i = 0; i < _targets.size(); ++i)
         if (!_targets[i]->removed) removeAllActionsFromTarget(_targets[i]->target);
     if (!_inPass) compact();
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
+    RemovalScope scope(*this);
     TargetEntry* t = find(target);
     if (!t) return;
     for (size_t i = t->actions.size(); i-- > 0;)
@@ -86,6 +99,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
 }
 
 void ActionManager::removeAction(Action* action) {
+    RemovalScope scope(*this);
     if (!action) return;
     // The original target is the quick way in; search everything only when it is not there.
     if (TargetEntry* t = find(action->getOriginalTarget()))
@@ -95,6 +109,7 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
+    RemovalScope scope(*this);
     TargetEntry* t = find(target);
     if (!t) return;
     for (auto& e : t->actions) {
@@ -107,6 +122,7 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeAllActionsByTag(int tag, Node* target) {
+    RemovalScope scope(*this);
     TargetEntry* t = find(target);
     if (!t) return;
     for (size_t i = t->actions.size(); i-- > 0;)
@@ -115,6 +131,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
 }
 
 void ActionManager::removeActionsByFlags(unsigned int flags, Node* target) {
+    RemovalScope scope(*this);
     TargetEntry* t = find(target);
     if (!t) return;
     for (size_t i = t->actions.size(); i-- > 0;)
@@ -159,6 +176,7 @@ bool ActionManager::isTargetPaused(Node* target) const {
 
 void ActionManager::compact() {
     _needsCompaction = false;
+    _removedTargets = 0;
     for (auto& t : _targets)
         t->actions.erase(std::remove_if(t->actions.begin(), t->actions.end(), [](const auto& e) { return e->removed; }),
                          t->actions.end());

@@ -4,6 +4,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/BlockPool.h"
 #include "base/Ref.h"
 
 namespace cocos2d {
@@ -34,12 +35,12 @@ public:
     void update(float dt);
 
 private:
-    struct Entry {
+    struct Entry : platform::Pooled<Entry> {
         Action* action = nullptr;
         bool removed = false;
         uint64_t born = 0;   // the pass it was added in: it first steps in the next one
     };
-    struct TargetEntry {
+    struct TargetEntry : platform::Pooled<TargetEntry> {
         Node* target = nullptr;   // retained while the entry lives
         bool paused = false;
         bool removed = false;
@@ -56,10 +57,19 @@ private:
     // Removed entries stay, flagged, until a pass ends: a pass never sees a list change under it,
     // and removal costs no search.
     std::vector<std::unique_ptr<TargetEntry>> _targets;   // order of first registration
-    std::unordered_map<const Node*, TargetEntry*> _index;
+    std::unordered_map<const Node*, TargetEntry*, std::hash<const Node*>, std::equal_to<const Node*>,
+                       platform::PooledAllocator<std::pair<const Node* const, TargetEntry*>>>
+        _index;
     uint64_t _pass = 1;
     bool _needsCompaction = false;
     bool _inPass = false;
+    size_t _removedTargets = 0;   // flagged in _targets, waiting for compaction
+    int _removalDepth = 0;
+    struct RemovalScope {
+        explicit RemovalScope(ActionManager& m);
+        ~RemovalScope();
+        ActionManager& manager;
+    };
 };
 
 } // namespace cocos2d

@@ -15,10 +15,8 @@
 namespace cocos2d {
 
 Director* Director::getInstance() {
-    // Never destroyed: exit-time destructors of game singletons still call into it.
     platform::markMainThread();
-    static Director* instance = new Director();
-    return instance;
+    return platform::EngineSingleton<Director>::instance();
 }
 
 Director::Director() {

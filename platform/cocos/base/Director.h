@@ -6,6 +6,7 @@
 #include "base/Vector.h"
 #include "math/Geometry.h"
 #include "math/Mat4.h"
+#include "base/EngineSingleton.h"
 
 namespace cocos2d {
 
@@ -90,6 +91,7 @@ public:
     void restart();
 
 private:
+    friend class platform::EngineSingleton<Director>;
     Director();
     void setNextScene();
     void revealTop();

@@ -26,11 +26,12 @@ EventDispatcher::Registration::~Registration() { listener->release(); }
 
 void EventDispatcher::addListener(EventListener* listener) {
     PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::addEventListener");
-    auto reg = std::make_shared<Registration>();
+    auto reg = std::allocate_shared<Registration>(platform::PooledAllocator<Registration>());
     reg->listener = listener;
     reg->order = _nextOrder++;
     listener->retain();
     listener->setRegistered(true);
+    listener->_registration = reg.get();
     if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
         auto& claims = static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches;
         for (Touch* touch : claims) {
@@ -41,6 +42,7 @@ void EventDispatcher::addListener(EventListener* listener) {
         claims.clear();
     }
     Group& group = _groups[listener->getListenerID()];
+    reg->group = &group;   // groups stay where they are: the map's nodes never move
     group.all.push_back(reg);
     ++group.version;
     group.ordered.reset();
@@ -98,6 +100,7 @@ void EventDispatcher::unregister(const RegistrationPtr& reg) {
     EventListener* listener = reg->listener;
     reg->removed = true;
     listener->setRegistered(false);
+    if (listener->_registration == reg.get()) listener->_registration = nullptr;
     if (Node* node = listener->getAssociatedNode()) {
         auto it = _byNode.find(node);
         if (it != _byNode.end()) {
@@ -114,9 +117,8 @@ void EventDispatcher::unregister(const RegistrationPtr& reg) {
                 it->second.erase(std::remove(it->second.begin(), it->second.end(), listener), it->second.end());
         }
     }
-    auto g = _groups.find(listener->getListenerID());
-    if (g != _groups.end()) {
-        Group& group = g->second;
+    if (reg->group) {
+        Group& group = *reg->group;
         ++group.version;
         ++group.removedCount;
         if (listener->getFixedPriority() == 0) --group.graphCount;
@@ -249,14 +251,14 @@ const std::unordered_map<const Node*, size_t>& EventDispatcher::sceneRanks() {
 
 std::vector<EventListener*> EventDispatcher::orderedListeners(const EventListener::ListenerID& listenerID) {
     std::vector<EventListener*> result;
-    for (auto& r : *orderedRegistrations(listenerID))
+    for (auto& r : orderedRegistrations(listenerID)->regs)
         if (!r->removed) result.push_back(r->listener);
     return result;
 }
 
-std::shared_ptr<const EventDispatcher::Registrations> EventDispatcher::orderedRegistrations(
+std::shared_ptr<const EventDispatcher::Order> EventDispatcher::orderedRegistrations(
     const EventListener::ListenerID& listenerID) {
-    static const auto empty = std::make_shared<const Registrations>();
+    static const auto empty = std::make_shared<const Order>();
     auto g = _groups.find(listenerID);
     if (g == _groups.end()) return empty;
     Group& group = g->second;
@@ -283,9 +285,10 @@ std::shared_ptr<const EventDispatcher::Registrations> EventDispatcher::orderedRe
     std::sort(negative.begin(), negative.end(), byPriority);
     std::sort(positive.begin(), positive.end(), byPriority);
 
-    auto result = std::make_shared<Registrations>();
-    result->reserve(negative.size() + graph.size() + positive.size());
-    for (auto& r : negative) result->push_back(r);
+    auto result = std::make_shared<Order>();
+    Registrations& out = result->regs;
+    out.reserve(negative.size() + graph.size() + positive.size());
+    for (auto& r : negative) out.push_back(r);
     if (!graph.empty()) {
         // Top-most drawn first for events: the drawing order backwards.
         const auto& rank = sceneRanks();
@@ -298,9 +301,11 @@ std::shared_ptr<const EventDispatcher::Registrations> EventDispatcher::orderedRe
             if (a.first != b.first) return a.first > b.first;
             return a.second->order < b.second->order;
         });
-        for (auto& p : placed) result->push_back(p.second);
+        for (auto& p : placed) out.push_back(p.second);
     }
-    for (auto& r : positive) result->push_back(r);
+    for (auto& r : positive) out.push_back(r);
+    result->slots.reserve(out.size());
+    for (auto& r : out) result->slots.push_back(Slot{r.get(), r->listener});
     group.ordered = result;
     group.orderedVersion = group.version;
     group.orderedScene = scene;
@@ -315,8 +320,8 @@ bool EventDispatcher::skipped(const Registration& reg) {
 
 void EventDispatcher::dispatchSimple(Event* event, const EventListener::ListenerID& id) {
     // The registrations hold their listeners, and this list holds the registrations.
-    std::shared_ptr<const Registrations> regs = orderedRegistrations(id);
-    for (auto& r : *regs) {
+    std::shared_ptr<const Order> order = orderedRegistrations(id);
+    for (auto& r : order->regs) {
         if (event->isStopped()) break;
         if (skipped(*r)) continue;
         EventListener* l = r->listener;
@@ -367,9 +372,9 @@ void EventDispatcher::dropClaims(Touch* touch) {
 
 void EventDispatcher::dispatchTouchEvent(Event* event) {
     auto* touchEvent = static_cast<EventTouch*>(event);
-    std::shared_ptr<const Registrations> oneByOne = orderedRegistrations(EventListenerTouchOneByOne::LISTENER_ID);
-    std::shared_ptr<const Registrations> allAtOnce = orderedRegistrations(EventListenerTouchAllAtOnce::LISTENER_ID);
-    if (oneByOne->empty() && allAtOnce->empty()) return;
+    std::shared_ptr<const Order> oneByOne = orderedRegistrations(EventListenerTouchOneByOne::LISTENER_ID);
+    std::shared_ptr<const Order> allAtOnce = orderedRegistrations(EventListenerTouchAllAtOnce::LISTENER_ID);
+    if (oneByOne->regs.empty() && allAtOnce->regs.empty()) return;
 
     const std::vector<Touch*> touches = touchEvent->getTouches();
     for (Touch* t : touches) t->retain();
@@ -383,10 +388,10 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
     // 1. One-by-one listeners, touch by touch. A began touch is offered to every listener in
     // order; later phases go only to the listeners that claimed it, in the order they claimed.
     // Returns whether the touch was swallowed.
-    auto offer = [&](Registration& r, Touch* touch) {
-        auto* l = static_cast<EventListenerTouchOneByOne*>(r.listener);
+    auto offer = [&](const Registration& r, EventListener* listener, Touch* touch) {
+        auto* l = static_cast<EventListenerTouchOneByOne*>(listener);
         Node* node = l->getAssociatedNode();
-        if (node) node->retain();
+        KeepAlive keep(node);   // as a retain would, without writing to every node asked
         event->setCurrentTarget(node);
         bool claimed = false;
         auto& claims = l->_claimedTouches;
@@ -418,7 +423,6 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
                 }
             }
         }
-        if (node) node->release();
         if (claimed && l->isSwallowTouches()) {
             left.erase(std::remove(left.begin(), left.end(), touch), left.end());
             return true;
@@ -427,10 +431,22 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
     };
     for (Touch* touch : touches) {
         if (code == EventTouch::EventCode::BEGAN) {
-            for (auto& r : *oneByOne) {
+            // Thousands of listeners may be asked in turn, each with its node somewhere else in
+            // memory: walk the flat copy of the order and fetch a few listeners ahead.
+            const Slot* slots = oneByOne->slots.data();
+            const size_t count = oneByOne->slots.size();
+            for (size_t i = 0; i < count; ++i) {
+                if (i + kFetchAhead < count) {
+                    const Slot& next = slots[i + kFetchAhead];
+                    __builtin_prefetch(&next.listener->_registration);
+                    const auto& began = static_cast<EventListenerTouchOneByOne*>(next.listener)->onTouchBegan;
+                    __builtin_prefetch(&began);
+                    __builtin_prefetch(reinterpret_cast<const char*>(&began + 1) - 1);
+                }
                 if (event->isStopped()) break;
-                if (skipped(*r)) continue;
-                if (offer(*r, touch)) break;
+                const Slot& s = slots[i];
+                if (s.listener->_registration != s.reg || !s.listener->isEnabled() || s.listener->isPaused()) continue;
+                if (offer(*s.reg, s.listener, touch)) break;
             }
         } else if (auto found = _claimants.find(touch); found != _claimants.end()) {
             // Held by registration: a callback may remove listeners meanwhile.
@@ -442,7 +458,7 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
             for (auto& r : claimants) {
                 if (event->isStopped()) break;
                 if (skipped(*r)) continue;
-                if (offer(*r, touch)) break;
+                if (offer(*r, r->listener, touch)) break;
             }
         }
         if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) dropClaims(touch);
@@ -451,7 +467,7 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
 
     // 2. All-at-once listeners, with the touches nobody swallowed.
     if (!left.empty()) {
-        for (auto& r : *allAtOnce) {
+        for (auto& r : allAtOnce->regs) {
             if (event->isStopped()) break;
             if (skipped(*r)) continue;
             auto* l = static_cast<EventListenerTouchAllAtOnce*>(r->listener);

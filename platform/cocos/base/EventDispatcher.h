@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/BlockPool.h"
 #include "base/EventListener.h"
 #include "base/Ref.h"
 
@@ -53,14 +54,28 @@ public:
 private:
     // One registration of a listener; it holds the listener until the registration itself goes,
     // so a dispatch walking a list of registrations never meets a dead listener.
+    struct Group;
     struct Registration {
         EventListener* listener;
         unsigned long order;   // order of addition
+        Group* group = nullptr;
         bool removed = false;
         ~Registration();
     };
     using RegistrationPtr = std::shared_ptr<Registration>;
     using Registrations = std::vector<RegistrationPtr>;
+    // One entry of a dispatch order, flat, so a walk over thousands reads one array.
+    struct Slot {
+        const Registration* reg;
+        EventListener* listener;
+    };
+    // A dispatch order: the registrations (held, so a dispatch never meets a dead listener) and
+    // the same order flat.
+    struct Order {
+        Registrations regs;
+        std::vector<Slot> slots;
+    };
+    static constexpr size_t kFetchAhead = 20;
     // The listeners of one listener id: all of them in order of addition (removed ones until
     // compaction), and the dispatch order, kept until a listener, a priority or the scene graph
     // changes.
@@ -69,13 +84,13 @@ private:
         size_t removedCount = 0;
         size_t graphCount = 0;   // live scene-graph registrations
         uint64_t version = 0;
-        std::shared_ptr<const Registrations> ordered;
+        std::shared_ptr<const Order> ordered;
         uint64_t orderedVersion = ~0ull;
         uint64_t orderedGraphVersion = ~0ull;
         const Node* orderedScene = nullptr;
     };
 
-    std::shared_ptr<const Registrations> orderedRegistrations(const EventListener::ListenerID& listenerID);
+    std::shared_ptr<const Order> orderedRegistrations(const EventListener::ListenerID& listenerID);
     static bool skipped(const Registration& reg);
     void addListener(EventListener* listener);
     void unregister(const RegistrationPtr& reg);
@@ -87,8 +102,10 @@ private:
     void dropClaims(Touch* touch);
 
     std::unordered_map<EventListener::ListenerID, Group> _groups;
-    std::unordered_map<const EventListener*, RegistrationPtr> _byListener;
-    std::unordered_map<const Node*, Registrations> _byNode;
+    template <class K, class V>
+    using PooledMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, platform::PooledAllocator<std::pair<const K, V>>>;
+    PooledMap<const EventListener*, RegistrationPtr> _byListener;
+    PooledMap<const Node*, Registrations> _byNode;
     // Touches claimed by one-by-one listeners, with who claimed them.
     std::unordered_map<const Touch*, std::vector<EventListener*>> _claimants;
     // Rank of every node of the running scene in drawing order, for the scene-graph order.

@@ -22,7 +22,7 @@ public:
     bool isEnabled() const { return _isEnabled; }
 
     Type getType() const { return _type; }
-    const ListenerID& getListenerID() const { return _listenerID; }
+    const ListenerID& getListenerID() const { return _sharedID ? *_sharedID : _listenerID; }
     bool isRegistered() const { return _isRegistered; }
     bool isPaused() const { return _paused; }
     int getFixedPriority() const { return _fixedPriority; }
@@ -36,6 +36,13 @@ protected:
         _onEvent = callback;
         return true;
     }
+    // The engine's own kinds point at their static id rather than copy it into every listener.
+    bool init(Type type, const ListenerID* sharedID, const std::function<void(Event*)>& callback) {
+        _type = type;
+        _sharedID = sharedID;
+        _onEvent = callback;
+        return true;
+    }
 
     friend class EventDispatcher;
     void setPaused(bool paused) { _paused = paused; }
@@ -46,8 +53,14 @@ protected:
     std::function<void(Event*)> _onEvent;
     Type _type = Type::UNKNOWN;
     ListenerID _listenerID;
+    const ListenerID* _sharedID = nullptr;
     bool _isRegistered = false;
     int _fixedPriority = 0;   // 0 means scene-graph priority
+    // What a dispatch reads of every listener it passes, last, so that it shares cache lines with
+    // the callbacks a derived kind declares first.
+    // The dispatcher's current registration of this listener (nullptr when not registered): a
+    // dispatch tells a listener removed, or removed and added again, since its order was taken.
+    const void* _registration = nullptr;
     Node* _node = nullptr;
     bool _paused = true;
     bool _isEnabled = true;

@@ -12,7 +12,7 @@ EventListenerKeyboard* EventListenerKeyboard::create() {
 }
 
 bool EventListenerKeyboard::init() {
-    return EventListener::init(Type::KEYBOARD, LISTENER_ID, [this](Event* event) {
+    return EventListener::init(Type::KEYBOARD, &LISTENER_ID, [this](Event* event) {
         auto* e = static_cast<EventKeyboard*>(event);
         if (e->isPressed()) {
             if (onKeyPressed) onKeyPressed(e->getKeyCode(), event);

@@ -12,7 +12,7 @@ EventListenerMouse* EventListenerMouse::create() {
 }
 
 bool EventListenerMouse::init() {
-    return EventListener::init(Type::MOUSE, LISTENER_ID, [this](Event* event) {
+    return EventListener::init(Type::MOUSE, &LISTENER_ID, [this](Event* event) {
         auto* e = static_cast<EventMouse*>(event);
         switch (e->getMouseEventType()) {
         case EventMouse::MouseEventType::MOUSE_DOWN:

@@ -16,7 +16,7 @@ EventListenerTouchOneByOne* EventListenerTouchOneByOne::create() {
 
 // The dispatcher calls the member functions itself (it needs the claim result), so the generic
 // callback stays empty.
-bool EventListenerTouchOneByOne::init() { return EventListener::init(Type::TOUCH_ONE_BY_ONE, LISTENER_ID, nullptr); }
+bool EventListenerTouchOneByOne::init() { return EventListener::init(Type::TOUCH_ONE_BY_ONE, &LISTENER_ID, nullptr); }
 
 EventListenerTouchOneByOne* EventListenerTouchOneByOne::clone() {
     auto* l = create();
@@ -43,7 +43,7 @@ EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::create() {
     return l;
 }
 
-bool EventListenerTouchAllAtOnce::init() { return EventListener::init(Type::TOUCH_ALL_AT_ONCE, LISTENER_ID, nullptr); }
+bool EventListenerTouchAllAtOnce::init() { return EventListener::init(Type::TOUCH_ALL_AT_ONCE, &LISTENER_ID, nullptr); }
 
 EventListenerTouchAllAtOnce* EventListenerTouchAllAtOnce::clone() {
     auto* l = create();

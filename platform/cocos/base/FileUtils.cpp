@@ -80,10 +80,7 @@ Value plistValue(const pugi::xml_node& node, int depth) {
 
 } // namespace
 
-FileUtils* FileUtils::getInstance() {
-    static FileUtils* instance = new FileUtils();
-    return instance;
-}
+FileUtils* FileUtils::getInstance() { return platform::EngineSingleton<FileUtils>::instance(); }
 
 FileUtils::FileUtils() { reset(); }
 

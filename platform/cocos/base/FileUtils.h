@@ -6,6 +6,7 @@
 
 #include "base/Data.h"
 #include "base/Value.h"
+#include "base/EngineSingleton.h"
 
 namespace cocos2d {
 
@@ -53,6 +54,7 @@ public:
     void reset();   // back to the start-up state (tests)
 
 private:
+    friend class platform::EngineSingleton<FileUtils>;
     FileUtils();
     std::string normalizeSearchPath(const std::string& path) const;
     std::string resolve(const std::string& filename) const;

@@ -3,9 +3,7 @@
 namespace cocos2d {
 
 ObjectFactory* ObjectFactory::getInstance() {
-    // Never destroyed: readers registered at start-up outlive every scene.
-    static ObjectFactory* instance = new ObjectFactory();
-    return instance;
+    return platform::EngineSingleton<ObjectFactory>::instance();
 }
 
 void ObjectFactory::registerType(const TInfo& t) {

@@ -3,6 +3,7 @@
 #include <unordered_map>
 
 #include "base/Ref.h"
+#include "base/EngineSingleton.h"
 
 namespace cocos2d {
 
@@ -27,6 +28,7 @@ public:
     Ref* createObject(const std::string& type) const;
 
 private:
+    friend class platform::EngineSingleton<ObjectFactory>;
     ObjectFactory() = default;
     std::unordered_map<std::string, TInfo> _typeMap;
 };

@@ -17,14 +17,36 @@ Ref::~Ref() = default;
 // Counts are not atomic: workers hand objects over before anyone counts them.
 void Ref::retain() {
     PLATFORM_ASSERT_MAIN_THREAD("Ref::retain");
-    assert(_referenceCount > 0 && "retain of a dead object");
+    assert((_referenceCount > 0 || KeepAlive::holdsBack(this)) && "retain of a dead object");
     ++_referenceCount;
 }
 
 void Ref::release() {
     PLATFORM_ASSERT_MAIN_THREAD("Ref::release");
     assert(_referenceCount > 0 && "release of a dead object");
-    if (--_referenceCount == 0) delete this;
+    if (--_referenceCount == 0 && !KeepAlive::holdsBack(this)) delete this;
+}
+
+void KeepAlive::dropped() {
+    if (!_object || _object->_referenceCount != 0) return;
+    // An outer scope keeping the same object lets it die when that one ends.
+    for (KeepAlive* scope = _outer; scope; scope = scope->_outer) {
+        if (scope->_object == _object) {
+            scope->_dropped = true;
+            return;
+        }
+    }
+    delete _object;
+}
+
+bool KeepAlive::holdsBack(Ref* object) {
+    for (KeepAlive* scope = s_innermost; scope; scope = scope->_outer) {
+        if (scope->_object == object) {
+            scope->_dropped = true;
+            return true;
+        }
+    }
+    return false;
 }
 
 Ref* Ref::autorelease() {
@@ -59,10 +81,7 @@ bool AutoreleasePool::contains(Ref* object) const {
     return std::find(_objects.begin(), _objects.end(), object) != _objects.end();
 }
 
-PoolManager* PoolManager::getInstance() {
-    static PoolManager* instance = new PoolManager();  // never destroyed: exit-time code uses it
-    return instance;
-}
+PoolManager* PoolManager::getInstance() { return platform::EngineSingleton<PoolManager>::instance(); }
 
 PoolManager::PoolManager() {
     static AutoreleasePool* base = new AutoreleasePool(AutoreleasePool::ManagerTag{});

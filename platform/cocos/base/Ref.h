@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cstddef>
 #include <vector>
+#include "base/EngineSingleton.h"
 
 namespace cocos2d {
 
@@ -25,6 +26,34 @@ public:
 
 protected:
     unsigned int _referenceCount;
+
+private:
+    friend class KeepAlive;
+};
+
+// Keeps one object alive through a callback without counting it: a release to zero meanwhile is
+// held back, and the object dies when the scope ends, unless someone took it again (re-parented
+// it). The dispatcher asks thousands of listeners per touch; a retain and release of each node
+// would write to every one of them. Scopes nest; main thread only.
+class KeepAlive {
+public:
+    explicit KeepAlive(Ref* object) : _object(object), _outer(s_innermost) { s_innermost = this; }
+    ~KeepAlive() {
+        s_innermost = _outer;
+        if (_dropped) dropped();
+    }
+    KeepAlive(const KeepAlive&) = delete;
+    KeepAlive& operator=(const KeepAlive&) = delete;
+
+    // Whether a release to zero of this object is held back by an open scope (which it marks).
+    static bool holdsBack(Ref* object);
+
+private:
+    void dropped();
+    Ref* _object;
+    bool _dropped = false;   // its count reached zero inside
+    KeepAlive* _outer;
+    static inline KeepAlive* s_innermost = nullptr;
 };
 
 class Clonable {
@@ -59,6 +88,7 @@ public:
     void pop();
 
 private:
+    friend class platform::EngineSingleton<PoolManager>;
     PoolManager();
     std::vector<AutoreleasePool*> _pools;
 };

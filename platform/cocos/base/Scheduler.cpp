@@ -146,12 +146,14 @@ void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, 
 }
 
 void Scheduler::removeUpdateEntry(TargetState& state) {
+    ++_removedSinceCompaction;
     state.update->removed = true;
     state.update = nullptr;
     _needsCompaction = true;
 }
 
 void Scheduler::markTimerRemoved(TimerTarget& owner, Timer& timer) {
+    ++_removedSinceCompaction;
     timer.removed = true;
     _needsCompaction = true;
     if (--owner.live == 0) {
@@ -160,8 +162,19 @@ void Scheduler::markTimerRemoved(TimerTarget& owner, Timer& timer) {
     }
 }
 
+// Outside a pass, the outermost removal call drops what was removed once it outnumbers the live
+// targets: entries removed between frames go back to the pool without waiting for a pass.
+Scheduler::RemovalScope::RemovalScope(Scheduler& s) : scheduler(s) { ++scheduler._removalDepth; }
+
+Scheduler::RemovalScope::~RemovalScope() {
+    if (--scheduler._removalDepth == 0 && !scheduler._inPass && scheduler._needsCompaction &&
+        scheduler._removedSinceCompaction > 32 && scheduler._removedSinceCompaction >= scheduler._targets.size())
+        scheduler.compact();
+}
+
 void Scheduler::removeTimer(void* target, const std::string& key, SEL_SCHEDULE selector) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unschedule");
+    RemovalScope scope(*this);
     auto it = _targets.find(target);
     if (it == _targets.end() || !it->second.timers) return;
     TimerTarget& owner = *it->second.timers;
@@ -186,6 +199,7 @@ void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
 
 void Scheduler::unscheduleUpdate(void* target) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleUpdate");
+    RemovalScope scope(*this);
     auto it = _targets.find(target);
     if (it == _targets.end() || !it->second.update) return;
     removeUpdateEntry(it->second);
@@ -194,6 +208,7 @@ void Scheduler::unscheduleUpdate(void* target) {
 
 void Scheduler::unscheduleAllForTarget(void* target) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleAllForTarget");
+    RemovalScope scope(*this);
     if (!target) return;
     auto it = _targets.find(target);
     if (it == _targets.end()) return;
@@ -209,6 +224,7 @@ void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(PRIORITY_SYSTEM);
 
 void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleAll");
+    RemovalScope scope(*this);
     for (auto& owner : _timerTargets) {
         if (owner->removed) continue;
         for (auto& timer : owner->timers)
@@ -297,6 +313,7 @@ void Scheduler::fireTimer(TimerTarget& owner, Timer& timer, float dt) {
 // Drops what was removed, keeping the order of what stays.
 void Scheduler::compact() {
     _needsCompaction = false;
+    _removedSinceCompaction = 0;
     for (auto& [priority, bucket] : _updates)
         bucket.erase(std::remove_if(bucket.begin(), bucket.end(), [](const auto& e) { return e->removed; }),
                      bucket.end());
@@ -316,6 +333,7 @@ void Scheduler::update(float dt) {
     // stay in place, flagged, until compaction after the pass. Lists only grow meanwhile, so
     // they are walked by index.
     const uint64_t pass = _pass++;
+    _inPass = true;
     for (auto bucketIt = _updates.begin(); bucketIt != _updates.end(); ++bucketIt) {
         auto& bucket = bucketIt->second;
         for (size_t i = 0; i < bucket.size(); ++i) {
@@ -337,6 +355,7 @@ void Scheduler::update(float dt) {
         }
     }
 
+    _inPass = false;
     if (_needsCompaction) compact();
 
     {

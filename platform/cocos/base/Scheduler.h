@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "base/BlockPool.h"
 #include "base/Macros.h"
 #include "base/Ref.h"
 
@@ -77,7 +78,7 @@ public:
 
 private:
     struct TargetState;
-    struct Timer {
+    struct Timer : platform::Pooled<Timer> {
         std::string key;
         SEL_SCHEDULE selector = nullptr;
         ccSchedulerFunc callback;
@@ -92,14 +93,14 @@ private:
         bool removed = false;
         uint64_t born = 0;              // the pass it was added in: it first runs in the next one
     };
-    struct TimerTarget {
+    struct TimerTarget : platform::Pooled<TimerTarget> {
         void* target = nullptr;
         TargetState* state = nullptr;
         std::vector<std::unique_ptr<Timer>> timers;   // scheduling order; removed ones until compaction
         size_t live = 0;
         bool removed = false;
     };
-    struct UpdateEntry {
+    struct UpdateEntry : platform::Pooled<UpdateEntry> {
         void* target = nullptr;
         TargetState* state = nullptr;
         int priority = 0;
@@ -129,11 +130,21 @@ private:
     float _timeScale = 1.0f;
     uint64_t _pass = 1;                                   // counts update() calls
     bool _needsCompaction = false;
+    bool _inPass = false;
+    size_t _removedSinceCompaction = 0;
+    int _removalDepth = 0;
+    struct RemovalScope {
+        explicit RemovalScope(Scheduler& s);
+        ~RemovalScope();
+        Scheduler& scheduler;
+    };
     // Removed entries stay in these lists, flagged, until the pass ends: iteration never sees a
     // list change under it, and removal costs no search.
     std::map<int, std::vector<std::unique_ptr<UpdateEntry>>> _updates;   // by priority, then registration
     std::vector<std::unique_ptr<TimerTarget>> _timerTargets;             // order of first registration
-    std::unordered_map<const void*, TargetState> _targets;               // targets with any entry
+    std::unordered_map<const void*, TargetState, std::hash<const void*>, std::equal_to<const void*>,
+                       platform::PooledAllocator<std::pair<const void* const, TargetState>>>
+        _targets;   // targets with any entry
     std::mutex _performMutex;
     std::vector<std::function<void()>> _functionsToPerform;
     std::vector<std::function<void()>> _functionsRunning;

@@ -68,9 +68,7 @@ std::string textOf(const Data& data) {
 } // namespace
 
 CSLoader* CSLoader::getInstance() {
-    // Never destroyed, like the other engine singletons.
-    static CSLoader* instance = new CSLoader();
-    return instance;
+    return platform::EngineSingleton<CSLoader>::instance();
 }
 
 void CSLoader::clearSceneCache() { sceneCache().clear(); }

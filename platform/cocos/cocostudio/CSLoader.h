@@ -57,6 +57,7 @@
 
 #include "base/Data.h"
 #include "base/ObjectFactory.h"
+#include "base/EngineSingleton.h"
 
 namespace cocostudio::timeline {
 class ActionTimeline;
@@ -87,6 +88,7 @@ public:
     static void clearSceneCache();
 
 private:
+    friend class platform::EngineSingleton<CSLoader>;
     CSLoader() = default;
 };
 

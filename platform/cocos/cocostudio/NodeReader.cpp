@@ -7,9 +7,7 @@
 namespace cocostudio {
 
 NodeReader* NodeReader::getInstance() {
-    // Never destroyed: the loader may ask for it at any time.
-    static NodeReader* instance = new NodeReader();
-    return instance;
+    return platform::EngineSingleton<NodeReader>::instance();
 }
 
 flatbuffers::Offset<flatbuffers::Table> NodeReader::createOptionsWithFlatBuffers(const tinyxml2::XMLElement*,

@@ -1,6 +1,7 @@
 #pragma once
 #include "base/Ref.h"
 #include "cocostudio/NodeReaderProtocol.h"
+#include "base/EngineSingleton.h"
 
 namespace cocostudio {
 
@@ -17,6 +18,7 @@ public:
     cocos2d::Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) override;
 
 protected:
+    friend class platform::EngineSingleton<NodeReader>;
     NodeReader() = default;
 };
 

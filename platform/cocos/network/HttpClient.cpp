@@ -171,7 +171,6 @@ Reply performWithCurl(const Request& request, const std::atomic<bool>* abort) {
 
 namespace cocos2d::network {
 namespace {
-HttpClient* s_instance = nullptr;
 std::atomic<uint64_t> s_nextSerial{1};
 
 struct Job {
@@ -238,14 +237,12 @@ HttpClient::~HttpClient() {
     platform::workers::remove(_workerHandle);
 }
 
-HttpClient* HttpClient::getInstance() {
-    if (!s_instance) s_instance = new HttpClient();
-    return s_instance;
-}
+HttpClient* HttpClient::getInstance() { return platform::EngineSingleton<HttpClient>::instance(); }
 
+// Never destroyed, like every engine singleton: what is queued or in flight is dropped, without
+// callbacks.
 void HttpClient::destroyInstance() {
-    delete s_instance;
-    s_instance = nullptr;
+    if (auto* client = platform::EngineSingleton<HttpClient>::existing()) client->abandonAll();
 }
 
 platform::http::Request HttpClient::snapshot(HttpRequest* request) const {
@@ -308,11 +305,12 @@ void HttpClient::dispatch(HttpRequest* request, bool immediate) {
 
 // Main thread, in a scheduler pass. A request abandoned meanwhile (reset, shutdown) is skipped.
 void HttpClient::deliver(uint64_t serial, const platform::http::Reply& reply) {
-    if (!s_instance) return;
-    auto it = s_instance->_inFlight.find(serial);
-    if (it == s_instance->_inFlight.end()) return;
+    HttpClient* client = platform::EngineSingleton<HttpClient>::existing();
+    if (!client) return;
+    auto it = client->_inFlight.find(serial);
+    if (it == client->_inFlight.end()) return;
     HttpRequest* request = it->second;
-    s_instance->_inFlight.erase(it);
+    client->_inFlight.erase(it);
 
     auto* response = new HttpResponse(request);
     response->setSucceed(reply.transportOk && reply.status >= 200 && reply.status < 300);
@@ -324,7 +322,7 @@ void HttpClient::deliver(uint64_t serial, const platform::http::Reply& reply) {
         log("HttpClient: %s failed: %s (status %ld)", request->getUrl(),
             reply.error.empty() ? "bad status" : reply.error.c_str(), reply.status);
     const ccHttpRequestCallback& callback = request->getCallback();
-    if (callback) callback(s_instance, response);
+    if (callback) callback(client, response);
     response->release();
     request->release();
 }
@@ -354,11 +352,12 @@ void HttpClient::abandonAll() {
 namespace platform::http {
 
 void reset() {
-    if (cocos2d::network::s_instance) {
-        cocos2d::network::s_instance->abandonAll();
-        cocos2d::network::s_instance->_connectTimeout = 10;
-        cocos2d::network::s_instance->_readTimeout = 30;
-        cocos2d::network::s_instance->_maxResponseSize = cocos2d::network::HttpClient::kDefaultMaxResponseSize;
+    using cocos2d::network::HttpClient;
+    if (HttpClient* client = platform::EngineSingleton<HttpClient>::existing()) {
+        client->abandonAll();
+        client->_connectTimeout = 10;
+        client->_readTimeout = 30;
+        client->_maxResponseSize = HttpClient::kDefaultMaxResponseSize;
     }
     scripts().clear();
     sent().clear();

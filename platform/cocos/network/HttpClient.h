@@ -10,6 +10,7 @@
 
 #include "network/HttpRequest.h"
 #include "network/HttpResponse.h"
+#include "base/EngineSingleton.h"
 
 namespace cocos2d {
 class Scheduler;
@@ -85,6 +86,7 @@ public:
     bool isIdle() const;
 
 private:
+    friend class platform::EngineSingleton<HttpClient>;
     HttpClient();
     ~HttpClient();
     struct Worker;

@@ -64,14 +64,10 @@ void main() {
 }
 )";
 
-GLProgramCache* g_instance = nullptr;
 
 } // namespace
 
-GLProgramCache* GLProgramCache::getInstance() {
-    static GLProgramCache* instance = g_instance = new GLProgramCache();
-    return instance;
-}
+GLProgramCache* GLProgramCache::getInstance() { return platform::EngineSingleton<GLProgramCache>::instance(); }
 
 GLProgramCache::GLProgramCache() { loadDefaultGLPrograms(); }
 
@@ -124,6 +120,6 @@ void GLProgramCache::reloadDefaultGLPrograms() { loadDefaultGLPrograms(); }
 // A run's own programs go; the built-in ones come back fresh.
 namespace platform::services::detail {
 void resetPrograms() {
-    if (cocos2d::g_instance) cocos2d::g_instance->resetForTests();
+    if (auto* cache = platform::EngineSingleton<cocos2d::GLProgramCache>::existing()) cache->resetForTests();
 }
 } // namespace platform::services::detail

@@ -3,6 +3,7 @@
 
 #include "base/Map.h"
 #include "base/Ref.h"
+#include "base/EngineSingleton.h"
 
 namespace cocos2d {
 
@@ -20,6 +21,7 @@ public:
     void resetForTests();
 
 private:
+    friend class platform::EngineSingleton<GLProgramCache>;
     GLProgramCache();
     Map<std::string, GLProgram*> _programs;
 };

@@ -101,9 +101,9 @@ Harness::Harness(const HarnessOptions& options) : _options(options) {
 
     // Selections a test run makes, and what a test that stopped half-way may have left behind.
     Director::getInstance()->getTextureCache()->dropRequests();
+    platform::audio::setBackend(&platform::audio::recordingBackend());
     platform::audio::reset();
     platform::audio::clearCalls();
-    platform::audio::setCallListener(&platform::audio::recordingListener());
     platform::http::useScripted();
     steam_standin::reset();
     platform::input::installKeyStateQuery();
@@ -126,7 +126,7 @@ Harness::~Harness() {
     GLContextAttrs defaultAttrs;
     GLView::setGLContextAttrs(defaultAttrs);
     platform::render::setBackend(nullptr);
-    platform::audio::setCallListener(nullptr);
+    platform::audio::setBackend(nullptr);
     platform::audio::clearCalls();
     Clock::uninstallManual();
     setSleepImmediate(false);

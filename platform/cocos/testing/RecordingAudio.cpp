@@ -8,13 +8,13 @@ std::vector<Call>& log() {
 }
 } // namespace
 
-void RecordingListener::call(std::string_view op, int id, std::string_view path, float volume, bool loop) {
+void RecordingAudioBackend::heard(std::string_view op, int id, std::string_view path, float volume, bool loop) {
     log().push_back(Call{std::string(op), id, std::string(path), volume, loop});
 }
 
-RecordingListener& recordingListener() {
-    static RecordingListener listener;
-    return listener;
+RecordingAudioBackend& recordingBackend() {
+    static RecordingAudioBackend backend;
+    return backend;
 }
 
 const std::vector<Call>& calls() { return log(); }

@@ -1,10 +1,10 @@
 #pragma once
-// The audio call log tests read. The harness installs the recording listener; production runs
-// keep no log.
+// The audio call log tests read: the harness selects the recording backend, which plays nothing
+// (the engine times sounds as with the null one) and keeps every call. Production runs keep no log.
 #include <string>
 #include <vector>
 
-#include "audio/include/AudioEngine.h"
+#include "audio/AudioBackend.h"
 
 namespace platform::audio {
 
@@ -17,11 +17,11 @@ struct Call {
     bool loop = false;
 };
 
-class RecordingListener : public CallListener {
+class RecordingAudioBackend : public NullAudioBackend {
 public:
-    void call(std::string_view op, int id, std::string_view path, float volume, bool loop) override;
+    void heard(std::string_view op, int id, std::string_view path, float volume, bool loop) override;
 };
-RecordingListener& recordingListener();
+RecordingAudioBackend& recordingBackend();
 
 const std::vector<Call>& calls();
 void clearCalls();

@@ -1,7 +1,8 @@
 #pragma once
 // Sound effects and music by id. Headless (and wherever no sound output opens) the null backend
 // plays nothing: it keeps every state and ends sounds after their length, so finish callbacks
-// arrive as they would with real output. A call listener (the tests' recording one) hears calls.
+// arrive as they would with real output. Where sounds go is the audio backend's business
+// (audio/AudioBackend.h).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -58,17 +59,6 @@ public:
 
 namespace platform::audio {
 
-// Told of every call the engine receives, and "finish" when a sound ends by itself: the test
-// harness installs a recording listener; production runs have none and keep no log. `op` is one
-// of play2d, stop, stopAll, pause, resume, pauseAll, resumeAll, setVolume, setLoop,
-// setCurrentTime, uncache, uncacheAll, preload, end, finish.
-class CallListener {
-public:
-    virtual ~CallListener() = default;
-    virtual void call(std::string_view op, int id, std::string_view path, float volume, bool loop) = 0;
-};
-// nullptr: none. The caller keeps ownership.
-void setCallListener(CallListener* listener);
 // Ends a sound at the next scheduler pass, as if it had played out.
 void finish(int id);
 // Length of a file in frame time (by the path given to play2d or the resolved one); overrides
