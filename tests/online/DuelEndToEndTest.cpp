@@ -182,6 +182,9 @@ Outcome playSide(platform::test::Harness& h, const std::string& base, const std:
     if (!until([] { return LoadLevelScene::current() != nullptr; })) return readProfile();
     outcome.paired = true;
     outcome.bot = LoadLevelScene::current()->isBot();
+    // These boards stand in for the battle scene: the loading scene must not go on to push one.
+    IntrusivePtr<Scene> stand = Scene::create();
+    Director::getInstance()->replaceScene(stand.get());
     h.step(0);
 
     {
@@ -202,7 +205,7 @@ Outcome playSide(platform::test::Harness& h, const std::string& base, const std:
             local.board->startSync(outcome.bot);
             opponent.board->startSync(outcome.bot);
         });
-        LoadLevelScene::current()->addChild(wait.get());
+        stand->addChild(wait.get());
         if (outcome.bot) {
             if (until([&] { return opponent.screen->botReady; })) wait->removeFromParent();
         }

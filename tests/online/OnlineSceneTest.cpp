@@ -34,9 +34,8 @@ class OnlineSceneTest : public OnlineBoardTest {
 protected:
     GameScene* duel(bool bot) {
         scene = GameScene::create(0, 4, bot);
+        // The scene sets itself up as it is made; it runs from the next frame.
         Director::getInstance()->pushScene(scene.get());
-        h.step(0);
-        scene->setupOnline();
         return scene.get();
     }
     void TearDown() override {
@@ -85,6 +84,7 @@ TEST_F(OnlineSceneTest, ADuelAgainstABotWaitsForItsRecordingThenStartsTheBoards)
 TEST_F(OnlineSceneTest, AgainstAPersonBothBoardsSyncOnceTheOpponentHasLoaded) {
     platform::http::scriptReply("/loadingreport.php", 200, R"({"result":"ok","opponent_loading_percent":101})");
     duel(false);
+    h.step(0);   // the scene enters: the wait layer tells the server this side has loaded
     EXPECT_EQ(1u, sentTo("/loadingreport.php"));
     EXPECT_EQ(0u, sentTo("/file.php"));
     EXPECT_EQ(nullptr, GameBoardOnline::getLocalUpdaterBoard());
