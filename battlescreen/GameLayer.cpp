@@ -639,19 +639,11 @@ void GameLayer::setFastSpeed(bool on) {
 
 void GameLayer::onLevelFinished(const FinishLevelParams& result) {
     _result = result;
-    const bool online = board && board->getMode() == 4;
-    OnlineConnector& connector = OnlineConnector::shared();
-    if (!online || connector.connectionState == 2) {
-        showResult(_result);
+    if (board && board->getMode() == 4) {
+        onOnlineLevelFinished(result);
         return;
     }
-    connector.onGameResult.add(static_cast<int>(_ID), [this](bool, bool won) {
-        OnlineConnector::shared().onGameResult.remove(static_cast<int>(_ID));
-        if (won) _result.healths = std::max(_result.healths, 1);
-        else if (_result.healths > 0) _result.healths = 0;
-        showResult(_result);
-    });
-    connector.reportGameFinish(_result.healths > 0, scene && scene->isBotOpponent());
+    showResult(_result);
 }
 
 void GameLayer::showResult(const FinishLevelParams& result) {

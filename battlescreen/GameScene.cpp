@@ -22,7 +22,6 @@
 #include "battlescreen/ScoreNode.h"
 #include "cards/DeckSelector.h"
 #include "cards/Reward.h"
-#include "compat_crt.h"
 #include "framework/loader/GeometryHelpers.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/ParamCollection.h"
@@ -68,6 +67,8 @@ GameScene::GameScene() {
 
 GameScene::~GameScene() {
     OnlineConnector::shared().onConnectionChanged.remove(static_cast<int>(_ID));
+    // The reporter points at this scene's own choice.
+    if (mode == 4) setFinishReporting(false);
     HotkeyTable::clear();
 }
 
@@ -209,11 +210,7 @@ void GameScene::onEnter() {
 }
 
 void GameScene::onExit() {
-    if (mode == 4 && !botOpponent) {
-        setFinishReporting(false);
-        ownFinishAction = FinishAction::Break;
-        OnlineConnector::shared().sendFinishAction(FinishAction::Break);
-    }
+    leaveOnlineMatch();
     SmartScene::onExit();
     MouseHoverScroll::shared().setEnabled(false);
 }
@@ -252,6 +249,7 @@ void GameScene::onLayerPopped(IntrusivePtr<Layer> layer) {
         return;
     }
     if (pauseLayer && layer.get() == pauseLayer.get()) pauseLayer.reset();
+    if (waitOpponentLayer && layer.get() == waitOpponentLayer.get()) waitOpponentLayer.reset();
     if (shopLayer && layer.get() == shopLayer.get()) shopLayer.reset();
 }
 
@@ -318,38 +316,13 @@ IntrusivePtr<LevelStatisticLayer> GameScene::showStatistics(int resultType, Fini
     statisticsLayer = make<LevelStatisticLayer>(this, resultType, params);
     if (!statisticsLayer) return statisticsLayer;
     if ((params && params->stars > 0) || mode == 3) statisticsLayer->showRewards(rewards);
-    if (mode == 4) {
-        if (botOpponent) {
-            const float delay = 1.0f + static_cast<float>(compat::rand()) / 32767.0f;
-            LevelStatisticLayer* shown = statisticsLayer;
-            statisticsLayer->runAction(Sequence::create(
-                DelayTime::create(delay), CallFunc::create([shown] { shown->runEvent("multiplayer_bot"); })));
-        } else {
-            ownFinishAction = FinishAction::Wait;
-            setFinishReporting(true);
-        }
-    }
+    if (mode == 4) onOnlineStatistics(statisticsLayer.get());
     return statisticsLayer;
 }
 
 bool GameScene::requestRestart(Layer* from) {
+    if (mode == 4) return requestOnlineRestart(from);
     auto* statistics = dynamic_cast<LevelStatisticLayer*>(from);
-    if (mode == 4) {
-        if (botOpponent) return false;
-        if (ScoreCounter::shared().getScore(kScoreGold) >= OnlineConnector::shared().bet) {
-            if (statistics) statistics->runEvent("showtryagain_local");
-            ++attemptCount;
-            ownFinishAction = FinishAction::Restart;
-            if (opponentFinishAction == FinishAction::Restart) {
-                setFinishReporting(false);
-                restart();
-                return true;
-            }
-            return false;
-        }
-        if (statistics) statistics->showNotEnough(kScoreGold);
-        return false;
-    }
     const LevelParams::LevelPay pay = LevelParams::shared().getLevelPay(level, mode);
     if (ScoreCounter::shared().getScore(pay.scoreType) >= pay.amount) {
         restart();

@@ -1,15 +1,21 @@
-// The bundled lobby screens: every node path their descriptions name resolves, and the texts a
+// The bundled lobby screens and the duel's HUD: every node path their descriptions name resolves, and the texts a
 // screen shows arrive where the player sees them.
 #include <gtest/gtest.h>
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
 #include "app/GameTypes.h"
+#include "app/ScoreCounter.h"
 #include "base/Director.h"
+#include "battlescreen/GameInterface.h"
+#include "battlescreen/GameLayer.h"
+#include "battlescreen/GameScene.h"
+#include "battlescreen/ScoreNode.h"
 #include "framework/loader/NodePath.h"
 #include "framework/services/Config.h"
 #include "framework/services/RapidJsonNode.h"
 #include "framework/widgets/ScrollMenu.h"
+#include "network/HttpClient.h"
 #include "online/FindOpponentLayer.h"
 #include "online/LoginLayer.h"
 #include "online/OnlineConnector.h"
@@ -73,6 +79,68 @@ TEST_F(BundledLobbyTest, TheWaitLayerShowsTheOpponentsProgress) {
     ASSERT_NE(nullptr, label);
     EXPECT_EQ("37%", label->getString());
     EXPECT_TRUE(FindOpponentLayer::create());
+}
+
+// The duel's battle scene over the same bundled files.
+class BundledDuelSceneTest : public BundledLobbyTest {
+protected:
+    void TearDown() override {
+        if (scene) {
+            Director::getInstance()->popScene();
+            h.step(0);
+            scene.reset();
+        }
+        BundledLobbyTest::TearDown();
+    }
+    IntrusivePtr<GameScene> scene;
+};
+
+std::string text(Label* label) { return label ? label->getString() : std::string("<none>"); }
+
+TEST_F(BundledDuelSceneTest, TheOnlineCountersShowBothPlayers) {
+    platform::http::scriptReply("/file.php", 200, R"({"actions":[]})");
+    OnlineConnector& connector = OnlineConnector::shared();
+    connector.player.nickname = "Me";
+    connector.opponent.nickname = "Rival";
+    scene = GameScene::create(0, 4, true);
+    ASSERT_TRUE(scene);
+    Director::getInstance()->pushScene(scene.get());
+    h.step(0);
+    ASSERT_EQ(2u, scene->layers.size());
+    ScoreNode* counters = scene->scoreNode.get();
+    ASSERT_NE(nullptr, counters);
+    // Every label the duel's counters name is there, apart from the player's own.
+    for (Label* label : {counters->healthLabel.get(), counters->gearsLabel.get(), counters->crystalsLabel.get(),
+                         counters->wavesLabel.get(), counters->survivalLabel.get()})
+        EXPECT_NE(nullptr, label);
+    for (Label* label : {counters->opponentHealthLabel.get(), counters->opponentGearsLabel.get(),
+                         counters->opponentSurvivalLabel.get()}) {
+        ASSERT_NE(nullptr, label);
+        EXPECT_NE(counters->healthLabel.get(), label);
+        EXPECT_NE(counters->gearsLabel.get(), label);
+        EXPECT_NE(counters->survivalLabel.get(), label);
+    }
+    EXPECT_EQ(connector.getPlayerName(),
+              text(getNodeByPath<Label>(counters, counters->getParamCollection().get("pathto_nickname"))));
+
+    ScoreCounter& scores = ScoreCounter::shared();
+    scores.setScore(kScoreOpponentGears, 321, false);
+    scores.setScore(kScoreOpponentHealth, 7, false);
+    scores.setScore(kScoreOpponentLevel, 45, false);
+    h.run(1.0f);
+    EXPECT_EQ("321", text(counters->opponentGearsLabel.get()));
+    EXPECT_EQ("7", text(counters->opponentHealthLabel.get()));
+    EXPECT_EQ("45", text(counters->opponentSurvivalLabel.get()));
+    EXPECT_NE("321", text(counters->gearsLabel.get()));
+
+    counters->setNickname("Rival", true);
+    EXPECT_EQ("Rival",
+              text(getNodeByPath<Label>(counters, counters->getParamCollection().get("pathto_nickname_opponent"))));
+    // The duel's HUD offers no shop.
+    GameInterface* hud = scene->layers[0]->getInterface();
+    ASSERT_NE(nullptr, hud);
+    EXPECT_EQ(nullptr, getNodeByPath(hud, "menu/shop"));
+    EXPECT_NE(nullptr, getNodeByPath(hud, "menu/pause"));
 }
 
 } // namespace

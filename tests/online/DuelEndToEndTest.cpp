@@ -18,6 +18,9 @@
 
 #include "app/UserData.h"
 #include "base/FileUtils.h"
+#include "battlescreen/GameLayer.h"
+#include "battlescreen/GameScene.h"
+#include "battlescreen/LevelStatisticLayer.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "online/FindOpponentLayer.h"
 #include "online/WaitOpponentLayer.h"
@@ -182,6 +185,9 @@ Outcome playSide(platform::test::Harness& h, const std::string& base, const std:
     if (!until([] { return LoadLevelScene::current() != nullptr; })) return readProfile();
     outcome.paired = true;
     outcome.bot = LoadLevelScene::current()->isBot();
+    // These boards stand in for the battle scene: the loading scene must not go on to push one.
+    IntrusivePtr<Scene> stand = Scene::create();
+    Director::getInstance()->replaceScene(stand.get());
     h.step(0);
 
     {
@@ -202,7 +208,7 @@ Outcome playSide(platform::test::Harness& h, const std::string& base, const std:
             local.board->startSync(outcome.bot);
             opponent.board->startSync(outcome.bot);
         });
-        LoadLevelScene::current()->addChild(wait.get());
+        stand->addChild(wait.get());
         if (outcome.bot) {
             if (until([&] { return opponent.screen->botReady; })) wait->removeFromParent();
         }
@@ -351,6 +357,76 @@ TEST_F(DuelEndToEnd, ADuelThroughDroppedDelayedAndGarbledRepliesEndsOnBothSides)
     }
     // Where both heard the server's verdict on one match between them, they agree on it.
     if (strong.verdict && other.verdict && !strong.bot && !other.bot) EXPECT_NE(strong.won, other.won);
+}
+
+// The same bot duel as the game plays it, in one process: the lobby's search falls back to a bot,
+// the loading scene goes on to the battle scene, whose wait ends once the server's recording has
+// come; the bot replays it while the player's base falls, and the scene shows the server's verdict.
+TEST_F(DuelEndToEnd, ABotDuelThroughTheLoadingAndBattleScenes) {
+    ServerProcess server({"--bots", std::string(SOURCE_ROOT) + "/tests/fixtures/online/bots"});
+    ASSERT_GT(server.port(), 0);
+    Config& config = Config::shared();
+    config.set("multiplayerServerURL", server.base());
+    config.set("online_runbot_duration", "1");
+    platform::http::useNetwork();
+    UserData::shared().setInt("scores_1", 500);
+    UserData::shared().save();
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto until = [&](const std::function<bool()>& done) {
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > deadline) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            h.step(0.05f);
+        }
+        return true;
+    };
+    OnlineConnector& connector = OnlineConnector::shared();
+    connector.clientId = "E2E-scene";
+    connector.player.nickname = "E2E-scene";
+    bool loggedIn = false;
+    int replies = 0;
+    connector.onLogin.add(1, [&](bool ok, int) {
+        loggedIn = loggedIn || ok;
+        ++replies;
+    });
+    connector.login();
+    ASSERT_TRUE(until([&] { return replies > 0; }));
+    connector.onLogin.remove(1);
+    ASSERT_TRUE(loggedIn);
+
+    IntrusivePtr<FindOpponentLayer> search = FindOpponentLayer::create();
+    Director::getInstance()->getRunningScene()->addChild(search.get());
+    ASSERT_TRUE(until([] { return dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene()) != nullptr; }));
+    IntrusivePtr<GameScene> scene(dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene()));
+    EXPECT_EQ(4, scene->getMode());
+    EXPECT_TRUE(scene->isBotOpponent());
+    ASSERT_EQ(2u, scene->layers.size());
+    auto* local = dynamic_cast<GameBoardOnline*>(scene->layers[0]->getBoard());
+    auto* bot = dynamic_cast<GameBoardOnline*>(scene->layers[1]->getBoard());
+    ASSERT_TRUE(local && bot);
+    EXPECT_TRUE(bot->isBot());
+
+    // The wait ends with the recording; the bot's three actions come before the base falls.
+    ASSERT_TRUE(until([&] { return scene->waitOpponentLayer == nullptr; }));
+    ASSERT_TRUE(until([&] { return bot->getNextBotAction() >= 3; }));
+    EXPECT_EQ(3, bot->getNextBotAction());
+    bool verdict = false;
+    bool won = true;
+    connector.onGameResult.add(77, [&](bool ok, bool result) {
+        verdict = ok;
+        won = result;
+    });
+    local->damagePlayer(1000);
+    ASSERT_TRUE(until([&] { return scene->statisticsLayer != nullptr; }));
+    connector.onGameResult.remove(77);
+    EXPECT_TRUE(verdict);
+    EXPECT_FALSE(won);
+    EXPECT_EQ("1", UserData::shared().getValue("lastgameresult"));
+    EXPECT_EQ(950, serverScore(server.base(), connector.player.id));
+    // Against a bot nothing is exchanged after the match.
+    EXPECT_EQ(nullptr, connector.finishActionReporter.pending);
+    GameBoardOnline::stopSync();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
 #include "battlescreen/LevelStatisticLayer.h"
+#include "app/UserData.h"
 #include "cards/DeckSelector.h"
 #include "cards/Reward.h"
 #include "online/WaitOpponentLayer.h"
@@ -34,9 +35,8 @@ class OnlineSceneTest : public OnlineBoardTest {
 protected:
     GameScene* duel(bool bot) {
         scene = GameScene::create(0, 4, bot);
+        // The scene sets itself up as it is made; it runs from the next frame.
         Director::getInstance()->pushScene(scene.get());
-        h.step(0);
-        scene->setupOnline();
         return scene.get();
     }
     void TearDown() override {
@@ -85,6 +85,7 @@ TEST_F(OnlineSceneTest, ADuelAgainstABotWaitsForItsRecordingThenStartsTheBoards)
 TEST_F(OnlineSceneTest, AgainstAPersonBothBoardsSyncOnceTheOpponentHasLoaded) {
     platform::http::scriptReply("/loadingreport.php", 200, R"({"result":"ok","opponent_loading_percent":101})");
     duel(false);
+    h.step(0);   // the scene enters: the wait layer tells the server this side has loaded
     EXPECT_EQ(1u, sentTo("/loadingreport.php"));
     EXPECT_EQ(0u, sentTo("/file.php"));
     EXPECT_EQ(nullptr, GameBoardOnline::getLocalUpdaterBoard());
@@ -183,6 +184,90 @@ TEST_F(OnlineSceneTest, AFailedGameFinishRequestIsTold) {
     EXPECT_EQ(2, told);
     EXPECT_TRUE(okSeen);
     OnlineConnector::shared().onGameResult.remove(1);
+}
+
+} // namespace
+
+namespace {
+
+// The battle scene's own steps take their duel paths in mode 4.
+TEST_F(OnlineSceneTest, TheStatisticsScreenStartsTheExchangeOfChoicesAgainstAPerson) {
+    duel(false);
+    FinishLevelParams params;
+    params.healths = 3;
+    IntrusivePtr<LevelStatisticLayer> shown = scene->showStatistics(1, &params);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(&scene->ownFinishAction, OnlineConnector::shared().finishActionReporter.pending);
+}
+
+TEST_F(OnlineSceneTest, AgainstABotTheStatisticsScreenExchangesNothing) {
+    platform::http::scriptReply("/file.php", 200, R"({"actions":[]})");
+    duel(true);
+    IntrusivePtr<LevelStatisticLayer> shown = scene->showStatistics(0, nullptr);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(nullptr, OnlineConnector::shared().finishActionReporter.pending);
+    EXPECT_EQ(0u, sentTo("/gamefinish.php"));
+}
+
+TEST_F(OnlineSceneTest, ARestartInADuelAsksForTheBetNotTheLevelsPrice) {
+    duel(false);
+    auto statistics = make<LevelStatisticLayer>(scene.get(), 0, nullptr);
+    ASSERT_TRUE(statistics);
+    ScoreCounter::shared().setScore(kScoreFuel, 1000);
+    ScoreCounter::shared().setScore(kScoreGold, OnlineConnector::shared().bet - 1);
+    EXPECT_FALSE(scene->requestRestart(statistics.get()));
+    EXPECT_EQ(kScoreGold, statistics->notEnough);
+    ScoreCounter::shared().setScore(kScoreGold, OnlineConnector::shared().bet);
+    // Only asked for: the battle waits for the opponent to ask too.
+    EXPECT_FALSE(scene->requestRestart(statistics.get()));
+    EXPECT_EQ(FinishAction::Restart, scene->ownFinishAction);
+    EXPECT_EQ(2u, scene->layers.size());
+}
+
+TEST_F(OnlineSceneTest, LeavingTheSceneBreaksTheDuelAndReleasesTheReporter) {
+    duel(false);
+    h.step(0);
+    FinishLevelParams params;
+    scene->showStatistics(1, &params);
+    ASSERT_NE(nullptr, OnlineConnector::shared().finishActionReporter.pending);
+    Director::getInstance()->popScene();
+    h.step(0);
+    EXPECT_NE(std::string::npos, lastBodyTo("/gamefinish.php").find("action=break"));
+    EXPECT_EQ(nullptr, OnlineConnector::shared().finishActionReporter.pending);
+    // Gone, the scene hears no more of the connection.
+    const int id = static_cast<int>(scene->_ID);
+    scene.reset();
+    h.step(0);
+    EXPECT_FALSE(OnlineConnector::shared().onConnectionChanged.has(id));
+}
+
+TEST_F(OnlineSceneTest, TheMapLayersLevelEndWaitsForTheVerdictAndAFailedReportKeepsTheWin) {
+    duel(false);
+    GameLayer* layer = scene->layers[0].get();
+    FinishLevelParams result;
+    result.healths = 5;
+    layer->onLevelFinished(result);
+    EXPECT_TRUE(OnlineConnector::shared().onGameResult.has(static_cast<int>(layer->_ID)));
+    EXPECT_EQ("id=7&game_id=12&state=win", lastBodyTo("/gamefinish.php"));
+    h.step(0);   // nothing answers
+    EXPECT_FALSE(OnlineConnector::shared().onGameResult.has(static_cast<int>(layer->_ID)));
+    EXPECT_EQ("2", UserData::shared().getValue("lastgameresult"));
+}
+
+TEST_F(OnlineSceneTest, ThePauseMenuLetsTheDuelGoOnAndThereIsNoShop) {
+    platform::http::scriptReply("/loadingreport.php", 200, R"({"result":"ok","opponent_loading_percent":101})");
+    duel(false);
+    for (int i = 0; i < 3; ++i) h.step(0);
+    ASSERT_EQ(nullptr, scene->waitOpponentLayer.get());
+    ASSERT_TRUE(scene->layers[0]->isRunning());
+    scene->openShop(nullptr, false);
+    EXPECT_EQ(nullptr, scene->shopLayer.get());
+    scene->openPause();
+    ASSERT_NE(nullptr, scene->pauseLayer.get());
+    h.step(0);
+    // Not exclusive: the map layers below stay running.
+    EXPECT_TRUE(scene->layers[0]->isRunning());
+    EXPECT_NE(nullptr, scene->pauseLayer->getParent());
 }
 
 } // namespace
