@@ -50,6 +50,9 @@ TEST_F(ContentFiles, EveryAtlasLoadsAndEveryFrameNamedIsInIts) {
         ImageManager::shared().loadPlist(atlas, atlas);
         EXPECT_TRUE(faultLines(platform::Log::captured()).empty())
             << atlas << joinLines(faultLines(platform::Log::captured()));
+        // The manager reads a picture once, under its first alias: this one would hide the alias
+        // the content loads it under below.
+        ImageManager::shared().unload(atlas);
     }
     Scan scan = scanAll();
     // The title loads this one under its short name in code.
