@@ -13,7 +13,12 @@
 #include "framework/services/AudioEngine.h"
 #include "framework/services/MouseCursor.h"
 #include "framework/widgets/SmartScene.h"
+#include "battle/GameBoard.h"
+#include "battle/units/Unit.h"
+#include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
+#include "battlescreen/TowerPlace.h"
+#include "cards/DeckSelector.h"
 #include "battlescreen/LevelStatisticLayer.h"
 #include "battlescreen/LevelSummaryLayer.h"
 #include "battlescreen/LoadLevelScene.h"
@@ -115,6 +120,7 @@ protected:
                                 return dynamic_cast<LoadLevelScene*>(Director::getInstance()->getRunningScene()) != nullptr;
                             }});
             rows.push_back({"battle scene, " + name, [this] { return waitForBattle() != nullptr; }});
+            rows.push_back({"battle in play, " + name, [this] { return playAWhile(battle()); }});
             rows.push_back({"scout panel, " + name, [this] {
                                 GameScene* scene = battle();
                                 IntrusivePtr<LevelSummaryLayer> summary = scene ? make<LevelSummaryLayer>(scene) : nullptr;
@@ -147,6 +153,21 @@ protected:
             harness->run(0.1f);
         }
         return battle();
+    }
+    // The deck chosen, towers on the places the gears pay for, the first wave called and fought.
+    bool playAWhile(GameScene* scene) {
+        if (!scene || !scene->deckSelector || scene->layers.empty()) return false;
+        scene->deckSelector->start();
+        harness->run(0.2f);
+        GameLayer* layer = scene->layers.front().get();
+        GameBoard* board = layer->getBoard();
+        if (!board || scene->deckSelector) return false;
+        for (const auto& place : std::vector<IntrusivePtr<TowerPlace>>(layer->getTowerPlaces()))
+            if (place->isActive()) board->buildTower("tower_gun", place.get());
+        layer->onWaveIconActivated(nullptr, 0, 0);
+        harness->run(8.0f);
+        // Something stands or came on the map.
+        return board->getResult().creepsKilled + static_cast<int>(board->getUnits().size()) > 0;
     }
     // A panel pushed on the battle, shown for a while and taken away again (a pushed panel that
     // took itself away, as the pause menu does when it is already open, is left alone).
