@@ -25,14 +25,20 @@ mkdir -p "$out" run
 # The title's play button: the menu stands at 0.4 of the 640-high design from the bottom, the
 # button 60 above it.
 play="0.5 0.506"
+# The first run's question about the guide: its "No".
+no_guide="0.579 0.562"
 
 screens=(
   "title|60|"
   "map|300|1.5 $play"
-  # To fill once the battle screen is in: a level in play (the first flag, then the card's play),
-  # the shop (the map's shop button) and the result screen (a level played to its end).
-  # "level|900|1.5 $play;1.5 0.11 0.69;1.0 0.5 0.62"
-  # "shop|300|1.5 $play;1.5 0.95 0.05"
+  # The first level: "No" to the guide, the first flag, the card's play, the cutscene's lines
+  # clicked through, then the deck selector's start.
+  "level|1800|1.5 $play;1.5 $no_guide;1.0 0.316 0.25;1.0 0.5 0.64;4.0 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;1.5 0.44 0.88"
+  # Not yet: in a full-screen window larger than the design the game takes no click right of
+  # about 0.71 or below about 0.73 of the screen, so the map's shop button (0.947 0.952) and the
+  # deck selector's start (0.44 0.88) cannot be reached; the result screen needs a level won by
+  # clicks after that.
+  # "shop|900|1.5 $play;1.5 $no_guide;1.5 0.947 0.952"
   # "result|...|..."
 )
 

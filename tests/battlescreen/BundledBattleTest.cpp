@@ -50,12 +50,14 @@ TEST(BundledBattle, FirstLevelIsPlayedToItsResultScreen) {
 
     // As many towers as the gears pay for, on the active places in order.
     int built = 0;
+    const int places = static_cast<int>(layer->getTowerPlaces().size());
     for (const auto& place : std::vector<IntrusivePtr<TowerPlace>>(layer->getTowerPlaces())) {
         if (!place->isActive()) continue;
         if (board->buildTower("tower_gun", place)) ++built;
     }
     ASSERT_GT(built, 0);
-    EXPECT_EQ(static_cast<int>(layer->getTowerPlaces().size()), 5 - built);
+    // A built place leaves the list; the others stay.
+    EXPECT_EQ(static_cast<int>(layer->getTowerPlaces().size()), places - built);
 
     const float dt = 1.0f / 20;
     int steps = 0;

@@ -214,6 +214,13 @@ const std::vector<std::string>& textIdsOfCode() {
     return ids;
 }
 
+const std::vector<std::string>& filesOfCode() {
+    // The shaders of the map's highlighter and of the panels' blur.
+    static const std::vector<std::string> files = {"shaders/bloom.vsh", "shaders/bloom.fsh", "shaders/bloor.vsh",
+                                                   "shaders/bloor.fsh"};
+    return files;
+}
+
 const std::vector<std::string>& soundsOfCode() {
     static const std::vector<std::string> sounds = {
         "##sound_button##", "##sound_failcreateunit##", "##sound_gameplayerdamage##", "##sound_purchase##",

@@ -45,6 +45,8 @@ void scanFile(const std::string& file, Scan& scan, const std::map<std::string, s
 
 // Texts the program itself asks the language packs for.
 const std::vector<std::string>& textIdsOfCode();
+// Files the program reads by name, whatever the content says.
+const std::vector<std::string>& filesOfCode();
 // Sounds the program plays by name or by file, whatever the content says.
 const std::vector<std::string>& soundsOfCode();
 

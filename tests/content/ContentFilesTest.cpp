@@ -38,6 +38,8 @@ TEST_F(ContentFiles, EveryFileTheContentNamesExists) {
     FileUtils* files = FileUtils::getInstance();
     for (const Reference& ref : scan.files)
         EXPECT_TRUE(files->isFileExist(ref.value)) << "missing file, named by " << ref.describe();
+    for (const std::string& file : filesOfCode())
+        EXPECT_FALSE(files->getStringFromFile(file).empty()) << "missing or empty file, read by the program: " << file;
     // The unit files that the files of units name by path.
     for (const Reference& ref : scan.units)
         EXPECT_TRUE(files->isFileExist("ini/units/" + ref.value + ".xml")) << "no unit file for " << ref.describe();
@@ -50,6 +52,9 @@ TEST_F(ContentFiles, EveryAtlasLoadsAndEveryFrameNamedIsInIts) {
         ImageManager::shared().loadPlist(atlas, atlas);
         EXPECT_TRUE(faultLines(platform::Log::captured()).empty())
             << atlas << joinLines(faultLines(platform::Log::captured()));
+        // The manager reads a picture once, under its first alias: this one would hide the alias
+        // the content loads it under below.
+        ImageManager::shared().unload(atlas);
     }
     Scan scan = scanAll();
     // The title loads this one under its short name in code.

@@ -14,6 +14,7 @@
 #include "battle/LevelParams.h"
 #include "battle/RecordingBattleView.h"
 #include "battle/units/Unit.h"
+#include "battle/units/UnitRoadMover.h"
 #include "cards/CardsController.h"
 #include "compat_crt.h"
 #include "framework/services/Config.h"
@@ -197,8 +198,17 @@ TEST_F(ContentLevels, EveryAbilityCardDroppedOnACreepHurtsIt) {
         for (int frame = 0; frame < 300; ++frame) board->update(1.0f / 60);
         const float before = creep->getHealth();
         ScoreCounter::shared().setScore(kScoreGears, 1000, false);
-        EXPECT_NE(board->createUnits(name, creep->getPosition(), 999, 0), nullptr) << name << ": nothing made on the road";
-        board->update(1.0f / 60);
+        IntrusivePtr<Unit> made = board->createUnits(name, creep->getPosition(), 999, 0);
+        EXPECT_NE(made, nullptr) << name << ": nothing made on the road";
+        if (auto* mover = dynamic_cast<UnitRoadMover*>(made.get())) {
+            // A road mover waits for the path the player draws from where it was dropped: here
+            // one along the creep's road, and a second for it to ram or bomb on the way.
+            const Vec2 from = creep->getPosition();
+            mover->setRoute({from, from + Vec2(mover->getAvailableDistance() / 2, 0)});
+            for (int frame = 0; frame < 60 && creep->getHealth() >= before; ++frame) board->update(1.0f / 60);
+        } else {
+            board->update(1.0f / 60);
+        }
         EXPECT_LT(creep->getHealth(), before) << name << ": the creep under it was not hurt";
         board->clear();
     }

@@ -2,6 +2,8 @@
 // it needs (its unit, its widget, its texts), and every text id is in every language pack.
 #include <pugixml.hpp>
 
+#include <set>
+
 #include "base/FileUtils.h"
 #include "base/PlatformLog.h"
 #include "battle/units/Hero.h"
@@ -9,6 +11,7 @@
 #include "battle/units/UnitFiles.h"
 #include "cards/CardsController.h"
 #include "cards/UICard.h"
+#include "framework/loader/XmlLoader.h"
 #include "tests/content/ContentCheck.h"
 
 using namespace cocos2d;
@@ -28,11 +31,34 @@ std::string unitName(const std::string& file) {
     return file.substr(slash + 1, file.size() - slash - 1 - 4);
 }
 
+// The node descriptions a unit file draws its parts with ("parts" of the robot: one child per
+// part, each image child naming a file by "path").
+std::set<std::string> partImagesOf(const std::vector<std::string>& unitFiles) {
+    std::set<std::string> out;
+    for (const std::string& file : unitFiles) {
+        pugi::xml_document doc;
+        if (!doc.load_file((resourcesRoot() + "/" + file).c_str())) continue;
+        for (pugi::xml_node part : doc.document_element().child("parts").children())
+            for (pugi::xml_node image : part.children())
+                if (image.attribute("path")) out.insert(image.attribute("path").as_string());
+    }
+    return out;
+}
+
 TEST_F(ContentNames, EveryUnitFileBuildsItsUnitWithoutAFault) {
     const std::vector<std::string> files = filesUnder("ini/units", {".xml"});
     ASSERT_FALSE(files.empty());
+    // A robot part's picture is a plain node description kept beside the units; it is built as
+    // the robot builds it, not as a unit.
+    const std::set<std::string> partImages = partImagesOf(files);
+    for (const std::string& path : partImages) {
+        platform::Log::clear();
+        EXPECT_NE(xmlLoader::loadNode(path), nullptr) << path << " builds no node for the robot's part";
+        const std::vector<std::string> faults = faultLines(platform::Log::captured());
+        EXPECT_TRUE(faults.empty()) << path << joinLines(faults);
+    }
     for (const std::string& file : files) {
-        if (file.find("/templates/") != std::string::npos) continue;
+        if (file.find("/templates/") != std::string::npos || partImages.count(file)) continue;
         platform::Log::clear();
         IntrusivePtr<Unit> unit = loadUnit(unitName(file));
         EXPECT_NE(unit, nullptr) << file << " builds no unit";
