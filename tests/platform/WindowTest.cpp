@@ -1,5 +1,6 @@
 // The window backend under Xvfb: a known scene drawn with OpenGL and saved as a PNG, SDL input
 // reaching menu items and keyboard listeners, and the headless fallback without a display.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <SDL.h>
@@ -740,6 +741,16 @@ TEST_F(WindowTest, FullScreenTakesTheDesktop) {
         {mode.w / 2, mode.h / 2}, {2, 2}, {mode.w - 3, 2}, {2, mode.h - 3}, {mode.w - 3, mode.h - 3}};
     for (const auto& c : points)
         EXPECT_TRUE(near(pic.atFrame(c[0], c[1]), Color3B(255, 0, 0))) << "pixel " << c[0] << "," << c[1];
+
+    // The game asks for its design size as the frame (as it does for a window); full screen keeps
+    // the desktop's, so a click maps through the viewport the picture really has.
+    view->setFrameSize(640, 360);
+    EXPECT_EQ(view->getFrameSize().width, mode.w);
+    EXPECT_EQ(view->getFrameSize().height, mode.h);
+    const Rect& viewport = view->getViewPortRect();
+    const float scale = std::min(mode.w / 640.0f, mode.h / 360.0f);
+    EXPECT_NEAR(viewport.size.width, 640 * scale, 1.0f);
+    EXPECT_NEAR(viewport.getMaxX() + viewport.getMinX(), mode.w, 1.0f) << "the picture stays centred";
 }
 
 TEST_F(WindowTest, FullScreenSwitchesWhileTheWindowIsOpen) {

@@ -173,7 +173,16 @@ void SdlGLView::syncViewport() {
 }
 
 void SdlGLView::setFrameSize(float width, float height) {
-    if (_window && !(SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+    if (_window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+        // A full-screen window keeps the desktop's size: the frame stays what it draws into, or
+        // clicks would be mapped through a viewport the picture does not have.
+        int dw = 0, dh = 0;
+        SDL_GL_GetDrawableSize(_window, &dw, &dh);
+        if (dw > 0 && dh > 0) {
+            width = static_cast<float>(dw);
+            height = static_cast<float>(dh);
+        }
+    } else if (_window) {
         int w = 0, h = 0;
         SDL_GetWindowSize(_window, &w, &h);
         if (w != static_cast<int>(width) || h != static_cast<int>(height))
