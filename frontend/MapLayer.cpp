@@ -727,7 +727,10 @@ void MapLayer::onNoFuelAnswer(bool yes, int mode, Node* card) {
 void MapLayer::launchLevel(int index, int mode) {
     TutorialManager::shared().onEvent("level_pushed");
     UserData& user = UserData::shared();
-    const int total = static_cast<int>(_locations.size() + _survivalLocations.size());
+    // A campaign mode has only the campaign's levels: counting the survival locations too would
+    // send an automatic run on to levels that do not exist, lost and replayed for ever.
+    const bool campaign = mode == 1 || mode == 2;
+    const int total = static_cast<int>(_locations.size() + (campaign ? 0 : _survivalLocations.size()));
     if (index >= 0 && index < total) {
         user.setInt("lastgameresult", 0);
         user.setBool("lose_counted", false);

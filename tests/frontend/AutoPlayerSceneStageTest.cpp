@@ -81,4 +81,24 @@ TEST_F(AutoPlayerSceneStageTest, TheMapsDigitKeysStartAPlayerAndAPlayPastTheLast
     developer(false);
 }
 
+TEST_F(AutoPlayerSceneStageTest, ACampaignRunEndsAfterTheLastCampaignLocationThoughSurvivalOnesFollow) {
+    MapLayer* map = openMap();
+    ASSERT_TRUE(map);
+    ASSERT_FALSE(map->getSurvivalLocations().empty());
+    const int campaign = static_cast<int>(map->getLocations().size());
+    developer(true);
+    const ssize_t scenes = Director::getInstance()->getSceneCount();
+    for (int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        ASSERT_TRUE(AutoPlayerSceneStage::startForKey(mode == 1 ? 2 : 4));
+        map->launchLevel(campaign, mode);
+        EXPECT_EQ(AutoPlayer::getRunning(), nullptr);
+        EXPECT_EQ(Director::getInstance()->getSceneCount(), scenes) << "a campaign level past the last one was launched";
+    }
+    // The survival locations still open.
+    map->launchLevel(0, 3);
+    EXPECT_EQ(Director::getInstance()->getSceneCount(), scenes + 1);
+    developer(false);
+}
+
 } // namespace
