@@ -17,18 +17,13 @@ namespace {
 
 class FrontEndFlow : public FrontTest {
 protected:
-    MapLayer* map() const {
-        auto* scene = dynamic_cast<SmartScene*>(running());
-        return scene ? dynamic_cast<MapLayer*>(scene->getMainLayer()) : nullptr;
-    }
+    static MapLayer* map() { return runningMap(); }
 };
 
 TEST_F(FrontEndFlow, TitleToMapToLevelCardToLoadingAndBackWithTheNextLevelOpen) {
     start({{"scores_3", "10"}});
-    IntrusivePtr<Scene> title = TitleLayer::scene();
+    IntrusivePtr<Scene> title = showTitle();
     ASSERT_TRUE(title);
-    Director::getInstance()->replaceScene(title.get());
-    harness->run(1.0f);
 
     tapNode(getNodeByPath(title.get(), "TitleLayer/mainmenu/play"));
     frame();

@@ -88,6 +88,19 @@ protected:
     void frames(int n) { harness->steps(n); }
 
     static Scene* running() { return Director::getInstance()->getRunningScene(); }
+    // The world map's layer while its scene runs.
+    static MapLayer* runningMap() {
+        auto* scene = dynamic_cast<SmartScene*>(running());
+        return scene ? dynamic_cast<MapLayer*>(scene->getMainLayer()) : nullptr;
+    }
+    // The title scene as the program shows it, its opening played.
+    IntrusivePtr<Scene> showTitle() {
+        IntrusivePtr<Scene> title = TitleLayer::scene();
+        if (!title) return nullptr;
+        Director::getInstance()->replaceScene(title.get());
+        harness->run(1.0f);
+        return title;
+    }
     static void developer(bool on) {
         DebugIDs& debug = DebugIDs::shared();
         if (on) debug.ids.insert(debug.getCurrentId());
