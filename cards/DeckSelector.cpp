@@ -32,6 +32,11 @@ const char* const kAdsMarker = "ini/deckSelector/deck_selector_ads_lock.xml";
 const char* const kEmptyDeckDialog = "ini/dialogs/emptydeck.xml";
 const int kBattleCards = kCardTower | kCardHero | kCardAbility;
 
+const std::string& cardName(const IntrusivePtr<UICard>& widget) {
+    static const std::string none;
+    return widget && widget->card ? widget->card->name : none;
+}
+
 } // namespace
 
 DeckSelector::~DeckSelector() {
@@ -64,7 +69,14 @@ bool DeckSelector::init(GameScene* scene) {
         controller->addCardToDeck(widget);
     });
     placeLockMarkers();
-    while (static_cast<int>(controller->deck.size()) > unlocked) controller->removeCardFromDeck(*controller->deck.begin());
+    // The deck is ordered by address, so taking its first card would drop different cards on every
+    // run (a new player could lose the only tower); the first by name is the same card each time.
+    while (static_cast<int>(controller->deck.size()) > unlocked) {
+        IntrusivePtr<UICard> first = *std::min_element(
+            controller->deck.begin(), controller->deck.end(),
+            [](const IntrusivePtr<UICard>& a, const IntrusivePtr<UICard>& b) { return cardName(a) < cardName(b); });
+        controller->removeCardFromDeck(first);
+    }
     controller->rebuild();
 
     const std::string opened = "deckselector_opened_" + toStr<int>((scene ? scene->getLevel() : 0) + 1);

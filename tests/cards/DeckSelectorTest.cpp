@@ -95,6 +95,8 @@ TEST_F(DeckSelectorTest, ALongerStoredDeckIsTrimmedToTheUnlockedCount) {
     EXPECT_EQ(c->deck.size(), 3u);
     EXPECT_EQ(flaggedInDeck().size(), 3u);
     EXPECT_EQ(deckNames(c), flaggedInDeck());
+    // The same three stay on every run: the first ones by name go.
+    EXPECT_EQ(deckNames(c), (std::vector<std::string>{"tower_fire", "tower_gun", "tower_ice"}));
     // The one usable slot above the stars takes a fourth card.
     UICard* row = c->collectionWidgets().front().get();
     drag(row, Vec2(450, 75));
