@@ -34,11 +34,8 @@ screens=(
   # The first level: "No" to the guide, the first flag, the card's play, the cutscene's lines
   # clicked through, then the deck selector's start.
   "level|1800|1.5 $play;1.5 $no_guide;1.0 0.316 0.25;1.0 0.5 0.64;4.0 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;1.5 0.44 0.88"
-  # Not yet: in a full-screen window larger than the design the game takes no click right of
-  # about 0.71 or below about 0.73 of the screen, so the map's shop button (0.947 0.952) and the
-  # deck selector's start (0.44 0.88) cannot be reached; the result screen needs a level won by
-  # clicks after that.
-  # "shop|900|1.5 $play;1.5 $no_guide;1.5 0.947 0.952"
+  "shop|900|1.5 $play;1.5 $no_guide;1.5 0.947 0.952"
+  # Not yet: the result screen needs a level won by clicks.
   # "result|...|..."
 )
 
