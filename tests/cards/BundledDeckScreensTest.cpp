@@ -39,6 +39,14 @@ TEST(BundledDeckScreens, SelectorUpgraderBrowserAndDialogsLoad) {
     ASSERT_TRUE(selector->adsSlot);
     // Its direct menu items ask for the video.
     EXPECT_TRUE(dynamic_cast<MenuItem*>(selector->adsSlot->getChildByName("watch")));
+    // A player must see and hit the commands, not only a test that taps their centres.
+    for (const char* item : {"menu/cancel", "menu/summary", "menu/hangar", "menu/start"}) {
+        Node* node = getNodeByPath(selector.get(), item);
+        ASSERT_NE(node, nullptr) << item;
+        const Size size = node->getBoundingBox().size;
+        EXPECT_GE(size.width, 60.0f) << item;
+        EXPECT_GE(size.height, 30.0f) << item;
+    }
 
     IntrusivePtr<CardUpgrader> upgrader = CardUpgrader::create();
     ASSERT_TRUE(upgrader);
