@@ -32,6 +32,11 @@ using namespace onlinetest;
 
 namespace {
 
+// Bounds for a side that never ends, not timings: a duel under a fully loaded sanitizer run takes
+// many times its usual few seconds, and both sides stop as soon as they are done.
+constexpr int kSideSeconds = 90;
+constexpr int kServerSeconds = 240;
+
 // What a side of a duel saw in the end.
 struct Outcome {
     bool paired = false;
@@ -301,15 +306,15 @@ TEST_F(DuelEndToEnd, OtherSide) {
     const std::string which = role;
     const float loseAfter = which == "weak" || which == "faulty-weak" ? 3.0f : 0.0f;
     const float runBotAfter = which.compare(0, 6, "faulty") == 0 ? 8.0f : 60.0f;
-    Outcome outcome = playSide(h, base, "E2E-" + which, loseAfter, runBotAfter, which.compare(0, 6, "faulty") == 0 ? 25 : 40);
+    Outcome outcome = playSide(h, base, "E2E-" + which, loseAfter, runBotAfter, kSideSeconds);
     std::ofstream(out) << outcome.text();
 }
 
 TEST_F(DuelEndToEnd, TwoProcessesDuelUntilOneWinsAndAgreeOnTheVerdict) {
-    ServerProcess server;
+    ServerProcess server({}, kServerSeconds);
     ASSERT_GT(server.port(), 0);
     OtherSide weak(server.base(), "weak", outPath());
-    Outcome strong = playSide(h, server.base(), "E2E-strong", 0, 60, 40);
+    Outcome strong = playSide(h, server.base(), "E2E-strong", 0, 60, kSideSeconds);
     ASSERT_EQ(0, weak.wait());
     Outcome other = Outcome::parse(readAll(outPath()));
     ASSERT_TRUE(strong.paired);
@@ -329,9 +334,9 @@ TEST_F(DuelEndToEnd, TwoProcessesDuelUntilOneWinsAndAgreeOnTheVerdict) {
 }
 
 TEST_F(DuelEndToEnd, ADuelAgainstTheServersBotRecording) {
-    ServerProcess server({"--bots", std::string(SOURCE_ROOT) + "/tests/fixtures/online/bots"});
+    ServerProcess server({"--bots", std::string(SOURCE_ROOT) + "/tests/fixtures/online/bots"}, kServerSeconds);
     ASSERT_GT(server.port(), 0);
-    Outcome alone = playSide(h, server.base(), "E2E-alone", 4.0f, 1.0f, 30);
+    Outcome alone = playSide(h, server.base(), "E2E-alone", 4.0f, 1.0f, kSideSeconds);
     ASSERT_TRUE(alone.paired);
     EXPECT_TRUE(alone.bot);
     EXPECT_TRUE(alone.finished);
@@ -343,10 +348,10 @@ TEST_F(DuelEndToEnd, ADuelAgainstTheServersBotRecording) {
 }
 
 TEST_F(DuelEndToEnd, ADuelThroughDroppedDelayedAndGarbledRepliesEndsOnBothSides) {
-    ServerProcess server({"--drop", "0.1", "--delay", "0.1", "--garble", "0.1", "--delay-seconds", "0.3"}, 90);
+    ServerProcess server({"--drop", "0.1", "--delay", "0.1", "--garble", "0.1", "--delay-seconds", "0.3"}, kServerSeconds);
     ASSERT_GT(server.port(), 0);
     OtherSide weak(server.base(), "faulty-weak", outPath());
-    Outcome strong = playSide(h, server.base(), "E2E-faulty-strong", 0, 8.0f, 25);
+    Outcome strong = playSide(h, server.base(), "E2E-faulty-strong", 0, 8.0f, kSideSeconds);
     ASSERT_EQ(0, weak.wait());
     Outcome other = Outcome::parse(readAll(outPath()));
     // Both processes came to an end within their time, each side's match was decided (by the
@@ -363,7 +368,7 @@ TEST_F(DuelEndToEnd, ADuelThroughDroppedDelayedAndGarbledRepliesEndsOnBothSides)
 // the loading scene goes on to the battle scene, whose wait ends once the server's recording has
 // come; the bot replays it while the player's base falls, and the scene shows the server's verdict.
 TEST_F(DuelEndToEnd, ABotDuelThroughTheLoadingAndBattleScenes) {
-    ServerProcess server({"--bots", std::string(SOURCE_ROOT) + "/tests/fixtures/online/bots"});
+    ServerProcess server({"--bots", std::string(SOURCE_ROOT) + "/tests/fixtures/online/bots"}, kServerSeconds);
     ASSERT_GT(server.port(), 0);
     Config& config = Config::shared();
     config.set("multiplayerServerURL", server.base());
@@ -372,7 +377,7 @@ TEST_F(DuelEndToEnd, ABotDuelThroughTheLoadingAndBattleScenes) {
     UserData::shared().setInt("scores_1", 500);
     UserData::shared().save();
 
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kSideSeconds);
     auto until = [&](const std::function<bool()>& done) {
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
