@@ -27,16 +27,18 @@ mkdir -p "$out" run
 play="0.5 0.506"
 # The first run's question about the guide: its "No".
 no_guide="0.579 0.562"
+to_level="1.5 $play;1.5 $no_guide;1.0 0.316 0.25;1.0 0.5 0.64;4.0 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;1.5 0.711 0.08"
 
 screens=(
   "title|60|"
   "map|300|1.5 $play"
   # The first level: "No" to the guide, the first flag, the card's play, the cutscene's lines
   # clicked through, then the deck selector's start.
-  "level|1800|1.5 $play;1.5 $no_guide;1.0 0.316 0.25;1.0 0.5 0.64;4.0 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;0.7 0.5 0.5;1.5 0.44 0.88"
+  "level|1800|$to_level"
   "shop|900|1.5 $play;1.5 $no_guide;1.5 0.947 0.952"
-  # Not yet: the result screen needs a level won by clicks.
-  # "result|...|..."
+  # The result screen: the same level, its first wave called from its icon, and the creeps let
+  # through until it ends.
+  "result|14400|$to_level;3.0 0.132 0.369"
 )
 
 shoot() {
