@@ -25,6 +25,8 @@ public:
     Language(const Language&) = delete;
     Language& operator=(const Language&) = delete;
 
+    static constexpr bool kRebuiltBetweenTests = true;   // its packs come from the resource roots
+
     // The localized form of a text: an id becomes its text, "#id#" inside a text is expanded.
     // Without a language every text stays as it is.
     std::string string(const std::string& text) const;
