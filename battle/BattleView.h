@@ -68,6 +68,8 @@ public:
     virtual void stopSound(int id) = 0;
     // Every sound effect of the battle stops (the level is over).
     virtual void stopAllEffects() = 0;
+    // The atlases a unit about to be built draws from, loaded for the rest of the level.
+    virtual void loadUnitTextures(const std::string& unitName) = 0;
 };
 
 } // namespace cocos2d

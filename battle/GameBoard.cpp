@@ -826,12 +826,14 @@ void GameBoard::runEvents(const std::string& name) {
 // --- units the board makes ---
 
 IntrusivePtr<Unit> GameBoard::loadUnit(const std::string& name) {
+    if (_view) _view->loadUnitTextures(name);
     IntrusivePtr<Unit> unit = ::cocos2d::loadUnit(name);
     if (unit) unit->setBoard(this);
     return unit;
 }
 
 IntrusivePtr<Unit> GameBoard::loadNamedUnit(const std::string& name) {
+    if (_view) _view->loadUnitTextures(name);
     IntrusivePtr<Unit> unit = ::cocos2d::loadUnit(name);
     if (!unit) return unit;
     unit->setBoard(this);
@@ -977,6 +979,7 @@ IntrusivePtr<Unit> GameBoard::createUnits(const std::string& name, const Vec2& p
     }
     const UnitInfo::Info& info = UnitInfo::shared().getInfo(name);
     const bool onRoad = !card || card->target == kCardTargetRoad;
+    if (_view) _view->loadUnitTextures(name);
     IntrusivePtr<Unit> last;
     for (int i = 0; i < count; ++i) {
         const Vec2 position = count > 1 ? getRandomPointOnCircle(point, 25) : point;
@@ -1022,6 +1025,7 @@ IntrusivePtr<Hero> GameBoard::createHero(const std::string& name, const Vec2& po
     const int cost = card && paysForCards() ? card->getParamInt("cost") : 0;
     if (ScoreCounter::shared().getScore(kScoreGears) < cost) return IntrusivePtr<Hero>();
     const std::string path = unitFilePath(name);
+    if (!path.empty() && _view) _view->loadUnitTextures(name);
     IntrusivePtr<Hero> hero = path.empty() ? IntrusivePtr<Hero>() : xmlLoader::loadNode<Hero>(path);
     // Paid only once the hero exists: a file that gives none costs nothing.
     if (!hero) return hero;
@@ -1054,6 +1058,7 @@ IntrusivePtr<Unit> GameBoard::createUnitOnRoad(const Vec2& point, const std::str
         }
     }
     if (!found) return IntrusivePtr<Unit>();
+    if (_view) _view->loadUnitTextures(name);
     IntrusivePtr<Unit> unit = xmlLoader::loadNode<Unit>(path);
     if (!unit) return unit;
     unit->setBoard(this);

@@ -50,12 +50,15 @@ public:
     int playSound(const std::string& file, bool loop) override;
     void stopSound(int id) override;
     void stopAllEffects() override;
+    void loadUnitTextures(const std::string& unitName) override { _unitTextures.push_back(unitName); }
 
     // The places shown, in order of addition (a removed place leaves the list).
     const std::vector<IntrusivePtr<Node>>& places() const { return _places; }
     void setSelectedTowerPlace(Node* place) { _selectedPlace = place; }
     // The results handed to prepareRewards, in order.
     const std::vector<FinishLevelParams>& rewardResults() const { return _rewardResults; }
+    // The units whose atlases the board asked for, in order.
+    const std::vector<std::string>& unitTextures() const { return _unitTextures; }
 
     const std::vector<std::string>& lines() const { return _lines; }
     void clear() { _lines.clear(); }
@@ -73,6 +76,7 @@ private:
     int _placeCounter = 0;
     Node* _selectedPlace = nullptr;
     std::vector<FinishLevelParams> _rewardResults;
+    std::vector<std::string> _unitTextures;
 };
 
 } // namespace cocos2d

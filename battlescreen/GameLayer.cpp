@@ -25,6 +25,7 @@
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameScene.h"
 #include "battlescreen/LevelStatisticLayer.h"
+#include "battlescreen/LoadLevelScene.h"
 #include "battlescreen/MenuTowerUpgrade.h"
 #include "battlescreen/ShootsEffects.h"
 #include "battlescreen/TowerPlace.h"
@@ -703,6 +704,10 @@ int GameLayer::playSound(const std::string& file, bool loop) { return AudioEngin
 void GameLayer::stopSound(int id) { AudioEngine::shared().stopEffect(id); }
 
 void GameLayer::stopAllEffects() { AudioEngine::shared().stopAllEffects(); }
+
+void GameLayer::loadUnitTextures(const std::string& unitName) {
+    if (LoadLevelScene* loading = LoadLevelScene::current()) loading->loadUnitTextures(unitName);
+}
 
 // --- card lists ---
 

@@ -85,6 +85,7 @@ public:
     int playSound(const std::string& file, bool loop) override;
     void stopSound(int id) override;
     void stopAllEffects() override;
+    void loadUnitTextures(const std::string& unitName) override;
 
     // --- tower places ---
     // Within the isometric radius 70 of the point, the nearest; on a tie the earlier place.

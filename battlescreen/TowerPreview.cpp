@@ -1,6 +1,7 @@
 #include "battlescreen/TowerPreview.h"
 
 #include "battle/units/UnitInfo.h"
+#include "battlescreen/LoadLevelScene.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlMacros.h"
 
@@ -14,6 +15,7 @@ IntrusivePtr<TowerPreview> TowerPreview::create(const std::string& towerName, fl
 
 bool TowerPreview::init(const std::string& towerName, float radius) {
     if (!Node::init()) return false;
+    if (LoadLevelScene* loading = LoadLevelScene::current()) loading->loadUnitTextures(towerName);
     if (radius == 0) radius = UnitInfo::shared().getInfo(towerName).radius;
     // The card collection keeps "<tower>_lvl" up to date; without it the name shows as it is.
     const std::string levelMacro = towerName + "_lvl";

@@ -62,6 +62,7 @@ public:
     int playSound(const std::string&, bool) override { return -1; }
     void stopSound(int) override {}
     void stopAllEffects() override {}
+    void loadUnitTextures(const std::string&) override {}
 
     GameBoard* board = nullptr;
     std::vector<IntrusivePtr<Node>> places;

@@ -202,6 +202,17 @@ TEST_F(BoardOperationsTest, AHeroIsPaidAndPlaced) {
     EXPECT_EQ(soundCount(kBuildSound), 1u);
 }
 
+TEST_F(BoardOperationsTest, EveryUnitTheBoardBuildsAsksTheViewForItsAtlasesFirst) {
+    setScore(kScoreGears, 1000);
+    CardsController::shared().addCard("trio", 1);
+    ASSERT_TRUE(board->buildTower("gun", place(1)));
+    ASSERT_TRUE(board->createHero("knight", Vec2(150, 150)));
+    ASSERT_TRUE(board->createUnits("trio", Vec2(500, 20), 999.0f, 0));
+    EXPECT_FALSE(board->loadNamedUnit("no_such_unit"));
+    // A ring of three units asks once.
+    EXPECT_EQ(view.unitTextures(), (std::vector<std::string>{"gun", "knight", "trio", "no_such_unit"}));
+}
+
 TEST_F(BoardOperationsTest, AFailedHeroKeepsTheGears) {
     setScore(kScoreGears, 100);
     // The file makes a plain unit, not a hero.

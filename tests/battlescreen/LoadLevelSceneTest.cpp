@@ -6,6 +6,9 @@
 #include <climits>
 
 #include "2d/Label.h"
+#include "battle/GameBoard.h"
+#include "battle/units/Unit.h"
+#include "battlescreen/GameScene.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "compat_crt.h"
 #include "framework/services/ImageManager.h"
@@ -247,6 +250,21 @@ TEST_F(LoadLevel, AnAtlasPreloadedIsNotLoadedAgainAndALateOneLoadsAsSixteenBit) 
     // A unit without a group loads nothing.
     LoadLevelScene::current()->loadUnitTextures("no_such_unit");
     EXPECT_EQ(images.frameCount(), frames + 1);
+}
+
+TEST_F(LoadLevel, UnitsTheBattleBuildsLaterBringTheirAtlases) {
+    start();
+    ASSERT_NE(launch(6, 1), nullptr);
+    ASSERT_TRUE(waitFor([] { return battleRuns(); }, 1.0f));
+    auto* battle = dynamic_cast<GameScene*>(running());
+    ASSERT_FALSE(battle->getBoards().empty());
+    ImageManager& images = ImageManager::shared();
+    ASSERT_EQ(images.getSpriteFrame("late::late.png"), nullptr);
+    // The unit has no file of its own: its atlases still come first, and nothing is built.
+    EXPECT_FALSE(battle->getBoards().front()->loadNamedUnit("late_unit"));
+    SpriteFrame* late = images.getSpriteFrame("late::late.png");
+    ASSERT_NE(late, nullptr);
+    EXPECT_EQ(late->getTexture()->getPixelFormat(), Texture2D::PixelFormat::RGBA4444);
 }
 
 TEST_F(LoadLevel, TheLevelsAtlasesGoWithTheScene) {
