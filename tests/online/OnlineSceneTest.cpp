@@ -310,7 +310,9 @@ TEST_F(OnlineSceneTest, OnlyASceneThatGoesForGoodBreaksTheDuel) {
         c.act(h);
         EXPECT_EQ(c.breaks ? 1u : 0u, breaksSent() - before);
         EXPECT_EQ(c.breaks, OnlineConnector::shared().finishActionReporter.pending == nullptr);
-        if (!c.breaks) EXPECT_EQ(FinishAction::Wait, scene->ownFinishAction);
+        if (!c.breaks) {
+            EXPECT_EQ(FinishAction::Wait, scene->ownFinishAction);
+        }
         // Whatever is left goes: a duel still on ends now, one that ended sends nothing more.
         director->popToRootScene();
         h.step(0);
@@ -321,6 +323,21 @@ TEST_F(OnlineSceneTest, OnlyASceneThatGoesForGoodBreaksTheDuel) {
         h.step(0);
         EXPECT_EQ(1u, breaksSent() - before);
     }
+}
+
+// The game ending while another scene covers the duel drops the duel's scene without a cleanup:
+// the match is left all the same.
+TEST_F(OnlineSceneTest, ADuelStillCoveredWhenTheGameEndsIsLeftToo) {
+    duel(false);
+    h.step(0);
+    const size_t before = breaksSent();
+    Director::getInstance()->pushScene(Scene::create());
+    h.step(0);
+    EXPECT_EQ(before, breaksSent());
+    scene.reset();   // the director's stack holds it alone now
+    Director::getInstance()->end();
+    h.step(0);
+    EXPECT_EQ(before + 1, breaksSent());
 }
 
 TEST_F(OnlineSceneTest, TheMapLayersLevelEndWaitsForTheVerdictAndAFailedReportKeepsTheWin) {
