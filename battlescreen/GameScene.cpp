@@ -67,6 +67,9 @@ GameScene::GameScene() {
 
 GameScene::~GameScene() {
     OnlineConnector::shared().onConnectionChanged.remove(static_cast<int>(_ID));
+    // Dropped without a cleanup (still under another scene when the director ends): the match
+    // is left all the same.
+    if (_entered) leaveOnlineMatch();
     // The reporter points at this scene's own choice.
     if (mode == 4) setFinishReporting(false);
     HotkeyTable::clear();
@@ -205,14 +208,19 @@ void GameScene::publishTutorialPosition() {
 
 void GameScene::onEnter() {
     SmartScene::onEnter();
+    _entered = true;
     MouseHoverScroll::shared().setEnabled(true);
     KeyboardListener::shared().setEnabled(true);
 }
 
 void GameScene::onExit() {
-    leaveOnlineMatch();
     SmartScene::onExit();
     MouseHoverScroll::shared().setEnabled(false);
+}
+
+void GameScene::cleanup() {
+    leaveOnlineMatch();
+    SmartScene::cleanup();
 }
 
 void GameScene::reset() {

@@ -43,7 +43,10 @@ public:
     bool init() override { return SmartScene::init(); }
 
     void onEnter() override;
+    // Leaving the screen under a scene pushed over it keeps the duel; only cleanup ends it.
     void onExit() override;
+    // The director cleans a scene that goes for good (popped or replaced): a duel ends there.
+    void cleanup() override;
     void reset() override;
     void onLayerPushed(IntrusivePtr<Layer> layer) override;
     void onLayerPopped(IntrusivePtr<Layer> layer) override;
@@ -116,13 +119,16 @@ public:
     bool requestOnlineRestart(Layer* from);
     // showStatistics' step in a duel: the bot's comment, or the finish reporting.
     void onOnlineStatistics(LevelStatisticLayer* statistics);
-    // onExit's step in a duel against a person: break is sent at once.
+    // The scene's going away in a duel against a person: break is sent at once, once.
     void leaveOnlineMatch();
 
 private:
     void subscribeLostFocus();
     // Owned by the event dispatcher.
     EventListenerCustom* _lostFocusListener = nullptr;
+    // The scene has been on the screen; the match was left (break sent).
+    bool _entered = false;
+    bool _matchLeft = false;
 };
 
 } // namespace cocos2d

@@ -139,7 +139,8 @@ void GameScene::onOnlineStatistics(LevelStatisticLayer* statistics) {
 }
 
 void GameScene::leaveOnlineMatch() {
-    if (mode != 4 || botOpponent) return;
+    if (mode != 4 || botOpponent || _matchLeft) return;
+    _matchLeft = true;
     setFinishReporting(false);
     ownFinishAction = FinishAction::Break;
     OnlineConnector::shared().sendFinishAction(ownFinishAction);

@@ -1,8 +1,10 @@
-// Whole duels through the real match server on loopback, at the level of the online boards:
-// each side logs in, searches, loads, waits for the other, and plays its board and the mirror of
-// the other's until the match is decided. Two sides run in two processes (this test binary starts
-// itself a second time for the other side); a bot duel replays the server's recording; a duel
-// with the server dropping, delaying and garbling replies must still end on both sides.
+// Whole duels through the real match server on loopback, as the game plays them: each side logs
+// in, the lobby's search finds the other (or falls back to a bot), the loading scene pushes the
+// battle scene, whose wait ends once both have loaded; both sides play until the match is
+// decided, the scene shows the server's verdict, and the player leaves it. Two sides run in two
+// processes (this test binary starts itself a second time for the other side); a bot duel
+// replays the server's recording; a duel with the server dropping, delaying and garbling replies
+// must still end on both sides.
 #include <cstdlib>
 
 #include <gtest/gtest.h>
@@ -24,8 +26,8 @@
 #include "battlescreen/GameScene.h"
 #include "battlescreen/LevelStatisticLayer.h"
 #include "battlescreen/LoadLevelScene.h"
+#include "battlescreen/TowerPlace.h"
 #include "online/FindOpponentLayer.h"
-#include "online/WaitOpponentLayer.h"
 #include "tests/online/OnlineBoardTestUtil.h"
 #include "tests/online/ServerProcess.h"
 
@@ -38,105 +40,46 @@ namespace {
 // many times its usual few seconds, and both sides stop as soon as they are done.
 constexpr int kSideSeconds = 90;
 constexpr int kServerSeconds = 240;
+// The other process gets this much beyond its own bound before it counts as hung.
+constexpr int kOtherSideGraceSeconds = 30;
+// A losing side waits for the opponent's tower to show on its mirror before its base falls, but
+// no longer than this much play past its time: a broken exchange still ends the duel.
+constexpr float kMirrorWaitSeconds = 20.0f;
 
 // What a side of a duel saw in the end.
 struct Outcome {
     bool paired = false;
     bool bot = false;
-    bool finished = false;      // one of its boards finished the level
+    bool battle = false;        // the loading scene pushed the duel's battle scene
+    bool builtTower = false;    // the side built its tower
+    bool finished = false;      // the scene showed its result
     bool verdict = false;       // the server's verdict arrived
     bool won = false;           // the result shown to the player
+    bool left = false;          // the player left the scene and the loading scene went on back
     int playerId = -1;
+    int opponentTowers = 0;     // the opponent's towers mirrored on this side
     int botActions = 0;
     int gold = -1;              // the profile's gold after the duel, read back from the file
 
     std::string text() const {
         std::ostringstream out;
-        out << paired << " " << bot << " " << finished << " " << verdict << " " << won << " " << playerId << " "
-            << botActions << " " << gold;
+        out << paired << " " << bot << " " << battle << " " << builtTower << " " << finished << " " << verdict << " "
+            << won << " " << left << " " << playerId << " " << opponentTowers << " " << botActions << " " << gold;
         return out.str();
     }
     static Outcome parse(const std::string& text) {
         Outcome o;
         std::istringstream in(text);
-        in >> o.paired >> o.bot >> o.finished >> o.verdict >> o.won >> o.playerId >> o.botActions >> o.gold;
+        in >> o.paired >> o.bot >> o.battle >> o.builtTower >> o.finished >> o.verdict >> o.won >> o.left >>
+            o.playerId >> o.opponentTowers >> o.botActions >> o.gold;
         return o;
     }
 };
 
-// The battle screen's part in a duel, as far as the boards need it: a wave starts after its
-// delay, and a board's level end reports to the server and waits for the verdict (a failed
-// report lets the local result stand).
-class DuelView : public RecordingBattleView {
-public:
-    void onLevelFinished(const FinishLevelParams& result) override {
-        RecordingBattleView::onLevelFinished(result);
-        if (!outcome || outcome->finished) return;
-        outcome->finished = true;
-        OnlineConnector& connector = OnlineConnector::shared();
-        const bool win = result.healths > 0;
-        if (connector.connectionState == 2) {
-            outcome->won = win;
-            done = true;
-            return;
-        }
-        connector.onGameResult.add(77, [this, win](bool ok, bool won) {
-            OnlineConnector::shared().onGameResult.remove(77);
-            outcome->verdict = ok;
-            outcome->won = ok ? won : win;
-            done = true;
-        });
-        connector.reportGameFinish(win, bot);
-    }
-    Outcome* outcome = nullptr;
-    bool bot = false;
-    bool done = false;
-};
-
-class DuelScreen : public RecordingScreen {
-public:
-    void startWaveAfterDelay(float delay, const WaveGenerator::Wave& wave) override {
-        RecordingScreen::startWaveAfterDelay(delay, wave);
-        waveDue = delay;
-    }
-    void onBotReady() override {
-        RecordingScreen::onBotReady();
-        botReady = true;
-    }
-    float waveDue = -1;
-    bool botReady = false;
-};
-
-struct DuelBoard {
-    DuelBoard(int side, Outcome* outcome, bool bot) {
-        board = makeIntrusive<GameBoardOnline>(side);
-        view.setMapSize(Size(800, 400));
-        view.outcome = outcome;
-        view.bot = bot;
-        board->setView(&view);
-        view.setBoard(board.get());
-        auto made = std::make_unique<DuelScreen>();
-        made->view = &view;
-        screen = made.get();
-        board->setScreen(std::move(made));
-    }
-    ~DuelBoard() { board->clear(); }
-    void frame(float dt) {
-        if (screen->waveDue >= 0) {
-            screen->waveDue -= dt;
-            if (screen->waveDue <= 0) {
-                screen->waveDue = -1;
-                board->getWaveGenerator().running = true;
-            }
-        }
-        board->update(dt);
-    }
-    DuelView view;
-    DuelScreen* screen = nullptr;
-    IntrusivePtr<GameBoardOnline> board;
-};
-
-// One side of a duel: `loseAfter` > 0 makes this side's base fall after that many seconds of play.
+// One side of a duel, played through the lobby's search, the loading scene and the battle scene:
+// the player builds a tower on the first place as the battle starts; `loseAfter` > 0 makes this
+// side's base fall after that many seconds of play, once the opponent's tower has shown up on the
+// mirror (against a person). When the result is shown the player closes the statistics screen.
 Outcome playSide(platform::test::Harness& h, const std::string& base, const std::string& clientId, float loseAfter,
                  float runBotAfter, int seconds) {
     Outcome outcome;
@@ -151,14 +94,15 @@ Outcome playSide(platform::test::Harness& h, const std::string& base, const std:
     UserData::shared().save();
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    auto frame = [&h](float dt) {
+    constexpr float kFrame = 0.05f;
+    auto frame = [&h] {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        h.step(dt);
+        h.step(kFrame);
     };
     auto until = [&](const std::function<bool()>& done) {
         while (!done()) {
             if (std::chrono::steady_clock::now() > deadline) return false;
-            frame(0.05f);
+            frame();
         }
         return true;
     };
@@ -187,55 +131,53 @@ Outcome playSide(platform::test::Harness& h, const std::string& base, const std:
     };
     if (!loggedIn) return readProfile();
 
+    Director* director = Director::getInstance();
+    IntrusivePtr<Scene> lobby(director->getRunningScene());
     IntrusivePtr<FindOpponentLayer> search = FindOpponentLayer::create();
-    Director::getInstance()->getRunningScene()->addChild(search.get());
+    lobby->addChild(search.get());
     if (!until([] { return LoadLevelScene::current() != nullptr; })) return readProfile();
     outcome.paired = true;
     outcome.bot = LoadLevelScene::current()->isBot();
-    // These boards stand in for the battle scene: the loading scene must not go on to push one.
-    IntrusivePtr<Scene> stand = Scene::create();
-    Director::getInstance()->replaceScene(stand.get());
-    h.step(0);
+    if (!until([director] { return dynamic_cast<GameScene*>(director->getRunningScene()) != nullptr; }))
+        return readProfile();
+    IntrusivePtr<GameScene> scene(dynamic_cast<GameScene*>(director->getRunningScene()));
+    outcome.battle = scene->getMode() == 4 && scene->isBotOpponent() == outcome.bot && scene->layers.size() == 2;
+    if (!outcome.battle) return readProfile();
+    IntrusivePtr<GameLayer> localLayer = scene->layers[0];
+    IntrusivePtr<GameLayer> opponentLayer = scene->layers[1];
+    auto* local = dynamic_cast<GameBoardOnline*>(localLayer->getBoard());
+    auto* opponent = dynamic_cast<GameBoardOnline*>(opponentLayer->getBoard());
+    if (!local || !opponent) return readProfile();
 
-    {
-        DuelBoard local(0, &outcome, outcome.bot);
-        DuelBoard opponent(1, &outcome, outcome.bot);
-        for (DuelBoard* side : {&local, &opponent}) side->board->setAttempt(0);
-        if (outcome.bot) opponent.board->runBot();
-        for (DuelBoard* side : {&local, &opponent}) {
-            side->board->loadLevel(0, 4);
-            side->board->onLevelLoaded();
-        }
-        bool started = false;
-        IntrusivePtr<WaitOpponentLayer> wait = WaitOpponentLayer::create();
-        wait->setBotMatch(outcome.bot);
-        wait->setonExitTransitionDidStartCallback([&] {
-            if (started) return;
-            started = true;
-            local.board->startSync(outcome.bot);
-            opponent.board->startSync(outcome.bot);
+    const int key = 77;
+    connector.onGameResult.add(key, [&outcome](bool ok, bool) { outcome.verdict = outcome.verdict || ok; });
+    if (until([&] { return scene->waitOpponentLayer == nullptr; })) {
+        IntrusivePtr<TowerPlace> place = localLayer->getTowerPlaceByName("towerplace0");
+        outcome.builtTower = place && local->buildTower("gun", place.get());
+        float played = 0;
+        const bool ended = until([&] {
+            played += kFrame;
+            const bool mirrored = outcome.bot || !opponent->getMirroredTowers().empty();
+            if (loseAfter > 0 && played >= loseAfter && (mirrored || played >= loseAfter + kMirrorWaitSeconds) &&
+                ScoreCounter::shared().getScore(kScoreHealth) > 0)
+                local->damagePlayer(1000);
+            return scene->statisticsLayer != nullptr;
         });
-        stand->addChild(wait.get());
-        if (outcome.bot) {
-            if (until([&] { return opponent.screen->botReady; })) wait->removeFromParent();
+        outcome.opponentTowers = static_cast<int>(opponent->getMirroredTowers().size());
+        outcome.botActions = opponent->getNextBotAction();
+        if (ended) {
+            outcome.finished = true;
+            outcome.won = scene->statisticsLayer->result == 1;
+            // The player closes the result: the duel's scene goes, and the loading scene after it.
+            scene->statisticsLayer->onClose();
+            outcome.left = until([director, &lobby] { return director->getRunningScene() == lobby.get(); });
         }
-        if (until([&] { return started; })) {
-            float played = 0;
-            while (!local.view.done && !opponent.view.done && std::chrono::steady_clock::now() < deadline) {
-                frame(0.05f);
-                played += 0.05f;
-                if (loseAfter > 0 && played >= loseAfter && ScoreCounter::shared().getScore(kScoreHealth) > 0)
-                    local.board->damagePlayer(1000);
-                local.frame(0.05f);
-                opponent.frame(0.05f);
-            }
-        }
-        outcome.botActions = opponent.board->getNextBotAction();
-        GameBoardOnline::stopSync();
-        wait->removeFromParent();
     }
+    connector.onGameResult.remove(key);
+    GameBoardOnline::stopSync();
+    scene.reset();
     // Replies still on the way come in; nothing of them may touch the profile.
-    for (int i = 0; i < 10; ++i) frame(0.05f);
+    for (int i = 0; i < 10; ++i) frame();
     return readProfile();
 }
 
@@ -256,6 +198,7 @@ int serverScore(const std::string& base, int id) {
 class OtherSide {
 public:
     OtherSide(const std::string& base, const std::string& role, const std::string& outPath) {
+        std::remove(outPath.c_str());
         const std::string filter = "--gtest_filter=DuelEndToEnd.OtherSide";
         char* argv[] = {const_cast<char*>("/proc/self/exe"), const_cast<char*>(filter.c_str()), nullptr};
         std::vector<std::string> env;
@@ -268,18 +211,28 @@ public:
         envp.push_back(nullptr);
         if (posix_spawn(&_pid, "/proc/self/exe", nullptr, nullptr, argv, envp.data()) != 0) _pid = -1;
     }
-    // The process's exit status, -1 when it did not run.
-    int wait() {
+    // The process's exit status: -1 when it did not run, -2 when it was still running after
+    // `seconds` (it is killed then, so a hung side fails the test instead of hanging it).
+    int wait(int seconds) {
         if (_pid <= 0) return -1;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
         int status = 0;
-        waitpid(_pid, &status, 0);
+        while (waitpid(_pid, &status, WNOHANG) == 0) {
+            if (std::chrono::steady_clock::now() > deadline) {
+                kill(_pid, SIGKILL);
+                waitpid(_pid, &status, 0);
+                _pid = -1;
+                return -2;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
         _pid = -1;
         return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
     }
     ~OtherSide() {
         if (_pid > 0) {
             kill(_pid, SIGTERM);
-            wait();
+            wait(kOtherSideGraceSeconds);
         }
     }
 
@@ -312,27 +265,31 @@ TEST_F(DuelEndToEnd, OtherSide) {
     std::ofstream(out) << outcome.text();
 }
 
+// Two players in two processes: each builds a tower that the other's mirror shows; the weak
+// side's base falls, both scenes show the server's verdict (won for one, lost for the other),
+// the server moves the bet between their scores, and both profiles keep their gold.
 TEST_F(DuelEndToEnd, TwoProcessesDuelUntilOneWinsAndAgreeOnTheVerdict) {
     ServerProcess server({}, kServerSeconds);
     ASSERT_GT(server.port(), 0);
     OtherSide weak(server.base(), "weak", outPath());
     Outcome strong = playSide(h, server.base(), "E2E-strong", 0, 60, kSideSeconds);
-    ASSERT_EQ(0, weak.wait());
+    ASSERT_EQ(0, weak.wait(kSideSeconds + kOtherSideGraceSeconds));
     Outcome other = Outcome::parse(readAll(outPath()));
-    ASSERT_TRUE(strong.paired);
-    ASSERT_TRUE(other.paired);
-    EXPECT_FALSE(strong.bot);
-    EXPECT_FALSE(other.bot);
-    EXPECT_TRUE(strong.finished);
-    EXPECT_TRUE(other.finished);
-    EXPECT_TRUE(strong.verdict);
-    EXPECT_TRUE(other.verdict);
+    for (const Outcome* side : {&strong, &other}) {
+        ASSERT_TRUE(side->paired) << side->text();
+        EXPECT_FALSE(side->bot) << side->text();
+        EXPECT_TRUE(side->battle) << side->text();
+        EXPECT_TRUE(side->builtTower) << side->text();
+        EXPECT_EQ(1, side->opponentTowers) << side->text();
+        EXPECT_TRUE(side->finished) << side->text();
+        EXPECT_TRUE(side->verdict) << side->text();
+        EXPECT_TRUE(side->left) << side->text();
+        EXPECT_EQ(500, side->gold) << side->text();
+    }
     EXPECT_TRUE(strong.won);
     EXPECT_FALSE(other.won);
     EXPECT_EQ(1050, serverScore(server.base(), strong.playerId));
     EXPECT_EQ(950, serverScore(server.base(), other.playerId));
-    EXPECT_EQ(500, strong.gold);
-    EXPECT_EQ(500, other.gold);
 }
 
 TEST_F(DuelEndToEnd, ADuelAgainstTheServersBotRecording) {
@@ -341,12 +298,16 @@ TEST_F(DuelEndToEnd, ADuelAgainstTheServersBotRecording) {
     Outcome alone = playSide(h, server.base(), "E2E-alone", 4.0f, 1.0f, kSideSeconds);
     ASSERT_TRUE(alone.paired);
     EXPECT_TRUE(alone.bot);
+    EXPECT_TRUE(alone.battle);
+    EXPECT_TRUE(alone.builtTower);
     EXPECT_TRUE(alone.finished);
     EXPECT_TRUE(alone.verdict);
     EXPECT_FALSE(alone.won);
+    EXPECT_TRUE(alone.left);
     // The recording's three actions were replayed before the end.
     EXPECT_EQ(3, alone.botActions);
     EXPECT_EQ(950, serverScore(server.base(), alone.playerId));
+    EXPECT_EQ(500, alone.gold);
 }
 
 TEST_F(DuelEndToEnd, ADuelThroughDroppedDelayedAndGarbledRepliesEndsOnBothSides) {
@@ -358,16 +319,22 @@ TEST_F(DuelEndToEnd, ADuelThroughDroppedDelayedAndGarbledRepliesEndsOnBothSides)
     ASSERT_GT(server.port(), 0);
     OtherSide weak(server.base(), "faulty-weak", outPath());
     Outcome strong = playSide(h, server.base(), "E2E-faulty-strong", 0, 8.0f, kSideSeconds);
-    ASSERT_EQ(0, weak.wait());
+    ASSERT_EQ(0, weak.wait(kSideSeconds + kOtherSideGraceSeconds));
     Outcome other = Outcome::parse(readAll(outPath()));
     // Both processes came to an end within their time, each side's match was decided (by the
-    // verdict or, where that failed, by the side's own result), and neither profile lost anything.
+    // verdict or, where that failed, by the side's own result) and shown, the player got out of
+    // the battle, and neither profile lost anything.
     for (const Outcome* side : {&strong, &other}) {
+        EXPECT_TRUE(side->paired) << side->text();
+        EXPECT_TRUE(side->battle) << side->text();
         EXPECT_TRUE(side->finished) << side->text();
+        EXPECT_TRUE(side->left) << side->text();
         EXPECT_EQ(500, side->gold) << side->text();
     }
     // Where both heard the server's verdict on one match between them, they agree on it.
-    if (strong.verdict && other.verdict && !strong.bot && !other.bot) EXPECT_NE(strong.won, other.won);
+    if (strong.verdict && other.verdict && !strong.bot && !other.bot) {
+        EXPECT_NE(strong.won, other.won);
+    }
 }
 
 // The same bot duel as the game plays it, in one process: the lobby's search falls back to a bot,

@@ -1,8 +1,11 @@
 // The battle scene's side of a duel: two online boards with their layers and the wait for the
 // opponent, the boards started as the wait ends, connection notices, the exchange of the
 // players' choices after the match, and the duel's end waiting for the server's verdict.
+#include <functional>
+
 #include <gtest/gtest.h>
 
+#include "2d/TransitionFade.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
@@ -21,6 +24,15 @@ namespace {
 size_t sentTo(const char* path) {
     size_t n = 0;
     for (const auto& request : platform::http::sentRequests()) n += request.url.find(path) != std::string::npos;
+    return n;
+}
+
+size_t breaksSent() {
+    size_t n = 0;
+    for (const auto& request : platform::http::sentRequests()) {
+        const std::string body(request.body.begin(), request.body.end());
+        n += request.url.find("/gamefinish.php") != std::string::npos && body.find("action=break") != std::string::npos;
+    }
     return n;
 }
 
@@ -239,6 +251,93 @@ TEST_F(OnlineSceneTest, LeavingTheSceneBreaksTheDuelAndReleasesTheReporter) {
     scene.reset();
     h.step(0);
     EXPECT_FALSE(OnlineConnector::shared().onConnectionChanged.has(id));
+}
+
+// Another scene over a running duel (a dialog, the settings) keeps the match and its exchange of
+// choices; the duel ends with break only when its scene goes for good, however that happens.
+TEST_F(OnlineSceneTest, OnlyASceneThatGoesForGoodBreaksTheDuel) {
+    struct Case {
+        const char* what;
+        std::function<void(platform::test::Harness&)> act;
+        bool breaks;
+    };
+    Director* director = Director::getInstance();
+    const Case cases[] = {
+        {"a scene pushed over it, then popped again",
+         [director](platform::test::Harness& h) {
+             director->pushScene(Scene::create());
+             h.step(0);
+             director->popScene();
+             h.step(0);
+         },
+         false},
+        {"a scene pushed over it with a fade", [director](platform::test::Harness& h) {
+             director->pushScene(TransitionFade::create(0.5f, Scene::create()));
+             h.run(1.0f, 0.1f);
+         },
+         false},
+        {"popped", [director](platform::test::Harness& h) {
+             director->popScene();
+             h.step(0);
+         },
+         true},
+        {"replaced", [director](platform::test::Harness& h) {
+             director->replaceScene(Scene::create());
+             h.step(0);
+         },
+         true},
+        {"replaced with a fade", [director](platform::test::Harness& h) {
+             director->replaceScene(TransitionFade::create(0.5f, Scene::create()));
+             h.run(1.0f, 0.1f);
+         },
+         true},
+        {"covered, then every scene above the root popped", [director](platform::test::Harness& h) {
+             director->pushScene(Scene::create());
+             h.step(0);
+             director->popToRootScene();
+             h.step(0);
+         },
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t before = breaksSent();
+        duel(false);
+        h.step(0);
+        FinishLevelParams params;
+        scene->showStatistics(1, &params);
+        ASSERT_NE(nullptr, OnlineConnector::shared().finishActionReporter.pending);
+        c.act(h);
+        EXPECT_EQ(c.breaks ? 1u : 0u, breaksSent() - before);
+        EXPECT_EQ(c.breaks, OnlineConnector::shared().finishActionReporter.pending == nullptr);
+        if (!c.breaks) {
+            EXPECT_EQ(FinishAction::Wait, scene->ownFinishAction);
+        }
+        // Whatever is left goes: a duel still on ends now, one that ended sends nothing more.
+        director->popToRootScene();
+        h.step(0);
+        EXPECT_EQ(1u, breaksSent() - before);
+        EXPECT_EQ(1, director->getSceneCount());
+        OnlineConnector::shared().onConnectionChanged.remove(static_cast<int>(scene->_ID));
+        scene.reset();
+        h.step(0);
+        EXPECT_EQ(1u, breaksSent() - before);
+    }
+}
+
+// The game ending while another scene covers the duel drops the duel's scene without a cleanup:
+// the match is left all the same.
+TEST_F(OnlineSceneTest, ADuelStillCoveredWhenTheGameEndsIsLeftToo) {
+    duel(false);
+    h.step(0);
+    const size_t before = breaksSent();
+    Director::getInstance()->pushScene(Scene::create());
+    h.step(0);
+    EXPECT_EQ(before, breaksSent());
+    scene.reset();   // the director's stack holds it alone now
+    Director::getInstance()->end();
+    h.step(0);
+    EXPECT_EQ(before + 1, breaksSent());
 }
 
 TEST_F(OnlineSceneTest, TheMapLayersLevelEndWaitsForTheVerdictAndAFailedReportKeepsTheWin) {
