@@ -31,9 +31,7 @@ bool FindOpponentLayer::init() {
 void FindOpponentLayer::onEnter() {
     LayerExt::onEnter();
     sendState(SearchOpponentState::Wait, 0);
-    const float every = Config::shared().get<float>("online_runbot_duration");
-    Director::getInstance()->getScheduler()->schedule([this](float dt) { checkBot(dt); }, this, every, false,
-                                                      kRunBotKey);
+    scheduleBotCheck();
 }
 
 void FindOpponentLayer::onExit() {
@@ -55,7 +53,8 @@ void FindOpponentLayer::sendState(SearchOpponentState state, float delay) {
 
 void FindOpponentLayer::onFindOpponent(bool ok, float elapsed, SearchOpponentState opponent) {
     _opponentState = opponent;
-    if (_starting) return;
+    // A closed search (its "break" answered) asks for nothing more.
+    if (_starting || !isRunning()) return;
     if (!ok) {
         runEvent("opponent_failed");
         sendState(SearchOpponentState::Wait, 1.0f - elapsed);
@@ -68,7 +67,20 @@ void FindOpponentLayer::onFindOpponent(bool ok, float elapsed, SearchOpponentSta
     } else if (opponent == SearchOpponentState::Wait) {
         sendState(SearchOpponentState::Ready, 1.0f);
         runEvent("opponent_ok");
+    } else {
+        // The partner broke off (its own search fell back to a bot while its replies were lost)
+        // and the server has let us go: search afresh, with the bot to fall back on, instead of
+        // waiting for a partner who will not come.
+        runEvent("opponent_failed");
+        sendState(SearchOpponentState::Wait, 1.0f - elapsed);
+        scheduleBotCheck();
     }
+}
+
+void FindOpponentLayer::scheduleBotCheck() {
+    const float every = Config::shared().get<float>("online_runbot_duration");
+    Director::getInstance()->getScheduler()->schedule([this](float dt) { checkBot(dt); }, this, every, false,
+                                                      kRunBotKey);
 }
 
 void FindOpponentLayer::checkBot(float) {
