@@ -55,26 +55,24 @@ void FindOpponentLayer::onFindOpponent(bool ok, float elapsed, SearchOpponentSta
     _opponentState = opponent;
     // A closed search (its "break" answered) asks for nothing more.
     if (_starting || !isRunning()) return;
-    if (!ok) {
-        runEvent("opponent_failed");
-        sendState(SearchOpponentState::Wait, 1.0f - elapsed);
-        return;
-    }
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
-    if (opponent == SearchOpponentState::Ready) {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (ok) scheduler->unscheduleAllForTarget(this);
+    if (ok && opponent == SearchOpponentState::Ready) {
         sendState(SearchOpponentState::Ready, 0);
         startMatch(false);
-    } else if (opponent == SearchOpponentState::Wait) {
+        return;
+    }
+    if (ok && opponent == SearchOpponentState::Wait) {
         sendState(SearchOpponentState::Ready, 1.0f);
         runEvent("opponent_ok");
-    } else {
-        // The partner broke off (its own search fell back to a bot while its replies were lost)
-        // and the server has let us go: search afresh, with the bot to fall back on, instead of
-        // waiting for a partner who will not come.
-        runEvent("opponent_failed");
-        sendState(SearchOpponentState::Wait, 1.0f - elapsed);
-        scheduleBotCheck();
+        return;
     }
+    runEvent("opponent_failed");
+    sendState(SearchOpponentState::Wait, 1.0f - elapsed);
+    // Once the server says we are in no match (the partner broke off, its search fell back to a
+    // bot, and the answer telling us so may have been lost), the bot is our fall-back again:
+    // nobody is left to pair with us but the pool.
+    if (OnlineConnector::shared().gameId <= 0 && !scheduler->isScheduled(kRunBotKey, this)) scheduleBotCheck();
 }
 
 void FindOpponentLayer::scheduleBotCheck() {

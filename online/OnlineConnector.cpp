@@ -319,7 +319,10 @@ void OnlineConnector::parseFindOpponent(const std::string& body, float elapsed) 
     ok = ok && !stateText.empty();
     // Only a reply that speaks of the match moves the game id: the lost reply to the last
     // "ready" comes after the duel has started and must not leave its reports without a game.
-    if (ok) gameId = std::max(0, reply.getInt("game_id"));
+    if (ok)
+        gameId = std::max(0, reply.getInt("game_id"));
+    else if (reply.getString("result") == "no_opponent")
+        gameId = 0;   // the server's word that we are in no match
     onFindOpponent.pushevent(ok, elapsed, state);
 }
 

@@ -174,8 +174,9 @@ TEST_F(OnlineConnectorTest, FindOpponentRepliesTable) {
         {"{\"result\":\"ok\",\"game_id\":3,\"oppon{garbled", false, SearchOpponentState::Break, 3},
         {R"({"result":"ok","game_id":5})", false, SearchOpponentState::Break, 3},   // no state
         {R"({"result":"no","game_id":-4,"opponent_state":"wait"})", false, SearchOpponentState::Wait, 3},
-        {R"({"result":"no_opponent"})", false, SearchOpponentState::Break, 3},
         {R"({"result":"ok","game_id":-4,"opponent_state":"ready"})", true, SearchOpponentState::Ready, 0},
+        {R"({"result":"ok","game_id":6,"opponent_state":"wait"})", true, SearchOpponentState::Wait, 6},
+        {R"({"result":"no_opponent"})", false, SearchOpponentState::Break, 0},   // in no match
         {R"({"result":"ok","game_id":6,"opponent_state":"wait"})", true, SearchOpponentState::Wait, 6},
         {R"({"result":"ok","opponent_state":"odd"})", true, SearchOpponentState::Break, 0},
     };
