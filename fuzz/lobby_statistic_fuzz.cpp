@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "2d/Scene.h"
+#include "app/DetachedThread.h"
 #include "app/GameTypes.h"
 #include "base/Director.h"
 #include "framework/services/RapidJsonNode.h"
@@ -12,6 +13,7 @@
 #include "fuzz/OnlineFuzzLevel.h"
 #include "online/LoginLayer.h"
 #include "online/OnlineConnector.h"
+#include "testing/Workers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;
@@ -37,5 +39,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     lobby->onStatistic(true, reply);
     auto* menu = getNodeByPath<ScrollMenu>(lobby.get(), "board");
     if (menu && menu->getItems().size() > static_cast<size_t>(LoginLayer::kMaxRows) + 1) __builtin_trap();
+    // The lobby's sign-in answers from a thread of its own, into the engine's main-thread queue:
+    // it must be done before the engine goes with this input.
+    static const int signInWorker =
+        platform::test::registerWorker([] { return cocos2d::runningDetachedThreads() == 0; });
+    (void)signInWorker;
+    platform::test::waitForWorkers();
     return 0;
 }

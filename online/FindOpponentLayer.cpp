@@ -31,9 +31,7 @@ bool FindOpponentLayer::init() {
 void FindOpponentLayer::onEnter() {
     LayerExt::onEnter();
     sendState(SearchOpponentState::Wait, 0);
-    const float every = Config::shared().get<float>("online_runbot_duration");
-    Director::getInstance()->getScheduler()->schedule([this](float dt) { checkBot(dt); }, this, every, false,
-                                                      kRunBotKey);
+    scheduleBotCheck();
 }
 
 void FindOpponentLayer::onExit() {
@@ -55,20 +53,32 @@ void FindOpponentLayer::sendState(SearchOpponentState state, float delay) {
 
 void FindOpponentLayer::onFindOpponent(bool ok, float elapsed, SearchOpponentState opponent) {
     _opponentState = opponent;
-    if (_starting) return;
-    if (!ok) {
-        runEvent("opponent_failed");
-        sendState(SearchOpponentState::Wait, 1.0f - elapsed);
-        return;
-    }
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
-    if (opponent == SearchOpponentState::Ready) {
+    // A closed search (its "break" answered) asks for nothing more.
+    if (_starting || !isRunning()) return;
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (ok) scheduler->unscheduleAllForTarget(this);
+    if (ok && opponent == SearchOpponentState::Ready) {
         sendState(SearchOpponentState::Ready, 0);
         startMatch(false);
-    } else if (opponent == SearchOpponentState::Wait) {
+        return;
+    }
+    if (ok && opponent == SearchOpponentState::Wait) {
         sendState(SearchOpponentState::Ready, 1.0f);
         runEvent("opponent_ok");
+        return;
     }
+    runEvent("opponent_failed");
+    sendState(SearchOpponentState::Wait, 1.0f - elapsed);
+    // Once the server says we are in no match (the partner broke off, its search fell back to a
+    // bot, and the answer telling us so may have been lost), the bot is our fall-back again:
+    // nobody is left to pair with us but the pool.
+    if (OnlineConnector::shared().gameId <= 0 && !scheduler->isScheduled(kRunBotKey, this)) scheduleBotCheck();
+}
+
+void FindOpponentLayer::scheduleBotCheck() {
+    const float every = Config::shared().get<float>("online_runbot_duration");
+    Director::getInstance()->getScheduler()->schedule([this](float dt) { checkBot(dt); }, this, every, false,
+                                                      kRunBotKey);
 }
 
 void FindOpponentLayer::checkBot(float) {

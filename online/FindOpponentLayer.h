@@ -33,6 +33,9 @@ public:
     SearchOpponentState getOpponentState() const { return _opponentState; }
 
 private:
+    // Every "online_runbot_duration" seconds, until a reply pairs us.
+    void scheduleBotCheck();
+
     bool _starting = false;
     SearchOpponentState _ownState = SearchOpponentState::Wait;
     SearchOpponentState _opponentState = SearchOpponentState::Break;

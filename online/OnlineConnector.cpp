@@ -304,7 +304,6 @@ void OnlineConnector::parseLogin(const std::string& body) {
 void OnlineConnector::parseFindOpponent(const std::string& body, float elapsed) {
     RapidJsonNode reply = parseReply(body);
     bool ok = resultOk(reply);
-    gameId = std::max(0, reply.getInt("game_id"));
     if (ok) {
         RapidJsonNode other = reply.node("opponent");
         if (other.isObject() && other.size() > 0) {
@@ -318,6 +317,12 @@ void OnlineConnector::parseFindOpponent(const std::string& body, float elapsed) 
                                 : stateText == "ready" ? SearchOpponentState::Ready
                                                        : SearchOpponentState::Break;
     ok = ok && !stateText.empty();
+    // Only a reply that speaks of the match moves the game id: the lost reply to the last
+    // "ready" comes after the duel has started and must not leave its reports without a game.
+    if (ok)
+        gameId = std::max(0, reply.getInt("game_id"));
+    else if (reply.getString("result") == "no_opponent")
+        gameId = 0;   // the server's word that we are in no match
     onFindOpponent.pushevent(ok, elapsed, state);
 }
 

@@ -311,11 +311,11 @@ TEST_F(DuelEndToEnd, ADuelAgainstTheServersBotRecording) {
 }
 
 TEST_F(DuelEndToEnd, ADuelThroughDroppedDelayedAndGarbledRepliesEndsOnBothSides) {
-    // Known fault, kept visible: under a loaded run a reply lost at the wrong moment can leave a
-    // paired side waiting for ever (seen twice in full parallel runs, never alone). Run it with
-    // DUEL_FAULTS=1 while mending that.
-    if (!std::getenv("DUEL_FAULTS")) GTEST_SKIP() << "a paired side can wait for ever after a lost reply";
-    ServerProcess server({"--drop", "0.1", "--delay", "0.1", "--garble", "0.1", "--delay-seconds", "0.3"}, kServerSeconds);
+    // DUEL_FAULT_SEED picks another set of faults, to hunt with.
+    const char* seed = std::getenv("DUEL_FAULT_SEED");
+    ServerProcess server({"--drop", "0.1", "--delay", "0.1", "--garble", "0.1", "--delay-seconds", "0.3", "--seed",
+                          seed ? seed : "1"},
+                         kServerSeconds);
     ASSERT_GT(server.port(), 0);
     OtherSide weak(server.base(), "faulty-weak", outPath());
     Outcome strong = playSide(h, server.base(), "E2E-faulty-strong", 0, 8.0f, kSideSeconds);

@@ -95,23 +95,69 @@ TEST_F(FindOpponentLayerTest, AWaitingOpponentThenAReadyOneStartsADuelWithoutABo
     EXPECT_EQ(3u, states().size());
 }
 
-TEST_F(FindOpponentLayerTest, AnOpponentNeitherWaitingNorReadyLeavesTheLayerIdle) {
-    platform::http::scriptReply("/findopponent.php", 200, R"({"result":"ok","opponent_state":"gone"})");
+TEST_F(FindOpponentLayerTest, APartnerWhoBrokeOffSendsUsBackToSearchingThenToABot) {
+    // Paired, then the partner's own search fell back to a bot: the server answers our "ready"
+    // with its "break" and has let us go.
+    platform::http::scriptReply("/findopponent.php", 200, kWaiting);
+    platform::http::scriptReply("/findopponent.php", 200, R"({"result":"ok","game_id":0,"opponent_state":"break"})");
     open();
     h.step(0);
-    h.run(10.0f, 0.5f);
-    EXPECT_EQ((std::vector<std::string>{"wait"}), states());
+    h.run(1.1f, 0.1f);
+    EXPECT_EQ((std::vector<std::string>{"wait", "ready"}), states());
+    EXPECT_EQ(SearchOpponentState::Wait, layer->getOwnState());
+    EXPECT_EQ(1, recorded("opponent_failed"));
+    // Searching again, about once a second; nobody comes and the bot takes over.
+    h.run(2.5f, 0.1f);
+    ASSERT_GE(states().size(), 4u);
+    EXPECT_EQ("wait", states().back());
     EXPECT_EQ(nullptr, LoadLevelScene::current());
-    EXPECT_NE(nullptr, layer->getParent());
+    h.run(5.5f, 0.1f);
+    EXPECT_EQ("break", states().back());
+    ASSERT_NE(nullptr, LoadLevelScene::current());
+    EXPECT_TRUE(LoadLevelScene::current()->isBot());
+}
+
+TEST_F(FindOpponentLayerTest, AfterALostBreakTheServersNoOpponentBringsTheBotBack) {
+    // Paired; the answer that the partner broke off is lost, and from then on the server, which
+    // has let us go, finds nobody.
+    platform::http::scriptReply("/findopponent.php", 200, kWaiting);
+    platform::http::scriptReply("/findopponent.php", 200, R"({"result":"ok","game_id":3,"oppon{garbled)");
+    for (int i = 0; i < 20; ++i) platform::http::scriptReply("/findopponent.php", 200, R"({"result":"no_opponent"})");
+    open();
+    h.step(0);
+    h.run(1.1f, 0.1f);
+    EXPECT_EQ((std::vector<std::string>{"wait", "ready"}), states());
+    h.run(2.0f, 0.1f);
+    EXPECT_EQ(nullptr, LoadLevelScene::current());
+    EXPECT_EQ(SearchOpponentState::Wait, layer->getOwnState());
+    h.run(7.5f, 0.1f);
+    EXPECT_EQ("break", states().back());
+    ASSERT_NE(nullptr, LoadLevelScene::current());
+    EXPECT_TRUE(LoadLevelScene::current()->isBot());
+}
+
+TEST_F(FindOpponentLayerTest, APairedSearchWhoseRequestsFailKeepsTryingWithoutABot) {
+    // Failed requests say nothing of the match: the partner may already be loading the duel.
+    platform::http::scriptReply("/findopponent.php", 200, kWaiting);
+    open();
+    h.step(0);
+    h.run(12.0f, 0.1f);
+    EXPECT_GE(states().size(), 10u);
+    EXPECT_EQ("wait", states().back());
+    EXPECT_EQ(nullptr, LoadLevelScene::current());
+    EXPECT_EQ(3, OnlineConnector::shared().gameId);
 }
 
 TEST_F(FindOpponentLayerTest, ClosingTheSearchSendsBreakAtOnce) {
     platform::http::scriptReply("/findopponent.php", 200, kWaiting);
+    platform::http::scriptReply("/findopponent.php", 200, R"({"result":"ok","game_id":0,"opponent_state":"break"})");
     open();
     h.step(0);
     layer->removeFromParent();
     EXPECT_EQ((std::vector<std::string>{"wait", "break"}), states());
-    // The pending "ready" went with the layer.
+    // The pending "ready" went with the layer, and the answer to the "break" starts no new search.
+    h.run(2.0f, 0.1f);
+    layer->onFindOpponent(false, 1.5f, SearchOpponentState::Break);
     h.run(2.0f, 0.1f);
     EXPECT_EQ(2u, states().size());
 }

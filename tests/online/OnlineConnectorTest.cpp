@@ -165,13 +165,20 @@ TEST_F(OnlineConnectorTest, FindOpponentRepliesTable) {
         SearchOpponentState state;
         int gameId;
     };
+    // In order: a failed, garbled or stateless reply keeps the game of the last ok one (the lost
+    // reply to the last "ready" arrives after the duel has started).
     const Row rows[] = {
         {R"({"result":"ok","game_id":3,"opponent_state":"wait"})", true, SearchOpponentState::Wait, 3},
         {R"({"result":"ok","game_id":3,"opponent_state":"ready"})", true, SearchOpponentState::Ready, 3},
-        {R"({"result":"ok","game_id":3})", false, SearchOpponentState::Break, 3},   // no state
+        {"", false, SearchOpponentState::Break, 3},
+        {"{\"result\":\"ok\",\"game_id\":3,\"oppon{garbled", false, SearchOpponentState::Break, 3},
+        {R"({"result":"ok","game_id":5})", false, SearchOpponentState::Break, 3},   // no state
+        {R"({"result":"no","game_id":-4,"opponent_state":"wait"})", false, SearchOpponentState::Wait, 3},
+        {R"({"result":"ok","game_id":-4,"opponent_state":"ready"})", true, SearchOpponentState::Ready, 0},
+        {R"({"result":"ok","game_id":6,"opponent_state":"wait"})", true, SearchOpponentState::Wait, 6},
+        {R"({"result":"no_opponent"})", false, SearchOpponentState::Break, 0},   // in no match
+        {R"({"result":"ok","game_id":6,"opponent_state":"wait"})", true, SearchOpponentState::Wait, 6},
         {R"({"result":"ok","opponent_state":"odd"})", true, SearchOpponentState::Break, 0},
-        {R"({"result":"no","game_id":-4,"opponent_state":"wait"})", false, SearchOpponentState::Wait, 0},
-        {"", false, SearchOpponentState::Break, 0},
     };
     OnlineConnector& c = connector();
     Heard heard(c);

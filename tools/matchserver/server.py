@@ -363,17 +363,25 @@ PATHS = {
 
 
 class Faults:
-    """A share of the replies dropped, delayed or garbled, from a seeded generator."""
+    """A share of the replies dropped, delayed or garbled, from seeded generators.
+
+    Each stream (a request path and the client that sent it) draws from a generator of its own,
+    so one seed gives every client the same faults on its own requests, however the requests of
+    several clients interleave."""
 
     def __init__(self, drop=0.0, delay=0.0, garble=0.0, delay_seconds=0.5, seed=1):
         self.drop, self.delay, self.garble = drop, delay, garble
         self.delay_seconds = min(max(delay_seconds, 0.0), MAX_DELAY)
-        self.random = random.Random(seed)
+        self.seed = seed
+        self.streams = {}
         self.lock = threading.Lock()
 
-    def choose(self):
+    def choose(self, stream=""):
         with self.lock:
-            r = self.random.random()
+            generator = self.streams.get(stream)
+            if generator is None:
+                generator = self.streams[stream] = random.Random("%d/%s" % (self.seed, stream))
+            r = generator.random()
         if r < self.drop:
             return "drop"
         if r < self.drop + self.garble:
@@ -395,7 +403,7 @@ def make_handler(state, faults):
                 sys.stderr.write("matchserver: %s\n" % (fmt % args))
 
         def send_body(self, status, body, content_type="application/json"):
-            fault = faults.choose() if faults else None
+            fault = faults.choose(self.path + " " + getattr(self, "fault_stream", "")) if faults else None
             if fault == "drop":
                 self.close_connection = True
                 return
@@ -437,6 +445,8 @@ def make_handler(state, faults):
                     if key in fields:
                         raise FieldError("repeated " + key)
                     fields[key] = value
+                # Who asks: the login's client, else the player id (checked or not).
+                self.fault_stream = fields.get("client_id") or fields.get("id") or ""
                 with state.lock:
                     result = handler(state, fields)
             except (UnicodeDecodeError, ValueError) as error:
@@ -480,7 +490,7 @@ def main(argv=None):
     parser.add_argument("--delay", type=float, default=0.0, help="share of replies delayed")
     parser.add_argument("--delay-seconds", type=float, default=0.5)
     parser.add_argument("--garble", type=float, default=0.0, help="share of replies garbled")
-    parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--seed", type=int, default=1, help="seed of the injected faults")
     parser.add_argument("--lifetime", type=float, default=0.0, help="stop after this many seconds (0: never)")
     parser.add_argument("--verbose", action="store_true")
     args = parser.parse_args(argv)

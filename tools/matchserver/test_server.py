@@ -235,6 +235,20 @@ class FaultShares(unittest.TestCase):
         again = server.Faults(drop=0.2, garble=0.1, delay=0.1, seed=7)
         self.assertEqual(picks[:50], [again.choose() for _ in range(50)])
 
+    def test_each_client_gets_the_same_faults_however_requests_interleave(self):
+        def picks(order, seed=7):
+            faults = server.Faults(drop=0.3, garble=0.2, delay=0.2, seed=seed)
+            seen = {}
+            for stream in order:
+                seen.setdefault(stream, []).append(faults.choose(stream))
+            return seen
+
+        alone = picks(["/synchronize.php 1"] * 40 + ["/synchronize.php 2"] * 40)
+        mixed = picks(["/synchronize.php 1", "/synchronize.php 2"] * 40)
+        self.assertEqual(alone, mixed)
+        self.assertNotEqual(alone["/synchronize.php 1"], alone["/synchronize.php 2"])
+        self.assertNotEqual(alone, picks(["/synchronize.php 1"] * 40 + ["/synchronize.php 2"] * 40, seed=8))
+
 
 if __name__ == "__main__":
     unittest.main()
