@@ -48,6 +48,8 @@ void CommandsDispatcher::onSyncReply(bool, const RapidJsonNode& reply) {
     if (!outcome.empty()) {
         snapshot.state = outcome == "win" ? 1 : 2;
         snapshot.verdict = true;
+        // A verdict without the peer's state speaks of the match as it stands, whatever attempt.
+        if (!object.hasMember("sessionid")) snapshot.sessionid = -1;
     } else {
         // The same state may come twice (a repeated reply): it is applied once. The server's
         // verdict carries no state of its own and always goes through.

@@ -336,7 +336,9 @@ void GameBoardOnline::updateOpponent(float dt) {
 }
 
 void GameBoardOnline::applySnapshot(const GameStateSnapshot& s) {
-    if (_attempt == -1 || s.sessionid != _attempt) return;
+    if (_attempt == -1) return;
+    const bool verdictOfAnyAttempt = s.verdict && s.sessionid == -1;
+    if (!verdictOfAnyAttempt && s.sessionid != _attempt) return;
     if (_matchResult == 0 && s.state != 0) {
         // The sender's end code speaks of the sender; the server's verdict already of us.
         int local = s.state;

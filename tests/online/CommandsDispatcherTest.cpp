@@ -102,8 +102,8 @@ TEST_F(CommandsDispatcherTest, RepliesAndOutcomesTable) {
         {"", "", false, 0, 0, 0},
         {"null", nullptr, true, 0, 0, 0},
         {"{broken", nullptr, true, 0, 0, 0},
-        {"", "win", true, 0, 0, 1},
-        {"", "lose", true, 0, 0, 2},
+        {"", "win", true, 0, -1, 1},   // a bare verdict belongs to no attempt in particular
+        {"", "lose", true, 0, -1, 2},
         {running.c_str(), "win", true, 9, 0, 1},
         {running.c_str(), "anything", true, 9, 0, 2},
     };

@@ -218,6 +218,29 @@ TEST_F(GameBoardOnlineTest, StatesOfAnotherAttemptAreSkippedButCountAsNews) {
     EXPECT_TRUE(opponent->getMirroredCreeps().empty());
 }
 
+TEST_F(GameBoardOnlineTest, ABareVerdictEndsARematchAtOnce) {
+    // The server's verdict without the peer's state comes with no attempt: in a rematch (attempt
+    // 1) it still ends the match instead of waiting out the silence.
+    Side& opponent = makeSide(1);
+    opponent->setAttempt(1);
+    opponent->startSync(false);
+    RapidJsonNode reply;
+    reply.objectNode("result").set("ok");
+    reply.objectNode("outcome").set("win");
+    OnlineConnector::shared().onSynchronize.pushevent(true, reply);
+    opponent->updateOpponent(0.25f);
+    EXPECT_EQ(1, opponent->getMatchResult());
+    // A state of the peer's own from another attempt still counts for nothing.
+    Side& again = makeSide(1);
+    again->setAttempt(1);
+    GameStateSnapshot old = peer(0);
+    old.sessionid = 0;
+    old.state = 2;
+    again->applySnapshot(old);
+    EXPECT_EQ(0, again->getMatchResult());
+    GameBoardOnline::stopSync();
+}
+
 TEST_F(GameBoardOnlineTest, SilenceWarnsAfterNineSecondsAndEndsAfterTen) {
     struct Row {
         int connectionState;
