@@ -304,6 +304,7 @@ protected:
     void* _actionEntry = nullptr;
     void* _schedulerEntry = nullptr;
     void* _listenerEntry = nullptr;
+    bool _letGoInBatch = false;   // let go by a removeAllChildren under way, still listed
     // --- end of engine bookkeeping ---
     Vector<Component*> _components;
     GLProgramState* _glProgramState = nullptr;
