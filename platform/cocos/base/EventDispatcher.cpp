@@ -192,9 +192,12 @@ void EventDispatcher::unregister(Registration& reg) {
 // The removed registrations move to the caller's list, released when it is done walking: a
 // listener's release may run code that registers or removes others.
 void EventDispatcher::compact(Group& group, Registrations& dropped) {
-    auto keep = std::stable_partition(group.all.begin(), group.all.end(), [](const RegistrationPtr& r) { return !r->removed; });
-    dropped.insert(dropped.end(), std::make_move_iterator(keep), std::make_move_iterator(group.all.end()));
-    group.all.erase(keep, group.all.end());
+    size_t kept = 0;
+    for (size_t i = 0; i < group.all.size(); ++i) {
+        if (group.all[i]->removed) dropped.push_back(std::move(group.all[i]));
+        else if (kept++ != i) group.all[kept - 1] = std::move(group.all[i]);
+    }
+    group.all.resize(kept);
     group.removedCount = 0;
 }
 
