@@ -22,10 +22,10 @@ struct RetainGuard {
 Scheduler::Scheduler() = default;
 
 Scheduler::~Scheduler() {
-    for (auto& entry : _targets) {
-        if (entry.second->slot) *entry.second->slot = nullptr;
-        delete entry.second;
-    }
+    _targets.forEach([](const void*, TargetState* state) {
+        if (state->slot) *state->slot = nullptr;
+        delete state;
+    });
 }
 
 void** Scheduler::slotOf(Node* node) { return node ? &node->_schedulerEntry : nullptr; }
@@ -37,8 +37,7 @@ Scheduler::TargetState* Scheduler::findState(const void* target, void* const* sl
         auto it = _unslotted.find(target);
         return it == _unslotted.end() ? nullptr : it->second;
     }
-    auto it = _targets.find(target);
-    return it == _targets.end() ? nullptr : it->second;
+    return _targets.find(target);
 }
 
 Scheduler::TargetState& Scheduler::touchTargetState(void* target, void** slot, bool paused) {
@@ -58,7 +57,7 @@ Scheduler::TargetState& Scheduler::touchTargetState(void* target, void** slot, b
     } else {
         _unslotted.emplace(target, state);
     }
-    _targets.emplace(target, state);
+    _targets.insert(target, state);
     return *state;
 }
 
@@ -336,8 +335,9 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
             if (!entry->removed) removeUpdateEntry(*entry->state);
     }
     std::vector<TargetState*> unused;
-    for (auto& entry : _targets)
-        if (!entry.second->update && !entry.second->timers) unused.push_back(entry.second);
+    _targets.forEach([&unused](const void*, TargetState* state) {
+        if (!state->update && !state->timers) unused.push_back(state);
+    });
     for (TargetState* state : unused) dropTargetState(state);
 }
 

@@ -11,6 +11,7 @@
 
 #include "base/BlockPool.h"
 #include "base/InlineVector.h"
+#include "base/PointerMap.h"
 #include "base/Macros.h"
 #include "base/Ref.h"
 
@@ -187,9 +188,7 @@ private:
     // list change under it, and removal costs no search.
     std::map<int, std::vector<std::unique_ptr<UpdateEntry>>> _updates;   // by priority, then registration
     std::vector<std::unique_ptr<TimerTarget>> _timerTargets;             // order of first registration
-    std::unordered_map<const void*, TargetState*, std::hash<const void*>, std::equal_to<const void*>,
-                       platform::PooledAllocator<std::pair<const void* const, TargetState*>>>
-        _targets;   // targets with any entry, owned here
+    platform::PointerMap<TargetState> _targets;   // targets with any entry, owned here
     // The targets no node slot points to: what a node without a slot of its own checks, a short
     // list rather than every target.
     std::unordered_map<const void*, TargetState*> _unslotted;
