@@ -28,7 +28,8 @@ Scheduler::~Scheduler() {
     });
 }
 
-void** Scheduler::slotOf(Node* node) { return node ? &node->_schedulerEntry : nullptr; }
+// A node only keeps the entry of its own scheduler: the one its destructor tells to forget it.
+void** Scheduler::slotOf(Node* node) const { return node && node->_scheduler == this ? &node->_schedulerEntry : nullptr; }
 
 Scheduler::TargetState* Scheduler::findState(const void* target, void* const* slot) const {
     if (slot) {

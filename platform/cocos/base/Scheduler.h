@@ -150,7 +150,7 @@ private:
         TimerTarget* timers = nullptr;
     };
     // A node's slot for its entry; nullptr for other targets.
-    static void** slotOf(Node* node);
+    void** slotOf(Node* node) const;
     TargetState* findState(const void* target, void* const* slot) const;
 
     void addTimer(std::unique_ptr<Timer> timer, void* target, void** slot, bool paused);
