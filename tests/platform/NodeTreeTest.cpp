@@ -330,6 +330,104 @@ TEST(NodeTree, NodeRemovingItselfInItsExitIsToldOnce) {
     EXPECT_EQ(mover->getParent(), other);
 }
 
+// Removing every child while their exit callbacks change the list: each child is told once,
+// in order, and what the callbacks did stands.
+TEST(NodeTree, RemoveAllChildrenWhileCallbacksChangeTheList) {
+    struct Case {
+        const char* title;
+        // parent, the other parent, children a..d; installs callbacks on b
+        std::function<void(Node*, Node*, std::vector<LoggingNode*>&)> script;
+        Strings told;
+        Strings left;        // the parent's children afterwards
+        Strings elsewhere;   // the other parent's
+    };
+    const Strings allTold{"a:exitStart", "a:exit", "a:cleanup", "b:exitStart", "b:exit", "b:cleanup",
+                          "c:exitStart", "c:exit", "c:cleanup", "d:exitStart", "d:exit", "d:cleanup"};
+    const std::vector<Case> cases{
+        {"plain", [](Node*, Node*, std::vector<LoggingNode*>&) {}, allTold, {}, {}},
+        {"b removes d",
+         [](Node* p, Node*, std::vector<LoggingNode*>& c) {
+             LoggingNode* d = c[3];
+             c[1]->setOnExitCallback([p, d] { p->removeChild(d); });
+         },
+         {"a:exitStart", "a:exit", "a:cleanup", "b:exitStart", "b:exit", "d:exitStart", "d:exit", "d:cleanup",
+          "b:cleanup", "c:exitStart", "c:exit", "c:cleanup"},
+         {},
+         {}},
+        {"b removes a, already let go",
+         [](Node* p, Node*, std::vector<LoggingNode*>& c) {
+             LoggingNode* a = c[0];
+             c[1]->setOnExitCallback([p, a] { p->removeChild(a); });
+         },
+         allTold, {}, {}},
+        {"b moves itself elsewhere",
+         [](Node*, Node* other, std::vector<LoggingNode*>& c) {
+             LoggingNode* b = c[1];
+             b->setOnExitCallback([b, other] {
+                 if (b->getParent() == other) return;
+                 b->retain();
+                 b->removeFromParentAndCleanup(false);
+                 other->addChild(b);
+                 b->release();
+             });
+         },
+         {"a:exitStart", "a:exit", "a:cleanup", "b:exitStart", "b:exit", "b:enter", "b:enterDone", "c:exitStart",
+          "c:exit", "c:cleanup", "d:exitStart", "d:exit", "d:cleanup"},
+         {},
+         {"b"}},
+    };
+    for (const Case& c : cases) {
+        Strings log;   // outlives the harness, whose teardown still tells the moved child
+        platform::test::Harness h;
+        auto* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        h.step();
+        auto* parent = Node::create();
+        auto* other = Node::create();
+        scene->addChild(parent);
+        scene->addChild(other);
+        std::vector<LoggingNode*> children;
+        for (const char* name : {"a", "b", "c", "d"}) {
+            children.push_back(LoggingNode::create(name, &log));
+            parent->addChild(children.back());
+        }
+        c.script(parent, other, children);
+        log.clear();
+        parent->removeAllChildren();
+        EXPECT_EQ(log, c.told) << c.title;
+        EXPECT_EQ(childNames(parent), c.left) << c.title;
+        EXPECT_EQ(childNames(other), c.elsewhere) << c.title;
+        for (LoggingNode* child : children) {
+            if (child->getParent() != other) EXPECT_EQ(child->getParent(), nullptr) << c.title;
+        }
+    }
+}
+
+// A child added back to the same parent while the parent removes all its children is listed
+// once, at its new place.
+TEST(NodeTree, ChildAddedBackDuringRemoveAllIsListedOnce) {
+    platform::test::Harness h;
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    auto* parent = Node::create();
+    scene->addChild(parent);
+    auto* a = named("a");
+    auto* b = named("b");
+    auto* c = named("c");
+    for (Node* n : {a, b, c}) parent->addChild(n);
+    // c's exit runs after a and b were let go: it adds a back.
+    c->setOnExitCallback([parent, a] { parent->addChild(a); });
+    parent->removeAllChildren();
+    EXPECT_EQ(childNames(parent), (Strings{"a"}));
+    EXPECT_EQ(a->getParent(), parent);
+    EXPECT_TRUE(a->isRunning());
+    EXPECT_EQ(b->getParent(), nullptr);
+    EXPECT_EQ(parent->getChildByName("a"), a);
+    parent->removeAllChildren();
+    EXPECT_TRUE(parent->getChildren().empty());
+}
+
 TEST(NodeTree, CascadingOpacityAndColour) {
     platform::test::Harness h;
     auto* parent = Node::create();

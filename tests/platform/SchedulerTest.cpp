@@ -277,3 +277,78 @@ TEST(Scheduler, TargetsRemovedBetweenFramesLeaveTheRestInOrder) {
     h.step();
     EXPECT_EQ(timers, keptThenLate);
 }
+
+// A node keeps its own scheduler entry, and the same entry must answer whether the node is named
+// as a node, as a Ref or as a plain pointer, whichever way it was registered.
+struct NamingCase {
+    const char* title;
+    std::function<void(Scheduler*, Node*, const ccSchedulerFunc&)> add;
+    std::function<bool(Scheduler*, Node*)> isScheduled;
+    std::function<void(Scheduler*, Node*)> pause;
+    std::function<void(Scheduler*, Node*)> removeAll;
+};
+
+void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.title; }
+
+class NodeNamedAnyWay : public ::testing::TestWithParam<NamingCase> {};
+
+TEST_P(NodeNamedAnyWay, FindsTheOneEntry) {
+    platform::test::Harness h;
+    const auto& c = GetParam();
+    Scheduler* s = Director::getInstance()->getScheduler();
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    Node* node = Node::create();
+    scene->addChild(node);
+    int runs = 0;
+    c.add(s, node, [&runs](float) { ++runs; });
+    EXPECT_TRUE(c.isScheduled(s, node));
+    s->update(0.25f);   // starts the timer
+    s->update(0.25f);
+    EXPECT_EQ(runs, 1);
+    c.pause(s, node);
+    s->update(0.25f);
+    EXPECT_EQ(runs, 1);
+    EXPECT_TRUE(s->isTargetPaused(static_cast<void*>(node)));
+    EXPECT_TRUE(s->isTargetPaused(node));
+    c.removeAll(s, node);
+    EXPECT_FALSE(c.isScheduled(s, node));
+    EXPECT_FALSE(s->isScheduled("k", static_cast<void*>(node)));
+    EXPECT_FALSE(s->isScheduled("k", node));
+    // Registered again, as a node this time, it starts afresh.
+    node->schedule([&runs](float) { runs += 10; }, "k");
+    node->resume();
+    s->update(0.25f);
+    s->update(0.25f);
+    EXPECT_EQ(runs, 11);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, NodeNamedAnyWay,
+    ::testing::Values(
+        NamingCase{"added_as_node_asked_as_pointer",
+                   [](Scheduler*, Node* n, const ccSchedulerFunc& f) { n->schedule(f, "k"); },
+                   [](Scheduler* s, Node* n) { return s->isScheduled("k", static_cast<const void*>(n)); },
+                   [](Scheduler* s, Node* n) { s->pauseTarget(static_cast<void*>(n)); },
+                   [](Scheduler* s, Node* n) { s->unscheduleAllForTarget(static_cast<void*>(n)); }},
+        NamingCase{"added_as_pointer_asked_as_node",
+                   [](Scheduler* s, Node* n, const ccSchedulerFunc& f) {
+                       s->schedule(f, static_cast<void*>(n), 0, false, "k");
+                   },
+                   [](Scheduler*, Node* n) { return n->isScheduled("k"); },
+                   [](Scheduler*, Node* n) { n->pause(); },
+                   [](Scheduler*, Node* n) { n->unscheduleAllCallbacks(); }},
+        NamingCase{"added_as_pointer_removed_by_key_as_node",
+                   [](Scheduler* s, Node* n, const ccSchedulerFunc& f) {
+                       s->schedule(f, static_cast<void*>(n), 0, false, "k");
+                   },
+                   [](Scheduler* s, Node* n) { return s->isScheduled("k", n); },
+                   [](Scheduler* s, Node* n) { s->pauseTarget(n); },
+                   [](Scheduler*, Node* n) { n->unschedule("k"); }},
+        NamingCase{"added_as_node_removed_by_key_as_pointer",
+                   [](Scheduler* s, Node* n, const ccSchedulerFunc& f) { s->schedule(f, n, 0, false, "k"); },
+                   [](Scheduler* s, Node* n) { return s->isScheduled("k", static_cast<const void*>(n)); },
+                   [](Scheduler*, Node* n) { n->pause(); },
+                   [](Scheduler* s, Node* n) { s->unschedule("k", static_cast<void*>(n)); }}),
+    [](const ::testing::TestParamInfo<NamingCase>& info) { return std::string(info.param.title); });

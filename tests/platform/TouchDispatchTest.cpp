@@ -530,3 +530,81 @@ TEST(TouchChanges, NestedKeepAliveOfOneObjectEndsWithTheOuterScope) {
     }
     EXPECT_TRUE(dead);
 }
+
+// A node with several listeners keeps them in a list of its own: whichever one goes, the others
+// still hear, pause and resume with the node, and go with it.
+TEST(TouchChanges, OneOfANodesListenersRemovedLeavesTheOthers) {
+    for (int gone = 0; gone < 3; ++gone) {
+        Harness h;
+        auto* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        h.step();
+        auto* dispatcher = Director::getInstance()->getEventDispatcher();
+        Node* node = box(scene, 0, 0, 100, 100, 1);
+        node->retain();
+        Log log;
+        const std::string names[3] = {"x", "y", "z"};
+        EventListenerTouchOneByOne* listeners[3];
+        for (int i = 0; i < 3; ++i) {
+            listeners[i] = logger(log, names[i], false, [](Touch*) { return false; });
+            dispatcher->addEventListenerWithSceneGraphPriority(listeners[i], node);
+        }
+        dispatcher->removeEventListener(listeners[gone]);
+        Log rest;
+        for (int i = 0; i < 3; ++i)
+            if (i != gone) rest.push_back(names[i] + ":began");
+        input::tap({10, 10});
+        EXPECT_EQ(log, rest) << "removed " << names[gone];
+        log.clear();
+        node->removeFromParentAndCleanup(false);   // paused while away
+        input::tap({10, 10});
+        EXPECT_TRUE(log.empty()) << "removed " << names[gone];
+        scene->addChild(node, 1);
+        input::tap({10, 10});
+        EXPECT_EQ(log, rest) << "removed " << names[gone];
+        log.clear();
+        dispatcher->removeEventListenersForTarget(node);
+        input::tap({10, 10});
+        EXPECT_TRUE(log.empty()) << "removed " << names[gone];
+        node->release();
+    }
+}
+
+// A listener whose release drops the last hold on another node takes that node's listeners,
+// of the same kind, away while the dispatcher is still dropping removed registrations.
+TEST(TouchChanges, ListenerReleaseThatRemovesOtherListeners) {
+    struct Hold {
+        explicit Hold(Node* n) : node(n) { node->retain(); }
+        Hold(const Hold& other) : node(other.node) { node->retain(); }
+        Hold& operator=(const Hold&) = delete;
+        ~Hold() { node->release(); }
+        Node* node;
+    };
+    Harness h;
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    Log log;
+    auto* filler = logger(log, "filler", false, [](Touch*) { return false; });
+    dispatcher->addEventListenerWithFixedPriority(filler, 2);
+    std::vector<EventListenerTouchOneByOne*> holders;
+    for (int i = 0; i < 8; ++i) {
+        Hold held(Node::create());   // held by its holder alone once the scene lets go
+        held.node->setContentSize(Size(100, 100));
+        scene->addChild(held.node);
+        dispatcher->addEventListenerWithSceneGraphPriority(
+            logger(log, "held" + std::to_string(i), false, [](Touch*) { return false; }), held.node);
+        auto* holder = EventListenerTouchOneByOne::create();
+        holder->onTouchBegan = [held](Touch*, Event*) { return false; };
+        dispatcher->addEventListenerWithFixedPriority(holder, 1);
+        holders.push_back(holder);
+    }
+    dispatcher->addEventListenerWithSceneGraphPriority(allLogger(log, "stays"), scene);
+    scene->removeAllChildren();   // the holders keep the nodes, whose listeners stay registered
+    platform::test::drainPool();
+    dispatcher->removeEventListener(filler);
+    for (auto* holder : holders) dispatcher->removeEventListener(holder);
+    input::tap({10, 10});
+    EXPECT_EQ(log, (Log{"stays:began n=1", "stays:ended n=1"}));
+}

@@ -217,6 +217,8 @@ static ssize_t indexFromBothEnds(const Vector<Node*>& children, const Node* chil
 
 void Node::removeChild(Node* child, bool cleanup) {
     if (_children.empty() || !child) return;
+    // A child already let go by a removeAllChildren under way is still listed until that ends.
+    if (child->_letGoInBatch && child->_parent != this) return;
     ssize_t index = indexFromBothEnds(_children, child);
     if (index >= 0) detachChild(child, index, cleanup);
 }
@@ -261,12 +263,54 @@ void Node::removeChildByName(const std::string& name, bool cleanup) {
 
 void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 
+// Each child is let go in turn as detachChild does, but stays listed until the end, when the
+// list drops them all at once: taking the first of thousands out one by one would move the rest
+// every time. Meanwhile the list shows the children let go with no parent, as the snapshot keeps
+// them alive.
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    if (_children.empty()) return;
     Vector<Node*> snapshot = _children;
     for (Node* child : snapshot) {
         if (child->_parent != this) continue;
-        detachChild(child, 0, cleanup);
+        child->retain();
+        if (_running && !child->_exiting) {
+            child->_exiting = true;
+            child->onExitTransitionDidStart();
+            child->onExit();
+            child->_exiting = false;
+            if (child->_parent != this) {   // the callbacks removed or moved it
+                child->release();
+                continue;
+            }
+        }
+        if (cleanup) child->cleanup();
+        child->setParent(nullptr);
+        child->_letGoInBatch = true;
+        if (_childrenByName) unindexChildName(child, child->_name);
+        ++s_sceneGraphVersion;
+        child->release();
     }
+    // Drop what was let go; a child added back meanwhile is listed twice, and keeps its new place.
+    auto& raw = _children.rawData();
+    std::vector<Node*> dropped, addedBack;
+    size_t kept = raw.size();
+    for (size_t i = raw.size(); i-- > 0;) {
+        Node* child = raw[i];
+        bool drop = child->_parent != this;
+        if (!drop && child->_letGoInBatch) {
+            drop = std::find(addedBack.begin(), addedBack.end(), child) != addedBack.end();
+            if (!drop) addedBack.push_back(child);
+        }
+        if (drop) {
+            child->_letGoInBatch = false;
+            dropped.push_back(child);
+        } else {
+            raw[--kept] = child;
+        }
+    }
+    raw.erase(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(kept));
+    for (Node* child : addedBack) child->_letGoInBatch = false;
+    for (Node* child : dropped) child->release();   // the list's own references
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {

@@ -295,6 +295,17 @@ protected:
     Scheduler* _scheduler;
     ActionManager* _actionManager;
     EventDispatcher* _eventDispatcher;
+    // --- engine bookkeeping ---
+    // This node's entries in the action manager, the scheduler and the event dispatcher, kept by
+    // them beside the managers' pointers: registering, pausing and removing a node look nothing up.
+    friend class ActionManager;
+    friend class EventDispatcher;
+    friend class Scheduler;
+    void* _actionEntry = nullptr;
+    void* _schedulerEntry = nullptr;
+    void* _listenerEntry = nullptr;
+    bool _letGoInBatch = false;   // let go by a removeAllChildren under way, still listed
+    // --- end of engine bookkeeping ---
     Vector<Component*> _components;
     GLProgramState* _glProgramState = nullptr;
 

@@ -13,8 +13,22 @@ ActionManager::ActionManager() = default;
 ActionManager::~ActionManager() { removeAllActions(); }
 
 ActionManager::TargetEntry* ActionManager::find(const Node* target) const {
-    auto it = _index.find(target);
-    return it == _index.end() ? nullptr : it->second;
+    if (!target) return nullptr;
+    auto* t = static_cast<TargetEntry*>(target->_actionEntry);
+    if (t && t->owner == this) return t;
+    if (_elsewhere.empty()) return nullptr;
+    auto it = _elsewhere.find(target);
+    return it == _elsewhere.end() ? nullptr : it->second;
+}
+
+void ActionManager::index(Node* target, TargetEntry* entry) {
+    if (!target->_actionEntry) target->_actionEntry = entry;
+    else _elsewhere[target] = entry;
+}
+
+void ActionManager::unindex(TargetEntry* entry) {
+    if (entry->target->_actionEntry == entry) entry->target->_actionEntry = nullptr;
+    else _elsewhere.erase(entry->target);
 }
 
 void ActionManager::addAction(Action* action, Node* target, bool paused) {
@@ -24,23 +38,25 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     if (!entry) {
         auto fresh = std::make_unique<TargetEntry>();
         fresh->target = target;
+        fresh->owner = this;
         fresh->paused = paused;
         target->retain();
         entry = fresh.get();
-        _index[target] = entry;
+        index(target, entry);
         _targets.push_back(std::move(fresh));
     }
-    for (auto& e : entry->actions) {
-        if (e->action == action && !e->removed) {
+    for (size_t i = 0; i < entry->actions.size(); ++i) {
+        const Entry& e = entry->actions[i];
+        if (e.action == action && !e.removed) {
             log("ActionManager: action already running on this target");
             return;
         }
     }
     action->retain();
-    auto e = std::make_unique<Entry>();
-    e->action = action;
-    e->born = _pass;
-    entry->actions.push_back(std::move(e));
+    Entry e;
+    e.action = action;
+    e.born = _pass;
+    entry->actions.push_back(e);
     ++entry->live;
     action->startWithTarget(target);
 }
@@ -54,9 +70,10 @@ void ActionManager::removeEntry(TargetEntry* t, Entry& e) {
 }
 
 bool ActionManager::removeFromTarget(Action* action, TargetEntry* t) {
-    for (auto& e : t->actions) {
-        if (e->removed || e->action != action) continue;
-        removeEntry(t, *e);
+    for (size_t i = 0; i < t->actions.size(); ++i) {
+        Entry& e = t->actions[i];
+        if (e.removed || e.action != action) continue;
+        removeEntry(t, e);
         dropTargetIfEmpty(t);
         return true;
     }
@@ -67,7 +84,7 @@ void ActionManager::dropTargetIfEmpty(TargetEntry* t) {
     if (!t || t->removed || t->live != 0) return;
     t->removed = true;
     _needsCompaction = true;
-    _index.erase(t->target);
+    unindex(t);
     ++_removedTargets;
     t->target->release();   // may delete the node
 }
@@ -94,7 +111,7 @@ void ActionManager::removeAllActionsFromTarget(Node* target) {
     TargetEntry* t = find(target);
     if (!t) return;
     for (size_t i = t->actions.size(); i-- > 0;)
-        if (!t->actions[i]->removed) removeEntry(t, *t->actions[i]);
+        if (!t->actions[i].removed) removeEntry(t, t->actions[i]);
     dropTargetIfEmpty(t);
 }
 
@@ -112,9 +129,10 @@ void ActionManager::removeActionByTag(int tag, Node* target) {
     RemovalScope scope(*this);
     TargetEntry* t = find(target);
     if (!t) return;
-    for (auto& e : t->actions) {
-        if (!e->removed && e->action->getTag() == tag) {
-            removeEntry(t, *e);
+    for (size_t i = 0; i < t->actions.size(); ++i) {
+        Entry& e = t->actions[i];
+        if (!e.removed && e.action->getTag() == tag) {
+            removeEntry(t, e);
             dropTargetIfEmpty(t);
             return;
         }
@@ -126,7 +144,7 @@ void ActionManager::removeAllActionsByTag(int tag, Node* target) {
     TargetEntry* t = find(target);
     if (!t) return;
     for (size_t i = t->actions.size(); i-- > 0;)
-        if (!t->actions[i]->removed && t->actions[i]->action->getTag() == tag) removeEntry(t, *t->actions[i]);
+        if (!t->actions[i].removed && t->actions[i].action->getTag() == tag) removeEntry(t, t->actions[i]);
     dropTargetIfEmpty(t);
 }
 
@@ -135,15 +153,15 @@ void ActionManager::removeActionsByFlags(unsigned int flags, Node* target) {
     TargetEntry* t = find(target);
     if (!t) return;
     for (size_t i = t->actions.size(); i-- > 0;)
-        if (!t->actions[i]->removed && (t->actions[i]->action->getFlags() & flags)) removeEntry(t, *t->actions[i]);
+        if (!t->actions[i].removed && (t->actions[i].action->getFlags() & flags)) removeEntry(t, t->actions[i]);
     dropTargetIfEmpty(t);
 }
 
 Action* ActionManager::getActionByTag(int tag, const Node* target) const {
     TargetEntry* t = find(target);
     if (!t) return nullptr;
-    for (auto& e : t->actions)
-        if (!e->removed && e->action->getTag() == tag) return e->action;
+    for (size_t i = 0; i < t->actions.size(); ++i)
+        if (!t->actions[i].removed && t->actions[i].action->getTag() == tag) return t->actions[i].action;
     return nullptr;
 }
 
@@ -177,9 +195,9 @@ bool ActionManager::isTargetPaused(Node* target) const {
 void ActionManager::compact() {
     _needsCompaction = false;
     _removedTargets = 0;
+    // Dropped targets go whole; the others only when they hold removed entries.
     for (auto& t : _targets)
-        t->actions.erase(std::remove_if(t->actions.begin(), t->actions.end(), [](const auto& e) { return e->removed; }),
-                         t->actions.end());
+        if (!t->removed && t->actions.size() != t->live) t->actions.removeIf([](const Entry& e) { return e.removed; });
     _targets.erase(std::remove_if(_targets.begin(), _targets.end(), [](const auto& t) { return t->removed; }),
                    _targets.end());
 }
@@ -198,16 +216,16 @@ void ActionManager::update(float dt) {
         target->retain();   // an action may remove its target
         for (size_t k = 0; k < t->actions.size(); ++k) {
             if (t->removed || t->paused) break;
-            Entry* e = t->actions[k].get();
-            if (e->removed || e->born > pass) continue;
-            Action* action = e->action;
+            // Fetched again after each call: a callback adding actions may move the later ones.
+            if (t->actions[k].removed || t->actions[k].born > pass) continue;
+            Action* action = t->actions[k].action;
             action->retain();
             action->step(dt);
-            if (!e->removed && action->isDone()) {
+            if (!t->actions[k].removed && action->isDone()) {
                 action->stop();
                 // stop() may have removed it (a callback stopping all actions)
-                if (!e->removed) {
-                    removeEntry(t, *e);
+                if (!t->actions[k].removed) {
+                    removeEntry(t, t->actions[k]);
                     dropTargetIfEmpty(t);
                 }
             }

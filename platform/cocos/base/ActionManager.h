@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "base/BlockPool.h"
+#include "base/InlineVector.h"
 #include "base/Ref.h"
 
 namespace cocos2d {
@@ -35,19 +36,24 @@ public:
     void update(float dt);
 
 private:
-    struct Entry : platform::Pooled<Entry> {
+    struct Entry {
         Action* action = nullptr;
         bool removed = false;
         uint64_t born = 0;   // the pass it was added in: it first steps in the next one
     };
     struct TargetEntry : platform::Pooled<TargetEntry> {
         Node* target = nullptr;   // retained while the entry lives
+        const ActionManager* owner = nullptr;
         bool paused = false;
         bool removed = false;
         size_t live = 0;
-        std::vector<std::unique_ptr<Entry>> actions;   // order of addition; removed ones until compaction
+        // Order of addition; removed ones until compaction. The first one lives in the entry:
+        // a node runs one action at a time more often than not.
+        platform::InlineVector<Entry, 1> actions;
     };
     TargetEntry* find(const Node* target) const;
+    void index(Node* target, TargetEntry* entry);
+    void unindex(TargetEntry* entry);
     void removeEntry(TargetEntry* t, Entry& e);
     void dropTargetIfEmpty(TargetEntry* t);
     // Removes one entry of a known target; false when it is not there.
@@ -57,9 +63,9 @@ private:
     // Removed entries stay, flagged, until a pass ends: a pass never sees a list change under it,
     // and removal costs no search.
     std::vector<std::unique_ptr<TargetEntry>> _targets;   // order of first registration
-    std::unordered_map<const Node*, TargetEntry*, std::hash<const Node*>, std::equal_to<const Node*>,
-                       platform::PooledAllocator<std::pair<const Node* const, TargetEntry*>>>
-        _index;
+    // A target's entry hangs on the node itself; only a node already held by another manager's
+    // entry is looked up here.
+    std::unordered_map<const Node*, TargetEntry*> _elsewhere;
     uint64_t _pass = 1;
     bool _needsCompaction = false;
     bool _inPass = false;

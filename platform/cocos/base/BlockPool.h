@@ -7,11 +7,12 @@
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 namespace platform {
 
-template <std::size_t Size>
+template <std::size_t Size, std::size_t Align = alignof(std::max_align_t)>
 class BlockPool {
 public:
     static void* take() {
@@ -34,7 +35,10 @@ private:
     // through the heap nor leave holes in it between the program's other objects.
     static constexpr std::size_t kPerSlab = Size >= 4096 ? 1 : 4096 / Size;
     static void refill() {
-        auto* slab = static_cast<char*>(::operator new(Size * kPerSlab));
+        // Blocks of an over-aligned type start on its alignment: the size is a multiple of it.
+        auto* slab = static_cast<char*>(Align > alignof(std::max_align_t)
+                                            ? ::operator new(Size * kPerSlab, std::align_val_t(Align))
+                                            : ::operator new(Size * kPerSlab));
         s_slabs.push_back(slab);   // kept, so the memory stays reachable
         for (std::size_t i = kPerSlab; i-- > 0;) give(slab + i * Size);
     }
@@ -42,18 +46,24 @@ private:
     static inline std::vector<char*> s_slabs;
 };
 
-// Types of one rounded size share a pool.
+// Types of one rounded size and alignment share a pool.
 template <class T>
-using BlockPoolFor = BlockPool<(sizeof(T) < sizeof(void*) ? sizeof(void*) : (sizeof(T) + 15) / 16 * 16)>;
+using BlockPoolFor = std::conditional_t<
+    (alignof(T) > alignof(std::max_align_t)), BlockPool<sizeof(T), alignof(T)>,
+    BlockPool<(sizeof(T) < sizeof(void*) ? sizeof(void*) : (sizeof(T) + 15) / 16 * 16)>>;
 
-// Derive from it (CRTP) to make `new T` and `delete` go through the pool.
+// Derive from it (CRTP) to make `new T` and `delete` go through the pool. Derived types of
+// another size go to the heap, with T's alignment.
 template <class T>
 struct Pooled {
     static void* operator new(std::size_t size) {
-        return size == sizeof(T) ? BlockPoolFor<T>::take() : ::operator new(size);
+        if (size == sizeof(T)) return BlockPoolFor<T>::take();
+        if constexpr (alignof(T) > alignof(std::max_align_t)) return ::operator new(size, std::align_val_t(alignof(T)));
+        else return ::operator new(size);
     }
     static void operator delete(void* p, std::size_t size) {
         if (size == sizeof(T)) BlockPoolFor<T>::give(p);
+        else if constexpr (alignof(T) > alignof(std::max_align_t)) ::operator delete(p, std::align_val_t(alignof(T)));
         else ::operator delete(p);
     }
 };

@@ -29,6 +29,7 @@ void EventDispatcher::addListener(EventListener* listener) {
     auto reg = std::allocate_shared<Registration>(platform::PooledAllocator<Registration>());
     reg->listener = listener;
     reg->order = _nextOrder++;
+    reg->owner = this;
     listener->retain();
     listener->setRegistered(true);
     listener->_registration = reg.get();
@@ -41,14 +42,82 @@ void EventDispatcher::addListener(EventListener* listener) {
         }
         claims.clear();
     }
-    Group& group = _groups[listener->getListenerID()];
+    // Thousands of listeners of one kind in a row: the id's group is remembered by the id's address
+    // (the engine's kinds share a static id), so adding one hashes no string.
+    const EventListener::ListenerID* id = &listener->getListenerID();
+    if (id != _lastID || !_lastIDShared) {
+        _lastGroup = &_groups[*id];   // groups stay where they are, and are never dropped
+        _lastID = id;
+        _lastIDShared = listener->_sharedID != nullptr;
+    }
+    Group& group = *_lastGroup;
     reg->group = &group;   // groups stay where they are: the map's nodes never move
     group.all.push_back(reg);
     ++group.version;
     group.ordered.reset();
     if (listener->getFixedPriority() == 0) ++group.graphCount;
-    _byListener[listener] = reg;
-    if (Node* node = listener->getAssociatedNode()) _byNode[node].push_back(reg);
+    if (Node* node = listener->getAssociatedNode()) linkToNode(node, reg.get());
+}
+
+EventDispatcher::Registration* EventDispatcher::current(const EventListener* listener) const {
+    auto* reg = static_cast<Registration*>(const_cast<void*>(listener->_registration));
+    return reg && reg->owner == this && !reg->removed ? reg : nullptr;
+}
+
+EventDispatcher::Registration*& EventDispatcher::firstOfNode(Node* node) {
+    auto*& held = reinterpret_cast<Registration*&>(node->_listenerEntry);
+    if (!held || held->owner == this) return held;
+    return _elsewhere[node];
+}
+
+EventDispatcher::Registration* EventDispatcher::firstOfNodeIfAny(Node* node) const {
+    auto* held = static_cast<Registration*>(node->_listenerEntry);
+    if (!held || held->owner == this) return held;
+    auto it = _elsewhere.find(node);
+    return it == _elsewhere.end() ? nullptr : it->second;
+}
+
+void EventDispatcher::linkToNode(Node* node, Registration* reg) {
+    Registration*& first = firstOfNode(node);
+    reg->nextOfNode = nullptr;
+    if (!first) {
+        first = reg;
+        reg->prevOfNode = reg;
+        return;
+    }
+    Registration* last = first->prevOfNode;
+    last->nextOfNode = reg;
+    reg->prevOfNode = last;
+    first->prevOfNode = reg;
+}
+
+void EventDispatcher::unlinkFromNode(Node* node, Registration* reg) {
+    Registration*& first = firstOfNode(node);
+    if (!first) return;
+    if (reg == first) {
+        first = reg->nextOfNode;
+        if (first) first->prevOfNode = reg->prevOfNode;
+    } else {
+        reg->prevOfNode->nextOfNode = reg->nextOfNode;
+        (reg->nextOfNode ? reg->nextOfNode : first)->prevOfNode = reg->prevOfNode;
+    }
+    if (!first && node->_listenerEntry != nullptr && static_cast<Registration*>(node->_listenerEntry)->owner != this)
+        _elsewhere.erase(node);
+    reg->prevOfNode = reg->nextOfNode = nullptr;
+}
+
+EventDispatcher::RemovalScope::RemovalScope(EventDispatcher& d) : dispatcher(d) { ++dispatcher._removalDepth; }
+
+EventDispatcher::RemovalScope::~RemovalScope() {
+    if (--dispatcher._removalDepth == 0 && dispatcher._inDispatch == 0 && dispatcher._compactionDue)
+        dispatcher.compactWhereDue();
+}
+
+void EventDispatcher::compactWhereDue() {
+    _compactionDue = false;
+    Registrations dropped;   // released once no list is being walked
+    for (auto& entry : _groups)
+        if (entry.second.removedCount * 2 > entry.second.all.size()) compact(entry.second, dropped);
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -94,21 +163,14 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return listener;
 }
 
-// Flags the registration and takes it out of the indexes; the group's list drops it at the
-// next compaction. Its claims on touches go with it.
-void EventDispatcher::unregister(const RegistrationPtr& reg) {
-    EventListener* listener = reg->listener;
-    reg->removed = true;
+// Flags the registration and takes it out of the indexes; the group's list drops it (and with it
+// the listener) at a compaction after the outermost removal call. Its claims on touches go with it.
+void EventDispatcher::unregister(Registration& reg) {
+    EventListener* listener = reg.listener;
+    reg.removed = true;
     listener->setRegistered(false);
-    if (listener->_registration == reg.get()) listener->_registration = nullptr;
-    if (Node* node = listener->getAssociatedNode()) {
-        auto it = _byNode.find(node);
-        if (it != _byNode.end()) {
-            auto& list = it->second;
-            list.erase(std::remove(list.begin(), list.end(), reg), list.end());
-            if (list.empty()) _byNode.erase(it);
-        }
-    }
+    if (listener->_registration == &reg) listener->_registration = nullptr;
+    if (Node* node = listener->getAssociatedNode()) unlinkFromNode(node, &reg);
     listener->setAssociatedNode(nullptr);
     if (listener->getType() == EventListener::Type::TOUCH_ONE_BY_ONE) {
         for (Touch* touch : static_cast<EventListenerTouchOneByOne*>(listener)->_claimedTouches) {
@@ -117,49 +179,55 @@ void EventDispatcher::unregister(const RegistrationPtr& reg) {
                 it->second.erase(std::remove(it->second.begin(), it->second.end(), listener), it->second.end());
         }
     }
-    if (reg->group) {
-        Group& group = *reg->group;
+    if (reg.group) {
+        Group& group = *reg.group;
         ++group.version;
         ++group.removedCount;
         if (listener->getFixedPriority() == 0) --group.graphCount;
         group.ordered.reset();   // a dispatch under way keeps its own copy
-        if (_inDispatch == 0 && group.removedCount * 2 > group.all.size()) compact(group);
+        if (group.removedCount * 2 > group.all.size()) _compactionDue = true;
     }
-    _byListener.erase(listener);   // may release the registration, and with it the listener
 }
 
-void EventDispatcher::compact(Group& group) {
-    group.all.erase(std::remove_if(group.all.begin(), group.all.end(), [](const RegistrationPtr& r) { return r->removed; }),
-                    group.all.end());
+// The removed registrations move to the caller's list, released when it is done walking: a
+// listener's release may run code that registers or removes others.
+void EventDispatcher::compact(Group& group, Registrations& dropped) {
+    size_t kept = 0;
+    for (size_t i = 0; i < group.all.size(); ++i) {
+        if (group.all[i]->removed) dropped.push_back(std::move(group.all[i]));
+        else if (kept++ != i) group.all[kept - 1] = std::move(group.all[i]);
+    }
+    group.all.resize(kept);
     group.removedCount = 0;
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
     PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::removeEventListener");
     if (!listener) return;
-    auto it = _byListener.find(listener);
-    if (it == _byListener.end()) return;
-    RegistrationPtr reg = it->second;
-    unregister(reg);
+    RemovalScope scope(*this);
+    if (Registration* reg = current(listener)) unregister(*reg);
 }
 
 void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
-    std::vector<EventListener*> victims;
-    for (auto& entry : _byListener)
-        if (entry.second->listener->getType() == type) victims.push_back(entry.second->listener);
-    std::sort(victims.begin(), victims.end(), [this](EventListener* a, EventListener* b) {
-        return _byListener[a]->order < _byListener[b]->order;
-    });
-    for (auto* l : victims) removeEventListener(l);
+    RemovalScope scope(*this);
+    Registrations victims;
+    for (auto& entry : _groups)
+        for (auto& reg : entry.second.all)
+            if (!reg->removed && reg->listener->getType() == type) victims.push_back(reg);
+    std::sort(victims.begin(), victims.end(),
+              [](const RegistrationPtr& a, const RegistrationPtr& b) { return a->order < b->order; });
+    for (auto& reg : victims)
+        if (!reg->removed) unregister(*reg);
 }
 
 void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive) {
     if (!target) return;
-    auto it = _byNode.find(target);
-    if (it != _byNode.end()) {
-        Registrations victims = it->second;
-        for (auto& reg : victims)
-            if (!reg->removed) unregister(reg);
+    RemovalScope scope(*this);
+    // Unregistering calls nobody back, and removed registrations stay until the scope ends.
+    for (Registration* reg = firstOfNodeIfAny(target); reg;) {
+        Registration* next = reg->nextOfNode;
+        unregister(*reg);
+        reg = next;
     }
     if (recursive)
         for (Node* child : target->getChildren()) removeEventListenersForTarget(child, true);
@@ -168,38 +236,43 @@ void EventDispatcher::removeEventListenersForTarget(Node* target, bool recursive
 void EventDispatcher::removeCustomEventListeners(const std::string& customEventName) {
     auto g = _groups.find(customEventName);
     if (g == _groups.end()) return;
+    RemovalScope scope(*this);
     Registrations victims;
     for (auto& reg : g->second.all)
         if (!reg->removed && reg->listener->getType() == EventListener::Type::CUSTOM) victims.push_back(reg);
     for (auto& reg : victims)
-        if (!reg->removed) unregister(reg);
+        if (!reg->removed) unregister(*reg);
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    Registrations victims;
-    for (auto& entry : _byListener) victims.push_back(entry.second);
-    std::sort(victims.begin(), victims.end(),
-              [](const RegistrationPtr& a, const RegistrationPtr& b) { return a->order > b->order; });
-    for (auto& reg : victims)
-        if (!reg->removed) unregister(reg);
-    if (_inDispatch == 0)
-        for (auto& entry : _groups) compact(entry.second);
+    {
+        RemovalScope scope(*this);
+        Registrations victims;
+        for (auto& entry : _groups)
+            for (auto& reg : entry.second.all)
+                if (!reg->removed) victims.push_back(reg);
+        std::sort(victims.begin(), victims.end(),
+                  [](const RegistrationPtr& a, const RegistrationPtr& b) { return a->order > b->order; });
+        for (auto& reg : victims)
+            if (!reg->removed) unregister(*reg);
+    }
+    if (_inDispatch == 0 && _removalDepth == 0) {
+        _compactionDue = false;
+        Registrations dropped;
+        for (auto& entry : _groups) compact(entry.second, dropped);
+    }
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
     PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::pauseEventListenersForTarget");
-    auto it = _byNode.find(target);
-    if (it != _byNode.end())
-        for (auto& reg : it->second) reg->listener->setPaused(true);
+    for (Registration* reg = firstOfNodeIfAny(target); reg; reg = reg->nextOfNode) reg->listener->setPaused(true);
     if (recursive)
         for (Node* child : target->getChildren()) pauseEventListenersForTarget(child, true);
 }
 
 void EventDispatcher::resumeEventListenersForTarget(Node* target, bool recursive) {
     PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::resumeEventListenersForTarget");
-    auto it = _byNode.find(target);
-    if (it != _byNode.end())
-        for (auto& reg : it->second) reg->listener->setPaused(false);
+    for (Registration* reg = firstOfNodeIfAny(target); reg; reg = reg->nextOfNode) reg->listener->setPaused(false);
     if (recursive)
         for (Node* child : target->getChildren()) resumeEventListenersForTarget(child, true);
 }
@@ -436,13 +509,8 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
             const Slot* slots = oneByOne->slots.data();
             const size_t count = oneByOne->slots.size();
             for (size_t i = 0; i < count; ++i) {
-                if (i + kFetchAhead < count) {
-                    const Slot& next = slots[i + kFetchAhead];
-                    __builtin_prefetch(&next.listener->_registration);
-                    const auto& began = static_cast<EventListenerTouchOneByOne*>(next.listener)->onTouchBegan;
-                    __builtin_prefetch(&began);
-                    __builtin_prefetch(reinterpret_cast<const char*>(&began + 1) - 1);
-                }
+                // What is read of a listener, and its onTouchBegan's call pointer, share one line.
+                if (i + kFetchAhead < count) __builtin_prefetch(&slots[i + kFetchAhead].listener->_registration);
                 if (event->isStopped()) break;
                 const Slot& s = slots[i];
                 if (s.listener->_registration != s.reg || !s.listener->isEnabled() || s.listener->isPaused()) continue;
@@ -450,12 +518,12 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
             }
         } else if (auto found = _claimants.find(touch); found != _claimants.end()) {
             // Held by registration: a callback may remove listeners meanwhile.
-            Registrations claimants;
-            for (EventListener* l : found->second) {
-                auto reg = _byListener.find(l);
-                if (reg != _byListener.end()) claimants.push_back(reg->second);
-            }
-            for (auto& r : claimants) {
+            // No compaction during a dispatch: the groups still hold every registration met here,
+            // also those a callback removes meanwhile.
+            std::vector<Registration*> claimants;
+            for (EventListener* l : found->second)
+                if (Registration* reg = current(l)) claimants.push_back(reg);
+            for (Registration* r : claimants) {
                 if (event->isStopped()) break;
                 if (skipped(*r)) continue;
                 if (offer(*r, r->listener, touch)) break;

@@ -59,6 +59,11 @@ private:
         EventListener* listener;
         unsigned long order;   // order of addition
         Group* group = nullptr;
+        const EventDispatcher* owner = nullptr;
+        // The registrations of one node, in order of addition: the node holds the first, whose
+        // prevOfNode is the last.
+        Registration* prevOfNode = nullptr;
+        Registration* nextOfNode = nullptr;
         bool removed = false;
         ~Registration();
     };
@@ -89,12 +94,25 @@ private:
         uint64_t orderedGraphVersion = ~0ull;
         const Node* orderedScene = nullptr;
     };
+    // Removal calls nest (a listener's release may remove others): removed registrations leave
+    // their groups when the outermost call ends, outside any dispatch.
+    struct RemovalScope {
+        explicit RemovalScope(EventDispatcher& d);
+        ~RemovalScope();
+        EventDispatcher& dispatcher;
+    };
 
     std::shared_ptr<const Order> orderedRegistrations(const EventListener::ListenerID& listenerID);
     static bool skipped(const Registration& reg);
     void addListener(EventListener* listener);
-    void unregister(const RegistrationPtr& reg);
-    void compact(Group& group);
+    void unregister(Registration& reg);
+    void compact(Group& group, Registrations& dropped);
+    void compactWhereDue();
+    Registration* current(const EventListener* listener) const;
+    Registration*& firstOfNode(Node* node);
+    Registration* firstOfNodeIfAny(Node* node) const;
+    void linkToNode(Node* node, Registration* reg);
+    void unlinkFromNode(Node* node, Registration* reg);
     const std::unordered_map<const Node*, size_t>& sceneRanks();
     void collectSceneGraphOrder(Node* node, std::vector<Node*>& out);
     void dispatchTouchEvent(Event* event);
@@ -102,10 +120,14 @@ private:
     void dropClaims(Touch* touch);
 
     std::unordered_map<EventListener::ListenerID, Group> _groups;
-    template <class K, class V>
-    using PooledMap = std::unordered_map<K, V, std::hash<K>, std::equal_to<K>, platform::PooledAllocator<std::pair<const K, V>>>;
-    PooledMap<const EventListener*, RegistrationPtr> _byListener;
-    PooledMap<const Node*, Registrations> _byNode;
+    // A node's registrations hang on the node itself; only a node already holding another
+    // dispatcher's are looked up here.
+    std::unordered_map<const Node*, Registration*> _elsewhere;
+    int _removalDepth = 0;
+    bool _compactionDue = false;
+    const EventListener::ListenerID* _lastID = nullptr;   // a static id shared by a kind of listener
+    bool _lastIDShared = false;
+    Group* _lastGroup = nullptr;
     // Touches claimed by one-by-one listeners, with who claimed them.
     std::unordered_map<const Touch*, std::vector<EventListener*>> _claimants;
     // Rank of every node of the running scene in drawing order, for the scene-graph order.

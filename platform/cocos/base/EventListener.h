@@ -56,11 +56,12 @@ protected:
     const ListenerID* _sharedID = nullptr;
     bool _isRegistered = false;
     int _fixedPriority = 0;   // 0 means scene-graph priority
-    // What a dispatch reads of every listener it passes, last, so that it shares cache lines with
-    // the callbacks a derived kind declares first.
+    // What a dispatch reads of every listener it passes, last and starting a cache line, so that
+    // the callback a derived kind declares first (its std::function's call pointer) lies in the
+    // same line: asking a listener then costs one line.
     // The dispatcher's current registration of this listener (nullptr when not registered): a
     // dispatch tells a listener removed, or removed and added again, since its order was taken.
-    const void* _registration = nullptr;
+    alignas(64) const void* _registration = nullptr;
     Node* _node = nullptr;
     bool _paused = true;
     bool _isEnabled = true;

@@ -2,6 +2,7 @@
 #include <functional>
 #include <vector>
 
+#include "base/BlockPool.h"
 #include "base/EventListener.h"
 
 namespace cocos2d {
@@ -10,8 +11,9 @@ class Event;
 class Touch;
 
 // One touch at a time. A true onTouchBegan claims the touch: the claiming listener alone gets
-// its moves and end, and when swallowing, no later listener hears of it.
-class EventListenerTouchOneByOne : public EventListener {
+// its moves and end, and when swallowing, no later listener hears of it. Made from a pool, so
+// the thousands a touch asks in turn lie together.
+class EventListenerTouchOneByOne : public EventListener, public platform::Pooled<EventListenerTouchOneByOne> {
 public:
     static const std::string LISTENER_ID;
     static EventListenerTouchOneByOne* create();
@@ -21,7 +23,7 @@ public:
     void setSwallowTouches(bool needSwallow) { _needSwallow = needSwallow; }
     bool isSwallowTouches() const { return _needSwallow; }
 
-    std::function<bool(Touch*, Event*)> onTouchBegan;
+    std::function<bool(Touch*, Event*)> onTouchBegan;   // first: it shares a line with what a dispatch reads
     std::function<void(Touch*, Event*)> onTouchMoved;
     std::function<void(Touch*, Event*)> onTouchEnded;
     std::function<void(Touch*, Event*)> onTouchCancelled;

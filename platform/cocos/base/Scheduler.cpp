@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "2d/Node.h"
 #include "base/MainThread.h"
 
 namespace cocos2d {
@@ -19,47 +20,78 @@ struct RetainGuard {
 } // namespace
 
 Scheduler::Scheduler() = default;
-Scheduler::~Scheduler() = default;
 
-Scheduler::TargetState& Scheduler::touchTargetState(void* target, bool paused) {
-    auto [it, inserted] = _targets.try_emplace(target);
-    if (inserted) {
-        it->second.paused = paused;
-    } else if (it->second.paused != paused) {
-        log("Scheduler: target %p keeps its paused state (%d), requested %d", target, it->second.paused ? 1 : 0,
-            paused ? 1 : 0);
+Scheduler::~Scheduler() {
+    _targets.forEach([](const void*, TargetState* state) {
+        if (state->slot) *state->slot = nullptr;
+        delete state;
+    });
+}
+
+// A node only keeps the entry of its own scheduler: the one its destructor tells to forget it.
+void** Scheduler::slotOf(Node* node) const { return node && node->_scheduler == this ? &node->_schedulerEntry : nullptr; }
+
+Scheduler::TargetState* Scheduler::findState(const void* target, void* const* slot) const {
+    if (slot) {
+        auto* state = static_cast<TargetState*>(*slot);
+        if (state && state->owner == this) return state;
+        auto it = _unslotted.find(target);
+        return it == _unslotted.end() ? nullptr : it->second;
     }
-    return it->second;
+    return _targets.find(target);
 }
 
-bool Scheduler::targetPaused(const void* target) const {
-    auto it = _targets.find(target);
-    return it != _targets.end() && it->second.paused;
+Scheduler::TargetState& Scheduler::touchTargetState(void* target, void** slot, bool paused) {
+    if (TargetState* state = findState(target, slot)) {
+        if (state->paused != paused)
+            log("Scheduler: target %p keeps its paused state (%d), requested %d", target, state->paused ? 1 : 0,
+                paused ? 1 : 0);
+        return *state;
+    }
+    auto* state = new TargetState();
+    state->target = target;
+    state->owner = this;
+    state->paused = paused;
+    if (slot && !*slot) {   // a node held by another scheduler's entry is found by lookup here
+        *slot = state;
+        state->slot = slot;
+    } else {
+        _unslotted.emplace(target, state);
+    }
+    _targets.insert(target, state);
+    return *state;
 }
 
-void Scheduler::dropTargetStateIfUnused(void* target) {
-    auto it = _targets.find(target);
-    if (it != _targets.end() && !it->second.update && !it->second.timers) _targets.erase(it);
+void Scheduler::dropTargetState(TargetState* state) {
+    _targets.erase(state->target);
+    if (state->slot) *state->slot = nullptr;
+    else _unslotted.erase(state->target);
+    delete state;
 }
 
-Scheduler::Timer* Scheduler::findTimer(const void* target, const std::string& key, SEL_SCHEDULE selector) const {
-    auto it = _targets.find(target);
-    if (it == _targets.end() || !it->second.timers) return nullptr;
-    for (auto& timer : it->second.timers->timers) {
+void Scheduler::dropTargetStateIfUnused(TargetState* state) {
+    if (state && !state->update && !state->timers) dropTargetState(state);
+}
+
+Scheduler::Timer* Scheduler::findTimer(const TargetState* state, const std::string& key, SEL_SCHEDULE selector) const {
+    if (!state || !state->timers) return nullptr;
+    const auto& timers = state->timers->timers;
+    for (size_t i = 0; i < timers.size(); ++i) {
+        const auto& timer = timers[i];
         if (timer->removed) continue;
         if (selector ? timer->selector == selector : (!timer->selector && timer->key == key)) return timer.get();
     }
     return nullptr;
 }
 
-void Scheduler::addTimer(std::unique_ptr<Timer> timer, void* target, bool paused) {
-    if (Timer* existing = findTimer(target, timer->key, timer->selector)) {
+void Scheduler::addTimer(std::unique_ptr<Timer> timer, void* target, void** slot, bool paused) {
+    if (Timer* existing = findTimer(findState(target, slot), timer->key, timer->selector)) {
         log("Scheduler: '%s' is already scheduled, interval updated from %.4f to %.4f",
             timer->key.c_str(), existing->interval, timer->interval);
         existing->interval = timer->interval;
         return;
     }
-    TargetState& state = touchTargetState(target, paused);
+    TargetState& state = touchTargetState(target, slot, paused);
     timer->born = _pass;
     if (!state.timers) {
         auto owner = std::make_unique<TimerTarget>();
@@ -74,12 +106,29 @@ void Scheduler::addTimer(std::unique_ptr<Timer> timer, void* target, bool paused
 
 void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, unsigned int repeat,
                          float delay, bool paused, const std::string& key) {
-    scheduleRetaining(callback, target, interval, repeat, delay, paused, key, nullptr);
+    scheduleCallback(callback, target, nullptr, interval, repeat, delay, paused, key, nullptr);
+}
+
+void Scheduler::schedule(const ccSchedulerFunc& callback, Node* target, float interval, unsigned int repeat,
+                         float delay, bool paused, const std::string& key) {
+    scheduleCallback(callback, target, slotOf(target), interval, repeat, delay, paused, key, nullptr);
 }
 
 void Scheduler::scheduleRetaining(const ccSchedulerFunc& callback, void* target, float interval,
                                   unsigned int repeat, float delay, bool paused, const std::string& key,
                                   Ref* retainDuringCall) {
+    scheduleCallback(callback, target, nullptr, interval, repeat, delay, paused, key, retainDuringCall);
+}
+
+void Scheduler::scheduleRetaining(const ccSchedulerFunc& callback, Node* target, float interval,
+                                  unsigned int repeat, float delay, bool paused, const std::string& key,
+                                  Ref* retainDuringCall) {
+    scheduleCallback(callback, target, slotOf(target), interval, repeat, delay, paused, key, retainDuringCall);
+}
+
+void Scheduler::scheduleCallback(const ccSchedulerFunc& callback, void* target, void** slot, float interval,
+                                 unsigned int repeat, float delay, bool paused, const std::string& key,
+                                 Ref* retainDuringCall) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::schedule");
     if (!target || key.empty()) {
         log("Scheduler: schedule needs a target and a key");
@@ -93,7 +142,7 @@ void Scheduler::scheduleRetaining(const ccSchedulerFunc& callback, void* target,
     timer->delay = delay;
     timer->useDelay = delay > 0.0f;
     timer->retain = retainDuringCall;
-    addTimer(std::move(timer), target, paused);
+    addTimer(std::move(timer), target, slot, paused);
 }
 
 void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float interval, bool paused,
@@ -101,13 +150,28 @@ void Scheduler::schedule(const ccSchedulerFunc& callback, void* target, float in
     schedule(callback, target, interval, CC_REPEAT_FOREVER, 0.0f, paused, key);
 }
 
+void Scheduler::schedule(const ccSchedulerFunc& callback, Node* target, float interval, bool paused,
+                         const std::string& key) {
+    schedule(callback, target, interval, CC_REPEAT_FOREVER, 0.0f, paused, key);
+}
+
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
                          bool paused) {
-    scheduleRetaining(selector, target, interval, repeat, delay, paused, nullptr);
+    scheduleSelector(selector, target, nullptr, interval, repeat, delay, paused, nullptr);
 }
 
 void Scheduler::scheduleRetaining(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat,
                                   float delay, bool paused, Ref* retainDuringCall) {
+    scheduleSelector(selector, target, nullptr, interval, repeat, delay, paused, retainDuringCall);
+}
+
+void Scheduler::scheduleRetaining(SEL_SCHEDULE selector, Node* target, float interval, unsigned int repeat,
+                                  float delay, bool paused, Ref* retainDuringCall) {
+    scheduleSelector(selector, target, slotOf(target), interval, repeat, delay, paused, retainDuringCall);
+}
+
+void Scheduler::scheduleSelector(SEL_SCHEDULE selector, Ref* target, void** slot, float interval,
+                                 unsigned int repeat, float delay, bool paused, Ref* retainDuringCall) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::schedule");
     if (!target || !selector) return;
     auto timer = std::make_unique<Timer>();
@@ -118,22 +182,40 @@ void Scheduler::scheduleRetaining(SEL_SCHEDULE selector, Ref* target, float inte
     timer->delay = delay;
     timer->useDelay = delay > 0.0f;
     timer->retain = retainDuringCall;
-    addTimer(std::move(timer), target, paused);
+    addTimer(std::move(timer), target, slot, paused);
 }
 
 void Scheduler::schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused) {
     schedule(selector, target, interval, CC_REPEAT_FOREVER, 0.0f, paused);
 }
 
+void Scheduler::schedule(SEL_SCHEDULE selector, Node* target, float interval, unsigned int repeat, float delay,
+                         bool paused) {
+    scheduleSelector(selector, target, slotOf(target), interval, repeat, delay, paused, nullptr);
+}
+
+void Scheduler::schedule(SEL_SCHEDULE selector, Node* target, float interval, bool paused) {
+    schedule(selector, target, interval, CC_REPEAT_FOREVER, 0.0f, paused);
+}
+
 void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, int priority, bool paused,
                                  Ref* retainDuringCall) {
+    schedulePerFrame(callback, target, nullptr, priority, paused, retainDuringCall);
+}
+
+void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, Node* target, int priority, bool paused,
+                                 Ref* retainDuringCall) {
+    schedulePerFrame(callback, target, slotOf(target), priority, paused, retainDuringCall);
+}
+
+void Scheduler::schedulePerFrame(const ccSchedulerFunc& callback, void* target, void** slot, int priority,
+                                 bool paused, Ref* retainDuringCall) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::scheduleUpdate");
-    auto found = _targets.find(target);
-    if (found != _targets.end() && found->second.update) {
-        if (found->second.update->priority == priority) return;   // already registered
-        removeUpdateEntry(found->second);                         // again with the new priority
+    if (TargetState* found = findState(target, slot); found && found->update) {
+        if (found->update->priority == priority) return;   // already registered
+        removeUpdateEntry(*found);                          // again with the new priority
     }
-    TargetState& state = touchTargetState(target, paused);
+    TargetState& state = touchTargetState(target, slot, paused);
     auto entry = std::make_unique<UpdateEntry>();
     entry->target = target;
     entry->state = &state;
@@ -172,52 +254,70 @@ Scheduler::RemovalScope::~RemovalScope() {
         scheduler.compact();
 }
 
-void Scheduler::removeTimer(void* target, const std::string& key, SEL_SCHEDULE selector) {
+void Scheduler::removeTimer(TargetState* state, const std::string& key, SEL_SCHEDULE selector) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unschedule");
     RemovalScope scope(*this);
-    auto it = _targets.find(target);
-    if (it == _targets.end() || !it->second.timers) return;
-    TimerTarget& owner = *it->second.timers;
-    for (auto& timer : owner.timers) {
+    if (!state || !state->timers) return;
+    TimerTarget& owner = *state->timers;
+    for (size_t i = 0; i < owner.timers.size(); ++i) {
+        auto& timer = owner.timers[i];
         if (timer->removed) continue;
         if (!(selector ? timer->selector == selector : (!timer->selector && timer->key == key))) continue;
         markTimerRemoved(owner, *timer);
-        dropTargetStateIfUnused(target);
+        dropTargetStateIfUnused(state);
         return;
     }
 }
 
 void Scheduler::unschedule(const std::string& key, void* target) {
     if (!target || key.empty()) return;
-    removeTimer(target, key, nullptr);
+    removeTimer(findState(target, nullptr), key, nullptr);
+}
+
+void Scheduler::unschedule(const std::string& key, Node* target) {
+    if (!target || key.empty()) return;
+    removeTimer(findState(target, slotOf(target)), key, nullptr);
 }
 
 void Scheduler::unschedule(SEL_SCHEDULE selector, Ref* target) {
     if (!target || !selector) return;
-    removeTimer(target, std::string(), selector);
+    removeTimer(findState(target, nullptr), std::string(), selector);
 }
 
-void Scheduler::unscheduleUpdate(void* target) {
+void Scheduler::unschedule(SEL_SCHEDULE selector, Node* target) {
+    if (!target || !selector) return;
+    removeTimer(findState(target, slotOf(target)), std::string(), selector);
+}
+
+void Scheduler::unscheduleUpdate(void* target) { unscheduleUpdate(findState(target, nullptr)); }
+void Scheduler::unscheduleUpdate(Node* target) { unscheduleUpdate(findState(target, slotOf(target))); }
+
+void Scheduler::unscheduleUpdate(TargetState* state) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleUpdate");
     RemovalScope scope(*this);
-    auto it = _targets.find(target);
-    if (it == _targets.end() || !it->second.update) return;
-    removeUpdateEntry(it->second);
-    dropTargetStateIfUnused(target);
+    if (!state || !state->update) return;
+    removeUpdateEntry(*state);
+    dropTargetStateIfUnused(state);
 }
 
 void Scheduler::unscheduleAllForTarget(void* target) {
+    if (target) unscheduleAllForTarget(findState(target, nullptr));
+}
+
+void Scheduler::unscheduleAllForTarget(Node* target) {
+    if (target) unscheduleAllForTarget(findState(target, slotOf(target)));
+}
+
+void Scheduler::unscheduleAllForTarget(TargetState* state) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleAllForTarget");
     RemovalScope scope(*this);
-    if (!target) return;
-    auto it = _targets.find(target);
-    if (it == _targets.end()) return;
-    if (TimerTarget* owner = it->second.timers) {
-        for (auto& timer : owner->timers)
-            if (!timer->removed) markTimerRemoved(*owner, *timer);
+    if (!state) return;
+    if (TimerTarget* owner = state->timers) {
+        for (size_t i = 0; i < owner->timers.size(); ++i)
+            if (!owner->timers[i]->removed) markTimerRemoved(*owner, *owner->timers[i]);
     }
-    if (it->second.update) removeUpdateEntry(it->second);
-    _targets.erase(it);
+    if (state->update) removeUpdateEntry(*state);
+    dropTargetState(state);
 }
 
 void Scheduler::unscheduleAll() { unscheduleAllWithMinPriority(PRIORITY_SYSTEM); }
@@ -227,41 +327,66 @@ void Scheduler::unscheduleAllWithMinPriority(int minPriority) {
     RemovalScope scope(*this);
     for (auto& owner : _timerTargets) {
         if (owner->removed) continue;
-        for (auto& timer : owner->timers)
-            if (!timer->removed) markTimerRemoved(*owner, *timer);
+        for (size_t i = 0; i < owner->timers.size(); ++i)
+            if (!owner->timers[i]->removed) markTimerRemoved(*owner, *owner->timers[i]);
     }
     for (auto& [priority, bucket] : _updates) {
         if (priority < minPriority) continue;
         for (auto& entry : bucket)
             if (!entry->removed) removeUpdateEntry(*entry->state);
     }
-    for (auto it = _targets.begin(); it != _targets.end();) {
-        if (!it->second.update && !it->second.timers) it = _targets.erase(it);
-        else ++it;
-    }
+    std::vector<TargetState*> unused;
+    _targets.forEach([&unused](const void*, TargetState* state) {
+        if (!state->update && !state->timers) unused.push_back(state);
+    });
+    for (TargetState* state : unused) dropTargetState(state);
 }
 
 bool Scheduler::isScheduled(const std::string& key, const void* target) const {
-    return findTimer(target, key, nullptr) != nullptr;
+    return findTimer(findState(target, nullptr), key, nullptr) != nullptr;
+}
+
+bool Scheduler::isScheduled(const std::string& key, const Node* target) const {
+    return findTimer(findState(target, slotOf(const_cast<Node*>(target))), key, nullptr) != nullptr;
 }
 
 bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Ref* target) const {
-    return findTimer(target, std::string(), selector) != nullptr;
+    return findTimer(findState(target, nullptr), std::string(), selector) != nullptr;
+}
+
+bool Scheduler::isScheduled(SEL_SCHEDULE selector, const Node* target) const {
+    return findTimer(findState(target, slotOf(const_cast<Node*>(target))), std::string(), selector) != nullptr;
 }
 
 void Scheduler::pauseTarget(void* target) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::pauseTarget");
-    auto it = _targets.find(target);
-    if (it != _targets.end()) it->second.paused = true;
+    if (TargetState* state = findState(target, nullptr)) state->paused = true;
+}
+
+void Scheduler::pauseTarget(Node* target) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::pauseTarget");
+    if (TargetState* state = findState(target, slotOf(target))) state->paused = true;
 }
 
 void Scheduler::resumeTarget(void* target) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::resumeTarget");
-    auto it = _targets.find(target);
-    if (it != _targets.end()) it->second.paused = false;
+    if (TargetState* state = findState(target, nullptr)) state->paused = false;
 }
 
-bool Scheduler::isTargetPaused(void* target) { return targetPaused(target); }
+void Scheduler::resumeTarget(Node* target) {
+    PLATFORM_ASSERT_MAIN_THREAD("Scheduler::resumeTarget");
+    if (TargetState* state = findState(target, slotOf(target))) state->paused = false;
+}
+
+bool Scheduler::isTargetPaused(void* target) {
+    TargetState* state = findState(target, nullptr);
+    return state && state->paused;
+}
+
+bool Scheduler::isTargetPaused(Node* target) {
+    TargetState* state = findState(target, slotOf(target));
+    return state && state->paused;
+}
 
 void Scheduler::performFunctionInCocosThread(const std::function<void()>& function) {
     std::lock_guard<std::mutex> lock(_performMutex);
@@ -299,9 +424,9 @@ void Scheduler::fireTimer(TimerTarget& owner, Timer& timer, float dt) {
     // Remove a finished timer before the call, so the callback may schedule the same key again.
     // The timer itself stays alive until the pass ends.
     if (last) {
-        void* target = owner.target;
+        TargetState* state = owner.state;
         markTimerRemoved(owner, timer);
-        dropTargetStateIfUnused(target);
+        dropTargetStateIfUnused(state);
     }
     RetainGuard guard(timer.retain);
     if (timer.selector)
@@ -317,10 +442,10 @@ void Scheduler::compact() {
     for (auto& [priority, bucket] : _updates)
         bucket.erase(std::remove_if(bucket.begin(), bucket.end(), [](const auto& e) { return e->removed; }),
                      bucket.end());
+    // Dropped targets go whole; the others only when they hold removed timers.
     for (auto& owner : _timerTargets)
-        owner->timers.erase(std::remove_if(owner->timers.begin(), owner->timers.end(),
-                                           [](const auto& t) { return t->removed; }),
-                            owner->timers.end());
+        if (!owner->removed && owner->timers.size() != owner->live)
+            owner->timers.removeIf([](const auto& t) { return t->removed; });
     _timerTargets.erase(std::remove_if(_timerTargets.begin(), _timerTargets.end(),
                                        [](const auto& owner) { return owner->removed; }),
                         _timerTargets.end());

@@ -10,11 +10,14 @@
 #include <vector>
 
 #include "base/BlockPool.h"
+#include "base/InlineVector.h"
+#include "base/PointerMap.h"
 #include "base/Macros.h"
 #include "base/Ref.h"
 
 namespace cocos2d {
 
+class Node;
 class Ref;
 using ccSchedulerFunc = std::function<void(float)>;
 using SEL_SCHEDULE = void (Ref::*)(float);
@@ -43,6 +46,9 @@ public:
     void schedule(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat, float delay,
                   bool paused);
     void schedule(SEL_SCHEDULE selector, Ref* target, float interval, bool paused);
+    void schedule(SEL_SCHEDULE selector, Node* target, float interval, unsigned int repeat, float delay,
+                  bool paused);
+    void schedule(SEL_SCHEDULE selector, Node* target, float interval, bool paused);
 
     template <class T>
     void scheduleUpdate(T* target, int priority, bool paused) {
@@ -76,6 +82,29 @@ public:
     void scheduleRetaining(SEL_SCHEDULE selector, Ref* target, float interval, unsigned int repeat,
                            float delay, bool paused, Ref* retainDuringCall);
 
+    // The same for a node: the node keeps its entry, so these look nothing up. Chosen by overload
+    // for any node pointer; a node passed as a plain pointer is still found, by lookup.
+    void schedule(const ccSchedulerFunc& callback, Node* target, float interval, unsigned int repeat,
+                  float delay, bool paused, const std::string& key);
+    void schedule(const ccSchedulerFunc& callback, Node* target, float interval, bool paused,
+                  const std::string& key);
+    void schedulePerFrame(const ccSchedulerFunc& callback, Node* target, int priority, bool paused,
+                          Ref* retainDuringCall = nullptr);
+    void scheduleRetaining(const ccSchedulerFunc& callback, Node* target, float interval,
+                           unsigned int repeat, float delay, bool paused, const std::string& key,
+                           Ref* retainDuringCall);
+    void scheduleRetaining(SEL_SCHEDULE selector, Node* target, float interval, unsigned int repeat,
+                           float delay, bool paused, Ref* retainDuringCall);
+    void unschedule(const std::string& key, Node* target);
+    void unschedule(SEL_SCHEDULE selector, Node* target);
+    void unscheduleUpdate(Node* target);
+    void unscheduleAllForTarget(Node* target);
+    bool isScheduled(const std::string& key, const Node* target) const;
+    bool isScheduled(SEL_SCHEDULE selector, const Node* target) const;
+    void pauseTarget(Node* target);
+    void resumeTarget(Node* target);
+    bool isTargetPaused(Node* target);
+
 private:
     struct TargetState;
     struct Timer : platform::Pooled<Timer> {
@@ -96,7 +125,8 @@ private:
     struct TimerTarget : platform::Pooled<TimerTarget> {
         void* target = nullptr;
         TargetState* state = nullptr;
-        std::vector<std::unique_ptr<Timer>> timers;   // scheduling order; removed ones until compaction
+        // Scheduling order; removed ones until compaction. Mostly just one.
+        platform::InlineVector<std::unique_ptr<Timer>, 1> timers;
         size_t live = 0;
         bool removed = false;
     };
@@ -109,21 +139,37 @@ private:
         bool removed = false;
         uint64_t born = 0;
     };
-    // Everything the scheduler knows of one target, reachable in constant time.
-    struct TargetState {
+    // Everything the scheduler knows of one target, reachable in constant time: from a node's
+    // own slot, or by lookup.
+    struct TargetState : platform::Pooled<TargetState> {
+        void* target = nullptr;
+        void** slot = nullptr;   // the node's field that points here, cleared when this goes
+        const Scheduler* owner = nullptr;
         bool paused = false;
         UpdateEntry* update = nullptr;
         TimerTarget* timers = nullptr;
     };
+    // A node's slot for its entry; nullptr for other targets.
+    void** slotOf(Node* node) const;
+    TargetState* findState(const void* target, void* const* slot) const;
 
-    void addTimer(std::unique_ptr<Timer> timer, void* target, bool paused);
-    Timer* findTimer(const void* target, const std::string& key, SEL_SCHEDULE selector) const;
-    void removeTimer(void* target, const std::string& key, SEL_SCHEDULE selector);
+    void addTimer(std::unique_ptr<Timer> timer, void* target, void** slot, bool paused);
+    Timer* findTimer(const TargetState* state, const std::string& key, SEL_SCHEDULE selector) const;
+    void removeTimer(TargetState* state, const std::string& key, SEL_SCHEDULE selector);
     void markTimerRemoved(TimerTarget& owner, Timer& timer);
     void removeUpdateEntry(TargetState& state);
-    TargetState& touchTargetState(void* target, bool paused);
-    void dropTargetStateIfUnused(void* target);
-    bool targetPaused(const void* target) const;
+    TargetState& touchTargetState(void* target, void** slot, bool paused);
+    void dropTargetStateIfUnused(TargetState* state);
+    void dropTargetState(TargetState* state);
+    void scheduleCallback(const ccSchedulerFunc& callback, void* target, void** slot, float interval,
+                          unsigned int repeat, float delay, bool paused, const std::string& key,
+                          Ref* retainDuringCall);
+    void scheduleSelector(SEL_SCHEDULE selector, Ref* target, void** slot, float interval, unsigned int repeat,
+                          float delay, bool paused, Ref* retainDuringCall);
+    void schedulePerFrame(const ccSchedulerFunc& callback, void* target, void** slot, int priority, bool paused,
+                          Ref* retainDuringCall);
+    void unscheduleUpdate(TargetState* state);
+    void unscheduleAllForTarget(TargetState* state);
     void fireTimer(TimerTarget& owner, Timer& timer, float dt);
     void compact();
 
@@ -142,9 +188,10 @@ private:
     // list change under it, and removal costs no search.
     std::map<int, std::vector<std::unique_ptr<UpdateEntry>>> _updates;   // by priority, then registration
     std::vector<std::unique_ptr<TimerTarget>> _timerTargets;             // order of first registration
-    std::unordered_map<const void*, TargetState, std::hash<const void*>, std::equal_to<const void*>,
-                       platform::PooledAllocator<std::pair<const void* const, TargetState>>>
-        _targets;   // targets with any entry
+    platform::PointerMap<TargetState> _targets;   // targets with any entry, owned here
+    // The targets no node slot points to: what a node without a slot of its own checks, a short
+    // list rather than every target.
+    std::unordered_map<const void*, TargetState*> _unslotted;
     std::mutex _performMutex;
     std::vector<std::function<void()>> _functionsToPerform;
     std::vector<std::function<void()>> _functionsRunning;
