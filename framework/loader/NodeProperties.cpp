@@ -40,7 +40,7 @@ std::map<std::string, int>& table() {
 }
 
 // The same names for the loader's lookups, one per attribute of every element: an open table
-// probed from a hash of the name, read in the same pass that finds its end, without a string made
+// probed from a hash of the name, made in the same pass that finds its end, without a string made
 // per attribute. The views point at the keys of the ordered table, whose nodes never move.
 class NameIndex {
 public:
@@ -71,8 +71,9 @@ private:
         int id = kPropertyUnknown;
     };
 
-    static constexpr uint32_t kSeed = 2166136261u;
-    static uint32_t step(uint32_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * 16777619u; }
+    // A rotate and an exclusive or per letter: no multiply chain on the way to the slot.
+    static constexpr uint32_t kSeed = 0;
+    static uint32_t step(uint32_t hash, char c) { return ((hash << 5) | (hash >> 27)) ^ static_cast<unsigned char>(c); }
 
     static uint32_t hashOf(std::string_view name) {
         uint32_t hash = kSeed;
@@ -119,6 +120,13 @@ NameIndex& index() {
 bool& tableBuilt() {
     static bool built = false;
     return built;
+}
+
+// Whether a value names a macro ("##"). Values are mostly a few letters: a plain loop.
+bool holdsMacro(std::string_view value) {
+    for (size_t i = 1; i < value.size(); ++i)
+        if (value[i] == '#' && value[i - 1] == '#') return true;
+    return false;
 }
 
 // What a row did with the property.
@@ -560,8 +568,7 @@ bool setProperty(const NodeKinds& kinds, int id, std::string_view rawValue) {
     if (!kinds.node()) return false;
     // Most values hold no macro: they are used as they stand, without a copy.
     std::string substituted;
-    const size_t first = rawValue.find('#');
-    const bool hasMacro = first != std::string_view::npos && rawValue.find("##", first) != std::string_view::npos;
+    const bool hasMacro = holdsMacro(rawValue);
     if (hasMacro) substituted = substituteMacroses(std::string(rawValue));
     const std::string_view value = hasMacro ? std::string_view(substituted) : rawValue;
 

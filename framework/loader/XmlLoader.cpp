@@ -113,6 +113,8 @@ struct KeyAttributes {
 
     struct Entry {
         pugi::xml_attribute_struct* attribute;
+        const char* name;
+        const char* value;
         int id;
         bool removed;
     };
@@ -126,7 +128,7 @@ struct KeyAttributes {
         for (pugi::xml_attribute at = xml.first_attribute(); at; at = at.next_attribute()) {
             const char* key = at.name();
             const int id = getPropertyId(key);
-            if (count < kCapacity) entries[count++] = Entry{at.internal_object(), id, false};
+            if (count < kCapacity) entries[count++] = Entry{at.internal_object(), key, at.value(), id, false};
             else complete = false;
             pugi::xml_attribute* slot = nullptr;
             switch (id) {
@@ -187,11 +189,11 @@ void storeMacrosesElement(const pugi::xml_node& xml) {
     }
 }
 
-void applyAttribute(const NodeKinds& kinds, pugi::xml_attribute attribute, int id) {
+void applyAttribute(const NodeKinds& kinds, const char* name, const char* text, int id) {
     if (id == kPropertyTemplate) return;
     // Read where it stands in the document; only a class of its own needs a string.
-    const std::string_view value(attribute.value());
-    if (!setProperty(kinds, id, value) && kinds.ext()) kinds.ext()->setProperty(attribute.name(), std::string(value));
+    const std::string_view value(text);
+    if (!setProperty(kinds, id, value) && kinds.ext()) kinds.ext()->setProperty(name, std::string(value));
 }
 
 void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext, const KeyAttributes& keys) {
@@ -200,11 +202,11 @@ void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext, const KeyAttr
     if (keys.complete) {
         for (int i = 0; i < keys.count; ++i) {
             const KeyAttributes::Entry& entry = keys.entries[i];
-            if (!entry.removed) applyAttribute(kinds, pugi::xml_attribute(entry.attribute), entry.id);
+            if (!entry.removed) applyAttribute(kinds, entry.name, entry.value, entry.id);
         }
     } else {
         for (pugi::xml_attribute attribute = xml.first_attribute(); attribute; attribute = attribute.next_attribute())
-            applyAttribute(kinds, attribute, getPropertyId(attribute.name()));
+            applyAttribute(kinds, attribute.name(), attribute.value(), getPropertyId(attribute.name()));
     }
     // Applied once: the same element object applied again sets nothing.
     xml.remove_attributes();

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "2d/Action.h"
+#include "2d/ChildNameIndex.h"
 #include "2d/Component.h"
 #include "2d/Scene.h"
 #include "base/ActionManager.h"
@@ -135,16 +136,9 @@ Node* Node::getChildByTag(int tag) const {
 // Lists shorter than this are searched in place.
 static constexpr size_t kNameIndexFrom = 32;
 
-void Node::indexChildName(Node* child) const { _childrenByName->emplace(child->_name, child); }
+void Node::indexChildName(Node* child) const { _childrenByName->add(child); }
 
-void Node::unindexChildName(Node* child, const std::string& name) const {
-    auto range = _childrenByName->equal_range(name);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second != child) continue;
-        _childrenByName->erase(it);
-        return;
-    }
-}
+void Node::unindexChildName(Node* child, const std::string& name) const { _childrenByName->remove(child, name); }
 
 void Node::setName(const std::string& name) {
     if (_parent && _parent->_childrenByName) {
@@ -160,7 +154,7 @@ Node* Node::getChildByName(const std::string& name) const {
     // The index counts every child once; a list changed behind its back is indexed again.
     if (_childrenByName && _childrenByName->size() != static_cast<size_t>(_children.size())) _childrenByName.reset();
     if (!_childrenByName && static_cast<size_t>(_children.size()) >= kNameIndexFrom) {
-        _childrenByName = std::make_unique<std::unordered_multimap<std::string, Node*>>();
+        _childrenByName = std::make_unique<ChildNameIndex>();
         _childrenByName->reserve(static_cast<size_t>(_children.size()));
         for (Node* child : _children) indexChildName(child);
     }
@@ -168,13 +162,11 @@ Node* Node::getChildByName(const std::string& name) const {
         return firstInChildOrder(_children, !_reorderChildDirty, [&name](Node* c) { return c->_name == name; });
     // Child order is z order, then arrival: the earliest of the matches comes first.
     Node* best = nullptr;
-    auto range = _childrenByName->equal_range(name);
-    for (auto it = range.first; it != range.second; ++it) {
-        Node* child = it->second;
+    _childrenByName->forEachNamed(name, [&best](Node* child) {
         if (!best || child->_localZOrder < best->_localZOrder ||
             (child->_localZOrder == best->_localZOrder && child->_orderOfArrival < best->_orderOfArrival))
             best = child;
-    }
+    });
     return best;
 }
 

@@ -17,6 +17,7 @@ namespace cocos2d {
 
 class Action;
 class ActionManager;
+class ChildNameIndex;
 class Component;
 class EventDispatcher;
 class GLProgram;
@@ -255,7 +256,7 @@ protected:
     std::string _name;
     // Children by name, made once a lookup meets a long child list and kept up to date from then
     // on: a loader filling one parent with thousands of named children asks for each name.
-    mutable std::unique_ptr<std::unordered_multimap<std::string, Node*>> _childrenByName;
+    mutable std::unique_ptr<ChildNameIndex> _childrenByName;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
 
