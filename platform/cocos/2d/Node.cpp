@@ -141,6 +141,8 @@ void Node::indexChildName(Node* child) const { _childrenByName->add(child); }
 void Node::unindexChildName(Node* child, const std::string& name) const { _childrenByName->remove(child, name); }
 
 void Node::setName(const std::string& name) {
+    // addChild passes the child's own name: nothing to change, nothing to index again.
+    if (&name == &_name) return;
     if (_parent && _parent->_childrenByName) {
         _parent->unindexChildName(this, _name);
         _name = name;
