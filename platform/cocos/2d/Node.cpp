@@ -1,14 +1,17 @@
 #include "2d/Node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "2d/Action.h"
 #include "2d/ChildNameIndex.h"
 #include "2d/Component.h"
 #include "2d/Scene.h"
 #include "base/ActionManager.h"
+#include "base/BlockPool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/MainThread.h"
@@ -37,6 +40,53 @@ Node::~Node() {
     _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
     _eventDispatcher->removeEventListenersForTarget(this);
+}
+
+// ---------------------------------------------------------------- memory
+
+namespace {
+
+// Sanitizer builds keep every node on the heap, where a use after free or a leaked node is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolNodes = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolNodes = false;
+#else
+constexpr bool kPoolNodes = true;
+#endif
+#else
+constexpr bool kPoolNodes = true;
+#endif
+
+// One pool per size step up to the largest node classes; a larger class goes to the heap.
+constexpr std::size_t kPoolStep = 64;
+constexpr std::size_t kPoolClasses = 32;
+
+template <std::size_t... I>
+constexpr std::array<void* (*)(), sizeof...(I)> poolTakers(std::index_sequence<I...>) {
+    return {&platform::BlockPool<(I + 1) * kPoolStep>::take...};
+}
+template <std::size_t... I>
+constexpr std::array<void (*)(void*), sizeof...(I)> poolGivers(std::index_sequence<I...>) {
+    return {&platform::BlockPool<(I + 1) * kPoolStep>::give...};
+}
+constexpr auto kTakers = poolTakers(std::make_index_sequence<kPoolClasses>());
+constexpr auto kGivers = poolGivers(std::make_index_sequence<kPoolClasses>());
+
+} // namespace
+
+void* Node::operator new(std::size_t size) {
+    const std::size_t step = (size + kPoolStep - 1) / kPoolStep;
+    if (!kPoolNodes || step == 0 || step > kPoolClasses) return ::operator new(size);
+    return kTakers[step - 1]();
+}
+
+void Node::operator delete(void* pointer, std::size_t size) {
+    if (!pointer) return;
+    const std::size_t step = (size + kPoolStep - 1) / kPoolStep;
+    if (!kPoolNodes || step == 0 || step > kPoolClasses) ::operator delete(pointer);
+    else kGivers[step - 1](pointer);
 }
 
 Node* Node::create() {

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +40,10 @@ public:
 
     static Node* create();
     virtual bool init();
+
+    // Nodes of every class come from block pools by size: screens build and drop thousands.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size);
 
     // --- children ---
     virtual void addChild(Node* child);
