@@ -1,8 +1,8 @@
 #pragma once
 // Type names written in XML ("type" of a node, the tag of an event command, a component, a
 // reward) to fresh objects. Callers ask for the base they can use and get nothing otherwise.
-#include <map>
 #include <string>
+#include <unordered_map>
 
 #include "base/Ref.h"
 #include "framework/services/IntrusivePtr.h"
@@ -65,7 +65,8 @@ private:
         return IntrusivePtr<Ref>(object);
     }
 
-    std::map<std::string, IntrusivePtr<IObject>> _objects;
+    // Looked up once per node a description builds.
+    std::unordered_map<std::string, IntrusivePtr<IObject>> _objects;
 };
 
 } // namespace cocos2d

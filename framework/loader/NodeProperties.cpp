@@ -1,9 +1,10 @@
 #include "framework/loader/NodeProperties.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 #include "2d/Label.h"
 #include "2d/Node.h"
@@ -38,19 +39,81 @@ std::map<std::string, int>& table() {
     return names;
 }
 
-// The same names for the loader's lookups, without a string made per attribute. The views
-// point at the keys of the ordered table, whose nodes never move.
-// Property names are a few letters long: a plain byte hash beats the library's general one.
-struct NameHash {
-    size_t operator()(std::string_view name) const {
-        size_t hash = 2166136261u;
-        for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+// The same names for the loader's lookups, one per attribute of every element: an open table
+// probed from a hash of the name, made in the same pass that finds its end, without a string made
+// per attribute. The views point at the keys of the ordered table, whose nodes never move.
+class NameIndex {
+public:
+    int find(std::string_view name) const {
+        uint32_t hash = kSeed;
+        for (char c : name) hash = step(hash, c);
+        return find(name.data(), name.size(), hash);
+    }
+
+    // A text up to its terminator.
+    int find(const char* name) const {
+        uint32_t hash = kSeed;
+        const char* at = name;
+        for (; *at; ++at) hash = step(hash, *at);
+        return find(name, static_cast<size_t>(at - name), hash);
+    }
+
+    void add(std::string_view name, int id) {
+        // At most a quarter full, so that a probe nearly always ends at once.
+        if ((_count + 1) * 4 > _slots.size()) grow();
+        place(name, id);
+        ++_count;
+    }
+
+private:
+    struct Slot {
+        std::string_view name;   // null data: empty
+        int id = kPropertyUnknown;
+    };
+
+    // A rotate and an exclusive or per letter: no multiply chain on the way to the slot.
+    static constexpr uint32_t kSeed = 0;
+    static uint32_t step(uint32_t hash, char c) { return ((hash << 5) | (hash >> 27)) ^ static_cast<unsigned char>(c); }
+
+    static uint32_t hashOf(std::string_view name) {
+        uint32_t hash = kSeed;
+        for (char c : name) hash = step(hash, c);
         return hash;
     }
+
+    int find(const char* name, size_t size, uint32_t hash) const {
+        if (_slots.empty()) return kPropertyUnknown;
+        const size_t mask = _slots.size() - 1;
+        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+            const Slot& slot = _slots[at];
+            if (!slot.name.data()) return kPropertyUnknown;
+            if (slot.name.size() != size) continue;
+            size_t i = 0;
+            while (i < size && slot.name[i] == name[i]) ++i;
+            if (i == size) return slot.id;
+        }
+    }
+
+    void place(std::string_view name, int id) {
+        const size_t mask = _slots.size() - 1;
+        size_t at = hashOf(name) & mask;
+        while (_slots[at].name.data()) at = (at + 1) & mask;
+        _slots[at] = Slot{name, id};
+    }
+
+    void grow() {
+        std::vector<Slot> old = std::move(_slots);
+        _slots.assign(old.empty() ? 256 : old.size() * 2, Slot{});
+        for (const Slot& slot : old)
+            if (slot.name.data()) place(slot.name, slot.id);
+    }
+
+    std::vector<Slot> _slots;
+    size_t _count = 0;
 };
 
-std::unordered_map<std::string_view, int, NameHash>& index() {
-    static std::unordered_map<std::string_view, int, NameHash> names;
+NameIndex& index() {
+    static NameIndex names;
     return names;
 }
 
@@ -59,20 +122,27 @@ bool& tableBuilt() {
     return built;
 }
 
+// Whether a value names a macro ("##"). Values are mostly a few letters: a plain loop.
+bool holdsMacro(std::string_view value) {
+    for (size_t i = 1; i < value.size(); ++i)
+        if (value[i] == '#' && value[i - 1] == '#') return true;
+    return false;
+}
+
 // What a row did with the property.
 enum class Result { Handled, NotHandled, NoCase };
 
-void setShader(Node* node, const std::string& value) {
+void setShader(Node* node, std::string_view value) {
     IntrusivePtr<GLProgram> program;
     if (value == "grayscale") {
         program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_GRAYSCALE);
     } else if (value == "default") {
         program = GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP);
     } else {
-        program = CustomShadersCache::shared().create(value);
+        program = CustomShadersCache::shared().create(std::string(value));
     }
     if (program) node->setGLProgram(program);
-    else logMessage("cannot create GL shader program by name or path: [%s]", value.c_str());
+    else logMessage("cannot create GL shader program by name or path: [%.*s]", static_cast<int>(value.size()), value.data());
 }
 
 // The nodes that take a callback get the one the loading stack gave, even an empty one.
@@ -82,12 +152,12 @@ void giveCallback(const NodeKinds& kinds, const std::function<void(Ref*)>& callb
 }
 
 // A text or text id as shown: macros, the language, then the macros the language's text holds.
-std::string displayText(const std::string& value) {
-    return substituteMacroses(Language::shared().string(substituteMacroses(value)));
+std::string displayText(std::string_view value) {
+    return substituteMacroses(Language::shared().string(substituteMacroses(std::string(value))));
 }
 
 // Rows every node has.
-Result setAnyNodeRow(const NodeKinds& kinds, int id, const std::string& value) {
+Result setAnyNodeRow(const NodeKinds& kinds, int id, std::string_view value) {
     Node* node = kinds.node();
     switch (id) {
     case kPropertyType:
@@ -103,7 +173,7 @@ Result setAnyNodeRow(const NodeKinds& kinds, int id, const std::string& value) {
         node->setPositionY(strTo<float>(value));
         return Result::Handled;
     case kPropertyScale:
-        if (value.find('x') != std::string::npos) {
+        if (value.find('x') != std::string_view::npos) {
             Point scale = strTo<Point>(value);
             node->setScale(scale.x, scale.y);
         } else {
@@ -114,7 +184,7 @@ Result setAnyNodeRow(const NodeKinds& kinds, int id, const std::string& value) {
         node->setRotation(strTo<float>(value));
         return Result::Handled;
     case kPropertyStrech: {
-        const StretchParams stretch = parseStretch(value);
+        const StretchParams stretch = parseStretch(std::string(value));
         applyStretch(node, stretch);
         // A text label refits itself after every text change.
         if (Text* text = kinds.text()) text->setStretch(stretch);
@@ -145,7 +215,7 @@ Result setAnyNodeRow(const NodeKinds& kinds, int id, const std::string& value) {
         node->setCascadeOpacityEnabled(strTo<bool>(value));
         return Result::Handled;
     case kPropertyName:
-        node->setName(value);
+        node->setName(std::string(value));
         return Result::Handled;
     case kPropertyOpacity:
         node->setOpacity(static_cast<GLubyte>(strTo<int>(value) & 0xFF));
@@ -154,13 +224,13 @@ Result setAnyNodeRow(const NodeKinds& kinds, int id, const std::string& value) {
         node->setColor(strTo<Color3B>(value));
         return Result::Handled;
     case kPropertyAnimation: {
-        IntrusivePtr<Action> action = buildAction(value);
+        IntrusivePtr<Action> action = buildAction(std::string(value));
         if (action) node->runAction(action);
         return Result::Handled;
     }
     case kPropertyCallback:
         // Asked even where nothing takes a callback.
-        giveCallback(kinds, getCallbackFromLoadingStack(value));
+        giveCallback(kinds, getCallbackFromLoadingStack(std::string(value)));
         return Result::Handled;
     case kPropertyShaderProgram:
         setShader(node, value);
@@ -170,10 +240,10 @@ Result setAnyNodeRow(const NodeKinds& kinds, int id, const std::string& value) {
     }
 }
 
-Result setSpriteRow(Sprite* sprite, int id, const std::string& value) {
+Result setSpriteRow(Sprite* sprite, int id, std::string_view value) {
     switch (id) {
     case kPropertyImage:
-        setSpriteImage(sprite, value);
+        setSpriteImage(sprite, std::string(value));
         return Result::Handled;
     case kPropertyBlending:
         sprite->setBlendFunc(strTo<BlendFunc>(value));
@@ -193,10 +263,10 @@ Result setSpriteRow(Sprite* sprite, int id, const std::string& value) {
     }
 }
 
-Result setProgressTimerRow(ProgressTimer* timer, int id, const std::string& value) {
+Result setProgressTimerRow(ProgressTimer* timer, int id, std::string_view value) {
     switch (id) {
     case kPropertyImage:
-        if (IntrusivePtr<Sprite> sprite = createImageSprite(value)) timer->setSprite(sprite);
+        if (IntrusivePtr<Sprite> sprite = createImageSprite(std::string(value))) timer->setSprite(sprite);
         return Result::Handled;
     case kPropertyBlending:
         if (Sprite* sprite = timer->getSprite()) sprite->setBlendFunc(strTo<BlendFunc>(value));
@@ -218,13 +288,13 @@ Result setProgressTimerRow(ProgressTimer* timer, int id, const std::string& valu
     }
 }
 
-Result setBlurRow(LayerBlur* blur, int id, const std::string& value) {
+Result setBlurRow(LayerBlur* blur, int id, std::string_view value) {
     if (id != kPropertyUseBlur) return Result::NoCase;
     blur->setBlur(strTo<bool>(value));
     return Result::Handled;
 }
 
-Result setScrollMenuRow(ScrollMenu* menu, int id, const std::string& value) {
+Result setScrollMenuRow(ScrollMenu* menu, int id, std::string_view value) {
     switch (id) {
     case kPropertyCols:
         menu->setColumns(strTo<int>(value));
@@ -261,22 +331,22 @@ Result setScrollMenuRow(ScrollMenu* menu, int id, const std::string& value) {
     }
 }
 
-Result setLabelEffectRow(Label* label, int id, const std::string& value);
+Result setLabelEffectRow(Label* label, int id, std::string_view value);
 
 // `source` is the value as the setter got it, before any macro: the label keeps it.
-Result setTextRow(Text* text, int id, const std::string& value, const std::string& source) {
+Result setTextRow(Text* text, int id, std::string_view value, std::string_view source) {
     switch (id) {
     case kPropertyText:
         text->setString(displayText(value));
-        text->setSourceText(source);
+        text->setSourceText(std::string(source));
         return Result::Handled;
     case kPropertyFont:
-        if (value.find(".fnt") != std::string::npos) text->setBMFontFilePath(value, Vec2(0, 0), 0);
-        else if (value.find(".ttf") != std::string::npos) text->setFontTTF(value);
-        else text->setSystemFontName(value);
+        if (value.find(".fnt") != std::string_view::npos) text->setBMFontFilePath(std::string(value), Vec2(0, 0), 0);
+        else if (value.find(".ttf") != std::string_view::npos) text->setFontTTF(std::string(value));
+        else text->setSystemFontName(std::string(value));
         return Result::Handled;
     case kPropertyFontTTF:
-        text->setFontTTF(value);
+        text->setFontTTF(std::string(value));
         return Result::Handled;
     case kPropertyFontSize:
         text->setFontSize(strTo<int>(value));
@@ -289,25 +359,25 @@ Result setTextRow(Text* text, int id, const std::string& value, const std::strin
     }
 }
 
-Result setMenuItemRow(znMenuItem* item, int id, const std::string& value) {
+Result setMenuItemRow(znMenuItem* item, int id, std::string_view value) {
     switch (id) {
     case kPropertyImageNormal:
-        item->setImageNormal(value);
+        item->setImageNormal(std::string(value));
         return Result::Handled;
     case kPropertyImageSelected:
-        item->setImageSelected(value);
+        item->setImageSelected(std::string(value));
         return Result::Handled;
     case kPropertyImageDisabled:
-        item->setImageDisabled(value);
+        item->setImageDisabled(std::string(value));
         return Result::Handled;
     case kPropertyText:
         item->setText(displayText(value));
         return Result::Handled;
     case kPropertyFont:
-        item->setFont(value);
+        item->setFont(std::string(value));
         return Result::Handled;
     case kPropertyFontTTF:
-        item->setFontTTF(value);
+        item->setFontTTF(std::string(value));
         return Result::Handled;
     case kPropertyFontSize:
         // The item rebuilds its labels only for a size it does not have yet.
@@ -321,29 +391,29 @@ Result setMenuItemRow(znMenuItem* item, int id, const std::string& value) {
         return Result::Handled;
     case kPropertySound:
         // Kept with its macros: they are expanded when the sound plays.
-        item->setSound(value);
+        item->setSound(std::string(value));
         return Result::Handled;
     default:
         return Result::NoCase;
     }
 }
 
-Result setSliderRow(znSlider* slider, int id, const std::string& value) {
+Result setSliderRow(znSlider* slider, int id, std::string_view value) {
     switch (id) {
     case kPropertyImage:
-        slider->setBarTexture(value);
+        slider->setBarTexture(std::string(value));
         return Result::Handled;
     case kPropertyProgressImage:
-        slider->setProgressBarTexture(value);
+        slider->setProgressBarTexture(std::string(value));
         return Result::Handled;
     case kPropertyImageNormal:
-        slider->setBallNormalTexture(value);
+        slider->setBallNormalTexture(std::string(value));
         return Result::Handled;
     case kPropertyImageSelected:
-        slider->setBallPressedTexture(value);
+        slider->setBallPressedTexture(std::string(value));
         return Result::Handled;
     case kPropertyImageDisabled:
-        slider->setBallDisabledTexture(value);
+        slider->setBallDisabledTexture(std::string(value));
         return Result::Handled;
     case kPropertyPercent:
         slider->setPercent(static_cast<int>(strTo<float>(value)));
@@ -356,7 +426,7 @@ Result setSliderRow(znSlider* slider, int id, const std::string& value) {
     }
 }
 
-Result setLabelEffectRow(Label* label, int id, const std::string& value) {
+Result setLabelEffectRow(Label* label, int id, std::string_view value) {
     switch (id) {
     case kPropertyTextAlign:
         // The words as written: "Center" is not "center".
@@ -365,7 +435,7 @@ Result setLabelEffectRow(Label* label, int id, const std::string& value) {
                                                : TextHAlignment::LEFT);
         return Result::Handled;
     case kPropertyEnableShadow: {
-        const ParamCollection params(value);
+        const ParamCollection params{std::string(value)};
         label->enableShadow(strTo<Color4B>(params.get("color", "000000FF")), strTo<Size>(params.get("offset", "2x-2")),
                             strTo<int>(params.get("blurradius", "0")));
         return Result::Handled;
@@ -374,7 +444,7 @@ Result setLabelEffectRow(Label* label, int id, const std::string& value) {
         label->disableEffect(LabelEffect::SHADOW);
         return Result::Handled;
     case kPropertyEnableOutline: {
-        const ParamCollection params(value);
+        const ParamCollection params{std::string(value)};
         label->enableOutline(strTo<Color4B>(params.get("color", "000000FF")), strTo<int>(params.get("width", "1")));
         return Result::Handled;
     }
@@ -443,7 +513,7 @@ Result otherKindRow(int id) {
 
 // The rows every node has never share an id with the rows of a kind, so they go first and
 // need no kind. Then each kind the node is of.
-Result setRow(const NodeKinds& kinds, int id, const std::string& value, const std::string& source) {
+Result setRow(const NodeKinds& kinds, int id, std::string_view value, std::string_view source) {
     Result result = setAnyNodeRow(kinds, id, value);
     if (result != Result::NoCase) return result;
     result = otherKindRow(id);
@@ -474,7 +544,7 @@ Result setRow(const NodeKinds& kinds, int id, const std::string& value, const st
 
 } // namespace
 
-bool setLabelEffectProperty(Label* label, int id, const std::string& value) {
+bool setLabelEffectProperty(Label* label, int id, std::string_view value) {
     return label && setLabelEffectRow(label, id, value) == Result::Handled;
 }
 
@@ -489,22 +559,23 @@ T* NodeKinds::Lazy<T>::get(Node* node) const {
     return value;
 }
 
-bool setProperty(Node* node, int id, const std::string& value) {
+bool setProperty(Node* node, int id, std::string_view value) {
     if (!node) return false;
     return setProperty(NodeKinds(node), id, value);
 }
 
-bool setProperty(const NodeKinds& kinds, int id, const std::string& rawValue) {
+bool setProperty(const NodeKinds& kinds, int id, std::string_view rawValue) {
     if (!kinds.node()) return false;
     // Most values hold no macro: they are used as they stand, without a copy.
     std::string substituted;
-    const char* first = static_cast<const char*>(std::memchr(rawValue.data(), '#', rawValue.size()));
-    const bool hasMacro = first && rawValue.find("##", static_cast<size_t>(first - rawValue.data())) != std::string::npos;
-    if (hasMacro) substituted = substituteMacroses(rawValue);
-    const std::string& value = hasMacro ? substituted : rawValue;
+    const bool hasMacro = holdsMacro(rawValue);
+    if (hasMacro) substituted = substituteMacroses(std::string(rawValue));
+    const std::string_view value = hasMacro ? std::string_view(substituted) : rawValue;
 
     // The node's class first, so it can redefine any property.
-    if (kinds.ext() && kinds.ext()->setProperty(id, value)) return true;
+    if (NodeExt* ext = kinds.ext()) {
+        if (hasMacro ? ext->setProperty(id, substituted) : ext->setProperty(id, std::string(value))) return true;
+    }
 
     switch (setRow(kinds, id, value, rawValue)) {
     case Result::Handled:
@@ -527,7 +598,7 @@ bool setProperty(Node* node, const std::string& name, const std::string& value) 
 
 void registerProperty(const std::string& name, int id) {
     auto inserted = table().emplace(name, id);
-    if (inserted.second) index().emplace(std::string_view(inserted.first->first), id);
+    if (inserted.second) index().add(std::string_view(inserted.first->first), id);
 }
 
 void buildPropertyTable() {
@@ -600,17 +671,16 @@ void buildPropertyTable() {
 
 namespace {
 
-int lookUp(std::string_view name) {
+const NameIndex& builtIndex() {
     if (!tableBuilt()) buildPropertyTable();
-    auto it = index().find(name);
-    return it == index().end() ? kPropertyUnknown : it->second;
+    return index();
 }
 
 } // namespace
 
-int getPropertyId(const std::string& name) { return lookUp(name); }
+int getPropertyId(const std::string& name) { return builtIndex().find(std::string_view(name)); }
 
-int getPropertyId(const char* name) { return lookUp(name ? std::string_view(name) : std::string_view()); }
+int getPropertyId(const char* name) { return name ? builtIndex().find(name) : builtIndex().find(std::string_view()); }
 
 const std::map<std::string, int>& propertyTable() {
     if (!tableBuilt()) buildPropertyTable();

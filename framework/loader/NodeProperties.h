@@ -4,6 +4,7 @@
 // each name they leave unhandled.
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace cocos2d {
 class Label;
@@ -125,15 +126,15 @@ private:
 
 // Sets one property; the value is macro-expanded first. True when something handled it. An id
 // that nothing handles is logged once per id and node name.
-bool setProperty(cocos2d::Node* node, int id, const std::string& value);
-bool setProperty(const NodeKinds& kinds, int id, const std::string& value);
+bool setProperty(cocos2d::Node* node, int id, std::string_view value);
+bool setProperty(const NodeKinds& kinds, int id, std::string_view value);
 // By name, as the "setproperty" command does: "template" is never a property; what the table
 // leaves unhandled goes to the node's own NodeExt::setProperty by name.
 bool setProperty(cocos2d::Node* node, const std::string& name, const std::string& value);
 
 // The text label's rows that are plain label operations: "textalign" and the shadow, outline
 // and glow effects, for the text label's own rows to hand on. False for any other id.
-bool setLabelEffectProperty(cocos2d::Label* label, int id, const std::string& value);
+bool setLabelEffectProperty(cocos2d::Label* label, int id, std::string_view value);
 
 // Adds a name; a name already there keeps its id.
 void registerProperty(const std::string& name, int id);

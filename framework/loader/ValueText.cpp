@@ -5,6 +5,7 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
@@ -55,16 +56,28 @@ std::string toStr<std::string>(std::string value) {
 }
 
 template <>
-int strTo<int>(const std::string& text) {
-    // atoi's reading, without its undefined overflow.
-    long long value = std::strtoll(text.c_str(), nullptr, 10);
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+int strTo<int>(std::string_view text) {
+    // atoi's reading (blanks, one sign, digits), clamped instead of its undefined overflow.
+    const char* at = text.data();
+    const char* end = at + text.size();
+    while (at < end && std::isspace(static_cast<unsigned char>(*at))) ++at;
+    bool negative = false;
+    if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
+    const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
+    long long magnitude = 0;
+    for (; at < end && *at >= '0' && *at <= '9'; ++at) {
+        magnitude = magnitude * 10 + (*at - '0');
+        if (magnitude > limit) {
+            magnitude = limit;
+            // The rest of the digits cannot bring it back.
+            break;
+        }
+    }
+    return static_cast<int>(negative ? -magnitude : magnitude);
 }
 
 template <>
-bool strTo<bool>(const std::string& text) {
+bool strTo<bool>(std::string_view text) {
     return text == "yes" || text == "Yes" || text == "true" || text == "True";
 }
 
@@ -84,6 +97,30 @@ std::vector<std::string_view> piecesAround(std::string_view text, std::string_vi
     return pieces;
 }
 
+// Most numbers in descriptions are a few digits with a point: read exactly without the general
+// parser. A float holds every integer below 2^24 and every power of ten up to 10^7 exactly, so
+// one division rounds as correctly as the parser would. Where the number ends, or null: left to
+// the general parser (no digits, too many, or an exponent).
+const char* shortDecimal(const char* at, const char* end, float& value) {
+    static const float kPowers[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f, 1e6f, 1e7f};
+    const bool negative = at < end && *at == '-';
+    if (negative) ++at;
+    uint32_t mantissa = 0;
+    int digits = 0, decimals = 0;
+    for (; at < end && *at >= '0' && *at <= '9' && digits <= 7; ++at, ++digits)
+        mantissa = mantissa * 10 + static_cast<uint32_t>(*at - '0');
+    if (at < end && *at == '.') {
+        for (++at; at < end && *at >= '0' && *at <= '9' && digits <= 7; ++at, ++digits, ++decimals)
+            mantissa = mantissa * 10 + static_cast<uint32_t>(*at - '0');
+    }
+    // Seven digits stay below 2^24.
+    if (digits == 0 || digits > 7) return nullptr;
+    if (at < end && (*at == 'e' || *at == 'E')) return nullptr;
+    const float magnitude = static_cast<float>(mantissa) / kPowers[decimals];
+    value = negative ? -magnitude : magnitude;
+    return at;
+}
+
 // A stream's reading without a stream per number (screens read thousands of them): blanks and
 // one sign first, then digits; a dangling exponent or an unreadable text reads 0.
 float plainFloat(std::string_view text) {
@@ -97,6 +134,7 @@ float plainFloat(std::string_view text) {
     const char* digits = (at < end && *at == '-') ? at + 1 : at;
     if (digits >= end || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.')) return 0;
     float value = 0;
+    if (shortDecimal(at, end, value)) return value;
     const std::from_chars_result result = std::from_chars(at, end, value);
     if (result.ec != std::errc()) return 0;
     const size_t read = static_cast<size_t>(result.ptr - at);
@@ -107,6 +145,10 @@ float plainFloat(std::string_view text) {
 }
 
 float floatOf(std::string_view text) {
+    // The common case first: the whole text one short number, so no range either.
+    float plain = 0;
+    const char* end = text.data() + text.size();
+    if (!text.empty() && shortDecimal(text.data(), end, plain) == end) return plain;
     if (text.find("..") == std::string_view::npos) return plainFloat(text);
     // "a..b..c" reads as a..(b..c), the rightmost range drawn first.
     std::vector<std::string_view> ends = piecesAround(text, "..");
@@ -121,7 +163,7 @@ float floatOf(std::string_view text) {
 } // namespace
 
 template <>
-float strTo<float>(const std::string& text) {
+float strTo<float>(std::string_view text) {
     return floatOf(text);
 }
 
@@ -194,9 +236,9 @@ Point plainPoint(std::string_view text) {
 } // namespace
 
 template <>
-Point strTo<Point>(const std::string& text) {
+Point strTo<Point>(std::string_view text) {
     // Every "add:" adds one more piece, read from the right as "a add:(b add:c)" reads.
-    if (text.find("add:") == std::string::npos) return plainPoint(text);
+    if (text.find("add:") == std::string_view::npos) return plainPoint(text);
     std::vector<std::string_view> pieces = piecesAround(text, "add:");
     Point point = plainPoint(pieces.back());
     for (size_t i = pieces.size() - 1; i-- > 0;) point = plainPoint(pieces[i]) + point;
@@ -204,15 +246,15 @@ Point strTo<Point>(const std::string& text) {
 }
 
 template <>
-Size strTo<Size>(const std::string& text) {
+Size strTo<Size>(std::string_view text) {
     Point point = strTo<Point>(text);
     return Size(point.x, point.y);
 }
 
 template <>
-Rect strTo<Rect>(const std::string& text) {
+Rect strTo<Rect>(std::string_view text) {
     std::vector<std::string> pieces;
-    split(pieces, text, ',');
+    split(pieces, std::string(text), ',');
     Point origin = strTo<Point>(pieces.size() > 0 ? pieces[0] : std::string());
     Size size = strTo<Size>(pieces.size() > 1 ? pieces[1] : std::string());
     return Rect(origin, size);
@@ -222,10 +264,10 @@ namespace {
 
 // A channel reads the hexadecimal digits standing at its place (at most two). A channel with
 // nothing readable there is 0, except a missing alpha, which is opaque.
-GLubyte channel(const std::string& text, size_t index, GLubyte missing) {
+GLubyte channel(std::string_view text, size_t index, GLubyte missing) {
     size_t at = index * 2;
     if (at >= text.size()) return missing;
-    std::string digits = text.substr(at, 2);
+    std::string digits(text.substr(at, 2));
     unsigned int value = 0;
     if (std::sscanf(digits.c_str(), "%x", &value) != 1) return 0;
     return static_cast<GLubyte>(value & 0xFF);
@@ -234,19 +276,19 @@ GLubyte channel(const std::string& text, size_t index, GLubyte missing) {
 } // namespace
 
 template <>
-Color3B strTo<Color3B>(const std::string& text) {
+Color3B strTo<Color3B>(std::string_view text) {
     if (text.empty()) return Color3B::WHITE;
     return Color3B(channel(text, 0, 0), channel(text, 1, 0), channel(text, 2, 0));
 }
 
 template <>
-Color4B strTo<Color4B>(const std::string& text) {
+Color4B strTo<Color4B>(std::string_view text) {
     if (text.empty()) return Color4B::WHITE;
     return Color4B(channel(text, 0, 0), channel(text, 1, 0), channel(text, 2, 0), channel(text, 3, 255));
 }
 
 template <>
-BlendFunc strTo<BlendFunc>(const std::string& text) {
+BlendFunc strTo<BlendFunc>(std::string_view text) {
     if (text == "additive") return BlendFunc::ADDITIVE;
     if (text == "alphapremultiplied") return BlendFunc::ALPHA_PREMULTIPLIED;
     if (text == "alphanonpremultiplied") return BlendFunc::ALPHA_NON_PREMULTIPLIED;
@@ -254,8 +296,8 @@ BlendFunc strTo<BlendFunc>(const std::string& text) {
 }
 
 template <>
-std::string strTo<std::string>(const std::string& text) {
-    return text;
+std::string strTo<std::string>(std::string_view text) {
+    return std::string(text);
 }
 
 std::list<std::string> split(const std::string& text, char delimiter) {

@@ -3,6 +3,7 @@
 // Nothing here reports an error: an empty or malformed text reads as the default value.
 #include <list>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/Types.h"
@@ -22,21 +23,22 @@ template <> std::string toStr<float>(float value);
 template <> std::string toStr<Point>(Point value);
 template <> std::string toStr<std::string>(std::string value);
 
+// Views, so that a loader can read an attribute where it stands.
 template <class T>
-T strTo(const std::string& text);
-template <> int strTo<int>(const std::string& text);
-template <> bool strTo<bool>(const std::string& text);
+T strTo(std::string_view text);
+template <> int strTo<int>(std::string_view text);
+template <> bool strTo<bool>(std::string_view text);
 // "a..b" is a random value between a and b, both ends included.
-template <> float strTo<float>(const std::string& text);
+template <> float strTo<float>(std::string_view text);
 // "XxY", with screen anchors ("right:", "top:", "frame:"...) against the design size and an
 // "add:" offset.
-template <> Point strTo<Point>(const std::string& text);
-template <> Size strTo<Size>(const std::string& text);
-template <> Rect strTo<Rect>(const std::string& text);
-template <> Color3B strTo<Color3B>(const std::string& text);
-template <> Color4B strTo<Color4B>(const std::string& text);
-template <> BlendFunc strTo<BlendFunc>(const std::string& text);
-template <> std::string strTo<std::string>(const std::string& text);
+template <> Point strTo<Point>(std::string_view text);
+template <> Size strTo<Size>(std::string_view text);
+template <> Rect strTo<Rect>(std::string_view text);
+template <> Color3B strTo<Color3B>(std::string_view text);
+template <> Color4B strTo<Color4B>(std::string_view text);
+template <> BlendFunc strTo<BlendFunc>(std::string_view text);
+template <> std::string strTo<std::string>(std::string_view text);
 
 // A trailing delimiter adds no piece; a leading one, or two in a row, add an empty piece.
 bool startsWith(const std::string& text, const std::string& prefix);

@@ -1,8 +1,10 @@
 #include "framework/loader/XmlLoader.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <typeinfo>
 #include <vector>
 
 #include "2d/Scene.h"
@@ -79,28 +81,70 @@ public:
     bool tooDeep() const { return g_nesting > kMaxNesting; }
 };
 
+// Whether nodes of a class are NodeExt or Scene, learned from the first node of each class:
+// screens build thousands of nodes of a handful of classes, and a cast that fails walks the
+// whole class tree. A class that is one still gets its cast.
+struct ClassFacts {
+    const std::type_info* type = nullptr;
+    bool ext = false;
+    bool scene = false;
+};
+
+const ClassFacts& factsOf(Node* node) {
+    static ClassFacts cache[32];
+    const std::type_info& type = typeid(*node);
+    ClassFacts& slot = cache[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % 32];
+    if (slot.type != &type) {
+        slot.type = &type;
+        slot.ext = dynamic_cast<NodeExt*>(node) != nullptr;
+        slot.scene = dynamic_cast<Scene*>(node) != nullptr;
+    }
+    return slot;
+}
+
+NodeExt* extOf(Node* node) { return node && factsOf(node).ext ? dynamic_cast<NodeExt*>(node) : nullptr; }
+
 // The attributes the loader itself reads, found in one walk over the element's attributes
 // (each is otherwise a walk with a string compare per attribute). The first of each name counts,
-// as with pugi's own look-up.
+// as with pugi's own look-up. The same walk keeps every attribute with its property id, so that
+// applying them needs neither another walk nor another look-up.
 struct KeyAttributes {
     pugi::xml_attribute type, name, path, templatePath, macroses;
+
+    struct Entry {
+        pugi::xml_attribute_struct* attribute;
+        const char* name;
+        const char* value;
+        int id;
+        bool removed;
+    };
+    // An element with more is walked again when applied.
+    static constexpr int kCapacity = 16;
+    Entry entries[kCapacity];
+    int count = 0;
+    bool complete = true;
 
     explicit KeyAttributes(const pugi::xml_node& xml) {
         for (pugi::xml_attribute at = xml.first_attribute(); at; at = at.next_attribute()) {
             const char* key = at.name();
+            const int id = getPropertyId(key);
+            if (count < kCapacity) entries[count++] = Entry{at.internal_object(), key, at.value(), id, false};
+            else complete = false;
             pugi::xml_attribute* slot = nullptr;
-            switch (key[0]) {
-            case 't':
-                if (std::strcmp(key, "type") == 0) slot = &type;
-                else if (std::strcmp(key, "template") == 0) slot = &templatePath;
+            switch (id) {
+            case kPropertyType:
+                slot = &type;
                 break;
-            case 'n':
-                if (std::strcmp(key, "name") == 0) slot = &name;
+            case kPropertyName:
+                slot = &name;
                 break;
-            case 'p':
-                if (std::strcmp(key, "path") == 0) slot = &path;
+            case kPropertyPath:
+                slot = &path;
                 break;
-            case 'm':
+            case kPropertyTemplate:
+                slot = &templatePath;
+                break;
+            case kPropertyUnknown:
                 if (std::strcmp(key, "macroses") == 0) slot = &macroses;
                 break;
             default:
@@ -109,7 +153,19 @@ struct KeyAttributes {
             if (slot && !*slot) *slot = at;
         }
     }
+
+    // Before the attribute leaves the element: it is not applied then.
+    void forget(pugi::xml_attribute attribute) {
+        if (!attribute) return;
+        for (int i = 0; i < count; ++i)
+            if (entries[i].attribute == attribute.internal_object()) entries[i].removed = true;
+    }
 };
+
+// The "template" attribute with macros expanded; empty without one.
+std::string templateOf(const KeyAttributes& keys) {
+    return keys.templatePath ? substituteMacroses(keys.templatePath.as_string()) : std::string();
+}
 
 // The "macroses" attribute goes into the global macro table and off the element.
 void storeMacrosesAttribute(pugi::xml_node xml, pugi::xml_attribute attribute) {
@@ -133,16 +189,24 @@ void storeMacrosesElement(const pugi::xml_node& xml) {
     }
 }
 
-void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext) {
+void applyAttribute(const NodeKinds& kinds, const char* name, const char* text, int id) {
+    if (id == kPropertyTemplate) return;
+    // Read where it stands in the document; only a class of its own needs a string.
+    const std::string_view value(text);
+    if (!setProperty(kinds, id, value) && kinds.ext()) kinds.ext()->setProperty(name, std::string(value));
+}
+
+void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext, const KeyAttributes& keys) {
     // The node's kinds once for all its attributes.
     const NodeKinds kinds(node, ext);
-    std::string value;
-    for (pugi::xml_attribute attribute = xml.first_attribute(); attribute; attribute = attribute.next_attribute()) {
-        const char* name = attribute.name();
-        const int id = getPropertyId(name);
-        if (id == kPropertyTemplate) continue;
-        value.assign(attribute.value());
-        if (!setProperty(kinds, id, value) && kinds.ext()) kinds.ext()->setProperty(name, value);
+    if (keys.complete) {
+        for (int i = 0; i < keys.count; ++i) {
+            const KeyAttributes::Entry& entry = keys.entries[i];
+            if (!entry.removed) applyAttribute(kinds, entry.name, entry.value, entry.id);
+        }
+    } else {
+        for (pugi::xml_attribute attribute = xml.first_attribute(); attribute; attribute = attribute.next_attribute())
+            applyAttribute(kinds, attribute.name(), attribute.value(), getPropertyId(attribute.name()));
     }
     // Applied once: the same element object applied again sets nothing.
     xml.remove_attributes();
@@ -160,7 +224,7 @@ void attachChild(Node* parent, Node* child, bool nonScissor) {
 // A node without a parent that a path found above the parent (its own root, the scene) is
 // described in place: adding it under the parent would close a loop in the tree.
 bool canAdopt(Node* parent, Node* node) {
-    if (node->getParent() || dynamic_cast<Scene*>(node)) return false;
+    if (node->getParent() || factsOf(node).scene) return false;
     for (Node* at = parent; at; at = at->getParent())
         if (at == node) return false;
     return true;
@@ -254,29 +318,30 @@ void loadWith(const pugi::xml_node& xml, Node* node, int level, KeyAttributes& k
         return;
     }
     // Before this element's own macros exist.
-    const std::string templatePath = substituteMacroses(keys.templatePath.as_string());
+    const std::string templatePath = templateOf(keys);
+    keys.forget(keys.macroses);
     storeMacrosesAttribute(xml, keys.macroses);
     keys.macroses = pugi::xml_attribute();
     if (!templatePath.empty()) load(templatePath, node, level + 1);
 
-    auto* ext = dynamic_cast<NodeExt*>(node);
+    NodeExt* ext = extOf(node);
     if (ext) beginLoading(ext);
 
-    applyAttributes(xml, node, ext);
+    applyAttributes(xml, node, ext, keys);
 
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
-        const std::string tag = child.name();
-        if (tag == "children") {
+        const char* tag = child.name();
+        if (std::strcmp(tag, "children") == 0) {
             loadChildren(child, node, level);
-        } else if (tag == "items") {
+        } else if (std::strcmp(tag, "items") == 0) {
             if (auto* menu = dynamic_cast<ScrollMenu*>(node)) loadMenuItems(child, menu, level);
-        } else if (tag == "children_nonscissor") {
+        } else if (std::strcmp(tag, "children_nonscissor") == 0) {
             if (auto* menu = dynamic_cast<ScrollMenu*>(node)) loadChildrenNonScissor(child, menu, level);
-        } else if (tag == "actions") {
+        } else if (std::strcmp(tag, "actions") == 0) {
             if (ext) ext->loadActions(child);
-        } else if (tag == "events") {
+        } else if (std::strcmp(tag, "events") == 0) {
             if (ext) ext->loadEvents(child);
-        } else if (tag == "macroses") {
+        } else if (std::strcmp(tag, "macroses") == 0) {
             storeMacrosesElement(child);
         } else if (!ext || !ext->loadXmlEntity(tag, child)) {
             logMessageOnce("xml node will not reading. path=[%s]", documentPath(child).c_str());
@@ -288,19 +353,22 @@ void loadWith(const pugi::xml_node& xml, Node* node, int level, KeyAttributes& k
 
 IntrusivePtr<Node> findOrCreateChildWith(const pugi::xml_node& xml, Node* parent, int level, KeyAttributes& keys) {
     const std::string type = keys.type.as_string();
-    const std::string name = keys.name.as_string();
-    const std::string path = keys.path.as_string();
-    const std::string templatePath = substituteMacroses(keys.templatePath.as_string());
+    // Read in place: most elements have a name and no path.
+    const char* name = keys.name.as_string();
+    const char* path = keys.path.as_string();
+    const std::string templatePath = templateOf(keys);
+    keys.forget(keys.macroses);
     storeMacrosesAttribute(xml, keys.macroses);
     keys.macroses = pugi::xml_attribute();
 
     IntrusivePtr<Node> node;
-    if (!path.empty() && parent) node = getNodeByPath(parent, path);
-    if (!node && !name.empty() && parent) node = parent->getChildByName(name);
+    if (*path && parent) node = getNodeByPath(parent, path);
+    if (!node && *name && parent) node = parent->getChildByName(name);
     if (!node && !templatePath.empty()) {
         // One level down, as the element form builds its template: onLoaded comes once, from
         // the top of the load.
         node = loadNode(templatePath, type, level + 1);
+        keys.forget(keys.templatePath);
         pugi::xml_node(xml).remove_attribute(keys.templatePath);
         keys.templatePath = pugi::xml_attribute();
     }

@@ -9,12 +9,7 @@ namespace cocos2d {
 MenuItemTextBG* MenuItemTextBG::create(const std::string& text, const ccMenuCallback& callback,
                                        const Color3B& textColor, const Color4F& backgroundColor) {
     auto* item = new MenuItemTextBG();
-    if (!item->init(text, callback, textColor, backgroundColor)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return autoreleasedIf(item, item->init(text, callback, textColor, backgroundColor));
 }
 
 bool MenuItemTextBG::init(const std::string& text, const ccMenuCallback& callback, const Color3B& textColor,

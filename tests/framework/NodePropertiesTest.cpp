@@ -134,6 +134,23 @@ TEST_F(NodePropertiesTest, TableHoldsTheNamesWithTheirIds) {
     EXPECT_EQ(200, xmlLoader::getPropertyId("gamething"));
 }
 
+TEST_F(NodePropertiesTest, ManyRegisteredNamesAllResolve) {
+    // Far more names than the built-ins, as a game registers its own: the index grows and every
+    // name, old and new, keeps its id, by either form of the name.
+    for (int i = 0; i < 600; ++i) xmlLoader::registerProperty("grown" + std::to_string(i), 1000 + i);
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "grown" + std::to_string(i);
+        EXPECT_EQ(1000 + i, xmlLoader::getPropertyId(name)) << name;
+        EXPECT_EQ(1000 + i, xmlLoader::getPropertyId(name.c_str())) << name;
+    }
+    EXPECT_EQ(21, xmlLoader::getPropertyId("pos"));
+    EXPECT_EQ(64, xmlLoader::getPropertyId("template"));
+    EXPECT_EQ(0, xmlLoader::getPropertyId("grown600"));
+    EXPECT_EQ(0, xmlLoader::getPropertyId("grown"));
+    EXPECT_EQ(0, xmlLoader::getPropertyId(""));
+    EXPECT_EQ(0, xmlLoader::getPropertyId(static_cast<const char*>(nullptr)));
+}
+
 TEST_F(NodePropertiesTest, NullNodeIsNoTarget) {
     EXPECT_FALSE(xmlLoader::setProperty(nullptr, xmlLoader::kPropertyPos, "1x1"));
     EXPECT_FALSE(xmlLoader::setProperty(nullptr, "pos", "1x1"));

@@ -54,7 +54,10 @@ TEST(ValueText, ReadsNumbers) {
         int expected;
     };
     for (const IntRow& row : {IntRow{"42", 42}, IntRow{"  -7x", -7}, IntRow{"", 0}, IntRow{"abc", 0},
-                              IntRow{"+3.9", 3}, IntRow{"99999999999", 2147483647}}) {
+                              IntRow{"+3.9", 3}, IntRow{"99999999999", 2147483647},
+                              IntRow{"2147483647", 2147483647}, IntRow{"2147483648", 2147483647},
+                              IntRow{"-2147483648", -2147483647 - 1}, IntRow{"-99999999999999999999999", -2147483647 - 1},
+                              IntRow{"\n\t-5", -5}, IntRow{"- 1", 0}, IntRow{"+-1", 0}, IntRow{"007", 7}}) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(strTo<int>(row.text), row.expected);
     }

@@ -397,6 +397,54 @@ TEST_F(XmlLoaderTest, LoadingConsumesTheAttributes) {
     EXPECT_EQ(0, node->getTag());
 }
 
+TEST_F(XmlLoaderTest, EveryAttributeReachesTheNodeOnceInDocumentOrder) {
+    // Short and long attribute lists, the loader's own attributes mixed in: what the table leaves
+    // goes to the class by name, in order, and "macroses" never does.
+    for (int count : {3, 15, 16, 17, 40}) {
+        SCOPED_TRACE(count);
+        std::string attributes;
+        std::vector<std::string> expected;
+        for (int i = 0; i < count; ++i) {
+            const std::string name = "extra" + std::to_string(i);
+            attributes += " " + name + "=\"v" + std::to_string(i) + "\"";
+            expected.push_back(name + "=v" + std::to_string(i));
+            if (i == 1) attributes += R"( macroses="m_attr:seen" pos="5x6")";
+        }
+        const std::string text =
+            R"(<screen type="node"><children><node type="probe" name="p")" + attributes + R"(/></children></screen>)";
+        pugi::xml_document doc;
+        IntrusivePtr<Node> root = xmlLoader::loadNode(parse(doc, text.c_str()));
+        ASSERT_TRUE(root);
+        auto* probe = dynamic_cast<ProbeNode*>(root->getChildByName("p"));
+        ASSERT_TRUE(probe);
+        EXPECT_EQ(expected, probe->byName);
+        EXPECT_EQ(Vec2(5, 6), probe->getPosition());
+        EXPECT_EQ("seen", xmlLoader::macroses()["m_attr"]);
+        xmlLoader::macroses().clear();
+    }
+}
+
+TEST_F(XmlLoaderTest, NodesOfManyClassesEachGetTheirOwnKind) {
+    // Plain and NodeExt classes in turn, over and over: each NodeExt one hears the names the
+    // table leaves, whatever class came before it.
+    std::string children;
+    for (int i = 0; i < 40; ++i) {
+        const char* type = i % 4 == 0 ? "probe" : i % 4 == 1 ? "node" : i % 4 == 2 ? "sprite" : "nodeext";
+        children += std::string("<node type=\"") + type + "\" name=\"c" + std::to_string(i) + "\" mine=\"" +
+                    std::to_string(i) + "\"/>";
+    }
+    const std::string text = "<screen type=\"nodeext\"><children>" + children + "</children></screen>";
+    pugi::xml_document doc;
+    IntrusivePtr<Node> root = xmlLoader::loadNode(parse(doc, text.c_str()));
+    ASSERT_TRUE(root);
+    ASSERT_EQ(40, root->getChildrenCount());
+    for (int i = 0; i < 40; i += 4) {
+        auto* probe = dynamic_cast<ProbeNode*>(root->getChildByName("c" + std::to_string(i)));
+        ASSERT_TRUE(probe) << i;
+        EXPECT_EQ(std::vector<std::string>{"mine=" + std::to_string(i)}, probe->byName);
+    }
+}
+
 TEST_F(XmlLoaderTest, LoadingStackHoldsTheChainAndIsEmptyAfterwards) {
     pugi::xml_document doc;
     IntrusivePtr<Node> node = xmlLoader::loadNode(parse(doc, R"(

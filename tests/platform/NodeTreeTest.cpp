@@ -150,6 +150,40 @@ TEST(NodeTree, NameLookUpOnALongChildListFollowsEveryChange) {
     EXPECT_EQ(parent->getChildByName("n1"), nullptr);
 }
 
+// Removing children one by one in a scattered order, names shared and renamed on the way: the
+// index gives the same answer as a scan of the list after each step.
+TEST(NodeTree, NameLookUpSurvivesRemovingMostOfALongList) {
+    platform::test::Harness h;
+    auto* parent = Node::create();
+    std::vector<Node*> kids;
+    for (int i = 0; i < 600; ++i) {
+        kids.push_back(named("k" + std::to_string((i * 37) % 90)));
+        parent->addChild(kids.back(), i % 3);
+    }
+    auto agree = [parent](int step) {
+        std::vector<Node*> first(92, nullptr);
+        for (Node* child : parent->getChildren()) {
+            const int id = std::stoi(child->getName().substr(1));
+            if (!first[id]) first[id] = child;
+        }
+        for (int id = 0; id < 92; ++id)
+            ASSERT_EQ(parent->getChildByName("k" + std::to_string(id)), first[id]) << "step " << step << " k" << id;
+    };
+    agree(-1);
+    unsigned seed = 7;
+    for (int step = 0; step < 560; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        const size_t at = (seed >> 8) % kids.size();
+        if (step % 7 == 0) kids[at]->setName("k" + std::to_string(90 + step % 2));
+        else {
+            parent->removeChild(kids[at]);
+            kids.erase(kids.begin() + static_cast<std::ptrdiff_t>(at));
+        }
+        if (step % 10 == 0) agree(step);
+    }
+    agree(560);
+}
+
 // An ancestor as a child would close a cycle on which getScene and every walk loop for ever.
 TEST(NodeTreeDeathTest, AnAncestorIsRefusedAsAChild) {
     platform::test::Harness h;

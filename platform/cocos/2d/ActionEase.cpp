@@ -100,22 +100,10 @@ bool EaseRateAction::initWithAction(ActionInterval* action, float rate) {
     return true;
 }
 
-namespace {
-template <class T>
-T* finish(T* ease, bool ok) {
-    if (!ok) {
-        ease->release();
-        return nullptr;
-    }
-    ease->autorelease();
-    return ease;
-}
-} // namespace
-
 #define CC_DEFINE_EASE_RATE(Name, curve, reverseExpr)                                          \
     Name* Name::create(ActionInterval* action, float rate) {                                   \
         auto* e = new Name();                                                                  \
-        return finish(e, e->initWithAction(action, rate));                                     \
+        return autoreleasedIf(e, e->initWithAction(action, rate));                              \
     }                                                                                          \
     void Name::update(float time) { _inner->update(tweenfunc::curve(time, _rate)); }           \
     Name* Name::clone() const { return create(_inner->clone(), _rate); }                      \
@@ -127,7 +115,7 @@ T* finish(T* ease, bool ok) {
 #define CC_DEFINE_EASE(Name, curve, Reverse)                                                   \
     Name* Name::create(ActionInterval* action) {                                               \
         auto* e = new Name();                                                                  \
-        return finish(e, e->initWithAction(action));                                           \
+        return autoreleasedIf(e, e->initWithAction(action));                                    \
     }                                                                                          \
     void Name::update(float time) { _inner->update(tweenfunc::curve(time)); }                  \
     Name* Name::clone() const { return create(_inner->clone()); }                             \
@@ -154,7 +142,7 @@ CC_DEFINE_EASE(EaseBounceInOut, bounceEaseInOut, EaseBounceInOut)
 
 EaseBezierAction* EaseBezierAction::create(ActionInterval* action) {
     auto* e = new EaseBezierAction();
-    return finish(e, e->initWithAction(action));
+    return autoreleasedIf(e, e->initWithAction(action));
 }
 
 void EaseBezierAction::setBezierParamer(float p0, float p1, float p2, float p3) {

@@ -11,12 +11,7 @@ namespace cocos2d {
 
 Animate* Animate::create(Animation* animation) {
     auto* a = new Animate();
-    if (!a->initWithAnimation(animation)) {
-        a->release();
-        return nullptr;
-    }
-    a->autorelease();
-    return a;
+    return autoreleasedIf(a, a->initWithAnimation(animation));
 }
 
 Animate::~Animate() {

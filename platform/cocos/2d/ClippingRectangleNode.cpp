@@ -9,13 +9,9 @@ ClippingRectangleNode* ClippingRectangleNode::create() { return create(Rect::ZER
 
 ClippingRectangleNode* ClippingRectangleNode::create(const Rect& clippingRegion) {
     auto* node = new ClippingRectangleNode();
-    if (node->init()) {
-        node->setClippingRegion(clippingRegion);
-        node->autorelease();
-        return node;
-    }
-    delete node;
-    return nullptr;
+    const bool ok = node->init();
+    if (ok) node->setClippingRegion(clippingRegion);
+    return autoreleasedIf(node, ok);
 }
 
 void ClippingRectangleNode::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {

@@ -10,13 +10,9 @@ using namespace platform::render;
 
 DrawNode* DrawNode::create(GLfloat defaultLineWidth) {
     auto* d = new DrawNode();
-    if (d->init()) {
-        d->_lineWidth = defaultLineWidth;
-        d->autorelease();
-        return d;
-    }
-    delete d;
-    return nullptr;
+    const bool ok = d->init();
+    if (ok) d->_lineWidth = defaultLineWidth;
+    return autoreleasedIf(d, ok);
 }
 
 bool DrawNode::init() { return Node::init(); }

@@ -12,12 +12,7 @@ Follow::~Follow() { CC_SAFE_RELEASE(_followedNode); }
 
 Follow* Follow::create(Node* followedNode, const Rect& rect) {
     auto* f = new Follow();
-    if (!f->initWithTarget(followedNode, rect)) {
-        f->release();
-        return nullptr;
-    }
-    f->autorelease();
-    return f;
+    return autoreleasedIf(f, f->initWithTarget(followedNode, rect));
 }
 
 bool Follow::initWithTarget(Node* followedNode, const Rect& rect) {

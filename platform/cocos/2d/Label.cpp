@@ -24,15 +24,13 @@ Label* Label::createWithTTF(const std::string& text, const std::string& fontFile
 Label* Label::createWithTTF(const TTFConfig& ttfConfig, const std::string& text, TextHAlignment hAlignment,
                             int maxLineWidth) {
     auto* l = new Label();
-    if (l->init() && l->setTTFConfig(ttfConfig)) {
+    const bool ok = l->init() && l->setTTFConfig(ttfConfig);
+    if (ok) {
         l->setHorizontalAlignment(hAlignment);
         l->setMaxLineWidth(static_cast<float>(maxLineWidth));
         l->setString(text);
-        l->autorelease();
-        return l;
     }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, ok);
 }
 
 Label* Label::createWithSystemFont(const std::string& text, const std::string& font, float fontSize,
@@ -52,15 +50,13 @@ Label* Label::createWithSystemFont(const std::string& text, const std::string& f
 Label* Label::createWithBMFont(const std::string& bmfontPath, const std::string& text,
                                const TextHAlignment& hAlignment, int maxLineWidth, const Vec2& imageOffset) {
     auto* l = new Label();
-    if (l->init() && l->setBMFontFilePath(bmfontPath, imageOffset)) {
+    const bool ok = l->init() && l->setBMFontFilePath(bmfontPath, imageOffset);
+    if (ok) {
         l->setHorizontalAlignment(hAlignment);
         l->setMaxLineWidth(static_cast<float>(maxLineWidth));
         l->setString(text);
-        l->autorelease();
-        return l;
     }
-    delete l;
-    return nullptr;
+    return autoreleasedIf(l, ok);
 }
 
 Label::Label() { _anchorPoint = Vec2(0.5f, 0.5f); }

@@ -27,12 +27,7 @@ Menu* Menu::createWithItem(MenuItem* item) { return createFromList({item}); }
 
 Menu* Menu::createWithArray(const Vector<MenuItem*>& arrayOfItems) {
     auto* menu = new Menu();
-    if (!menu->initWithArray(arrayOfItems)) {
-        menu->release();
-        return nullptr;
-    }
-    menu->autorelease();
-    return menu;
+    return autoreleasedIf(menu, menu->initWithArray(arrayOfItems));
 }
 
 bool Menu::init() { return initWithArray(Vector<MenuItem*>()); }

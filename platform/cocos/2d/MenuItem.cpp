@@ -140,12 +140,7 @@ MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::
 MenuItemImage* MenuItemImage::create(const std::string& normalImage, const std::string& selectedImage,
                                      const std::string& disabledImage, const ccMenuCallback& callback) {
     auto* item = new MenuItemImage();
-    if (!item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback)) {
-        item->release();
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return autoreleasedIf(item, item->initWithNormalImage(normalImage, selectedImage, disabledImage, callback));
 }
 
 bool MenuItemImage::init() { return initWithNormalImage("", "", "", ccMenuCallback()); }

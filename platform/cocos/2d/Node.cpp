@@ -1,13 +1,17 @@
 #include "2d/Node.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 
 #include "2d/Action.h"
+#include "2d/ChildNameIndex.h"
 #include "2d/Component.h"
 #include "2d/Scene.h"
 #include "base/ActionManager.h"
+#include "base/BlockPool.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
 #include "base/MainThread.h"
@@ -36,6 +40,53 @@ Node::~Node() {
     _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
     _eventDispatcher->removeEventListenersForTarget(this);
+}
+
+// ---------------------------------------------------------------- memory
+
+namespace {
+
+// Sanitizer builds keep every node on the heap, where a use after free or a leaked node is caught.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kPoolNodes = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kPoolNodes = false;
+#else
+constexpr bool kPoolNodes = true;
+#endif
+#else
+constexpr bool kPoolNodes = true;
+#endif
+
+// One pool per size step up to the largest node classes; a larger class goes to the heap.
+constexpr std::size_t kPoolStep = 64;
+constexpr std::size_t kPoolClasses = 32;
+
+template <std::size_t... I>
+constexpr std::array<void* (*)(), sizeof...(I)> poolTakers(std::index_sequence<I...>) {
+    return {&platform::BlockPool<(I + 1) * kPoolStep>::take...};
+}
+template <std::size_t... I>
+constexpr std::array<void (*)(void*), sizeof...(I)> poolGivers(std::index_sequence<I...>) {
+    return {&platform::BlockPool<(I + 1) * kPoolStep>::give...};
+}
+constexpr auto kTakers = poolTakers(std::make_index_sequence<kPoolClasses>());
+constexpr auto kGivers = poolGivers(std::make_index_sequence<kPoolClasses>());
+
+} // namespace
+
+void* Node::operator new(std::size_t size) {
+    const std::size_t step = (size + kPoolStep - 1) / kPoolStep;
+    if (!kPoolNodes || step == 0 || step > kPoolClasses) return ::operator new(size);
+    return kTakers[step - 1]();
+}
+
+void Node::operator delete(void* pointer, std::size_t size) {
+    if (!pointer) return;
+    const std::size_t step = (size + kPoolStep - 1) / kPoolStep;
+    if (!kPoolNodes || step == 0 || step > kPoolClasses) ::operator delete(pointer);
+    else kGivers[step - 1](pointer);
 }
 
 Node* Node::create() {
@@ -135,18 +186,13 @@ Node* Node::getChildByTag(int tag) const {
 // Lists shorter than this are searched in place.
 static constexpr size_t kNameIndexFrom = 32;
 
-void Node::indexChildName(Node* child) const { _childrenByName->emplace(child->_name, child); }
+void Node::indexChildName(Node* child) const { _childrenByName->add(child); }
 
-void Node::unindexChildName(Node* child, const std::string& name) const {
-    auto range = _childrenByName->equal_range(name);
-    for (auto it = range.first; it != range.second; ++it) {
-        if (it->second != child) continue;
-        _childrenByName->erase(it);
-        return;
-    }
-}
+void Node::unindexChildName(Node* child, const std::string& name) const { _childrenByName->remove(child, name); }
 
 void Node::setName(const std::string& name) {
+    // addChild passes the child's own name: nothing to change, nothing to index again.
+    if (&name == &_name) return;
     if (_parent && _parent->_childrenByName) {
         _parent->unindexChildName(this, _name);
         _name = name;
@@ -160,7 +206,7 @@ Node* Node::getChildByName(const std::string& name) const {
     // The index counts every child once; a list changed behind its back is indexed again.
     if (_childrenByName && _childrenByName->size() != static_cast<size_t>(_children.size())) _childrenByName.reset();
     if (!_childrenByName && static_cast<size_t>(_children.size()) >= kNameIndexFrom) {
-        _childrenByName = std::make_unique<std::unordered_multimap<std::string, Node*>>();
+        _childrenByName = std::make_unique<ChildNameIndex>();
         _childrenByName->reserve(static_cast<size_t>(_children.size()));
         for (Node* child : _children) indexChildName(child);
     }
@@ -168,13 +214,11 @@ Node* Node::getChildByName(const std::string& name) const {
         return firstInChildOrder(_children, !_reorderChildDirty, [&name](Node* c) { return c->_name == name; });
     // Child order is z order, then arrival: the earliest of the matches comes first.
     Node* best = nullptr;
-    auto range = _childrenByName->equal_range(name);
-    for (auto it = range.first; it != range.second; ++it) {
-        Node* child = it->second;
+    _childrenByName->forEachNamed(name, [&best](Node* child) {
         if (!best || child->_localZOrder < best->_localZOrder ||
             (child->_localZOrder == best->_localZOrder && child->_orderOfArrival < best->_orderOfArrival))
             best = child;
-    }
+    });
     return best;
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@ namespace cocos2d {
 
 class Action;
 class ActionManager;
+class ChildNameIndex;
 class Component;
 class EventDispatcher;
 class GLProgram;
@@ -38,6 +40,10 @@ public:
 
     static Node* create();
     virtual bool init();
+
+    // Nodes of every class come from block pools by size: screens build and drop thousands.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* pointer, std::size_t size);
 
     // --- children ---
     virtual void addChild(Node* child);
@@ -255,7 +261,7 @@ protected:
     std::string _name;
     // Children by name, made once a lookup meets a long child list and kept up to date from then
     // on: a loader filling one parent with thousands of named children asks for each name.
-    mutable std::unique_ptr<std::unordered_multimap<std::string, Node*>> _childrenByName;
+    mutable std::unique_ptr<ChildNameIndex> _childrenByName;
     void* _userData = nullptr;
     Ref* _userObject = nullptr;
 

@@ -39,12 +39,7 @@ Sprite* Sprite::createWithTexture(Texture2D* texture, const Rect& rect, bool rot
 
 Sprite* Sprite::createWithSpriteFrame(SpriteFrame* spriteFrame) {
     auto* s = new Sprite();
-    if (spriteFrame && s->initWithSpriteFrame(spriteFrame)) {
-        s->autorelease();
-        return s;
-    }
-    delete s;
-    return nullptr;
+    return autoreleasedIf(s, spriteFrame && s->initWithSpriteFrame(spriteFrame));
 }
 
 Sprite* Sprite::createWithSpriteFrameName(const std::string& spriteFrameName) {

@@ -10,12 +10,7 @@ namespace cocos2d {
 
 TransitionScene* TransitionScene::create(float t, Scene* scene) {
     auto* transition = new TransitionScene();
-    if (!transition->initWithDuration(t, scene)) {
-        transition->release();
-        return nullptr;
-    }
-    transition->autorelease();
-    return transition;
+    return autoreleasedIf(transition, transition->initWithDuration(t, scene));
 }
 
 bool TransitionScene::initWithDuration(float t, Scene* scene) {

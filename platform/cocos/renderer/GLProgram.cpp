@@ -25,24 +25,16 @@ GLuint nextProgramId() {
 
 GLProgram* GLProgram::createWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename) {
     auto* p = new GLProgram();
-    if (p->initWithFilenames(vShaderFilename, fShaderFilename) && p->link()) {
-        p->updateUniforms();
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    const bool ok = p->initWithFilenames(vShaderFilename, fShaderFilename) && p->link();
+    if (ok) p->updateUniforms();
+    return autoreleasedIf(p, ok);
 }
 
 GLProgram* GLProgram::createWithByteArrays(const char* vShaderByteArray, const char* fShaderByteArray) {
     auto* p = new GLProgram();
-    if (p->initWithByteArrays(vShaderByteArray, fShaderByteArray) && p->link()) {
-        p->updateUniforms();
-        p->autorelease();
-        return p;
-    }
-    delete p;
-    return nullptr;
+    const bool ok = p->initWithByteArrays(vShaderByteArray, fShaderByteArray) && p->link();
+    if (ok) p->updateUniforms();
+    return autoreleasedIf(p, ok);
 }
 
 GLProgram::GLProgram() {

@@ -14,13 +14,9 @@ Button* Button::create() {
 Button* Button::create(const std::string& normalImage, const std::string& selectedImage,
                        const std::string& disableImage, TextureResType texType) {
     auto* b = new Button();
-    if (b->init()) {
-        b->loadTextures(normalImage, selectedImage, disableImage, texType);
-        b->autorelease();
-        return b;
-    }
-    delete b;
-    return nullptr;
+    const bool ok = b->init();
+    if (ok) b->loadTextures(normalImage, selectedImage, disableImage, texType);
+    return autoreleasedIf(b, ok);
 }
 
 bool Button::init() {

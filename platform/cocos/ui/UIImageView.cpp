@@ -28,13 +28,9 @@ ImageView* ImageView::create() {
 
 ImageView* ImageView::create(const std::string& imageFileName, TextureResType texType) {
     auto* v = new ImageView();
-    if (v->init()) {
-        v->loadTexture(imageFileName, texType);
-        v->autorelease();
-        return v;
-    }
-    delete v;
-    return nullptr;
+    const bool ok = v->init();
+    if (ok) v->loadTexture(imageFileName, texType);
+    return autoreleasedIf(v, ok);
 }
 
 bool ImageView::init() {
