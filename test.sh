@@ -7,7 +7,8 @@ tools/deps.sh
 tools/check_crt.sh
 build=build-test
 rm -rf "$build"
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON
+# The benchmarks are built too (not run), so that they keep up with the code.
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DENABLE_SANITIZERS=ON -DBUILD_BENCH=ON
 cmake --build "$build" -j "$(nproc)"
 export PLATFORM_BACKEND=headless
 export ASAN_OPTIONS=detect_leaks=1

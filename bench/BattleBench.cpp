@@ -46,6 +46,8 @@ public:
     bool hasActiveInterface() const override { return false; }
     void addWaveIcon(const std::vector<Vec2>&, int, float) override {}
     void addCard(const std::string&, int) override {}
+    void onHeroDestroyed(Unit*) override {}
+    void addMapEffect(const Vec2&, int, Action*) override {}
     NodeExt* getEventContext() override { return nullptr; }
     void onLevelStarted() override {}
     void onLevelFinished(const FinishLevelParams&) override {}

@@ -265,11 +265,17 @@ void DeckController::onCardDropped(UICard* dropped, const Vec2& location) {
             addToDeckHook(widget);
             runEvent("card_added_intodeck");
         } else {
+            // Deck cards may overlap: the one whose centre is nearest takes the swap, not whichever
+            // the set happens to hold first (its order is the widgets' addresses).
             IntrusivePtr<UICard> under;
+            float nearest = 0;
+            const Vec2 at = widget->getPosition();
             for (const auto& candidate : deck) {
-                if (candidate->isEnabled() && candidate->getBoundingBox().containsPoint(widget->getPosition())) {
+                if (!candidate->isEnabled() || !candidate->getBoundingBox().containsPoint(at)) continue;
+                const float distance = candidate->getPosition().distanceSquared(at);
+                if (!under || distance < nearest) {
                     under = candidate;
-                    break;
+                    nearest = distance;
                 }
             }
             if (under) {

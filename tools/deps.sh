@@ -4,7 +4,7 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libpugixml-dev rapidjson-dev libstb-dev libgtest-dev
   libgmock-dev libcurl4-openssl-dev libsdl2-dev libsdl2-mixer-dev libgl1-mesa-dev libgl1-mesa-dri
-  libmpg123-dev fonts-dejavu-core xvfb "$@")
+  libmpg123-dev fonts-dejavu-core xvfb libbenchmark-dev "$@")
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

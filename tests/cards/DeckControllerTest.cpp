@@ -143,18 +143,19 @@ TEST_F(DeckControllerTest, DropRulesChangeTheDeckAndTheCatalogueFlags) {
         const char* collection;
         const char* card;    // the widget dragged
         bool fromDeck;
-        bool onDeckCard;     // dropped onto the deck card "tower_gun"
+        const char* onto;    // dropped onto this deck card (deck cards overlap)
         Vec2 at;             // otherwise dropped here
         std::vector<std::string> deck;
         const char* event;   // the controller's event list that runs, if any
     };
     const Case cases[] = {
-        {"added to a deck with room", oneInDeck, "tower_ice", false, false, Vec2(400, 75), {"tower_gun", "tower_ice"}, "added@"},
-        {"full deck, nothing under it", kTwoInDeck, "tower_ice", false, false, Vec2(480, 140), {"tower_fire", "tower_gun"}, nullptr},
-        {"full deck, swapped with a deck card", kTwoInDeck, "tower_ice", false, true, Vec2(), {"tower_fire", "tower_ice"}, "added@"},
-        {"deck card dropped in the full deck stays", kTwoInDeck, "tower_gun", true, false, Vec2(480, 140), {"tower_fire", "tower_gun"}, "added@"},
-        {"deck card dropped outside leaves", kTwoInDeck, "tower_gun", true, false, Vec2(250, 700), {"tower_fire"}, "removed@"},
-        {"row card dropped outside: nothing", kTwoInDeck, "tower_ice", false, false, Vec2(250, 700), {"tower_fire", "tower_gun"}, nullptr},
+        {"added to a deck with room", oneInDeck, "tower_ice", false, nullptr, Vec2(400, 75), {"tower_gun", "tower_ice"}, "added@"},
+        {"full deck, nothing under it", kTwoInDeck, "tower_ice", false, nullptr, Vec2(480, 140), {"tower_fire", "tower_gun"}, nullptr},
+        {"full deck, swapped with the gun", kTwoInDeck, "tower_ice", false, "tower_gun", Vec2(), {"tower_fire", "tower_ice"}, "added@"},
+        {"full deck, swapped with the fire", kTwoInDeck, "tower_ice", false, "tower_fire", Vec2(), {"tower_gun", "tower_ice"}, "added@"},
+        {"deck card dropped in the full deck stays", kTwoInDeck, "tower_gun", true, nullptr, Vec2(480, 140), {"tower_fire", "tower_gun"}, "added@"},
+        {"deck card dropped outside leaves", kTwoInDeck, "tower_gun", true, nullptr, Vec2(250, 700), {"tower_fire"}, "removed@"},
+        {"row card dropped outside: nothing", kTwoInDeck, "tower_ice", false, nullptr, Vec2(250, 700), {"tower_fire", "tower_gun"}, nullptr},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -163,7 +164,7 @@ TEST_F(DeckControllerTest, DropRulesChangeTheDeckAndTheCatalogueFlags) {
         records().clear();
         UICard* widget = k.fromDeck ? inDeck(c.get(), k.card) : inRows(c.get(), k.card);
         ASSERT_TRUE(widget);
-        const Vec2 at = k.onDeckCard ? inDeck(c.get(), "tower_gun")->getPosition() : k.at;
+        const Vec2 at = k.onto ? inDeck(c.get(), k.onto)->getPosition() : k.at;
         drag(widget, at);
         EXPECT_EQ(deckNames(c.get()), k.deck);
         EXPECT_EQ(flaggedInDeck(), k.deck);
