@@ -7,6 +7,7 @@
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "app/ScoreCounter.h"
+#include "base/Director.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/LevelStatisticLayer.h"
@@ -61,6 +62,12 @@ void GameScene::openWaitOpponent() {
     if (!wait) return;
     // The boards start syncing as the layer begins to leave.
     wait->setonExitTransitionDidStartCallback([this] { startOnlineBoards(); });
+    // Giving up leaves the duel (the scene's going sends break) without starting the boards.
+    WaitOpponentLayer* layer = wait.get();
+    wait->setLeaveCallback([layer] {
+        layer->setonExitTransitionDidStartCallback(nullptr);
+        Director::getInstance()->popScene();
+    });
     if (botOpponent) {
         wait->setBotMatch(true);
         wait->setProgress(100);

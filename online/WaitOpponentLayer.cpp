@@ -37,6 +37,15 @@ bool WaitOpponentLayer::setProperty(const std::string& name, const std::string& 
     return LayerExt::setProperty(name, value);
 }
 
+std::function<void(Ref*)> WaitOpponentLayer::getCallbackByDescription(const std::string& description) {
+    if (description == "leave") {
+        return [this](Ref*) {
+            if (_leave) _leave();
+        };
+    }
+    return LayerExt::getCallbackByDescription(description);
+}
+
 void WaitOpponentLayer::setProgress(int percent) {
     if (_labelPath.empty()) return;
     if (auto* label = getNodeByPath<Label>(this, _labelPath)) label->setString(toStr(percent) + "%");

@@ -1,6 +1,7 @@
 #pragma once
 // Shown by the duel's battle scene once this side has loaded: reports "loaded" (101) to the
 // match server, shows the opponent's loading percent and leaves when the opponent has loaded.
+#include <functional>
 #include <string>
 
 #include "framework/nodes/LayerExt.h"
@@ -20,6 +21,9 @@ public:
     void onEnter() override;
     using LayerExt::setProperty;
     bool setProperty(const std::string& name, const std::string& value) override;
+    // "leave": the player gives up waiting (an opponent that never loads would hold them for ever).
+    std::function<void(Ref*)> getCallbackByDescription(const std::string& description) override;
+    void setLeaveCallback(std::function<void()> leave) { _leave = std::move(leave); }
 
     // The label at "label_progress" shows the percent ("37%").
     void setProgress(int percent);
@@ -34,6 +38,7 @@ private:
 
     std::string _labelPath;
     bool _botMatch = false;
+    std::function<void()> _leave;
 };
 
 } // namespace cocos2d

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "2d/Label.h"
+#include "2d/MenuItem.h"
 #include "2d/Scene.h"
 #include "app/GameTypes.h"
 #include "app/ScoreCounter.h"
@@ -78,6 +79,13 @@ TEST_F(BundledLobbyTest, TheWaitLayerShowsTheOpponentsProgress) {
     auto* label = getNodeByPath<Label>(wait.get(), "panel_node/progress");
     ASSERT_NE(nullptr, label);
     EXPECT_EQ("37%", label->getString());
+    // The player can give up waiting: the button asks the layer to leave.
+    bool left = false;
+    wait->setLeaveCallback([&left] { left = true; });
+    auto* leave = getNodeByPath<MenuItem>(wait.get(), "panel_node/menu/leave");
+    ASSERT_NE(nullptr, leave);
+    leave->activate();
+    EXPECT_TRUE(left);
     EXPECT_TRUE(FindOpponentLayer::create());
 }
 

@@ -115,6 +115,26 @@ TEST_F(OnlineSceneTest, AgainstAPersonBothBoardsSyncOnceTheOpponentHasLoaded) {
     EXPECT_TRUE(board(1)->isConnected());
 }
 
+TEST_F(OnlineSceneTest, GivingUpTheWaitLeavesTheDuelWithoutStartingTheBoards) {
+    // An opponent that never loads: the reports go on and on until the player leaves.
+    platform::http::scriptReply("/loadingreport.php", 200, R"({"result":"ok","opponent_loading_percent":40})");
+    duel(false);
+    h.run(1.2f, 0.1f);
+    EXPECT_GE(sentTo("/loadingreport.php"), 2u);
+    auto* wait = dynamic_cast<WaitOpponentLayer*>(scene->waitOpponentLayer.get());
+    ASSERT_NE(nullptr, wait);
+    std::function<void(Ref*)> leave = wait->getCallbackByDescription("leave");
+    ASSERT_TRUE(leave);
+    leave(nullptr);
+    h.step(0);
+    h.step(0);
+    EXPECT_NE(scene.get(), Director::getInstance()->getRunningScene());
+    EXPECT_EQ(1u, breaksSent());
+    EXPECT_EQ(nullptr, GameBoardOnline::getLocalUpdaterBoard());
+    EXPECT_EQ(nullptr, GameBoardOnline::getOpponentUpdaterBoard());
+    EXPECT_EQ(0u, sentTo("/synchronize.php"));
+}
+
 TEST_F(OnlineSceneTest, ARestartNeedsBothPlayersAndTheBet) {
     duel(false);
     auto statistics = make<LevelStatisticLayer>(scene.get(), 1, nullptr);
