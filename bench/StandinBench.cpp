@@ -119,7 +119,7 @@ BENCHMARK(BM_RegisterAndRemove)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillise
 void BM_RemoveChildren(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
     const int count = static_cast<int>(state.range(0));
-    const int how = static_cast<int>(state.range(1));   // 0 newest first, 1 oldest first, 2 all
+    const int how = static_cast<int>(state.range(1));   // 0 newest first, 1 oldest first, 2 all, 3 shuffled
     for (auto _ : state) {
         state.PauseTiming();
         IntrusivePtr<Node> parent(Node::create());
@@ -129,17 +129,24 @@ void BM_RemoveChildren(benchmark::State& state) {
             parent->addChild(child);
             children.push_back(child);
         }
+        if (how == 3) {
+            unsigned seed = 5;
+            for (size_t i = children.size(); i > 1; --i) {
+                seed = seed * 1103515245u + 12345u;
+                std::swap(children[i - 1], children[(seed >> 8) % i]);
+            }
+        }
         platform::test::drainPool();
         state.ResumeTiming();
         if (how == 0)
             for (auto it = children.rbegin(); it != children.rend(); ++it) parent->removeChild(*it);
-        else if (how == 1)
+        else if (how == 1 || how == 3)
             for (Node* child : children) parent->removeChild(child);
         else
             parent->removeAllChildren();
     }
 }
-BENCHMARK(BM_RemoveChildren)->ArgNames({"children", "order"})->ArgsProduct({{4000, 16000}, {0, 1, 2}})
+BENCHMARK(BM_RemoveChildren)->ArgNames({"children", "order"})->ArgsProduct({{4000, 16000}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
 // One tap over a scene of nodes that each listen for touches. The mean is pulled up by the few

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "2d/Scene.h"
@@ -249,13 +251,59 @@ void loadChildNodes(const pugi::xml_node& xml, Node* parent, int level, bool non
 
 } // namespace
 
-pugi::xml_node readDocument(pugi::xml_document& doc, const std::string& path) {
-    if (path.empty()) return pugi::xml_node();
+namespace {
+
+pugi::xml_node parseFile(pugi::xml_document& doc, const std::string& path) {
     std::string bytes = FileUtils::getInstance()->getStringFromFile(path);
     if (bytes.empty()) return pugi::xml_node();
-    if (!doc.load_buffer(bytes.data(), bytes.size())) return pugi::xml_node();
+    if (!doc.load_buffer(bytes.data(), bytes.size())) {
+        doc.reset();
+        return pugi::xml_node();
+    }
     return doc.first_child();
 }
+
+struct ParsedFiles {
+    int scopes = 0;
+    int parsed = 0;
+    // A missing or broken file is kept as an empty document: asking again costs no disk probe.
+    std::unordered_map<std::string, std::unique_ptr<pugi::xml_document>> documents;
+};
+
+ParsedFiles& parsedFiles() {
+    static ParsedFiles files;
+    return files;
+}
+
+} // namespace
+
+pugi::xml_node readDocument(pugi::xml_document& doc, const std::string& path) {
+    if (path.empty()) return pugi::xml_node();
+    ParsedFiles& cache = parsedFiles();
+    if (cache.scopes == 0) {
+        ++cache.parsed;
+        return parseFile(doc, path);
+    }
+    auto found = cache.documents.find(path);
+    if (found == cache.documents.end()) {
+        auto parsed = std::make_unique<pugi::xml_document>();
+        parseFile(*parsed, path);
+        ++cache.parsed;
+        found = cache.documents.emplace(path, std::move(parsed)).first;
+    }
+    // A copy: applying a description consumes its attributes.
+    doc.reset(*found->second);
+    return doc.first_child();
+}
+
+DescriptionCache::DescriptionCache() { ++parsedFiles().scopes; }
+
+DescriptionCache::~DescriptionCache() {
+    ParsedFiles& cache = parsedFiles();
+    if (--cache.scopes == 0) cache.documents.clear();
+}
+
+int DescriptionCache::filesParsed() { return parsedFiles().parsed; }
 
 std::string documentPath(const pugi::xml_node& xml) {
     std::vector<std::string> tags;
