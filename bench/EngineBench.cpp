@@ -3,6 +3,7 @@
 // headless run uses. Run: cmake -DBUILD_BENCH=ON, then build/bench_engine.
 #include <benchmark/benchmark.h>
 
+#include "app/AdsPlugin.h"
 #include "cocos2d.h"
 #include "support/BenchSupport.h"
 #include "testing/Harness.h"
@@ -49,5 +50,16 @@ static void BM_SchedulerTimers(benchmark::State& state) {
     for (auto& owner : owners) scheduler->unscheduleAllForTarget(&owner);
 }
 BENCHMARK(BM_SchedulerTimers)->Arg(100)->Arg(1000)->Arg(10000);
+
+// The advertising service's update runs every second for the whole run: idle, it allocates nothing.
+static void BM_IdleAdsUpdate(benchmark::State& state) {
+    platform::test::Harness h(productionOptions());
+    AdsPlugin::shared().update(0);
+    const long long before = bench::allocations();
+    for (auto _ : state) AdsPlugin::shared().update(0);
+    state.counters["allocs_per_update"] =
+        static_cast<double>(bench::allocations() - before) / static_cast<double>(state.iterations());
+}
+BENCHMARK(BM_IdleAdsUpdate);
 
 BENCHMARK_MAIN();
