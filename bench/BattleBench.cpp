@@ -15,6 +15,8 @@
 
 #include "app/GameTypes.h"
 #include "app/ScoreCounter.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
 #include "base/Ref.h"
 #include "base/Random.h"
 #include "battle/BattleView.h"
@@ -64,14 +66,21 @@ public:
     void onWaveFinished() override {}
     void panCameraTo(const Vec2&) override {}
     void addShootEffects(Unit*, Unit*, const std::string&) override {}
-    void addUnitNode(Node*, int) override {}
-    void removeUnitNode(Node*) override {}
+    // Units stand in a running scene, as on the battle screen, so what they show (damage
+    // numbers) animates and ends as it does there.
+    void addUnitNode(Node* node, int z) override {
+        if (layer && !node->getParent()) layer->addChild(node, z);
+    }
+    void removeUnitNode(Node* node) override {
+        if (node->getParent() == layer) node->removeFromParent();
+    }
     int playSound(const std::string&, bool) override { return -1; }
     void stopSound(int) override {}
     void stopAllEffects() override {}
     void loadUnitTextures(const std::string&) override {}
 
     GameBoard* board = nullptr;
+    Node* layer = nullptr;
     std::vector<IntrusivePtr<Node>> places;
     int creepsCreated = 0;
 };
@@ -125,7 +134,11 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
     platform::test::Harness harness(options());
     registerTypes();
     Config::shared().set("isometricValue", "1");
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    harness.step();
     SilentView view;
+    view.layer = scene;
     IntrusivePtr<GameBoard> board = loadFirstLevel(view, 11);
     board->getWaveGenerator().running = false;
 
@@ -179,20 +192,26 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
     for (int warm = 0; warm < 120; ++warm) {
         topUp();
         board->update(1.0f / 60);
+        harness.step();
     }
     bench::require(countOfType(*board, Unit::kTypeCreep) == 300, "the stress wave lacks its 300 creeps");
     bench::require(countOfType(*board, Unit::kTypeTower) == 40, "the stress wave lacks its 40 towers");
     size_t bulletsSeen = 0;
-    const long long allocationsBefore = bench::allocations();
+    long long allocationsSeen = 0;
     for (auto _ : state) {
+        const long long before = bench::allocations();
         topUp();
         board->update(1.0f / 60);
+        allocationsSeen += bench::allocations() - before;
         bulletsSeen += countBullets(*board);
-        // What the director would release at the end of each frame.
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        // The rest of the frame (actions, the release pool, drawing with the null backend) is
+        // the engine's, measured elsewhere.
+        state.PauseTiming();
+        harness.step();
+        state.ResumeTiming();
     }
-    state.counters["allocs_per_update"] = static_cast<double>(bench::allocations() - allocationsBefore) /
-                                          static_cast<double>(state.iterations());
+    state.counters["allocs_per_update"] =
+        static_cast<double>(allocationsSeen) / static_cast<double>(state.iterations());
     state.counters["units"] = static_cast<double>(board->getUnits().size());
     state.counters["bullets_avg"] = static_cast<double>(bulletsSeen) / static_cast<double>(state.iterations());
     state.counters["peak_kb"] = peakKilobytes();

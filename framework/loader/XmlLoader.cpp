@@ -35,10 +35,29 @@ const int kMaxTemplateChain = 16;
 const int kMaxNesting = 128;
 
 // The files being applied right now, outermost first, by where they were found: the lookup
-// ignores case, so "A.xml" may well be "a.xml".
-std::vector<std::string>& openFiles() {
-    static std::vector<std::string> files;
+// ignores case, so "A.xml" may well be "a.xml". Entries point into fileKeys().
+std::vector<const std::string*>& openFiles() {
+    static std::vector<const std::string*> files;
     return files;
+}
+
+// Where each name asked for was found, normalised; a battle asks for the same few names
+// thousands of times. Forgotten when the search paths change.
+const std::string& fileKey(const std::string& path) {
+    static std::unordered_map<std::string, std::string> keys;
+    static size_t generation = 0;
+    // Open entries point into the map: it is renewed between loads only (element references
+    // stay valid as it grows).
+    if (generation != FileUtils::lookupGeneration() && openFiles().empty()) {
+        keys.clear();
+        generation = FileUtils::lookupGeneration();
+    }
+    FileUtils* files = FileUtils::getInstance();
+    auto found = keys.find(path);
+    if (found != keys.end()) return found->second;
+    std::string full = files->fullPathForFilename(path);
+    std::string key = full.empty() ? path : std::filesystem::path(full).lexically_normal().string();
+    return keys.emplace(path, std::move(key)).first->second;
 }
 
 // Marks a file as being applied for its lifetime. Refused (and logged) when the file is being
@@ -46,10 +65,10 @@ std::vector<std::string>& openFiles() {
 class FileInUse {
 public:
     explicit FileInUse(const std::string& path) {
-        std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-        std::string key = full.empty() ? path : std::filesystem::path(full).lexically_normal().string();
-        std::vector<std::string>& files = openFiles();
-        if (std::find(files.begin(), files.end(), key) != files.end()) {
+        const std::string& key = fileKey(path);
+        std::vector<const std::string*>& files = openFiles();
+        auto same = [&key](const std::string* open) { return *open == key; };
+        if (std::find_if(files.begin(), files.end(), same) != files.end()) {
             logMessage("xml template loads itself, skipped. path=[%s]", path.c_str());
             return;
         }
@@ -57,7 +76,7 @@ public:
             logMessage("xml templates nest deeper than %d, skipped. path=[%s]", kMaxTemplateChain, path.c_str());
             return;
         }
-        files.push_back(key);
+        files.push_back(&key);
         _accepted = true;
     }
     ~FileInUse() {
