@@ -18,6 +18,7 @@
 #include "framework/loader/ParamCollection.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/nodes/NodeExt.h"
+#include "framework/services/ClassCast.h"
 #include "framework/widgets/ScrollMenu.h"
 
 using namespace cocos2d;
@@ -401,9 +402,9 @@ void loadWith(const pugi::xml_node& xml, Node* node, int level, KeyAttributes& k
         if (std::strcmp(tag, "children") == 0) {
             loadChildren(child, node, level);
         } else if (std::strcmp(tag, "items") == 0) {
-            if (auto* menu = dynamic_cast<ScrollMenu*>(node)) loadMenuItems(child, menu, level);
+            if (auto* menu = castByClass<ScrollMenu>(node)) loadMenuItems(child, menu, level);
         } else if (std::strcmp(tag, "children_nonscissor") == 0) {
-            if (auto* menu = dynamic_cast<ScrollMenu*>(node)) loadChildrenNonScissor(child, menu, level);
+            if (auto* menu = castByClass<ScrollMenu>(node)) loadChildrenNonScissor(child, menu, level);
         } else if (std::strcmp(tag, "actions") == 0) {
             if (ext) ext->loadActions(child);
         } else if (std::strcmp(tag, "events") == 0) {
