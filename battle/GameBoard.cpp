@@ -1314,6 +1314,7 @@ void GameBoard::updateTargets() {
     buildTargetGrid();
     size_t removedAtBuild = _unitsRemoved;
     for (size_t a = 0; a < _units.size(); ++a) {
+        if (!_units[a]->takesBoardTargets()) continue;
         IntrusivePtr<Unit> attacker = _units[a];
         if (_unitsRemoved != removedAtBuild) {
             // A unit left during the selection: the buckets' positions are stale.
