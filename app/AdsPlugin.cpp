@@ -185,9 +185,12 @@ void AdsPlugin::postVideoCompleted() {
 
 void AdsPlugin::update(float) {
     // Taken out under the lock and told outside it: an observer may start another video or post.
-    std::deque<int> events;
+    // Both lists keep their storage, so the idle update every frame allocates nothing.
+    std::vector<int>& events = _taken;
+    events.clear();
     {
         std::lock_guard<std::mutex> lock(_queueLock);
+        if (_queue.empty()) return;
         events.swap(_queue);
     }
     for (int code : events) {

@@ -3,7 +3,6 @@
 // and end in success, interstitials and banners show nothing, statistics are dropped. Results
 // reach the game through two observer lists, told on the main thread by a once-a-second updater
 // that drains a queue of event codes.
-#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -89,7 +88,8 @@ private:
     Observer<void()> _finishedObserver;
     Observer<void(bool)> _resultObserver;
     std::mutex _queueLock;
-    std::deque<int> _queue;
+    std::vector<int> _queue;
+    std::vector<int> _taken;
     std::map<AdsType, std::vector<AdsNetwork>> _networks;
 };
 

@@ -316,6 +316,7 @@ void GameBoard::clear() {
     _finished = false;
     _waveDone = false;
     _star1 = _star2 = _star3 = 1;
+    _descriptions.reset();
 }
 
 void GameBoard::setRobot(UnitRobot* robot) {
@@ -658,6 +659,7 @@ std::string GameBoard::getLevelFileName(int level, int mode) {
 }
 
 void GameBoard::loadLevel(int level, int mode) {
+    if (!_descriptions) _descriptions = std::make_unique<xmlLoader::DescriptionCache>();
     _level = level;
     _mode = mode;
     pugi::xml_document doc;
@@ -1312,6 +1314,7 @@ void GameBoard::updateTargets() {
     buildTargetGrid();
     size_t removedAtBuild = _unitsRemoved;
     for (size_t a = 0; a < _units.size(); ++a) {
+        if (!_units[a]->takesBoardTargets()) continue;
         IntrusivePtr<Unit> attacker = _units[a];
         if (_unitsRemoved != removedAtBuild) {
             // A unit left during the selection: the buckets' positions are stale.

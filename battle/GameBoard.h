@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <list>
 #include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "battle/TripleRoute.h"
 #include "battle/WaveGenerator.h"
 #include "framework/events/EventBase.h"
+#include "framework/loader/XmlLoader.h"
 #include "framework/services/IntrusivePtr.h"
 #include "framework/services/Observer.h"
 #include "math/Geometry.h"
@@ -233,6 +235,8 @@ protected:
     std::vector<IntrusivePtr<Hero>> _heroes;
     // Every hero the board has held; each gets its self-reference released by clear.
     std::set<Hero*> _selfHeldHeroes;
+    // From loading a level to clearing it, unit, bullet and effect files are read and parsed once.
+    std::unique_ptr<xmlLoader::DescriptionCache> _descriptions;
     std::vector<TripleRoute> _routes;
     FinishLevelParams _result;
     int _mode = 1;

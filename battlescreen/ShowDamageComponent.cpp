@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "battle/units/Unit.h"
+#include "battlescreen/DamageNumberPool.h"
 #include "compat_crt.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
@@ -49,7 +50,7 @@ void ShowDamageComponent::onDamage(float amount) {
     _lastHitSeconds = seconds;
     _lastHitMicroseconds = microseconds;
     xmlLoader::setMacro("damage", toStr(static_cast<int>(std::trunc(amount + 0.5f))));
-    IntrusivePtr<Node> number = xmlLoader::loadNode(_nodePath);
+    IntrusivePtr<Node> number = DamageNumberPool::take(_nodePath);
     auto* unit = dynamic_cast<Unit*>(getOwner());
     if (!number || !unit) return;
     number->setPosition(_offset);

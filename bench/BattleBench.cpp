@@ -1,22 +1,27 @@
 // The battle model's costs: one board update in a stress wave (300 creeps walking, 40 towers
 // firing, 500 bullets in flight) on a bundled map, and a whole bundled level simulated from its
-// start to its end, as simulated seconds per wall-clock second.
+// start to its end, as simulated seconds per wall-clock second. Units are built through the
+// game's own registered types, as the program builds them; times are wall clock, so waiting on
+// the disk counts.
 // Run: cmake -DBUILD_BENCH=ON -DBUILD_TESTING=OFF -DCMAKE_BUILD_TYPE=Release, then build/bench_battle.
 #include <benchmark/benchmark.h>
 
+#include "support/BenchSupport.h"
+
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "app/GameTypes.h"
 #include "app/ScoreCounter.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
 #include "base/Ref.h"
 #include "base/Random.h"
 #include "battle/BattleView.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Bullet.h"
-#include "battle/units/Hero.h"
-#include "battle/units/IndicatorNode.h"
-#include "battle/units/ProgressIndicatorNode.h"
 #include "battle/units/Unit.h"
 #include "compat_crt.h"
 #include "framework/factory/Factory.h"
@@ -52,44 +57,45 @@ public:
     void onLevelStarted() override {}
     void onLevelFinished(const FinishLevelParams&) override {}
     void prepareRewards(FinishLevelParams) override {}
-    void onUnitCreated(Unit*) override {}
+    void onUnitCreated(Unit* unit) override {
+        if (unit->getUnitType() == Unit::kTypeCreep) ++creepsCreated;
+    }
     void onUnitDied(Unit*) override {}
     void onUnitRevived(Unit*) override {}
     void onWaveStarted(int) override {}
     void onWaveFinished() override {}
     void panCameraTo(const Vec2&) override {}
     void addShootEffects(Unit*, Unit*, const std::string&) override {}
-    void addUnitNode(Node*, int) override {}
-    void removeUnitNode(Node*) override {}
+    // Units stand in a running scene, as on the battle screen, so what they show (damage
+    // numbers) animates and ends as it does there.
+    void addUnitNode(Node* node, int z) override {
+        if (layer && !node->getParent()) layer->addChild(node, z);
+    }
+    void removeUnitNode(Node* node) override {
+        if (node->getParent() == layer) node->removeFromParent();
+    }
     int playSound(const std::string&, bool) override { return -1; }
     void stopSound(int) override {}
     void stopAllEffects() override {}
     void loadUnitTextures(const std::string&) override {}
 
     GameBoard* board = nullptr;
+    Node* layer = nullptr;
     std::vector<IntrusivePtr<Node>> places;
+    int creepsCreated = 0;
 };
 
-std::string resourcesRoot() {
-    std::string file = __FILE__;
-    const size_t cut = file.rfind("/bench/");
-    return (cut == std::string::npos ? std::string(".") : file.substr(0, cut)) + "/Resources";
-}
+std::string resourcesRoot() { return std::string(BENCH_SOURCE_ROOT) + "/Resources"; }
 
+// The null render backend, as a production headless run has.
 platform::test::HarnessOptions options() {
     platform::test::HarnessOptions o;
     o.resourceRoots = {resourcesRoot()};
+    o.recordDraws = false;
     return o;
 }
 
-void registerTypes() {
-    Factory& factory = Factory::shared();
-    factory.registerType<Unit>("unit");
-    factory.registerType<Bullet>("bullet");
-    factory.registerType<Hero>("hero");
-    factory.registerType<IndicatorNode>("indicator_node");
-    factory.registerType<ProgressIndicatorNode>("progressindicator_node");
-}
+void registerTypes() { registerGameTypes(); }
 
 // Peak resident memory of the process in kilobytes.
 double peakKilobytes() {
@@ -114,11 +120,13 @@ IntrusivePtr<GameBoard> loadFirstLevel(SilentView& view, unsigned int seed) {
     return board;
 }
 
-size_t countBullets(const GameBoard& board) {
+size_t countOfType(const GameBoard& board, int type) {
     size_t count = 0;
-    for (const auto& unit : board.getUnits()) count += unit->getUnitType() == Unit::kTypeSkill ? 1 : 0;
+    for (const auto& unit : board.getUnits()) count += unit->getUnitType() == type ? 1 : 0;
     return count;
 }
+
+size_t countBullets(const GameBoard& board) { return countOfType(board, Unit::kTypeSkill); }
 
 } // namespace
 
@@ -126,10 +134,15 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
     platform::test::Harness harness(options());
     registerTypes();
     Config::shared().set("isometricValue", "1");
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    harness.step();
     SilentView view;
+    view.layer = scene;
     IntrusivePtr<GameBoard> board = loadFirstLevel(view, 11);
     board->getWaveGenerator().running = false;
 
+    bench::require(!board->getRoutes().empty(), "the level has no route");
     // A long road: the first route walked back and forth, so no creep reaches its end.
     const std::vector<Vec2>& lane = board->getRoutes().front().main;
     std::vector<Vec2> road;
@@ -142,6 +155,7 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
     const char* kinds[] = {"creep_soldier", "creep_runner", "creep_tank"};
     for (int i = 0; i < 300; ++i) {
         IntrusivePtr<Unit> creep = board->createUnitOnRoute(kinds[i % 3], road);
+        bench::require(creep != nullptr, "a creep of the stress wave was not built");
         creep->setHealth(1e9f);
         // Spread along the road before the measure starts.
         for (int step = 0; step < i % 60; ++step) creep->getMover().update(0.25f);
@@ -152,6 +166,7 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
         const Vec2 a = lane[segment], b = lane[segment + 1];
         const Vec2 at = a + (b - a) * ((i / 5 % 8 + 0.5f) / 8.0f) + Vec2(0, i % 2 ? 60.0f : -60.0f);
         IntrusivePtr<Unit> tower = board->loadUnit(i % 4 == 3 ? "tower_ice" : "tower_gun");
+        bench::require(tower != nullptr, "a tower of the stress wave was not built");
         tower->setName(i % 4 == 3 ? "tower_ice" : "tower_gun");
         tower->setPosition(at);
         board->addUnit(tower.get());
@@ -167,6 +182,7 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
             Unit* shooter = shooters[next % shooters.size()];
             Unit* target = targets[(next * 7) % targets.size()];
             IntrusivePtr<Bullet> bullet = loadBulletNode("ini/units/bullet_gun.xml");
+            bench::require(bullet != nullptr, "a bullet of the stress wave was not built");
             bullet->setProperty("velocity", "25");
             bullet->setBoard(board.get());
             bullet->launch(IntrusivePtr<Unit>(shooter), IntrusivePtr<Unit>(target), shooter->getPosition(), 0);
@@ -176,21 +192,32 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
     for (int warm = 0; warm < 120; ++warm) {
         topUp();
         board->update(1.0f / 60);
+        harness.step();
     }
+    bench::require(countOfType(*board, Unit::kTypeCreep) == 300, "the stress wave lacks its 300 creeps");
+    bench::require(countOfType(*board, Unit::kTypeTower) == 40, "the stress wave lacks its 40 towers");
     size_t bulletsSeen = 0;
+    long long allocationsSeen = 0;
     for (auto _ : state) {
+        const long long before = bench::allocations();
         topUp();
         board->update(1.0f / 60);
+        allocationsSeen += bench::allocations() - before;
         bulletsSeen += countBullets(*board);
-        // What the director would release at the end of each frame.
-        PoolManager::getInstance()->getCurrentPool()->clear();
+        // The rest of the frame (actions, the release pool, drawing with the null backend) is
+        // the engine's, measured elsewhere.
+        state.PauseTiming();
+        harness.step();
+        state.ResumeTiming();
     }
+    state.counters["allocs_per_update"] =
+        static_cast<double>(allocationsSeen) / static_cast<double>(state.iterations());
     state.counters["units"] = static_cast<double>(board->getUnits().size());
     state.counters["bullets_avg"] = static_cast<double>(bulletsSeen) / static_cast<double>(state.iterations());
     state.counters["peak_kb"] = peakKilobytes();
     board->clear();
 }
-BENCHMARK(BM_StressWaveUpdate)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StressWaveUpdate)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 static void BM_WholeLevel(benchmark::State& state) {
     platform::test::Harness harness(options());
@@ -198,7 +225,10 @@ static void BM_WholeLevel(benchmark::State& state) {
     Config::shared().set("isometricValue", "1");
     double simulated = 0;
     int lastFrames = 0;
+    int creeps = 0;
+    double wallSeconds = 0;
     for (auto _ : state) {
+        const auto started = std::chrono::steady_clock::now();
         SilentView view;
         IntrusivePtr<GameBoard> board = loadFirstLevel(view, 7);
         const char* plan[] = {"tower_gun", "tower_gun", "tower_gun", "tower_gun", "tower_ice"};
@@ -213,15 +243,20 @@ static void BM_WholeLevel(benchmark::State& state) {
         }
         simulated += frames / 60.0;
         lastFrames = frames;
+        creeps = view.creepsCreated;
+        bench::require(creeps > 0, "the level sent no creep");
         board->clear();
         // What the director would release at the end of each frame.
         PoolManager::getInstance()->getCurrentPool()->clear();
+        wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
-    // Simulated seconds per wall-clock second: how many times faster than real time.
-    state.counters["times_realtime"] = benchmark::Counter(simulated, benchmark::Counter::kIsRate);
+    // Simulated seconds per wall-clock second (a rate counter would divide by processor time,
+    // leaving out what the level waits for).
+    state.counters["times_realtime"] = wallSeconds > 0 ? simulated / wallSeconds : 0;
     state.counters["frames"] = lastFrames;
+    state.counters["creeps"] = creeps;
     state.counters["peak_kb"] = peakKilobytes();
 }
-BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeLevel)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

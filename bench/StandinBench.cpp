@@ -3,7 +3,6 @@
 // long runs. Run: cmake -DBUILD_BENCH=ON -DCMAKE_BUILD_TYPE=Release, then build-bench/bench_standin.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -16,36 +15,11 @@
 
 #include "cocos2d.h"
 #include "framework/loader/XmlLoader.h"
+#include "framework/loader/XmlMacros.h"
+#include "support/BenchSupport.h"
 #include "testing/Harness.h"
 
 using namespace cocos2d;
-
-// Every heap allocation of the process is counted, so a frame's allocations can be read.
-namespace {
-std::atomic<long long> g_allocations{0};
-}
-void* operator new(std::size_t size) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-// Over-aligned objects (and the pool slabs they come from) count too.
-void* operator new(std::size_t size, std::align_val_t align) {
-    g_allocations.fetch_add(1, std::memory_order_relaxed);
-    std::size_t a = static_cast<std::size_t>(align);
-    if (void* p = std::aligned_alloc(a, (size + a - 1) / a * a)) return p;
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size, std::align_val_t align) { return operator new(size, align); }
-void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t, std::align_val_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -54,9 +28,16 @@ constexpr const char* kSpriteImage = "tests/fixtures/engine/graphics/ball.png";
 // Production runs draw through the null render backend; so do these.
 platform::test::HarnessOptions benchOptions() {
     platform::test::HarnessOptions o;
-    o.resourceRoots = {"."};
+    o.resourceRoots = {BENCH_SOURCE_ROOT};
     o.recordDraws = false;
     return o;
+}
+
+// Writes over a buffer larger than the last-level cache, so the next round starts cold.
+void evictCaches() {
+    static std::vector<char> buffer(64u << 20);
+    for (size_t i = 0; i < buffer.size(); i += 64) buffer[i] = static_cast<char>(buffer[i] + 1);
+    benchmark::DoNotOptimize(buffer.data());
 }
 
 Scene* sceneOfSprites(int count, bool withActions) {
@@ -81,27 +62,33 @@ void BM_SpriteFrame(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
     sceneOfSprites(static_cast<int>(state.range(0)), state.range(1) != 0);
     h.steps(120);
-    long long before = g_allocations.load();
+    long long before = bench::allocations();
     long long frames = 0;
     for (auto _ : state) {
         h.step();
         ++frames;
     }
     state.counters["allocs_per_frame"] =
-        benchmark::Counter(static_cast<double>(g_allocations.load() - before) / static_cast<double>(frames));
+        benchmark::Counter(static_cast<double>(bench::allocations() - before) / static_cast<double>(frames));
 }
 BENCHMARK(BM_SpriteFrame)->Args({2000, 1})->Args({2000, 0})->Unit(benchmark::kMillisecond);
 
-// Nodes with one action, one timer and one touch listener each: add all, then remove all.
+// Nodes with one action, one timer and one touch listener each: add all, then remove all. Each
+// round starts cold (caches overwritten, one frame run), so neither size profits from the other.
 void BM_RegisterAndRemove(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
     auto* scene = Scene::create();
     Director::getInstance()->runWithScene(scene);
     h.step();
     const int count = static_cast<int>(state.range(0));
-    long long before = g_allocations.load();
+    long long allocationsSeen = 0;
     double removing = 0;   // of the time, what removal takes
     for (auto _ : state) {
+        state.PauseTiming();
+        evictCaches();
+        h.step();
+        const long long before = bench::allocations();
+        state.ResumeTiming();
         auto* layer = Node::create();
         scene->addChild(layer);
         for (int i = 0; i < count; ++i) {
@@ -118,19 +105,21 @@ void BM_RegisterAndRemove(benchmark::State& state) {
         layer->removeFromParent();
         platform::test::drainPool();
         removing += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - added).count();
+        allocationsSeen += bench::allocations() - before;
     }
     state.counters["remove_ms"] = removing / static_cast<double>(state.iterations());
     state.SetItemsProcessed(state.iterations() * count);
-    state.counters["allocs_per_node"] = benchmark::Counter(static_cast<double>(g_allocations.load() - before) /
-                                                           static_cast<double>(state.iterations() * count));
+    state.counters["allocs_per_node"] =
+        static_cast<double>(allocationsSeen) / static_cast<double>(state.iterations() * count);
 }
-BENCHMARK(BM_RegisterAndRemove)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)->Iterations(8);
+BENCHMARK(BM_RegisterAndRemove)->Arg(4000)->Arg(16000)->Unit(benchmark::kMillisecond)
+    ->Iterations(bench::smokeOr(1, 8))->UseRealTime();
 
 // Children removed one by one, newest first or oldest first, and all at once.
 void BM_RemoveChildren(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
     const int count = static_cast<int>(state.range(0));
-    const int how = static_cast<int>(state.range(1));   // 0 newest first, 1 oldest first, 2 all
+    const int how = static_cast<int>(state.range(1));   // 0 newest first, 1 oldest first, 2 all, 3 shuffled
     for (auto _ : state) {
         state.PauseTiming();
         IntrusivePtr<Node> parent(Node::create());
@@ -140,20 +129,28 @@ void BM_RemoveChildren(benchmark::State& state) {
             parent->addChild(child);
             children.push_back(child);
         }
+        if (how == 3) {
+            unsigned seed = 5;
+            for (size_t i = children.size(); i > 1; --i) {
+                seed = seed * 1103515245u + 12345u;
+                std::swap(children[i - 1], children[(seed >> 8) % i]);
+            }
+        }
         platform::test::drainPool();
         state.ResumeTiming();
         if (how == 0)
             for (auto it = children.rbegin(); it != children.rend(); ++it) parent->removeChild(*it);
-        else if (how == 1)
+        else if (how == 1 || how == 3)
             for (Node* child : children) parent->removeChild(child);
         else
             parent->removeAllChildren();
     }
 }
-BENCHMARK(BM_RemoveChildren)->ArgNames({"children", "order"})->ArgsProduct({{4000, 16000}, {0, 1, 2}})
+BENCHMARK(BM_RemoveChildren)->ArgNames({"children", "order"})->ArgsProduct({{4000, 16000}, {0, 1, 2, 3}})
     ->Unit(benchmark::kMillisecond);
 
-// One tap over a scene of nodes that each listen for touches.
+// One tap over a scene of nodes that each listen for touches. The mean is pulled up by the few
+// taps the machine interrupts, so the median and the 90th percentile of single taps are reported.
 void BM_TouchAtManyNodes(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
     auto* scene = Scene::create();
@@ -169,18 +166,46 @@ void BM_TouchAtManyNodes(benchmark::State& state) {
         Director::getInstance()->getEventDispatcher()->addEventListenerWithSceneGraphPriority(listener, node);
     }
     h.step();
-    for (auto _ : state) platform::input::tap(Vec2(5000, 5000));
+    std::vector<double> samples;
+    samples.reserve(1u << 16);
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        platform::input::tap(Vec2(5000, 5000));
+        samples.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["median_us"] = bench::percentile(samples, 0.5);
+    state.counters["p90_us"] = bench::percentile(samples, 0.9);
 }
 BENCHMARK(BM_TouchAtManyNodes)->Arg(8000)->Unit(benchmark::kMicrosecond);
 
-// A 2000-node description: nested ten deep in runs, or flat under one parent.
-std::string description(int count, bool flat) {
+// Descriptions of `count` nodes, nested ten deep in runs or flat under one parent. Plain: bare
+// "node" elements with the common transform attributes. Screen-like: what screens are made of,
+// sprites with a picture named through a macro, a colour and an opacity, and every tenth node a
+// scrolling menu with two items.
+enum class Kind { Plain, Screen };
+
+std::string element(Kind kind, int i) {
+    const std::string n = std::to_string(i);
+    const std::string pos = std::to_string(i % 300) + "x" + std::to_string(i % 200);
+    if (kind == Kind::Plain)
+        return "<node type=\"node\" name=\"n" + n + "\" pos=\"" + pos + "\" scale=\"1.5\" rotation=\"" +
+               std::to_string(i % 360) + "\" tag=\"" + n + "\" visible=\"yes\" z=\"" + std::to_string(i % 3) + "\">";
+    if (i % 10 == 9)
+        return "<node type=\"scrollmenu\" name=\"m" + n + "\" pos=\"" + pos +
+               "\" size=\"200x80\" gridsize=\"100x80\" cols=\"2\"><items>"
+               "<node type=\"menuitem\" name=\"a\" imageN=\"##bench_image##\" pos=\"0x0\" scale=\"0.9\"/>"
+               "<node type=\"menuitem\" name=\"b\" imageN=\"##bench_image##\" pos=\"100x0\" color=\"C0C0FF\"/>"
+               "</items>";
+    return "<node type=\"sprite\" name=\"s" + n + "\" image=\"##bench_image##\" pos=\"" + pos +
+           "\" color=\"" + (i % 2 ? "FFC080" : "80FF40") + "\" opacity=\"" + std::to_string(128 + i % 128) +
+           "\" scale=\"0.75\" z=\"" + std::to_string(i % 3) + "\">";
+}
+
+std::string description(Kind kind, int count, bool flat) {
     std::string xml = "<node type=\"node\" name=\"root\"><children>";
     int open = 0;
     for (int i = 0; i < count; ++i) {
-        xml += "<node type=\"node\" name=\"n" + std::to_string(i) + "\" pos=\"" + std::to_string(i % 300) + "x" +
-               std::to_string(i % 200) + "\" scale=\"1.5\" rotation=\"" + std::to_string(i % 360) +
-               "\" tag=\"" + std::to_string(i) + "\" visible=\"yes\" z=\"" + std::to_string(i % 3) + "\">";
+        xml += element(kind, i);
         if (!flat && open < 9) {
             xml += "<children>";
             ++open;
@@ -196,20 +221,28 @@ std::string description(int count, bool flat) {
     return xml;
 }
 
+// Arguments: flat (0 nested, 1 flat), kind (0 plain, 1 screen-like), node count.
 void BM_LoaderBuild(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
-    const std::string xml = description(2000, state.range(0) != 0);
+    xmlLoader::setMacro("bench_image", kSpriteImage);
+    const Kind kind = state.range(1) ? Kind::Screen : Kind::Plain;
+    const int count = static_cast<int>(state.range(2));
+    const std::string xml = description(kind, count, state.range(0) != 0);
     // The parse is timed apart inside the same loop, so the ratio compares the two in the same
     // state of the heap and the caches: on a loaded machine separate runs drift apart.
     using Clock = std::chrono::steady_clock;
     double parsing = 0, building = 0;
+    long long allocationsSeen = 0;
     for (auto _ : state) {
         auto start = Clock::now();
         pugi::xml_document doc;
         doc.load_string(xml.c_str());
         auto parsed = Clock::now();
+        const long long before = bench::allocations();
         IntrusivePtr<Node> node = xmlLoader::loadNode(doc.first_child());
+        bench::require(node && node->getChildrenCount() > 0, "the description built no tree");
         benchmark::DoNotOptimize(node.get());
+        allocationsSeen += bench::allocations() - before;
         node.reset();
         platform::test::drainPool();
         auto built = Clock::now();
@@ -219,18 +252,22 @@ void BM_LoaderBuild(benchmark::State& state) {
     state.counters["parse_ms"] = parsing / static_cast<double>(state.iterations());
     state.counters["build_ms"] = building / static_cast<double>(state.iterations());
     state.counters["build_over_parse"] = parsing > 0 ? building / parsing : 0;
+    state.counters["allocs_per_node"] =
+        static_cast<double>(allocationsSeen) / static_cast<double>(state.iterations() * count);
 }
-BENCHMARK(BM_LoaderBuild)->ArgName("flat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoaderBuild)->ArgNames({"flat", "screen", "nodes"})
+    ->ArgsProduct({{0, 1}, {0, 1}, {2000}})->Args({0, 1, 8000})->Args({1, 1, 8000})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_PugixmlParse(benchmark::State& state) {
-    const std::string xml = description(2000, state.range(0) != 0);
+    const std::string xml = description(state.range(1) ? Kind::Screen : Kind::Plain, 2000, state.range(0) != 0);
     for (auto _ : state) {
         pugi::xml_document doc;
         doc.load_string(xml.c_str());
         benchmark::DoNotOptimize(doc.first_child());
     }
 }
-BENCHMARK(BM_PugixmlParse)->ArgName("flat")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PugixmlParse)->ArgNames({"flat", "screen"})->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 long residentKb() {
     std::ifstream status("/proc/self/status");
@@ -255,7 +292,8 @@ void BM_LongRun(benchmark::State& state) {
         state.counters["growth_kb"] = static_cast<double>(late - early);
     }
 }
-BENCHMARK(BM_LongRun)->Args({100000, 0})->Args({100000, 2000})->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_LongRun)->Args({bench::smokeOr(2000, 100000), 0})->Args({bench::smokeOr(2000, 100000), 2000})
+    ->Iterations(1)->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -45,6 +45,9 @@ public:
 protected:
     void onDeath() override;
     void onReadyFireUpdate(float dt) override;
+    // A bullet flies at the target it was launched at; the board's choice would be used only
+    // by a bullet whose machine waits for a target (or picks at random, which draws numbers).
+    bool takesBoardTargets() const override { return getHaveTarget() || getRandomTarget(); }
 
     Vec2 nextPosition(float dt);
     void turnTowards(const Vec2& next);

@@ -74,6 +74,8 @@ public:
     void fireAt(Unit* target, const UnitDamageParams& params);
 
     virtual bool acceptsTarget(Unit* candidate);
+    // Whether the board chooses targets for this unit every frame (a bullet flies at its own).
+    virtual bool takesBoardTargets() const { return true; }
     virtual void setTargets(const std::vector<IntrusivePtr<Unit>>& targets);
     virtual std::vector<IntrusivePtr<Unit>> getTargets() const;
     const std::vector<IntrusivePtr<Unit>>& getTargetList() const { return _targets; }

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "framework/services/ClassCast.h"
 #include "2d/Label.h"
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
@@ -548,12 +549,14 @@ bool setLabelEffectProperty(Label* label, int id, std::string_view value) {
     return label && setLabelEffectRow(label, id, value) == Result::Handled;
 }
 
-NodeKinds::NodeKinds(Node* node) : _node(node), _ext(dynamic_cast<NodeExt*>(node)) {}
+
+
+NodeKinds::NodeKinds(Node* node) : _node(node), _ext(castByClass<NodeExt>(node)) {}
 
 template <class T>
 T* NodeKinds::Lazy<T>::get(Node* node) const {
     if (!known) {
-        value = dynamic_cast<T*>(node);
+        value = castByClass<T>(node);
         known = true;
     }
     return value;

@@ -264,12 +264,30 @@ namespace {
 
 // A channel reads the hexadecimal digits standing at its place (at most two). A channel with
 // nothing readable there is 0, except a missing alpha, which is opaque.
+// Read as scanf's "%x" reads them (blanks, a sign, then digits), without its cost: screens set
+// thousands of colours.
 GLubyte channel(std::string_view text, size_t index, GLubyte missing) {
     size_t at = index * 2;
     if (at >= text.size()) return missing;
-    std::string digits(text.substr(at, 2));
+    const std::string_view digits = text.substr(at, 2);
+    size_t i = 0;
+    while (i < digits.size() && (digits[i] == ' ' || (digits[i] >= '\t' && digits[i] <= '\r'))) ++i;
+    bool negative = false;
+    if (i < digits.size() && (digits[i] == '+' || digits[i] == '-')) negative = digits[i++] == '-';
     unsigned int value = 0;
-    if (std::sscanf(digits.c_str(), "%x", &value) != 1) return 0;
+    bool any = false;
+    for (; i < digits.size(); ++i) {
+        const char c = digits[i];
+        const int digit = c >= '0' && c <= '9'   ? c - '0'
+                          : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                          : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                 : -1;
+        if (digit < 0) break;
+        value = value * 16 + static_cast<unsigned int>(digit);
+        any = true;
+    }
+    if (!any) return 0;
+    if (negative) value = 0u - value;
     return static_cast<GLubyte>(value & 0xFF);
 }
 

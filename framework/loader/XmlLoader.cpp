@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <typeinfo>
+#include <unordered_map>
 #include <vector>
 
 #include "2d/Scene.h"
@@ -16,6 +18,7 @@
 #include "framework/loader/ParamCollection.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/nodes/NodeExt.h"
+#include "framework/services/ClassCast.h"
 #include "framework/widgets/ScrollMenu.h"
 
 using namespace cocos2d;
@@ -33,10 +36,29 @@ const int kMaxTemplateChain = 16;
 const int kMaxNesting = 128;
 
 // The files being applied right now, outermost first, by where they were found: the lookup
-// ignores case, so "A.xml" may well be "a.xml".
-std::vector<std::string>& openFiles() {
-    static std::vector<std::string> files;
+// ignores case, so "A.xml" may well be "a.xml". Entries point into fileKeys().
+std::vector<const std::string*>& openFiles() {
+    static std::vector<const std::string*> files;
     return files;
+}
+
+// Where each name asked for was found, normalised; a battle asks for the same few names
+// thousands of times. Forgotten when the search paths change.
+const std::string& fileKey(const std::string& path) {
+    static std::unordered_map<std::string, std::string> keys;
+    static size_t generation = 0;
+    // Open entries point into the map: it is renewed between loads only (element references
+    // stay valid as it grows).
+    if (generation != FileUtils::lookupGeneration() && openFiles().empty()) {
+        keys.clear();
+        generation = FileUtils::lookupGeneration();
+    }
+    FileUtils* files = FileUtils::getInstance();
+    auto found = keys.find(path);
+    if (found != keys.end()) return found->second;
+    std::string full = files->fullPathForFilename(path);
+    std::string key = full.empty() ? path : std::filesystem::path(full).lexically_normal().string();
+    return keys.emplace(path, std::move(key)).first->second;
 }
 
 // Marks a file as being applied for its lifetime. Refused (and logged) when the file is being
@@ -44,10 +66,10 @@ std::vector<std::string>& openFiles() {
 class FileInUse {
 public:
     explicit FileInUse(const std::string& path) {
-        std::string full = FileUtils::getInstance()->fullPathForFilename(path);
-        std::string key = full.empty() ? path : std::filesystem::path(full).lexically_normal().string();
-        std::vector<std::string>& files = openFiles();
-        if (std::find(files.begin(), files.end(), key) != files.end()) {
+        const std::string& key = fileKey(path);
+        std::vector<const std::string*>& files = openFiles();
+        auto same = [&key](const std::string* open) { return *open == key; };
+        if (std::find_if(files.begin(), files.end(), same) != files.end()) {
             logMessage("xml template loads itself, skipped. path=[%s]", path.c_str());
             return;
         }
@@ -55,7 +77,7 @@ public:
             logMessage("xml templates nest deeper than %d, skipped. path=[%s]", kMaxTemplateChain, path.c_str());
             return;
         }
-        files.push_back(key);
+        files.push_back(&key);
         _accepted = true;
     }
     ~FileInUse() {
@@ -249,13 +271,59 @@ void loadChildNodes(const pugi::xml_node& xml, Node* parent, int level, bool non
 
 } // namespace
 
-pugi::xml_node readDocument(pugi::xml_document& doc, const std::string& path) {
-    if (path.empty()) return pugi::xml_node();
+namespace {
+
+pugi::xml_node parseFile(pugi::xml_document& doc, const std::string& path) {
     std::string bytes = FileUtils::getInstance()->getStringFromFile(path);
     if (bytes.empty()) return pugi::xml_node();
-    if (!doc.load_buffer(bytes.data(), bytes.size())) return pugi::xml_node();
+    if (!doc.load_buffer(bytes.data(), bytes.size())) {
+        doc.reset();
+        return pugi::xml_node();
+    }
     return doc.first_child();
 }
+
+struct ParsedFiles {
+    int scopes = 0;
+    int parsed = 0;
+    // A missing or broken file is kept as an empty document: asking again costs no disk probe.
+    std::unordered_map<std::string, std::unique_ptr<pugi::xml_document>> documents;
+};
+
+ParsedFiles& parsedFiles() {
+    static ParsedFiles files;
+    return files;
+}
+
+} // namespace
+
+pugi::xml_node readDocument(pugi::xml_document& doc, const std::string& path) {
+    if (path.empty()) return pugi::xml_node();
+    ParsedFiles& cache = parsedFiles();
+    if (cache.scopes == 0) {
+        ++cache.parsed;
+        return parseFile(doc, path);
+    }
+    auto found = cache.documents.find(path);
+    if (found == cache.documents.end()) {
+        auto parsed = std::make_unique<pugi::xml_document>();
+        parseFile(*parsed, path);
+        ++cache.parsed;
+        found = cache.documents.emplace(path, std::move(parsed)).first;
+    }
+    // A copy: applying a description consumes its attributes.
+    doc.reset(*found->second);
+    return doc.first_child();
+}
+
+DescriptionCache::DescriptionCache() { ++parsedFiles().scopes; }
+
+DescriptionCache::~DescriptionCache() {
+    ParsedFiles& cache = parsedFiles();
+    if (--cache.scopes == 0) cache.documents.clear();
+}
+
+int DescriptionCache::filesParsed() { return parsedFiles().parsed; }
 
 std::string documentPath(const pugi::xml_node& xml) {
     std::vector<std::string> tags;
@@ -334,9 +402,9 @@ void loadWith(const pugi::xml_node& xml, Node* node, int level, KeyAttributes& k
         if (std::strcmp(tag, "children") == 0) {
             loadChildren(child, node, level);
         } else if (std::strcmp(tag, "items") == 0) {
-            if (auto* menu = dynamic_cast<ScrollMenu*>(node)) loadMenuItems(child, menu, level);
+            if (auto* menu = castByClass<ScrollMenu>(node)) loadMenuItems(child, menu, level);
         } else if (std::strcmp(tag, "children_nonscissor") == 0) {
-            if (auto* menu = dynamic_cast<ScrollMenu*>(node)) loadChildrenNonScissor(child, menu, level);
+            if (auto* menu = castByClass<ScrollMenu>(node)) loadChildrenNonScissor(child, menu, level);
         } else if (std::strcmp(tag, "actions") == 0) {
             if (ext) ext->loadActions(child);
         } else if (std::strcmp(tag, "events") == 0) {

@@ -79,8 +79,23 @@ void endLoading(cocos2d::NodeExt* node);
 std::function<void(cocos2d::Ref*)> getCallbackFromLoadingStack(const std::string& description);
 
 // Reads a file through the engine's file utilities (search paths apply) into `doc`; the root
-// element, or an empty element when the file is missing or broken.
+// element, or an empty element when the file is missing or broken. While a DescriptionCache
+// lives, each path is read and parsed once and later reads get a copy of that document.
 pugi::xml_node readDocument(pugi::xml_document& doc, const std::string& path);
+
+// Keeps the files read through readDocument parsed while at least one of these lives: a battle
+// builds the same unit, bullet and effect descriptions thousands of times, and each read would
+// otherwise go to the disk and the parser. The documents go when the last one ends, so a file
+// changed on disk is seen again from the next one on.
+class DescriptionCache {
+public:
+    DescriptionCache();
+    ~DescriptionCache();
+    DescriptionCache(const DescriptionCache&) = delete;
+    DescriptionCache& operator=(const DescriptionCache&) = delete;
+    // Files read and parsed through readDocument so far, with or without a cache.
+    static int filesParsed();
+};
 
 // "/root/child/..." of an element within its document, for log lines.
 std::string documentPath(const pugi::xml_node& xml);

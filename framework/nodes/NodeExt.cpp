@@ -1,5 +1,6 @@
 #include "framework/nodes/NodeExt.h"
 
+#include "framework/services/ClassCast.h"
 #include "framework/factory/Factory.h"
 #include "framework/loader/ActionBuilder.h"
 #include "framework/loader/XmlLoader.h"
@@ -11,7 +12,7 @@ NodeExt::NodeExt() = default;
 
 NodeExt::~NodeExt() = default;
 
-Node* NodeExt::asNode() { return dynamic_cast<Node*>(this); }
+Node* NodeExt::asNode() { return castByClass<Node>(this); }
 
 std::function<void(Ref*)> NodeExt::getCallbackByDescription(const std::string&) {
     return std::function<void(Ref*)>();

@@ -66,61 +66,52 @@ int State::getTransition(const EventRecord& event) const {
     return result;
 }
 
-void State::invokeHandler(int value) {
-    if (m_handler) m_handler.function(value);
-}
+void State::invokeHandler(int value) { m_handler(value); }
 
 void State::onActivate() {
-    for (auto& callback : m_enterCallbacks)
-        if (callback.object) callback.function();
+    for (size_t i = 0; i < m_enterCallbacks.size(); ++i) m_enterCallbacks[i]();
 }
 
 void State::onDeactivate() {
-    for (auto& callback : m_leaveCallbacks)
-        if (callback.object) callback.function();
+    for (size_t i = 0; i < m_leaveCallbacks.size(); ++i) m_leaveCallbacks[i]();
 }
 
-Machine::~Machine() {
-    for (State* state : m_states) delete state;
-    for (EventRecord* event : m_events) delete event;
-}
+Machine::~Machine() = default;
 
 State* Machine::addState(int id, const Callback& onEnter) {
-    State* state = new State(this, onEnter);
-    state->setId(id);
-    m_states.push_back(state);
-    return state;
+    State& state = m_states.emplace_back(this, onEnter);
+    state.setId(id);
+    return &state;
 }
 
 EventRecord* Machine::addEvent(int id) {
-    EventRecord* event = new EventRecord();
-    event->machine = this;
-    event->id = id;
-    m_events.push_back(event);
-    return event;
+    EventRecord& event = m_events.emplace_back();
+    event.machine = this;
+    event.id = id;
+    return &event;
 }
 
 State* Machine::getState(const std::string& name) {
-    for (State* state : m_states)
-        if (state->getName() == name) return state;
+    for (State& state : m_states)
+        if (state.getName() == name) return &state;
     return dummyState();
 }
 
 State* Machine::getState(int id) const {
-    for (State* state : m_states)
-        if (state->getId() == id) return state;
+    for (const State& state : m_states)
+        if (state.getId() == id) return const_cast<State*>(&state);
     return nullptr;
 }
 
 EventRecord* Machine::getEvent(const std::string& name) {
-    for (EventRecord* event : m_events)
-        if (event->name == name) return event;
+    for (EventRecord& event : m_events)
+        if (event.name == name) return &event;
     return dummyEvent();
 }
 
 EventRecord* Machine::getEvent(int id) const {
-    for (EventRecord* event : m_events)
-        if (event->id == id) return event;
+    for (const EventRecord& event : m_events)
+        if (event.id == id) return const_cast<EventRecord*>(&event);
     return nullptr;
 }
 

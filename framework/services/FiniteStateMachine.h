@@ -1,29 +1,46 @@
 #pragma once
-#include <functional>
+#include <cstddef>
+#include <deque>
+#include <new>
 #include <list>
 #include <string>
 #include <vector>
+
+#include "base/InlineVector.h"
 
 namespace FiniteState {
 
 class Machine;
 
 // A member function bound to its object. The object is kept apart so that callbacks of a
-// missing object can be told from empty ones.
+// missing object can be told from empty ones. The member pointer is stored in place: a unit's
+// machine binds a dozen of these, and every bullet fired builds a machine.
 template <class... Args>
 struct BoundCallback {
     const void* object = nullptr;
-    std::function<void(Args...)> function;
 
     BoundCallback() = default;
     template <class T>
     BoundCallback(T* target, void (T::*member)(Args...)) {
+        using Member = void (T::*)(Args...);
+        static_assert(sizeof(Member) <= sizeof(m_member), "a member pointer that does not fit");
         if (target && member) {
             object = target;
-            function = [target, member](Args... args) { (target->*member)(args...); };
+            new (m_member) Member(member);
+            m_call = [](const void* self, const unsigned char* storage, Args... args) {
+                T* typed = static_cast<T*>(const_cast<void*>(self));
+                (typed->*(*reinterpret_cast<const Member*>(storage)))(args...);
+            };
         }
     }
-    explicit operator bool() const { return object && function; }
+    explicit operator bool() const { return object && m_call; }
+    void operator()(Args... args) const {
+        if (object && m_call) m_call(object, m_member, args...);
+    }
+
+private:
+    alignas(std::max_align_t) unsigned char m_member[2 * sizeof(void*)] = {};
+    void (*m_call)(const void*, const unsigned char*, Args...) = nullptr;
 };
 
 using Callback = BoundCallback<>;
@@ -79,8 +96,9 @@ private:
     int m_id = -1;
     std::vector<int> m_transitions;
     std::list<int> m_parents;
-    std::list<Callback> m_enterCallbacks;
-    std::list<Callback> m_leaveCallbacks;
+    // Most states have one of each, kept inside the state.
+    platform::InlineVector<Callback, 1> m_enterCallbacks;
+    platform::InlineVector<Callback, 1> m_leaveCallbacks;
     Handler m_handler;
     mutable bool m_searching = false;   // guards the parent search against cycles
 };
@@ -120,8 +138,9 @@ private:
     void run(const std::vector<EventRecord*>& events);
 
     State* m_current = nullptr;
-    std::list<State*> m_states;
-    std::list<EventRecord*> m_events;
+    // In blocks, and never moved: the pointers handed out stay valid for the machine's life.
+    std::deque<State> m_states;
+    std::deque<EventRecord> m_events;
     // Two buffers that trade places on every process(), so a machine fed every frame keeps
     // reusing their storage.
     std::vector<EventRecord*> m_queue;

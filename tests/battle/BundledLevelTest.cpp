@@ -70,4 +70,57 @@ TEST_F(BundledLevelTest, TheFirstLevelPlayedToItsEnd) {
     board->clear();
 }
 
+// A bullet that counts how many were built.
+class CountedBullet : public Bullet {
+public:
+    static IntrusivePtr<CountedBullet> create() {
+        ++built;
+        return make<CountedBullet>();
+    }
+    static int built;
+};
+int CountedBullet::built = 0;
+
+// Every shot builds a bullet from its description, every creep its own: the level reads and
+// parses each file once, however many shots and creeps it makes of it.
+TEST_F(BundledLevelTest, ALevelParsesEachDescriptionOnceWhateverItBuilds) {
+    Factory::shared().registerType<CountedBullet>("bullet");
+    compat::srand(7);
+    RandomHelper::getEngine().seed(7);
+    RecordingBattleView view;
+    auto board = makeIntrusive<GameBoard>();
+    board->setView(&view);
+    view.setBoard(board.get());
+    const int parsedBefore = xmlLoader::DescriptionCache::filesParsed();
+    board->loadLevel(0, 1);
+    std::vector<IntrusivePtr<Node>> places = view.places();
+    const int parsedAtStart = xmlLoader::DescriptionCache::filesParsed();
+    EXPECT_GT(parsedAtStart, parsedBefore) << "the level file itself";
+    const Build plan[] = {{"tower_gun", 0}, {"tower_gun", 1}, {"tower_gun", 3}, {"tower_ice", 2}};
+    size_t next = 0;
+    int frames = 0;
+    CountedBullet::built = 0;
+    while (!board->isFinished() && frames < 20000) {
+        if (next < 4 && board->buildTower(plan[next].card, places[plan[next].place].get())) ++next;
+        board->getWaveGenerator().running = true;
+        board->update(1.0f / 60);
+        ++frames;
+    }
+    int creeps = 0;
+    for (const std::string& line : view.lines()) creeps += line.rfind("unit_created creep", 0) == 0;
+    const int parsedInPlay = xmlLoader::DescriptionCache::filesParsed() - parsedAtStart;
+    EXPECT_GT(CountedBullet::built, 200);
+    EXPECT_GT(creeps, 20);
+    // Two tower kinds, their bullets, the creep kinds and the templates they name: a few dozen
+    // files at most, read once each.
+    EXPECT_LT(parsedInPlay, 40) << CountedBullet::built << " bullets, " << creeps << " creeps";
+    board->clear();
+    // A file changed on disk is seen again by the next level.
+    const int parsedBeforeSecond = xmlLoader::DescriptionCache::filesParsed();
+    board->loadLevel(0, 1);
+    EXPECT_GT(xmlLoader::DescriptionCache::filesParsed(), parsedBeforeSecond);
+    board->clear();
+}
+
 } // namespace
+

@@ -4,6 +4,7 @@
 
 #include "2d/Label.h"
 #include "battle/units/Unit.h"
+#include "battlescreen/DamageNumberPool.h"
 #include "battlescreen/ShowDamageComponent.h"
 
 namespace battlescreentest {
@@ -101,5 +102,37 @@ TEST_F(ShowDamageComponentTest, MissingNumberFileShowsNothingAndConsumesTheAmoun
     EXPECT_FLOAT_EQ(component->getPending(), 0);
 }
 
+// Numbers whose animation has ended are used again: shown with the new amount, at the offset,
+// fully opaque, their animation running anew; none is built while a free one waits.
+TEST_F(ShowDamageComponentTest, NumbersAreReusedOnceTheirAnimationHasEnded) {
+    IntrusivePtr<Unit> unit = dummy(R"(<show_damage_component nodepath="ini/gamescene/damage_fading.xml" offset="3x40"/>)");
+    ASSERT_TRUE(unit);
+    unit->onDamaged(11);
+    unit->onDamaged(12);
+    ASSERT_EQ(shown(unit), (std::vector<std::string>{"11", "12"}));
+    std::vector<Node*> first;
+    for (Node* child : unit->getChildren())
+        if (child->getName() == "damage") first.push_back(child);
+    // Long enough for any number's animation to end and take it off its unit.
+    harness.run(3.0f);
+    ASSERT_TRUE(shown(unit).empty());
+    unit->onDamaged(13);
+    const std::vector<std::string> again = shown(unit);
+    ASSERT_EQ(again, (std::vector<std::string>{"13"}));
+    Node* reused = nullptr;
+    for (Node* child : unit->getChildren())
+        if (child->getName() == "damage") reused = child;
+    EXPECT_TRUE(reused == first[0] || reused == first[1]);
+    EXPECT_EQ(reused->getPosition(), Vec2(3, 40));
+    EXPECT_EQ(reused->getOpacity(), 255);
+    harness.step();
+    EXPECT_GT(reused->getPosition().y, 40) << "its animation runs anew";
+    auto* pool = dynamic_cast<DamageNumberPool*>(
+        Director::getInstance()->getRunningScene()->getChildByName(DamageNumberPool::kName));
+    ASSERT_TRUE(pool);
+    EXPECT_EQ(pool->pooledCount("ini/gamescene/damage_fading.xml"), 2u);
+}
+
 } // namespace
 } // namespace battlescreentest
+

@@ -2,6 +2,7 @@
 // rectangles, splitting and stretching.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <list>
 #include <set>
 #include <string>
@@ -189,6 +190,20 @@ TEST(ValueText, ReadsColours) {
     for (const Row4& row : rows4) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(strTo<Color4B>(row.text), row.expected);
+    }
+}
+
+// Every two characters a channel may hold read as scanf's "%x" reads them, blanks, signs and
+// stray letters included: hand-written colours keep the values they always had.
+TEST(ValueText, ColourChannelsReadAsScanfReadsThem) {
+    for (int a = 1; a < 128; ++a) {
+        for (int b = 1; b < 128; ++b) {
+            const char pair[3] = {static_cast<char>(a), static_cast<char>(b), 0};
+            unsigned int value = 0;
+            const GLubyte expected = std::sscanf(pair, "%x", &value) == 1 ? static_cast<GLubyte>(value & 0xFF) : 0;
+            const std::string text = std::string(pair) + "0000";
+            ASSERT_EQ(strTo<Color3B>(text).r, expected) << "\"" << pair << "\" (" << a << "," << b << ")";
+        }
     }
 }
 

@@ -129,6 +129,31 @@ TEST(TextureCacheTest, RemoveUnusedKeepsTexturesSomeoneHolds) {
     held->release();
 }
 
+// A name asked for again is answered from what it was found as; a texture that went, or a
+// search path that changed what the name means, sends the next request to the files again.
+TEST(TextureCacheTest, NamesAskedAgainFollowRemovalsAndSearchPathChanges) {
+    platform::test::Harness h(graphicsOptions());
+    TextureCache* cache = Director::getInstance()->getTextureCache();
+    Texture2D* first = cache->addImage("ball.png");
+    ASSERT_NE(nullptr, first);
+    EXPECT_EQ(first, cache->addImage("ball.png"));
+    cache->removeUnusedTextures();
+    EXPECT_EQ(nullptr, cache->getTextureForKey("ball.png"));
+    Texture2D* again = cache->addImage("ball.png");
+    ASSERT_NE(nullptr, again);
+    EXPECT_EQ(again, cache->getTextureForKey("ball.png")) << "a texture the cache holds, not the one that went";
+    EXPECT_EQ(Size(again->getContentSize()), cache->addImage("ball.png")->getContentSize());
+
+    // The same name in a folder searched first now means another picture.
+    const std::string folder = h.writablePath() + "front/";
+    FileUtils::getInstance()->createDirectory(folder);
+    std::filesystem::copy_file(FileUtils::getInstance()->fullPathForFilename("atlas.png"), folder + "ball.png");
+    FileUtils::getInstance()->addSearchPath(folder, true);
+    Texture2D* moved = cache->addImage("ball.png");
+    ASSERT_NE(nullptr, moved);
+    EXPECT_EQ(Size(64, 32), moved->getContentSize());
+}
+
 // A cache of one's own, gone before the shared one is first asked for, leaves nothing behind
 // for the harness's tear-down to reach.
 TEST(TextureCacheTest, AnOwnCacheGoneBeforeTheSharedOneLeavesNothingBehind) {

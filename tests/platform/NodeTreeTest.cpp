@@ -184,6 +184,112 @@ TEST(NodeTree, NameLookUpSurvivesRemovingMostOfALongList) {
     agree(560);
 }
 
+// Removals in any order, mixed with additions, z changes, look-ups and visits, keep the list
+// equal to a plain model of it: z order, then arrival, with every removed child gone.
+TEST(NodeTree, ChildListFollowsRemovalsInAnyOrderBetweenReads) {
+    platform::test::Harness h;
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    auto* parent = Node::create();
+    scene->addChild(parent);
+    struct Entry {
+        Node* node;
+        int z;
+        int arrival;
+    };
+    std::vector<Entry> model;
+    int arrivals = 0;
+    auto add = [&](int z) {
+        auto* child = named("c" + std::to_string(arrivals));
+        parent->addChild(child, z);
+        model.push_back({child, z, arrivals++});
+    };
+    auto expected = [&]() {
+        std::vector<Entry> sorted = model;
+        std::stable_sort(sorted.begin(), sorted.end(), [](const Entry& a, const Entry& b) {
+            return a.z != b.z ? a.z < b.z : a.arrival < b.arrival;
+        });
+        Strings names;
+        for (const Entry& e : sorted) names.push_back(e.node->getName());
+        return names;
+    };
+    for (int i = 0; i < 300; ++i) add(i % 4 - 1);
+    unsigned seed = 11;
+    for (int step = 0; step < 900; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        const unsigned roll = (seed >> 8) % 100;
+        if (roll < 45 && !model.empty()) {
+            // Oldest, newest or anywhere.
+            const size_t at = roll < 15 ? 0 : roll < 25 ? model.size() - 1 : (seed >> 12) % model.size();
+            parent->removeChild(model[at].node);
+            model.erase(model.begin() + static_cast<std::ptrdiff_t>(at));
+        } else if (roll < 70) {
+            add(static_cast<int>(seed >> 20) % 5 - 2);
+        } else if (roll < 80 && !model.empty()) {
+            Entry& e = model[(seed >> 12) % model.size()];
+            const int z = static_cast<int>(seed >> 16) % 5 - 2;
+            // A new z moves the child behind its new equals; the same z changes nothing.
+            if (z != e.z) e.arrival = arrivals++;
+            e.z = z;
+            e.node->setLocalZOrder(z);
+        } else if (roll < 90) {
+            ASSERT_EQ(childNames(parent), expected()) << "step " << step;
+            ASSERT_EQ(parent->getChildrenCount(), static_cast<ssize_t>(model.size()));
+        } else if (!model.empty()) {
+            const Entry& e = model[(seed >> 12) % model.size()];
+            ASSERT_EQ(parent->getChildByName(e.node->getName()), e.node) << "step " << step;
+            h.step();
+        }
+    }
+    EXPECT_EQ(childNames(parent), expected());
+    for (const Entry& e : model) EXPECT_EQ(e.node->getParent(), parent);
+}
+
+class ExitHookNode : public Node {
+public:
+    static ExitHookNode* create(const std::string& name) {
+        auto* n = new ExitHookNode();
+        n->setName(name);
+        n->autorelease();
+        return n;
+    }
+    void onExit() override {
+        if (hook) hook();
+        Node::onExit();
+    }
+    std::function<void()> hook;
+};
+
+// A child's exit removing siblings before and after it, while children are taken out from the
+// front one by one: the rest keep their order.
+TEST(NodeTree, ExitCallbacksRemovingSiblingsDuringFrontRemoval) {
+    platform::test::Harness h;
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    auto* parent = Node::create();
+    scene->addChild(parent);
+    std::vector<Node*> kids;
+    for (int i = 0; i < 8; ++i) {
+        kids.push_back(named(std::string(1, static_cast<char>('a' + i))));
+        parent->addChild(kids.back());
+    }
+    auto* remover = ExitHookNode::create("x");
+    parent->addChild(remover);
+    h.step();
+    ASSERT_TRUE(remover->isRunning());
+    remover->hook = [&]() {
+        parent->removeChild(kids[6]);
+        parent->removeChild(kids[1]);
+    };
+    parent->removeChild(kids[0]);
+    parent->removeChild(remover);
+    EXPECT_EQ(childNames(parent), (Strings{"c", "d", "e", "f", "h"}));
+    parent->removeChild(kids[2]);
+    parent->removeChild(kids[7]);
+    EXPECT_EQ(childNames(parent), (Strings{"d", "e", "f"}));
+    EXPECT_EQ(parent->getChildrenCount(), 3);
+}
+
 // An ancestor as a child would close a cycle on which getScene and every walk loop for ever.
 TEST(NodeTreeDeathTest, AnAncestorIsRefusedAsAChild) {
     platform::test::Harness h;

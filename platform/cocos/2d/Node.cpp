@@ -32,6 +32,7 @@ Node::Node() {
 }
 
 Node::~Node() {
+    settleChildren();
     for (Node* child : _children) child->_parent = nullptr;
     _children.clear();
     removeAllComponents();
@@ -105,13 +106,27 @@ std::string Node::getDescription() const {
 // ---------------------------------------------------------------- children
 
 void Node::sortIfDirty() const {
+    settleChildren();
     if (!_reorderChildDirty) return;
     auto& raw = _children.rawData();
     std::stable_sort(raw.begin(), raw.end(), [](Node* a, Node* b) {
         if (a->_localZOrder != b->_localZOrder) return a->_localZOrder < b->_localZOrder;
         return a->_orderOfArrival < b->_orderOfArrival;
     });
+    for (size_t i = 0; i < raw.size(); ++i) raw[i]->_slotInParent = static_cast<int32_t>(i);
     _reorderChildDirty = false;
+}
+
+void Node::closeChildHoles() const {
+    auto& raw = _children.rawData();
+    size_t kept = 0;
+    for (Node* child : raw) {
+        if (!child) continue;
+        child->_slotInParent = static_cast<int32_t>(kept);
+        raw[kept++] = child;
+    }
+    raw.resize(kept);
+    _childHoles = 0;
 }
 
 void Node::sortAllChildren() { sortIfDirty(); }
@@ -147,6 +162,7 @@ void Node::addChildHelper(Node* child, int localZOrder, int tag, const std::stri
         }
     }
     _children.pushBack(child);
+    child->_slotInParent = static_cast<int32_t>(_children.size() - 1);
     _reorderChildDirty = true;
     ++s_sceneGraphVersion;
     child->_localZOrder = localZOrder;
@@ -180,6 +196,7 @@ static Node* firstInChildOrder(const Vector<Node*>& children, bool sorted, Match
 }
 
 Node* Node::getChildByTag(int tag) const {
+    settleChildren();
     return firstInChildOrder(_children, !_reorderChildDirty, [tag](Node* c) { return c->_tag == tag; });
 }
 
@@ -203,6 +220,7 @@ void Node::setName(const std::string& name) {
 }
 
 Node* Node::getChildByName(const std::string& name) const {
+    settleChildren();
     // The index counts every child once; a list changed behind its back is indexed again.
     if (_childrenByName && _childrenByName->size() != static_cast<size_t>(_children.size())) _childrenByName.reset();
     if (!_childrenByName && static_cast<size_t>(_children.size()) >= kNameIndexFrom) {
@@ -232,7 +250,7 @@ const Vector<Node*>& Node::getChildren() const {
     return _children;
 }
 
-ssize_t Node::getChildrenCount() const { return _children.size(); }
+ssize_t Node::getChildrenCount() const { return _children.size() - _childHoles; }
 
 void Node::setParent(Node* parent) {
     _parent = parent;
@@ -245,8 +263,6 @@ void Node::removeFromParentAndCleanup(bool cleanup) {
     if (_parent) _parent->removeChild(this, cleanup);
 }
 
-// Children are mostly removed from one end or the other (one by one in order, the newest first,
-// everything in a loop): searching from both ends at once finds those at once.
 static ssize_t indexFromBothEnds(const Vector<Node*>& children, const Node* child) {
     const auto& raw = children.rawData();
     size_t front = 0, back = raw.size();
@@ -259,11 +275,21 @@ static ssize_t indexFromBothEnds(const Vector<Node*>& children, const Node* chil
     return -1;
 }
 
+// The slot the child knows, checked; else searched from both ends at once (children are mostly
+// removed from one end or the other).
+ssize_t Node::slotOfChild(const Node* child) const {
+    const auto& raw = _children.rawData();
+    const int32_t slot = child->_slotInParent;
+    if (slot >= 0 && static_cast<size_t>(slot) < raw.size() && raw[static_cast<size_t>(slot)] == child) return slot;
+    return indexFromBothEnds(_children, child);
+}
+
+
 void Node::removeChild(Node* child, bool cleanup) {
     if (_children.empty() || !child) return;
     // A child already let go by a removeAllChildren under way is still listed until that ends.
     if (child->_letGoInBatch && child->_parent != this) return;
-    ssize_t index = indexFromBothEnds(_children, child);
+    ssize_t index = slotOfChild(child);
     if (index >= 0) detachChild(child, index, cleanup);
 }
 
@@ -284,10 +310,17 @@ void Node::detachChild(Node* child, ssize_t index, bool doCleanup) {
     if (doCleanup) child->cleanup();
     child->setParent(nullptr);
     // Callbacks may have changed the list.
-    if (index < 0 || index >= _children.size() || _children.at(index) != child) index = indexFromBothEnds(_children, child);
+    if (index < 0 || index >= _children.size() || _children.at(index) != child) index = slotOfChild(child);
     if (index >= 0) {
         if (_childrenByName) unindexChildName(child, child->_name);
-        _children.erase(index);
+        auto& raw = _children.rawData();
+        if (static_cast<size_t>(index) + 1 == raw.size()) raw.pop_back();
+        else {
+            raw[static_cast<size_t>(index)] = nullptr;
+            ++_childHoles;
+        }
+        child->_slotInParent = -1;
+        child->release();   // the list's reference
     }
     ++s_sceneGraphVersion;
     child->release();
@@ -312,6 +345,7 @@ void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 // every time. Meanwhile the list shows the children let go with no parent, as the snapshot keeps
 // them alive.
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
+    settleChildren();
     if (_children.empty()) return;
     Vector<Node*> snapshot = _children;
     for (Node* child : snapshot) {
@@ -335,6 +369,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         child->release();
     }
     // Drop what was let go; a child added back meanwhile is listed twice, and keeps its new place.
+    settleChildren();
     auto& raw = _children.rawData();
     std::vector<Node*> dropped, addedBack;
     size_t kept = raw.size();
@@ -353,6 +388,7 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
         }
     }
     raw.erase(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(kept));
+    for (size_t i = 0; i < raw.size(); ++i) raw[i]->_slotInParent = static_cast<int32_t>(i);
     for (Node* child : addedBack) child->_letGoInBatch = false;
     for (Node* child : dropped) child->release();   // the list's own references
 }
@@ -458,8 +494,10 @@ void Node::setOpacity(GLubyte opacity) {
 void Node::updateDisplayedOpacity(GLubyte parentOpacity) {
     _displayedOpacity = static_cast<GLubyte>(_realOpacity * parentOpacity / 255.0);
     updateColor();
-    if (_cascadeOpacityEnabled)
+    if (_cascadeOpacityEnabled) {
+        settleChildren();
         for (Node* child : _children) child->updateDisplayedOpacity(_displayedOpacity);
+    }
 }
 
 void Node::updateCascadeOpacity() {
@@ -470,6 +508,7 @@ void Node::updateCascadeOpacity() {
 
 void Node::disableCascadeOpacity() {
     _displayedOpacity = _realOpacity;
+    settleChildren();
     for (Node* child : _children) child->updateDisplayedOpacity(255);
 }
 
@@ -490,8 +529,10 @@ void Node::updateDisplayedColor(const Color3B& parentColor) {
     _displayedColor.g = static_cast<GLubyte>(_realColor.g * parentColor.g / 255.0);
     _displayedColor.b = static_cast<GLubyte>(_realColor.b * parentColor.b / 255.0);
     updateColor();
-    if (_cascadeColorEnabled)
+    if (_cascadeColorEnabled) {
+        settleChildren();
         for (Node* child : _children) child->updateDisplayedColor(_displayedColor);
+    }
 }
 
 void Node::updateCascadeColor() {
@@ -502,6 +543,7 @@ void Node::updateCascadeColor() {
 
 void Node::disableCascadeColor() {
     _displayedColor = _realColor;
+    settleChildren();
     for (Node* child : _children) child->updateDisplayedColor(Color3B::WHITE);
 }
 
@@ -626,13 +668,16 @@ void Node::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t paren
         child->release();
     };
     size_t i = 0;
+    // A child removed meanwhile leaves a null slot behind until the list is next read.
     for (; i < static_cast<size_t>(_children.size()); ++i) {
         Node* child = _children.at(static_cast<ssize_t>(i));
+        if (!child) continue;
         if (child->_localZOrder >= 0) break;
         visitChild(child);
     }
     draw(renderer, _modelViewTransform, flags);
-    for (; i < static_cast<size_t>(_children.size()); ++i) visitChild(_children.at(static_cast<ssize_t>(i)));
+    for (; i < static_cast<size_t>(_children.size()); ++i)
+        if (Node* child = _children.at(static_cast<ssize_t>(i))) visitChild(child);
 }
 
 void Node::visit() {
@@ -697,6 +742,7 @@ void Node::onExit() {
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
+    settleChildren();
     Vector<Node*> snapshot = _children;
     for (Node* child : snapshot) child->cleanup();
 }

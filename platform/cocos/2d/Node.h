@@ -248,11 +248,22 @@ protected:
     void detachChild(Node* child, ssize_t index, bool doCleanup);
     void markTransformDirty() { _transformDirty = _inverseDirty = true; }
     void sortIfDirty() const;
+    // Closes the holes that removals left in the child list (see detachChild).
+    void settleChildren() const {
+        if (_childHoles) closeChildHoles();
+    }
+    void closeChildHoles() const;
+    ssize_t slotOfChild(const Node* child) const;
     void indexChildName(Node* child) const;
     void unindexChildName(Node* child, const std::string& name) const;
 
     Node* _parent = nullptr;
     mutable Vector<Node*> _children;
+    // A removed child leaves a null slot, closed up at the next read of the list: taking children
+    // out one by one from the front then costs no move of the rest each time. Each child knows its
+    // slot, so finding it costs no search either.
+    mutable int32_t _childHoles = 0;
+    mutable int32_t _slotInParent = -1;
     mutable bool _reorderChildDirty = false;
     int _localZOrder = 0;
     float _globalZOrder = 0;

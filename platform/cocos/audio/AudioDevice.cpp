@@ -8,6 +8,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 
 #include "base/Director.h"
@@ -28,6 +29,10 @@ struct LoadJob {
 struct Device {
     bool tried = false;
     bool opened = false;
+    // The device probe started ahead of time on a thread of its own (an SDL one: SDL frees what
+    // it keeps per thread when its own threads end), and what it found.
+    SDL_Thread* probe = nullptr;
+    std::string probeFailure;
     int frequency = 44100;
     int channels = 2;
     Uint16 format = MIX_DEFAULT_FORMAT;
@@ -140,17 +145,49 @@ Mix_Chunk* cached(const std::string& path) {
 
 } // namespace
 
+namespace {
+
+// Asking the sound servers and the sound cards for a device takes tens of milliseconds, more
+// where there is none: done on the main thread it would hold back the first frame.
+void probeDevice(Device& d) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        d.probeFailure = SDL_GetError();
+        return;
+    }
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+        d.probeFailure = Mix_GetError();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+} // namespace
+
+void startOpening() {
+    Device& d = device();
+    if (d.tried || d.probe) return;
+    d.probe = SDL_CreateThread(
+        [](void* data) {
+            probeDevice(*static_cast<Device*>(data));
+            return 0;
+        },
+        "audio probe", &d);
+}
+
+void awaitProbe() {
+    Device& d = device();
+    if (!d.probe) return;
+    SDL_WaitThread(d.probe, nullptr);
+    d.probe = nullptr;
+}
+
 bool open() {
     Device& d = device();
     if (d.tried) return d.opened;
     d.tried = true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::writef("audio: no sound device (%s); sounds are recorded only", SDL_GetError());
-        return false;
-    }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        Log::writef("audio: no sound device (%s); sounds are recorded only", Mix_GetError());
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (d.probe) awaitProbe();
+    else probeDevice(d);
+    if (!d.probeFailure.empty()) {
+        Log::writef("audio: no sound device (%s); sounds are recorded only", d.probeFailure.c_str());
         return false;
     }
     Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);

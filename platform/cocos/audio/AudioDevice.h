@@ -12,6 +12,11 @@
 
 namespace platform::audio::device {
 
+// Starts looking for the output device on a thread of its own, so that the window and the
+// first scene need not wait for it; open() takes the result. Call once video is set up.
+void startOpening();
+// Waits for that search to end: SDL's video may not be shut down while it runs.
+void awaitProbe();
 // Opens the output once; later calls return the first outcome. Logs once when it fails.
 bool open();
 bool isOpen();

@@ -82,9 +82,16 @@ Value plistValue(const pugi::xml_node& node, int depth) {
 
 FileUtils* FileUtils::getInstance() { return platform::EngineSingleton<FileUtils>::instance(); }
 
+namespace {
+size_t g_lookupGeneration = 0;
+} // namespace
+
+size_t FileUtils::lookupGeneration() { return g_lookupGeneration; }
+
 FileUtils::FileUtils() { reset(); }
 
 void FileUtils::reset() {
+    ++g_lookupGeneration;
     char cwd[4096];
     _defaultRoot = getcwd(cwd, sizeof cwd) ? std::string(cwd) + "/" : std::string("./");
     _searchPaths = {_defaultRoot};
@@ -139,6 +146,7 @@ void FileUtils::setDefaultResourceRootPath(const std::string& path) {
 void FileUtils::purgeCachedEntries() { forgetLookups(true); }
 
 void FileUtils::forgetLookups(bool hitsToo) const {
+    ++g_lookupGeneration;
     if (hitsToo) _fullPathCache.clear();
     _missing.clear();
     _listingCache.clear();

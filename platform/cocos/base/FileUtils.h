@@ -53,6 +53,10 @@ public:
 
     void reset();   // back to the start-up state (tests)
 
+    // Changes whenever what a name resolves to may have changed (search paths, files written or
+    // removed, a new instance): callers that keep their own lookups compare it.
+    static size_t lookupGeneration();
+
 private:
     friend class platform::EngineSingleton<FileUtils>;
     FileUtils();

@@ -48,6 +48,18 @@ std::string TextureCache::keyFor(const std::string& path) const {
 }
 
 Texture2D* TextureCache::addImage(const std::string& path) {
+    if (_byNameGeneration != FileUtils::lookupGeneration()) {
+        _byName.clear();
+        _byNameGeneration = FileUtils::lookupGeneration();
+    }
+    auto named = _byName.find(path);
+    if (named != _byName.end()) return named->second;
+    Texture2D* texture = addImageByKey(path);
+    if (texture) _byName.emplace(path, texture);
+    return texture;
+}
+
+Texture2D* TextureCache::addImageByKey(const std::string& path) {
     std::string key = keyFor(path);
     if (key.empty()) {
         log("TextureCache: cannot find image '%s'", path.c_str());
@@ -232,6 +244,7 @@ void TextureCache::removeUnusedTextures() {
         auto it = _textures.find(key);
         Texture2D* t = it->second;
         _textures.erase(it);
+        _byName.clear();
         t->release();
     }
 }
@@ -239,6 +252,7 @@ void TextureCache::removeUnusedTextures() {
 void TextureCache::removeAllTextures() {
     auto old = std::move(_textures);
     _textures.clear();
+    _byName.clear();
     for (auto& kv : old) kv.second->release();
 }
 
@@ -247,6 +261,7 @@ void TextureCache::removeTexture(Texture2D* texture) {
     for (auto it = _textures.begin(); it != _textures.end(); ++it) {
         if (it->second == texture) {
             _textures.erase(it);
+            _byName.clear();
             texture->release();
             return;
         }

@@ -74,9 +74,15 @@ private:
     void startWorker();
     void workerLoop();
     bool isIdle();
+    Texture2D* addImageByKey(const std::string& path);
     static void decode(Job& job);
 
     std::unordered_map<std::string, Texture2D*> _textures;
+    // The names images were asked for by, as written: screens name the same few pictures
+    // thousands of times, and finding each name's file makes a new string every time. Forgotten
+    // when a texture goes or what names resolve to changes.
+    std::unordered_map<std::string, Texture2D*> _byName;
+    size_t _byNameGeneration = 0;
 
     std::deque<std::unique_ptr<Request>> _requests;   // delivery order; main thread only
 

@@ -4,6 +4,8 @@
 
 #include "backend/sdl/SdlGLView.h"
 
+#include "audio/AudioDevice.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -45,11 +47,14 @@ SdlGLView* SdlGLView::create(const std::string& viewName, const cocos2d::Rect& r
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
+    // The sound device is looked for meanwhile (after video: SDL sets up its events once).
+    platform::audio::device::startOpening();
     auto* view = new SdlGLView();
     int w = static_cast<int>(rect.size.width * frameZoomFactor);
     int h = static_cast<int>(rect.size.height * frameZoomFactor);
     if (!view->open(viewName, w > 0 ? w : 960, h > 0 ? h : 640, resizable, fullScreen)) {
         delete view;
+        platform::audio::device::awaitProbe();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
@@ -161,6 +166,7 @@ bool SdlGLView::restartRenderer() {
 SdlGLView::~SdlGLView() {
     if (_window) dropRenderer();
     if (_window) SDL_DestroyWindow(_window);
+    platform::audio::device::awaitProbe();
     if (_window) SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
