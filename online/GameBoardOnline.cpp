@@ -421,6 +421,9 @@ void GameBoardOnline::mirrorTowers(const GameStateSnapshot& s) {
         tower->setPosition(clampToMap(listedTower.pos));
         tower->setId(listedTower.id);
         tower->setLevel(std::clamp(listedTower.level, 0, 99));
+        // It stands where the opponent's does: nothing on this board may push it about (off
+        // the map, at its edge).
+        tower->setPhysicsDamping(1.0f);
         addUnit(tower.get());
         _view->onUnitCreated(tower.get());
         _mirroredTowers.push_back(tower);

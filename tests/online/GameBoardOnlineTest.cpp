@@ -364,6 +364,30 @@ TEST_F(GameBoardOnlineTest, UnknownNamesAreDroppedPositionsClampedCountsCapped) 
     EXPECT_EQ(GameBoardOnline::kMaxItemsPerSnapshot, bombs);
 }
 
+// A mirrored tower stands where the opponent's stands: units placed next to it (the opponent's
+// bonus items, on the road beside a tower at the map's edge) never push it, off the map least.
+TEST_F(GameBoardOnlineTest, MirroredTowersStayPutBesideTheOpponentsBonusItems) {
+    Side& opponent = makeSide(1);
+    GameStateSnapshot s = peer(0);
+    const std::vector<Point> spots = {Point(800, 200), Point(0, 200), Point(400, 400), Point(400, 0), Point(800, 0),
+                                      Point(120, 100)};
+    int id = 20;
+    for (const Point& spot : spots) {
+        s.towers.push_back(TowerSnapshot{"gun", spot, id++, 0});
+        s.bonusitems.push_back(ItemSnapshot{"bomb", spot});
+        s.bonusitems.push_back(ItemSnapshot{"bomb", spot + Point(3, 2)});
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        s.id = frame;
+        opponent->applySnapshot(s);
+        opponent->update(0.1f);
+    }
+    for (int frame = 0; frame < 30; ++frame) opponent->update(0.1f);
+    ASSERT_EQ(spots.size(), opponent->getMirroredTowers().size());
+    for (size_t i = 0; i < spots.size(); ++i)
+        EXPECT_EQ(Vec2(spots[i]), opponent->getMirroredTowers()[i]->getPosition()) << "tower " << i;
+}
+
 TEST_F(GameBoardOnlineTest, AnAbilityOfTheLocalPlayerReachesTheOpponentMirror) {
     // The local board's snapshot text, read back by the opponent's board of another process.
     Side& local = makeSide(0);
