@@ -5,6 +5,8 @@ Each test runs a server on a free loopback port inside this process; it stops wi
 import http.client
 import json
 import os
+import socket
+import sqlite3
 import tempfile
 import threading
 import time
@@ -56,8 +58,8 @@ class ServerCase(unittest.TestCase):
         self.assertEqual("ok", reply["result"])
         return reply["id"]
 
-    def pair(self):
-        a, b = self.login("A1", "Ann"), self.login("B2", "Bob")
+    def pair(self, suffix=""):
+        a, b = self.login("A1" + suffix, "Ann"), self.login("B2" + suffix, "Bob")
         self.assertEqual("no_opponent", self.post("/findopponent.php", id=a, bet=50, state="wait")["result"])
         found = self.post("/findopponent.php", id=b, bet=50, state="wait")
         self.assertEqual("ok", found["result"])
@@ -72,11 +74,43 @@ class LoginAndStatistics(ServerCase):
         b = self.login("client-b", "Bob")
         self.assertNotEqual(a, b)
         self.assertGreater(a, 0)
-        self.assertEqual(a, self.login("client-a", "Ann&Co=1 ##x##"))
+        self.assertEqual(a, self.login("client-a", "Ann&Co=1 #x#"))
         own = self.post("/statistic.php", scores_count=0, scores_skip=0, id=a)
-        self.assertEqual({"result": "ok", "id": str(a), "nickname": "Ann&Co=1 ##x##", "score": "1000"}, own)
+        self.assertEqual({"result": "ok", "id": str(a), "nickname": "Ann&Co=1 #x#", "score": "1000", "win_count": "0",
+                          "game_count": "0", "rank": "1", "online_count": 2, "player_count": 2}, own)
         top = self.post("/statistic.php", scores_count=20, scores_skip=0)
         self.assertEqual([str(a), str(b)], [row["id"] for row in top["scores"]])
+
+    def test_nicknames_with_a_separator_are_refused_and_never_served(self):
+        a = self.login("client-a", "Ann")
+        for nickname in ("##", "Ann##", "##player_name##", "a##b"):
+            with self.subTest(nickname=nickname):
+                for client_id in ("client-a", "client-new"):
+                    reply = self.post("/login.php", client_id=client_id, nickname=nickname)
+                    self.assertEqual("error", reply["result"])
+        self.assertEqual("Ann", self.post("/statistic.php", scores_count=0, scores_skip=0, id=a)["nickname"])
+        top = self.post("/statistic.php", scores_count=20, scores_skip=0)
+        self.assertEqual(["Ann"], [row["nickname"] for row in top["scores"]])
+
+    def test_statistics_carry_counts_wins_games_and_ranks(self):
+        a, b, game_id = self.pair()
+        c = self.login("C3", "Cid")
+        self.post("/gamefinish.php", id=a, game_id=game_id, state="win")
+        self.post("/gamefinish.php", id=c, state="lose", bot="yes", bet=20)
+        top = self.post("/statistic.php", scores_count=10, scores_skip=0)
+        self.assertEqual(3, top["player_count"])
+        self.assertEqual(3, top["online_count"])
+        rows = [(row["id"], row["score"], row["win_count"], row["game_count"], row["rank"]) for row in top["scores"]]
+        self.assertEqual([(str(a), "1050", "1", "1", "1"), (str(c), "980", "0", "1", "2"), (str(b), "950", "0", "1", "3")],
+                         rows)
+        page = self.post("/statistic.php", scores_count=1, scores_skip=2)
+        self.assertEqual([(str(b), "3")], [(row["id"], row["rank"]) for row in page["scores"]])
+        own = self.post("/statistic.php", scores_count=0, scores_skip=0, id=b)
+        self.assertEqual(("0", "1", "3"), (own["win_count"], own["game_count"], own["rank"]))
+        self.assertNotIn("scores", own)
+        # Players silent for longer than the window no longer count as online.
+        self.clock[0] += server.ONLINE_WINDOW + 1
+        self.assertEqual(1, self.post("/statistic.php", scores_count=0, scores_skip=0, id=a)["online_count"])
 
     def test_field_checks(self):
         a = self.login("client-a")
@@ -180,11 +214,101 @@ class PairingAndRelay(ServerCase):
         self.assertEqual({}, self.server.state.games)
         self.assertEqual("error", self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["result"])
 
-    def test_the_other_side_hears_the_verdict_through_synchronize(self):
+    def test_a_snapshot_sent_again_unchanged_is_relayed_once(self):
         a, b, game_id = self.pair()
-        self.post("/gamefinish.php", id=a, game_id=game_id, state="win")
-        self.assertEqual("lose", self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["outcome"])
-        self.assertNotIn("outcome", self.post("/synchronize.php", id=b, game_id=game_id, game_data=""))
+        relayed = []
+        for data in ('{"id":0}', '{"id":0}', '{"id":0}', '{"id":1}', '{"id":1}', '{"id":0}'):
+            self.post("/synchronize.php", id=a, game_id=game_id, game_data=data)
+            reply = self.post("/synchronize.php", id=b, game_id=game_id, game_data="")
+            relayed.append(reply.get("game_data"))
+        self.assertEqual(['{"id":0}', None, None, '{"id":1}', None, '{"id":0}'], relayed)
+        # Unchanged, but never delivered: it still goes once.
+        self.post("/synchronize.php", id=a, game_id=game_id, game_data='{"id":2}')
+        self.post("/synchronize.php", id=a, game_id=game_id, game_data='{"id":2}')
+        self.assertEqual('{"id":2}', self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["game_data"])
+
+    def test_the_verdict_is_told_until_the_side_reports_back(self):
+        for n, report in enumerate(({"state": "lose"}, {"action": "wait"}, {"action": "break"})):
+            with self.subTest(report=report):
+                a, b, game_id = self.pair(suffix=str(n))
+                self.post("/gamefinish.php", id=a, game_id=game_id, state="win")
+                # Replies get lost: the next ones tell it again.
+                for _ in range(3):
+                    self.assertEqual("lose", self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["outcome"])
+                self.assertNotIn("outcome", self.post("/synchronize.php", id=a, game_id=game_id, game_data=""))
+                self.post("/gamefinish.php", id=b, game_id=game_id, **report)
+                if report.get("action") != "break":
+                    self.assertNotIn("outcome", self.post("/synchronize.php", id=b, game_id=game_id, game_data=""))
+
+
+class Connections(ServerCase):
+    def test_two_hundred_simultaneous_logins_are_all_answered(self):
+        results = []
+        lock = threading.Lock()
+
+        def login(n):
+            try:
+                status, body = self.raw("/login.php", urlencode({"client_id": "c%d" % n, "nickname": "n%d" % n}))
+                outcome = (status, json.loads(body)["result"])
+            except OSError as error:
+                outcome = (0, type(error).__name__)
+            with lock:
+                results.append(outcome)
+
+        threads = [threading.Thread(target=login, args=(n,)) for n in range(200)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual([(200, "ok")] * 200, results)
+
+    def test_requests_on_one_kept_connection_are_answered_in_turn(self):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+        try:
+            replies = []
+            for client_id in ("k1", "k2", "k1"):
+                conn.request("POST", "/login.php", body=urlencode({"client_id": client_id, "nickname": "x"}))
+                response = conn.getresponse()
+                replies.append((response.status, json.loads(response.read())["id"]))
+        finally:
+            conn.close()
+        self.assertEqual([200, 200, 200], [status for status, _ in replies])
+        self.assertEqual(replies[0][1], replies[2][1])
+        self.assertNotEqual(replies[0][1], replies[1][1])
+
+    def test_a_request_in_pieces_and_a_broken_head(self):
+        with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
+            body = b"client_id=p&nickname=q"
+            head = b"POST /login.php HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(body)
+            for piece in (head[:7], head[7:], body[:5], body[5:]):
+                s.sendall(piece)
+                time.sleep(0.02)
+            reply = s.makefile("rb").read()
+        self.assertTrue(reply.startswith(b"HTTP/1.1 200 "), reply)
+        self.assertIn(b'"result":"ok"', reply)
+        with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
+            s.sendall(b"nonsense\r\n\r\n")
+            self.assertTrue(s.makefile("rb").read().startswith(b"HTTP/1.1 400 "))
+
+
+class Database(unittest.TestCase):
+    def test_a_file_database_is_in_wal_mode_and_an_older_one_gains_the_counts(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "old.sqlite3")
+            db = sqlite3.connect(path)
+            db.execute("CREATE TABLE players (id INTEGER PRIMARY KEY AUTOINCREMENT, client_id TEXT UNIQUE NOT NULL,"
+                       " nickname TEXT NOT NULL, score INTEGER NOT NULL)")
+            db.execute("INSERT INTO players (client_id, nickname, score) VALUES ('c', 'Old', 1200)")
+            db.commit()
+            db.close()
+            state = server.MatchState(path, {})
+            try:
+                self.assertEqual("wal", state.db.execute("PRAGMA journal_mode").fetchone()[0])
+                reply = state.statistic({"scores_count": "5", "scores_skip": "0"})
+                self.assertEqual([{"id": "1", "nickname": "Old", "score": "1200", "win_count": "0", "game_count": "0",
+                                   "rank": "1"}], reply["scores"])
+            finally:
+                state.close()
 
 
 class Recordings(ServerCase):
