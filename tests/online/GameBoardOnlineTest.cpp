@@ -270,6 +270,58 @@ TEST_F(GameBoardOnlineTest, SilenceWarnsAfterNineSecondsAndEndsAfterTen) {
     }
 }
 
+// A duel ends once, whichever board ends it: the other one stops where it stands and never
+// finishes by itself later (its watch, its waves, its base), against a person or a bot.
+TEST_F(GameBoardOnlineTest, WhicheverBoardEndsTheMatchTheOtherNeverFinishesIt) {
+    struct Row {
+        const char* what;
+        bool bot;
+        bool localEnds;
+    };
+    const Row rows[] = {
+        {"against a person, the local base falls", false, true},
+        {"against a person, the opponent's end state", false, false},
+        {"against a bot, the local base falls", true, true},
+        {"against a bot, the bot's base falls", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScoreCounter::shared().setScore(kScoreHealth, 20);
+        ScoreCounter::shared().setScore(kScoreOpponentHealth, 20);
+        Side& local = makeSide(0);
+        Side& opponent = makeSide(1, row.bot);
+        local->startSync(row.bot);
+        opponent->startSync(row.bot);
+        if (row.localEnds) {
+            local->damagePlayer(1000);
+            local->update(0.1f);
+        } else if (row.bot) {
+            ScoreCounter::shared().setScore(kScoreOpponentHealth, 0);
+            opponent->update(0.1f);
+        } else {
+            GameStateSnapshot s = peer(0);
+            s.state = 2;   // the opponent lost
+            opponent->applySnapshot(s);
+            opponent->update(0.1f);
+        }
+        // What would end the other board next, and more than the silence limit of play.
+        ScoreCounter::shared().setScore(kScoreHealth, row.localEnds ? 0 : 20);
+        ScoreCounter::shared().setScore(kScoreOpponentHealth, 0);
+        if (!row.localEnds) local->damagePlayer(1000);
+        for (int i = 0; i < 120; ++i) {
+            h.step(0.1f);
+            local->update(0.1f);
+            opponent->update(0.1f);
+        }
+        EXPECT_TRUE(local->isFinished());
+        EXPECT_TRUE(opponent->isFinished());
+        EXPECT_EQ(1, countPrefix(local.view.lines(), "level_finished") + countPrefix(opponent.view.lines(), "level_finished"));
+        EXPECT_EQ(nullptr, GameBoardOnline::getLocalUpdaterBoard());
+        EXPECT_EQ(nullptr, GameBoardOnline::getOpponentUpdaterBoard());
+        sides.clear();
+    }
+}
+
 TEST_F(GameBoardOnlineTest, TheOpponentsEndStateIsTurnedToTheLocalSide) {
     struct Row {
         int state;
