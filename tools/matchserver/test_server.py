@@ -5,6 +5,7 @@ Each test runs a server on a free loopback port inside this process; it stops wi
 import http.client
 import json
 import os
+import random
 import socket
 import sqlite3
 import tempfile
@@ -289,6 +290,31 @@ class Connections(ServerCase):
         with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
             s.sendall(b"nonsense\r\n\r\n")
             self.assertTrue(s.makefile("rb").read().startswith(b"HTTP/1.1 400 "))
+
+
+    def test_random_and_mangled_requests_never_stop_the_server(self):
+        rng = random.Random(5)
+        valid = b"POST /login.php HTTP/1.1\r\nContent-Length: 22\r\n\r\nclient_id=p&nickname=q"
+        inputs = [bytes(rng.randrange(256) for _ in range(rng.randrange(1, 200))) for _ in range(40)]
+        for _ in range(40):
+            mangled = bytearray(valid)
+            for _ in range(rng.randrange(1, 6)):
+                mangled[rng.randrange(len(mangled))] = rng.randrange(256)
+            inputs.append(bytes(mangled))
+        inputs += [b"POST /login.php HTTP/1.1\r\nContent-Length: -1\r\n\r\n",
+                   b"POST /login.php HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n",
+                   b"POST /login.php HTTP/1.1\r\n" + b"X: y\r\n" * 3000 + b"\r\n"]
+        for data in inputs:
+            head = data.split(b"\r\n\r\n")[0]
+            server.parse_head(head)   # never raises
+            with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
+                s.sendall(data)
+                s.shutdown(socket.SHUT_WR)
+                try:
+                    s.recv(65536)
+                except OSError:
+                    pass
+        self.assertEqual("ok", self.post("/login.php", client_id="after", nickname="x")["result"])
 
 
 class Database(unittest.TestCase):
