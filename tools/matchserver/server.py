@@ -29,7 +29,7 @@ import sqlite3
 import sys
 import threading
 import time
-from urllib.parse import parse_qsl
+from urllib.parse import unquote_plus
 
 MAX_BODY = 256 * 1024
 MAX_NICKNAME = 64
@@ -130,6 +130,33 @@ class Game:
         return self.players[1] if player == self.players[0] else self.players[0]
 
 
+class Checkpointer:
+    """Copies the write-ahead log into the database every few seconds, on its own thread and
+    connection; requests only ever append to the log."""
+
+    EVERY = 2.0
+
+    def __init__(self, db_path):
+        self.db_path = db_path
+        self.done = threading.Event()
+        self.thread = threading.Thread(target=self.run, name="checkpoints", daemon=True)
+        self.thread.start()
+
+    def run(self):
+        db = sqlite3.connect(self.db_path)
+        try:
+            while not self.done.wait(self.EVERY):
+                db.execute("PRAGMA wal_checkpoint(PASSIVE)").fetchall()
+        except sqlite3.Error as error:
+            sys.stderr.write("matchserver: checkpoints stopped: %s\n" % error)
+        finally:
+            db.close()
+
+    def stop(self):
+        self.done.set()
+        self.thread.join()
+
+
 class MatchState:
     """Everything the server knows; one lock serialises the request threads."""
 
@@ -141,6 +168,10 @@ class MatchState:
         # the server (not necessarily one of the machine).
         self.db.execute("PRAGMA journal_mode=WAL")
         self.db.execute("PRAGMA synchronous=NORMAL")
+        # Checkpoints sync the disk, which a busy machine may hold up for a second: they run on a
+        # thread of their own, never in a request.
+        self.db.execute("PRAGMA wal_autocheckpoint=0")
+        self.checkpoints = Checkpointer(db_path) if db_path != ":memory:" else None
         self.db.executescript(
             """
             CREATE TABLE IF NOT EXISTS players (
@@ -174,8 +205,11 @@ class MatchState:
         self.game_of = {}       # player id -> game id while paired
         self.known = {row[0] for row in self.db.execute("SELECT id FROM players")}
         self.seen = {}          # player id -> clock of its last request
+        self.snapshot_texts = SnapshotTexts()
 
     def close(self):
+        if self.checkpoints:
+            self.checkpoints.stop()
         self.db.close()
 
     # --- helpers ---------------------------------------------------------------------------
@@ -492,6 +526,48 @@ def parse_head(head):
     return parts[0], parts[1], parts[2], headers
 
 
+class SnapshotTexts:
+    """The last snapshot each client sent, as it came and decoded: a client sends the same one
+    again and again until its board makes a new one, and decoding it is most of a request's cost."""
+
+    LIMIT = 10000
+
+    def __init__(self):
+        self.last = {}
+
+    def decode(self, sender, raw):
+        seen = self.last.get(sender)
+        if seen is not None and seen[0] == raw:
+            return seen[1]
+        text = unquote_plus(raw, errors="strict")
+        if len(self.last) >= self.LIMIT:
+            self.last.clear()
+        self.last[sender] = (raw, text)
+        return text
+
+
+def parse_form(text, snapshot_texts=None):
+    """A form body as parse_qsl(strict) reads it, each key once; "game_data" through the cache."""
+    fields = {}
+    if not text:
+        return fields
+    raw = {}
+    for pair in text.split("&"):
+        key, equals, value = pair.partition("=")
+        if not equals:
+            raise ValueError("bad field: %r" % pair[:40])
+        key = unquote_plus(key, errors="strict")
+        if key in raw:
+            raise FieldError("repeated " + key)
+        raw[key] = value
+    for key, value in raw.items():
+        if key == "game_data" and snapshot_texts is not None:
+            fields[key] = snapshot_texts.decode(raw.get("id"), value)
+        else:
+            fields[key] = unquote_plus(value, errors="strict")
+    return fields
+
+
 def answer(state, request, stream):
     """What the server replies to one request: (status, body, content type, close after)."""
     def reply_json(status, obj, close=False):
@@ -503,13 +579,7 @@ def answer(state, request, stream):
     if handler is None:
         return reply_json(404, {"result": "error", "error": "unknown path"}, close=True)
     try:
-        text = request.body.decode("utf-8")
-        pairs = parse_qsl(text, keep_blank_values=True, strict_parsing=bool(text), errors="strict")
-        fields = {}
-        for key, value in pairs:
-            if key in fields:
-                raise FieldError("repeated " + key)
-            fields[key] = value
+        fields = parse_form(request.body.decode("utf-8"), state.snapshot_texts)
         # Who asks: the login's client, else the player id (checked or not).
         stream.append(fields.get("client_id") or fields.get("id") or "")
         with state.lock:

@@ -12,7 +12,7 @@ import tempfile
 import threading
 import time
 import unittest
-from urllib.parse import urlencode
+from urllib.parse import parse_qsl, urlencode
 
 import server
 
@@ -373,6 +373,26 @@ class DelayedReplies(ServerCase):
         status, body = self.raw("/login.php", "client_id=a&nickname=b")
         self.assertGreaterEqual(time.monotonic() - start, 0.3)
         self.assertEqual("ok", json.loads(body)["result"])
+
+
+class FormBodies(unittest.TestCase):
+    def test_read_as_parse_qsl_reads_them_and_the_snapshot_decoded_once(self):
+        texts = ["", "a=1", "a=&b=x+y", "id=7&game_data=%7B%22id%22%3A1%7D", "k%26=%3D%25", "n=%C3%A9"]
+        for text in texts:
+            with self.subTest(text=text):
+                expected = dict(parse_qsl(text, keep_blank_values=True, strict_parsing=bool(text), errors="strict"))
+                self.assertEqual(expected, server.parse_form(text, server.SnapshotTexts()))
+        for text in ("a", "a=1&&b=2", "a=1&"):
+            with self.subTest(text=text), self.assertRaises(ValueError):
+                server.parse_form(text)
+        with self.assertRaises(UnicodeDecodeError):
+            server.parse_form("n=%ff")
+        with self.assertRaises(server.FieldError):
+            server.parse_form("a=1&a=2")
+        cache = server.SnapshotTexts()
+        first = server.parse_form("id=7&game_data=%7B%7D", cache)["game_data"]
+        self.assertIs(first, server.parse_form("id=7&game_data=%7B%7D", cache)["game_data"])
+        self.assertEqual('{"a":1}', server.parse_form("id=7&game_data=%7B%22a%22:1%7D", cache)["game_data"])
 
 
 class FaultShares(unittest.TestCase):
