@@ -712,6 +712,7 @@ class MatchServer:
         self.socket.setblocking(False)
         self.server_address = self.socket.getsockname()
         self.loop = None
+        self.done = None
         self.stopped = threading.Event()
         self.stopping = False
 
@@ -728,11 +729,17 @@ class MatchServer:
     async def serve(self):
         loop = asyncio.get_running_loop()
         self.done = loop.create_future()
+        if self.stopping:
+            return
         server = await loop.create_server(lambda: Connection(self), sock=self.socket, backlog=LISTEN_QUEUE)
         try:
             await self.done
         finally:
             server.close()
+
+    def stop_soon(self):
+        if self.done is not None and not self.done.done():
+            self.done.set_result(None)
 
     def shutdown(self):
         """Stops serve_forever() and waits for it, as socketserver's does."""
@@ -741,7 +748,7 @@ class MatchServer:
         if loop is None:
             return
         try:
-            loop.call_soon_threadsafe(lambda: self.done.done() or self.done.set_result(None))
+            loop.call_soon_threadsafe(self.stop_soon)
         except RuntimeError:
             pass   # the loop has closed already
         self.stopped.wait()
