@@ -129,6 +129,8 @@ private:
     // The scene has been on the screen; the match was left (break sent).
     bool _entered = false;
     bool _matchLeft = false;
+    // The player asked for a rematch on the result screen shown (one request per screen).
+    bool _rematchAsked = false;
 };
 
 } // namespace cocos2d

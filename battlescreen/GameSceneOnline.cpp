@@ -118,12 +118,16 @@ void GameScene::onOpponentFinishAction(bool ok, FinishAction action) {
 
 bool GameScene::requestOnlineRestart(Layer* from) {
     if (botOpponent) return false;
+    // A second tap would count a second attempt: the two sides would then play different
+    // attempts and drop each other's states for the whole rematch.
+    if (_rematchAsked) return false;
     auto* statistics = dynamic_cast<LevelStatisticLayer*>(from);
     if (ScoreCounter::shared().getScore(kScoreGold) < OnlineConnector::shared().bet) {
         if (statistics) statistics->showNotEnough(kScoreGold);
         return false;
     }
     if (statistics) statistics->runEvent("showtryagain_local");
+    _rematchAsked = true;
     ++attemptCount;
     ownFinishAction = FinishAction::Restart;
     if (opponentFinishAction != FinishAction::Restart) return false;
@@ -142,6 +146,7 @@ void GameScene::onOnlineStatistics(LevelStatisticLayer* statistics) {
         return;
     }
     ownFinishAction = FinishAction::Wait;
+    _rematchAsked = false;
     setFinishReporting(true);
 }
 

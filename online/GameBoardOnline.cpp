@@ -33,6 +33,8 @@ namespace {
 // The boards the two updaters drive (none at first).
 GameBoardOnline* s_localUpdater = nullptr;
 GameBoardOnline* s_opponentUpdater = nullptr;
+// The two boards of the duel in play, by side, from their start until the match ends.
+GameBoardOnline* s_match[2] = {nullptr, nullptr};
 
 // Unknown names are told once per board and name, up to this many names.
 const size_t kMaxReportedNames = 64;
@@ -93,6 +95,8 @@ GameBoardOnline::~GameBoardOnline() {
     OnlineConnector::shared().onFile.remove(static_cast<int>(_ID));
     scheduler()->unscheduleAllForTarget(this);
     if (s_localUpdater == this || s_opponentUpdater == this) stopSync();
+    for (auto*& board : s_match)
+        if (board == this) board = nullptr;
     _botRecording = RapidJsonNode();
     _botTowers.clear();
     _mirroredTowers.clear();
@@ -199,6 +203,9 @@ void GameBoardOnline::startHook() {
 
 void GameBoardOnline::finishHook(bool win) {
     if (_side == 0) _matchResult = win ? 1 : 2;
+    // Whichever board ends the match ends it for both: otherwise the other one would finish it
+    // again later (the silence watch, the bot's waves, the local base), with a second report.
+    endMatch(this);
 }
 
 void GameBoardOnline::creepHook(Unit* creep) {
@@ -251,6 +258,7 @@ void GameBoardOnline::bonusItemHook(const std::string& name, const Vec2& point) 
 // --- online play ---
 
 void GameBoardOnline::startSync(bool vsBot) {
+    if (_side == 0 || _side == 1) s_match[_side] = this;
     if (_isBot) {
         scheduler()->scheduleRetaining([this](float dt) { updateBot(dt); }, this, kBotTick, CC_REPEAT_FOREVER, 0,
                                        false, kBotKey, this);
@@ -273,6 +281,24 @@ void GameBoardOnline::handToUpdater(bool local) {
     else
         scheduler()->scheduleRetaining([this](float dt) { updateOpponent(dt); }, this, interval, CC_REPEAT_FOREVER,
                                        0, false, kOpponentKey, this);
+}
+
+void GameBoardOnline::endMatch(GameBoardOnline* finisher) {
+    stopSync();
+    for (auto*& board : s_match) {
+        GameBoardOnline* other = board;
+        board = nullptr;
+        if (other && other != finisher) other->halt();
+    }
+}
+
+void GameBoardOnline::halt() {
+    scheduler()->unschedule(kBotKey, this);
+    if (_finished) return;
+    beginIteration();
+    for (size_t i = 0; i < _units.size(); ++i) _units[i]->pushEvent(MachineUnit::kEventStop);
+    endIteration();
+    _finished = true;
 }
 
 void GameBoardOnline::stopSync() {
@@ -395,6 +421,9 @@ void GameBoardOnline::mirrorTowers(const GameStateSnapshot& s) {
         tower->setPosition(clampToMap(listedTower.pos));
         tower->setId(listedTower.id);
         tower->setLevel(std::clamp(listedTower.level, 0, 99));
+        // It stands where the opponent's does: nothing on this board may push it about (off
+        // the map, at its edge).
+        tower->setPhysicsDamping(1.0f);
         addUnit(tower.get());
         _view->onUnitCreated(tower.get());
         _mirroredTowers.push_back(tower);

@@ -74,6 +74,9 @@ public:
     void startSync(bool vsBot);
     // Stops the exchange and both updaters, whichever boards they drive.
     static void stopSync();
+    // The match is over: the exchange and the watch stop, and every board of the duel but the
+    // finisher stops where it stands, without a result of its own.
+    static void endMatch(GameBoardOnline* finisher);
     void updateLocal(float dt);
     void updateOpponent(float dt);
     void applySnapshot(const GameStateSnapshot& snapshot);
@@ -114,6 +117,7 @@ public:
 
 private:
     bool isHumanOpponent() const { return _side == 1 && !_isBot; }
+    void halt();
     void handToUpdater(bool local);
     void scheduleBotFileRequest(float delay);
     void carryOutBotAction(const RapidJsonNode& action);

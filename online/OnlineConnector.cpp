@@ -195,12 +195,19 @@ bool OnlineConnector::ensureClientId() {
     if (!clientId.empty()) return true;
     clientId = PlayServices::getPlayerId();
     if (clientId.empty()) return false;
-    player.nickname = PlayServices::getPlayerName();
+    player.nickname = safeNickname(PlayServices::getPlayerName());
     clientId += std::to_string(compat::clock());
     player.nickname += "(" + std::to_string(compat::clock()) + ")";
     // The id is what the server knows the player by: it stays out of the log.
     CCLOG("OnlineConnector: client id ready for %s", player.nickname.c_str());
     return true;
+}
+
+std::string OnlineConnector::safeNickname(std::string name) {
+    // The server refuses a nickname holding the screens' macro separator "##"; a player whose
+    // platform name has one plays as the name with it halved.
+    for (size_t at = name.find("##"); at != std::string::npos; at = name.find("##", at)) name.erase(at, 1);
+    return name;
 }
 
 void OnlineConnector::login() {

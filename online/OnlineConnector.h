@@ -83,6 +83,8 @@ public:
     void requestFile(const std::string& dir, const std::string& name);
 
     bool ensureClientId();
+    // The platform name as a nickname the server accepts.
+    static std::string safeNickname(std::string name);
     std::string getOpponentName() const { return opponent.nickname; }
     std::string getPlayerName() const { return player.nickname; }
 

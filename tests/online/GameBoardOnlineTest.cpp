@@ -270,6 +270,58 @@ TEST_F(GameBoardOnlineTest, SilenceWarnsAfterNineSecondsAndEndsAfterTen) {
     }
 }
 
+// A duel ends once, whichever board ends it: the other one stops where it stands and never
+// finishes by itself later (its watch, its waves, its base), against a person or a bot.
+TEST_F(GameBoardOnlineTest, WhicheverBoardEndsTheMatchTheOtherNeverFinishesIt) {
+    struct Row {
+        const char* what;
+        bool bot;
+        bool localEnds;
+    };
+    const Row rows[] = {
+        {"against a person, the local base falls", false, true},
+        {"against a person, the opponent's end state", false, false},
+        {"against a bot, the local base falls", true, true},
+        {"against a bot, the bot's base falls", true, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScoreCounter::shared().setScore(kScoreHealth, 20);
+        ScoreCounter::shared().setScore(kScoreOpponentHealth, 20);
+        Side& local = makeSide(0);
+        Side& opponent = makeSide(1, row.bot);
+        local->startSync(row.bot);
+        opponent->startSync(row.bot);
+        if (row.localEnds) {
+            local->damagePlayer(1000);
+            local->update(0.1f);
+        } else if (row.bot) {
+            ScoreCounter::shared().setScore(kScoreOpponentHealth, 0);
+            opponent->update(0.1f);
+        } else {
+            GameStateSnapshot s = peer(0);
+            s.state = 2;   // the opponent lost
+            opponent->applySnapshot(s);
+            opponent->update(0.1f);
+        }
+        // What would end the other board next, and more than the silence limit of play.
+        ScoreCounter::shared().setScore(kScoreHealth, row.localEnds ? 0 : 20);
+        ScoreCounter::shared().setScore(kScoreOpponentHealth, 0);
+        if (!row.localEnds) local->damagePlayer(1000);
+        for (int i = 0; i < 120; ++i) {
+            h.step(0.1f);
+            local->update(0.1f);
+            opponent->update(0.1f);
+        }
+        EXPECT_TRUE(local->isFinished());
+        EXPECT_TRUE(opponent->isFinished());
+        EXPECT_EQ(1, countPrefix(local.view.lines(), "level_finished") + countPrefix(opponent.view.lines(), "level_finished"));
+        EXPECT_EQ(nullptr, GameBoardOnline::getLocalUpdaterBoard());
+        EXPECT_EQ(nullptr, GameBoardOnline::getOpponentUpdaterBoard());
+        sides.clear();
+    }
+}
+
 TEST_F(GameBoardOnlineTest, TheOpponentsEndStateIsTurnedToTheLocalSide) {
     struct Row {
         int state;
@@ -362,6 +414,30 @@ TEST_F(GameBoardOnlineTest, UnknownNamesAreDroppedPositionsClampedCountsCapped) 
     size_t bombs = 0;
     for (const auto& unit : opponent->getUnits()) bombs += unit->getName().empty() || unit->getName() == "bomb";
     EXPECT_EQ(GameBoardOnline::kMaxItemsPerSnapshot, bombs);
+}
+
+// A mirrored tower stands where the opponent's stands: units placed next to it (the opponent's
+// bonus items, on the road beside a tower at the map's edge) never push it, off the map least.
+TEST_F(GameBoardOnlineTest, MirroredTowersStayPutBesideTheOpponentsBonusItems) {
+    Side& opponent = makeSide(1);
+    GameStateSnapshot s = peer(0);
+    const std::vector<Point> spots = {Point(800, 200), Point(0, 200), Point(400, 400), Point(400, 0), Point(800, 0),
+                                      Point(120, 100)};
+    int id = 20;
+    for (const Point& spot : spots) {
+        s.towers.push_back(TowerSnapshot{"gun", spot, id++, 0});
+        s.bonusitems.push_back(ItemSnapshot{"bomb", spot});
+        s.bonusitems.push_back(ItemSnapshot{"bomb", spot + Point(3, 2)});
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+        s.id = frame;
+        opponent->applySnapshot(s);
+        opponent->update(0.1f);
+    }
+    for (int frame = 0; frame < 30; ++frame) opponent->update(0.1f);
+    ASSERT_EQ(spots.size(), opponent->getMirroredTowers().size());
+    for (size_t i = 0; i < spots.size(); ++i)
+        EXPECT_EQ(Vec2(spots[i]), opponent->getMirroredTowers()[i]->getPosition()) << "tower " << i;
 }
 
 TEST_F(GameBoardOnlineTest, AnAbilityOfTheLocalPlayerReachesTheOpponentMirror) {

@@ -63,15 +63,24 @@ protected:
 TEST_F(MatchServerIntegrationTest, LoginAndStatistics) {
     OnlineConnector& c = connector();
     c.clientId = "IT-A";
-    c.player.nickname = "Ann & Co = ##x##";
+    int replies = 0;
     int loginId = 0;
     bool loggedIn = false;
     c.onLogin.add(1, [&](bool ok, int id) {
         loggedIn = ok;
         loginId = id;
+        ++replies;
     });
+    // A nickname holding the screens' macro separator is refused, never stored.
+    c.player.nickname = "Ann ##x##";
     c.login();
-    ASSERT_TRUE(until([&] { return loginId != 0; }));
+    ASSERT_TRUE(until([&] { return replies == 1; }));
+    EXPECT_FALSE(loggedIn);
+    EXPECT_EQ(-1, c.player.id);
+
+    c.player.nickname = "Ann & Co = #x#";
+    c.login();
+    ASSERT_TRUE(until([&] { return replies == 2; }));
     ASSERT_TRUE(loggedIn);
     EXPECT_EQ(loginId, c.player.id);
     EXPECT_EQ(1, c.connectionState);
@@ -82,11 +91,18 @@ TEST_F(MatchServerIntegrationTest, LoginAndStatistics) {
     ASSERT_TRUE(until([&] { return own != -1; }));
     EXPECT_EQ(1000, own);
 
-    std::string nickname;
-    c.onStatistic.add(1, [&](bool, const RapidJsonNode& reply) { nickname = reply.node("scores").at(0).getString("nickname"); });
+    // What the lobby shows: the counts and, per row, wins, games and rank.
+    RapidJsonNode shown;
+    c.onStatistic.add(1, [&](bool, const RapidJsonNode& reply) { shown = reply.node("scores").isArray() ? reply : shown; });
     c.requestStatistic(20, -1);
-    ASSERT_TRUE(until([&] { return !nickname.empty(); }));
-    EXPECT_EQ("Ann & Co = ##x##", nickname);   // arrived as one value
+    ASSERT_TRUE(until([&] { return shown.node("scores").isArray(); }));
+    const RapidJsonNode row = shown.node("scores").at(0);
+    EXPECT_EQ("Ann & Co = #x#", row.getString("nickname"));   // arrived as one value
+    EXPECT_EQ("0", row.getString("win_count"));
+    EXPECT_EQ("0", row.getString("game_count"));
+    EXPECT_EQ("1", row.getString("rank"));
+    EXPECT_EQ(1, shown.getInt("online_count"));
+    EXPECT_EQ(1, shown.getInt("player_count"));
 }
 
 TEST_F(MatchServerIntegrationTest, TwoClientsPairAndExchangeSnapshots) {

@@ -419,6 +419,13 @@ TEST_F(OnlineConnectorTest, TheClientIdStaysOutOfTheLogs) {
         EXPECT_EQ(std::string::npos, line.find("SECRET")) << line;
 }
 
+TEST_F(OnlineConnectorTest, ANicknameNeverHoldsTheMacroSeparator) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"Ann", "Ann"}, {"A#n", "A#n"}, {"A##n", "A#n"}, {"###", "#"}, {"####x##", "#x#"}, {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.second, OnlineConnector::safeNickname(c.first)) << c.first;
+}
+
 TEST_F(OnlineConnectorTest, ServerTextsGoIntoTheMacroTableLiterally) {
     xmlLoader::setMacro("score", "100");
     OnlineConnector::setServerTextMacro("nickname", "Eve##score##");

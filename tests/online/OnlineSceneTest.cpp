@@ -43,6 +43,46 @@ std::string lastBodyTo(const char* path) {
     return body;
 }
 
+// A match server that answers every request at once, as the test sets it: the opponent has
+// loaded, the verdict is `verdict` ("win"/"lose" for the local player), synchronize replies are
+// `syncReply`, finish actions are answered with `opponentAction` when set.
+struct ScriptedServer {
+    std::string verdict = "lose";
+    std::string syncReply = R"({"result":"ok"})";
+    std::string opponentAction;
+
+    ~ScriptedServer() { platform::http::useScripted(); }
+    void install() {
+        platform::http::setTransport([this](const platform::http::Request& request) {
+            platform::http::Reply reply;
+            reply.transportOk = true;
+            reply.status = 200;
+            const std::string body(request.body.begin(), request.body.end());
+            std::string text = R"({"result":"ok"})";
+            if (request.url.find("/loadingreport.php") != std::string::npos)
+                text = R"({"result":"ok","opponent_loading_percent":101})";
+            else if (request.url.find("/synchronize.php") != std::string::npos)
+                text = syncReply;
+            else if (request.url.find("/gamefinish.php") != std::string::npos && body.find("state=") != std::string::npos)
+                text = R"({"result":"ok","state":")" + verdict + R"("})";
+            else if (request.url.find("/gamefinish.php") != std::string::npos && !opponentAction.empty())
+                text = R"({"result":"ok","opponent_action":")" + opponentAction + R"("})";
+            reply.body.assign(text.begin(), text.end());
+            sent.push_back(request);
+            return reply;
+        });
+    }
+    size_t count(const char* path, const char* part = "") const {
+        size_t n = 0;
+        for (const auto& request : sent) {
+            const std::string body(request.body.begin(), request.body.end());
+            n += request.url.find(path) != std::string::npos && body.find(part) != std::string::npos;
+        }
+        return n;
+    }
+    std::vector<platform::http::Request> sent;
+};
+
 class OnlineSceneTest : public OnlineBoardTest {
 protected:
     GameScene* duel(bool bot) {
@@ -60,6 +100,18 @@ protected:
     }
     GameBoardOnline* board(size_t side) const {
         return dynamic_cast<GameBoardOnline*>(scene->layers.at(side)->getBoard());
+    }
+    // A duel against a person whose boards have started, as after the wait for the opponent.
+    void startedDuel() {
+        duel(false);
+        for (int i = 0; i < 4 && GameBoardOnline::getLocalUpdaterBoard() == nullptr; ++i) h.step(0);
+        ASSERT_EQ(board(0), GameBoardOnline::getLocalUpdaterBoard());
+        ASSERT_EQ(board(1), GameBoardOnline::getOpponentUpdaterBoard());
+    }
+    // Plays until the result screen is up (at most `seconds` of play).
+    bool untilResultScreen(float seconds) {
+        for (float t = 0; t < seconds && !scene->statisticsLayer; t += 0.1f) h.step(0.1f);
+        return scene->statisticsLayer != nullptr;
     }
 
     IntrusivePtr<GameScene> scene;
@@ -371,6 +423,106 @@ TEST_F(OnlineSceneTest, TheMapLayersLevelEndWaitsForTheVerdictAndAFailedReportKe
     h.step(0);   // nothing answers
     EXPECT_FALSE(OnlineConnector::shared().onGameResult.has(static_cast<int>(layer->_ID)));
     EXPECT_EQ("2", UserData::shared().getValue("lastgameresult"));
+}
+
+// A duel ends once, whichever way it ends: the player staying on the result screen for 15 s
+// (longer than the silence limit), or the local base falling after the opponent's verdict came,
+// neither finishes it again: one report, one win counted, no level flag for a lost duel.
+TEST_F(OnlineSceneTest, ADuelEndsOnceThoughTheResultScreenStaysOpenForFifteenSeconds) {
+    struct Case {
+        const char* what;
+        std::string verdict;        // the server's, for the local player
+        bool opponentEndsIt;        // the verdict comes in a synchronize reply first
+    };
+    const Case cases[] = {
+        {"the local base falls", "lose", false},
+        {"the local base lasts and the opponent's falls", "win", true},
+        {"the opponent's verdict, then the local base falls anyway", "lose", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UserData::shared().setInt("gamewincounter", 4);
+        UserData::shared().setBool("level_successfull_hard0", false);
+        ScoreCounter::shared().setScore(kScoreHealth, 20);
+        ScriptedServer server;
+        server.verdict = c.verdict;
+        server.install();
+        startedDuel();
+        h.run(1.0f, 0.1f);
+        if (c.opponentEndsIt)
+            server.syncReply = R"({"result":"ok","outcome":")" + c.verdict + R"("})";
+        else
+            board(0)->damagePlayer(1000);
+        ASSERT_TRUE(untilResultScreen(5.0f));
+        IntrusivePtr<LevelStatisticLayer> shown = scene->statisticsLayer;
+        const size_t syncs = server.count("/synchronize.php");
+        // The player looks at the result; meanwhile the local base falls if it had not.
+        board(0)->damagePlayer(1000);
+        h.run(15.0f, 0.1f);
+        EXPECT_EQ(shown, scene->statisticsLayer);
+        EXPECT_EQ(1u, server.count("/gamefinish.php", "state="));
+        EXPECT_EQ(syncs, server.count("/synchronize.php")) << "the exchange went on after the end";
+        EXPECT_EQ(nullptr, GameBoardOnline::getLocalUpdaterBoard());
+        EXPECT_EQ(nullptr, GameBoardOnline::getOpponentUpdaterBoard());
+        EXPECT_TRUE(board(0)->isFinished());
+        EXPECT_TRUE(board(1)->isFinished());
+        const bool won = c.verdict == "win";
+        EXPECT_EQ(won ? 5 : 4, UserData::shared().getInt("gamewincounter", 0));
+        EXPECT_EQ(won, UserData::shared().getBool("level_successfull_hard0", false));
+        EXPECT_EQ(won ? "2" : "1", UserData::shared().getValue("lastgameresult"));
+        scene->setFinishReporting(false);
+        OnlineConnector::shared().onConnectionChanged.remove(static_cast<int>(scene->_ID));
+        Director::getInstance()->popToRootScene();
+        h.step(0);
+        scene.reset();
+        GameBoardOnline::stopSync();
+    }
+}
+
+// Two taps on "restart" ask for one rematch: the rematch's boards play attempt 1 like the
+// opponent's, so each side mirrors the other's states.
+TEST_F(OnlineSceneTest, RestartTappedTwiceAsksForOneRematchThatStaysInStep) {
+    ScriptedServer server;
+    server.install();
+    startedDuel();
+    board(0)->damagePlayer(1000);
+    ASSERT_TRUE(untilResultScreen(5.0f));
+    ScoreCounter::shared().setScore(kScoreGold, OnlineConnector::shared().bet * 3);
+    std::function<void(Ref*)> restart = scene->statisticsLayer->getCallbackByDescription("restart");
+    ASSERT_TRUE(restart);
+    restart(nullptr);
+    restart(nullptr);
+    h.run(0.5f, 0.1f);
+    EXPECT_EQ(1, scene->attemptCount);
+    EXPECT_EQ(FinishAction::Restart, scene->ownFinishAction);
+    // The opponent asks too: the battle is rebuilt for attempt 1.
+    server.opponentAction = "restart";
+    for (int i = 0; i < 10 && scene->statisticsLayer; ++i) h.step(0.1f);
+    ASSERT_EQ(nullptr, scene->statisticsLayer.get());
+    ASSERT_EQ(2u, scene->layers.size());
+    EXPECT_EQ(1, board(0)->getAttempt());
+    EXPECT_EQ(1, board(1)->getAttempt());
+    server.opponentAction.clear();
+    for (int i = 0; i < 4 && GameBoardOnline::getLocalUpdaterBoard() == nullptr; ++i) h.step(0);
+    ASSERT_EQ(board(1), GameBoardOnline::getOpponentUpdaterBoard());
+    // The opponent's state of attempt 1 (it tapped once) shows on the mirror.
+    GameStateSnapshot theirs;
+    theirs.id = 3;
+    theirs.sessionid = 1;
+    TowerSnapshot tower;
+    tower.id = 41;
+    tower.name = "gun";
+    tower.pos = Vec2(100, 100);
+    theirs.towers.push_back(tower);
+    std::string text;
+    theirs.write(text);
+    RapidJsonNode reply;
+    reply.objectNode("result").set("ok");
+    reply.objectNode("game_data").set(text);
+    server.syncReply = reply.toString();
+    h.run(1.0f, 0.1f);
+    EXPECT_EQ(1u, board(1)->getMirroredTowers().size());
+    EXPECT_EQ(1, lastSent().sessionid);
 }
 
 TEST_F(OnlineSceneTest, ThePauseMenuLetsTheDuelGoOnAndThereIsNoShop) {

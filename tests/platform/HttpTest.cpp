@@ -1,5 +1,5 @@
-// The HTTP client: libcurl against a tiny server on 127.0.0.1, failures, order of replies, and
-// the scripted transport tests use elsewhere.
+// The HTTP client: libcurl against a tiny server on 127.0.0.1, failures, requests in flight at
+// once, redirects, and the scripted transport tests use elsewhere.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -22,109 +22,16 @@
 #include "network/HttpClient.h"
 #include "testing/Harness.h"
 #include "testing/Workers.h"
+#include "tests/platform/LocalServer.h"
 
 using cocos2d::network::HttpClient;
 using cocos2d::network::HttpRequest;
 using cocos2d::network::HttpResponse;
+using localserver::bodyOf;
+using localserver::httpReply;
+using localserver::LocalServer;
 
 namespace {
-
-// Serves a bounded number of connections on an ephemeral loopback port and stops by itself.
-// `respond` turns a whole request into a whole response, or nullopt to hold the connection
-// without answering until the server stops.
-class LocalServer {
-public:
-    using Respond = std::function<std::optional<std::string>(const std::string& request)>;
-
-    LocalServer(Respond respond, int connections) : _respond(std::move(respond)) {
-        _listen = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in addr{};
-        addr.sin_family = AF_INET;
-        addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        addr.sin_port = 0;
-        bind(_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
-        listen(_listen, 8);
-        socklen_t len = sizeof addr;
-        getsockname(_listen, reinterpret_cast<sockaddr*>(&addr), &len);
-        _port = ntohs(addr.sin_port);
-        _thread = std::thread([this, connections] { serve(connections); });
-    }
-    ~LocalServer() {
-        _stop = true;
-        _thread.join();
-        close(_listen);
-    }
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(_port) + path; }
-    std::vector<std::string> received() {
-        std::lock_guard<std::mutex> lock(_mutex);
-        return _received;
-    }
-
-private:
-    bool waitReadable(int fd) {
-        auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!_stop && std::chrono::steady_clock::now() < deadline) {
-            pollfd p{fd, POLLIN, 0};
-            if (poll(&p, 1, 50) > 0) return true;
-        }
-        return false;
-    }
-    std::string readRequest(int fd) {
-        std::string data;
-        char buf[4096];
-        size_t expected = std::string::npos;
-        while (expected == std::string::npos || data.size() < expected) {
-            if (!waitReadable(fd)) break;
-            ssize_t n = recv(fd, buf, sizeof buf, 0);
-            if (n <= 0) break;
-            data.append(buf, static_cast<size_t>(n));
-            size_t end = data.find("\r\n\r\n");
-            if (end != std::string::npos && expected == std::string::npos) {
-                size_t length = 0;
-                size_t at = data.find("Content-Length: ");
-                if (at != std::string::npos && at < end) length = std::stoul(data.substr(at + 16));
-                expected = end + 4 + length;
-            }
-        }
-        return data;
-    }
-    void serve(int connections) {
-        for (int served = 0; served < connections && waitReadable(_listen); ++served) {
-            int fd = accept(_listen, nullptr, nullptr);
-            if (fd < 0) break;
-            std::string request = readRequest(fd);
-            {
-                std::lock_guard<std::mutex> lock(_mutex);
-                _received.push_back(request);
-            }
-            std::optional<std::string> response = _respond(request);
-            if (response) {
-                send(fd, response->data(), response->size(), MSG_NOSIGNAL);
-            } else {
-                while (!_stop) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            }
-            close(fd);
-        }
-    }
-
-    Respond _respond;
-    int _listen = -1;
-    int _port = 0;
-    std::atomic<bool> _stop{false};
-    std::mutex _mutex;
-    std::vector<std::string> _received;
-    std::thread _thread;
-};
-
-std::string httpReply(int status, const std::string& body) {
-    return "HTTP/1.1 " + std::to_string(status) + (status == 200 ? " OK" : " Error") +
-           "\r\nContent-Length: " + std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
-}
-
-std::string bodyOf(const std::string& request) {
-    size_t end = request.find("\r\n\r\n");
-    return end == std::string::npos ? std::string() : request.substr(end + 4);
-}
 
 struct Outcome {
     std::string tag;
@@ -155,12 +62,28 @@ protected:
         request->release();
     }
 
+    // The outcome of the request with this tag; requests finish in any order.
+    const Outcome& outcome(const std::string& tag) const {
+        for (const auto& o : outcomes)
+            if (o.tag == tag) return o;
+        static const Outcome none{"<none>", false, "", false};
+        ADD_FAILURE() << "no outcome for " << tag;
+        return none;
+    }
+
     platform::test::Harness h;
     std::thread::id mainThread = std::this_thread::get_id();
     std::vector<Outcome> outcomes;
 };
 
-TEST_F(HttpTest, PostsReturnTheirBodiesOnTheMainThreadInRequestOrder) {
+std::vector<std::string> startingWith(const std::vector<std::string>& requests, const std::string& line) {
+    std::vector<std::string> found;
+    for (const auto& r : requests)
+        if (r.rfind(line, 0) == 0) found.push_back(r);
+    return found;
+}
+
+TEST_F(HttpTest, PostsReturnTheirBodiesOnTheMainThread) {
     platform::http::useNetwork();
     LocalServer server([](const std::string& request) { return httpReply(200, "echo:" + bodyOf(request)); }, 3);
     post(server.url("/sync"), "first", std::string("a\0b", 3), {"X-Game: td"});
@@ -170,49 +93,63 @@ TEST_F(HttpTest, PostsReturnTheirBodiesOnTheMainThreadInRequestOrder) {
     EXPECT_TRUE(outcomes.empty());   // only a scheduler pass delivers
     h.step();
     ASSERT_EQ(outcomes.size(), 3u);
-    EXPECT_EQ(outcomes[0].tag, "first");
-    EXPECT_EQ(outcomes[0].body, std::string("echo:a\0b", 8));
-    EXPECT_EQ(outcomes[1].tag, "second");
-    EXPECT_EQ(outcomes[2].body, "echo:");
+    EXPECT_EQ(outcome("first").body, std::string("echo:a\0b", 8));
+    EXPECT_EQ(outcome("second").body, "echo:bb");
+    EXPECT_EQ(outcome("third").body, "echo:");
     for (const auto& o : outcomes) {
         EXPECT_TRUE(o.succeed);
         EXPECT_TRUE(o.onMainThread);
     }
     auto requests = server.received();
     ASSERT_EQ(requests.size(), 3u);
-    EXPECT_EQ(requests[0].rfind("POST /sync HTTP/1.1\r\n", 0), 0u);
-    EXPECT_NE(requests[0].find("X-Game: td\r\n"), std::string::npos);
-    EXPECT_EQ(requests[1].find("X-Game"), std::string::npos);   // headers belong to their request
+    for (const auto& r : requests) {
+        EXPECT_EQ(r.rfind("POST /sync HTTP/1.1\r\n", 0), 0u);
+        // headers belong to their request
+        EXPECT_EQ(r.find("X-Game: td\r\n") != std::string::npos, bodyOf(r) == std::string("a\0b", 3)) << r;
+    }
 }
 
-TEST_F(HttpTest, AnImmediateRequestDoesNotWaitBehindTheQueue) {
+// A request the server holds delays none sent after it, on the same server or elsewhere: the
+// others come back while it still waits for its time-out (the lobby's statistics must not stall
+// a duel's exchange).
+TEST_F(HttpTest, AStalledRequestHoldsUpNoOther) {
     platform::http::useNetwork();
-    LocalServer silent([](const std::string&) { return std::nullopt; }, 1);
-    LocalServer quick([](const std::string& request) { return httpReply(200, "now:" + bodyOf(request)); }, 1);
-    HttpClient::getInstance()->setTimeoutForRead(2);
-    post(silent.url("/slow"), "queued", "x");
+    LocalServer server(
+        [](const std::string& request) -> std::optional<std::string> {
+            if (request.rfind("POST /statistic", 0) == 0) return std::nullopt;
+            return httpReply(200, "now:" + bodyOf(request));
+        },
+        4);
+    HttpClient::getInstance()->setTimeoutForRead(3);
+    post(server.url("/statistic"), "stalled", "x");
+    post(server.url("/sync"), "sync1", "a");
+    post(server.url("/sync"), "sync2", "b");
     auto* request = new HttpRequest();
     request->setRequestType(HttpRequest::Type::POST);
-    request->setUrl(quick.url("/ping"));
+    request->setUrl(server.url("/login"));
     request->setRequestData("p", 1);
     request->setResponseCallback([this](HttpClient*, HttpResponse* response) {
         outcomes.push_back(Outcome{"immediate", response->isSucceed(), response->getResponseDataString(), true});
     });
     HttpClient::getInstance()->sendImmediate(request);
     request->release();
-    // the immediate reply arrives while the queued request still waits for its timeout
-    for (int i = 0; i < 500 && outcomes.empty(); ++i) {
+    for (int i = 0; i < 1000 && outcomes.size() < 3; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         h.step();
     }
-    ASSERT_FALSE(outcomes.empty());
-    EXPECT_EQ(outcomes[0].tag, "immediate");
-    EXPECT_EQ(outcomes[0].body, "now:p");
+    ASSERT_EQ(outcomes.size(), 3u);
+    for (const auto& o : outcomes) {
+        EXPECT_NE(o.tag, "stalled");
+        EXPECT_TRUE(o.succeed) << o.tag;
+    }
+    EXPECT_EQ(outcome("sync1").body, "now:a");
+    EXPECT_EQ(outcome("sync2").body, "now:b");
+    EXPECT_EQ(outcome("immediate").body, "now:p");
     ASSERT_TRUE(platform::test::waitForWorkers());
     h.step();
-    ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[1].tag, "queued");
-    EXPECT_FALSE(outcomes[1].succeed);
+    ASSERT_EQ(outcomes.size(), 4u);
+    EXPECT_EQ(outcomes[3].tag, "stalled");
+    EXPECT_FALSE(outcomes[3].succeed);
 }
 
 TEST_F(HttpTest, FailuresCallBackOnceWithSucceedFalse) {
@@ -237,14 +174,11 @@ TEST_F(HttpTest, FailuresCallBackOnceWithSucceedFalse) {
     h.step();
     close(closedSocket);
     ASSERT_EQ(outcomes.size(), 3u);
-    EXPECT_EQ(outcomes[0].tag, "refused");
-    EXPECT_FALSE(outcomes[0].succeed);
-    EXPECT_TRUE(outcomes[0].body.empty());
-    EXPECT_EQ(outcomes[1].tag, "timeout");
-    EXPECT_FALSE(outcomes[1].succeed);
-    EXPECT_EQ(outcomes[2].tag, "status");
-    EXPECT_FALSE(outcomes[2].succeed);
-    EXPECT_EQ(outcomes[2].body, "oops");   // a failure keeps the body it had
+    EXPECT_FALSE(outcome("refused").succeed);
+    EXPECT_TRUE(outcome("refused").body.empty());
+    EXPECT_FALSE(outcome("timeout").succeed);
+    EXPECT_FALSE(outcome("status").succeed);
+    EXPECT_EQ(outcome("status").body, "oops");   // a failure keeps the body it had
 }
 
 // A body past the limit fails the request instead of growing without end; the default is 16 MB.
@@ -260,11 +194,10 @@ TEST_F(HttpTest, BodiesPastTheLimitFail) {
     ASSERT_TRUE(platform::test::waitForWorkers());
     h.step();
     ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_EQ(outcomes[0].tag, "big");
-    EXPECT_FALSE(outcomes[0].succeed);
-    EXPECT_LE(outcomes[0].body.size(), 1000u);
-    EXPECT_TRUE(outcomes[1].succeed);
-    EXPECT_EQ(outcomes[1].body.size(), 1000u);
+    EXPECT_FALSE(outcome("big").succeed);
+    EXPECT_LE(outcome("big").body.size(), 1000u);
+    EXPECT_TRUE(outcome("fits").succeed);
+    EXPECT_EQ(outcome("fits").body.size(), 1000u);
 
     // The scripted transport keeps the same limit.
     platform::http::useScripted();
@@ -285,34 +218,42 @@ TEST_F(HttpTest, OtherProtocolsAreRefused) {
     EXPECT_TRUE(outcomes[0].body.empty());
 }
 
-// curl would follow a redirect to ftp by default; only web addresses may be followed here.
-TEST_F(HttpTest, RedirectsAreFollowedOnlyToWebAddresses) {
+// No redirect is followed, on the same host or to another: a 307/308 would carry the form body
+// (client id, nickname, game state) to the host the reply names. The redirect is the failed reply.
+TEST_F(HttpTest, RedirectsAreNotFollowed) {
     platform::http::useNetwork();
     HttpClient::getInstance()->setTimeoutForRead(2);
+    LocalServer elsewhere([](const std::string&) { return httpReply(200, "taken"); }, 1, INADDR_LOOPBACK + 1);
     std::string ftpUrl;
     LocalServer server(
-        [&ftpUrl](const std::string& request) -> std::optional<std::string> {
-            auto redirect = [](const std::string& to) {
-                return "HTTP/1.1 302 Found\r\nLocation: " + to + "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+        [&](const std::string& request) -> std::optional<std::string> {
+            auto redirect = [](int status, const std::string& to) {
+                return "HTTP/1.1 " + std::to_string(status) + " Moved\r\nLocation: " + to +
+                       "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
             };
-            if (request.rfind("POST /moved", 0) == 0) return redirect("/final");
-            if (request.rfind("POST /escape", 0) == 0) return redirect(ftpUrl);
+            if (request.rfind("POST /moved", 0) == 0) return redirect(302, "/final");
+            if (request.rfind("POST /escape", 0) == 0) return redirect(302, ftpUrl);
+            if (request.rfind("POST /away", 0) == 0) return redirect(307, elsewhere.url("/login.php"));
+            if (request.rfind("POST /kept", 0) == 0) return redirect(308, elsewhere.url("/synchronize.php"));
             return httpReply(200, "final");
         },
         4);
     ftpUrl = "ftp://127.0.0.1:" + server.url("").substr(std::string("http://127.0.0.1:").size()) + "/secret";
     post(server.url("/moved"), "moved", "x");
     post(server.url("/escape"), "escape", "x");
+    post(server.url("/away"), "away", "client_id=secret&nickname=Ann");
+    post(server.url("/kept"), "kept", "game_data=state");
     ASSERT_TRUE(platform::test::waitForWorkers());
     h.step();
-    ASSERT_EQ(outcomes.size(), 2u);
-    EXPECT_TRUE(outcomes[0].succeed);
-    EXPECT_EQ(outcomes[0].body, "final");
-    EXPECT_FALSE(outcomes[1].succeed);
+    ASSERT_EQ(outcomes.size(), 4u);
+    for (const auto& o : outcomes) {
+        EXPECT_FALSE(o.succeed) << o.tag;
+        EXPECT_TRUE(o.body.empty()) << o.tag;
+    }
     auto requests = server.received();
-    ASSERT_EQ(requests.size(), 3u) << "the ftp address was contacted";
-    EXPECT_EQ(requests[1].rfind("GET /final ", 0), 0u);
-    EXPECT_EQ(requests[2].rfind("POST /escape ", 0), 0u);
+    EXPECT_EQ(requests.size(), 4u) << "a redirect was followed on the same server";
+    EXPECT_TRUE(startingWith(requests, "GET /final").empty());
+    EXPECT_TRUE(elsewhere.received().empty()) << "the other host got: " << elsewhere.received().front();
 }
 
 TEST_F(HttpTest, ScriptedRepliesRecordTheRequestAndArriveAtTheNextPass) {

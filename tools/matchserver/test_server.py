@@ -5,11 +5,14 @@ Each test runs a server on a free loopback port inside this process; it stops wi
 import http.client
 import json
 import os
+import random
+import socket
+import sqlite3
 import tempfile
 import threading
 import time
 import unittest
-from urllib.parse import urlencode
+from urllib.parse import parse_qsl, urlencode
 
 import server
 
@@ -56,8 +59,8 @@ class ServerCase(unittest.TestCase):
         self.assertEqual("ok", reply["result"])
         return reply["id"]
 
-    def pair(self):
-        a, b = self.login("A1", "Ann"), self.login("B2", "Bob")
+    def pair(self, suffix=""):
+        a, b = self.login("A1" + suffix, "Ann"), self.login("B2" + suffix, "Bob")
         self.assertEqual("no_opponent", self.post("/findopponent.php", id=a, bet=50, state="wait")["result"])
         found = self.post("/findopponent.php", id=b, bet=50, state="wait")
         self.assertEqual("ok", found["result"])
@@ -72,11 +75,43 @@ class LoginAndStatistics(ServerCase):
         b = self.login("client-b", "Bob")
         self.assertNotEqual(a, b)
         self.assertGreater(a, 0)
-        self.assertEqual(a, self.login("client-a", "Ann&Co=1 ##x##"))
+        self.assertEqual(a, self.login("client-a", "Ann&Co=1 #x#"))
         own = self.post("/statistic.php", scores_count=0, scores_skip=0, id=a)
-        self.assertEqual({"result": "ok", "id": str(a), "nickname": "Ann&Co=1 ##x##", "score": "1000"}, own)
+        self.assertEqual({"result": "ok", "id": str(a), "nickname": "Ann&Co=1 #x#", "score": "1000", "win_count": "0",
+                          "game_count": "0", "rank": "1", "online_count": 2, "player_count": 2}, own)
         top = self.post("/statistic.php", scores_count=20, scores_skip=0)
         self.assertEqual([str(a), str(b)], [row["id"] for row in top["scores"]])
+
+    def test_nicknames_with_a_separator_are_refused_and_never_served(self):
+        a = self.login("client-a", "Ann")
+        for nickname in ("##", "Ann##", "##player_name##", "a##b"):
+            with self.subTest(nickname=nickname):
+                for client_id in ("client-a", "client-new"):
+                    reply = self.post("/login.php", client_id=client_id, nickname=nickname)
+                    self.assertEqual("error", reply["result"])
+        self.assertEqual("Ann", self.post("/statistic.php", scores_count=0, scores_skip=0, id=a)["nickname"])
+        top = self.post("/statistic.php", scores_count=20, scores_skip=0)
+        self.assertEqual(["Ann"], [row["nickname"] for row in top["scores"]])
+
+    def test_statistics_carry_counts_wins_games_and_ranks(self):
+        a, b, game_id = self.pair()
+        c = self.login("C3", "Cid")
+        self.post("/gamefinish.php", id=a, game_id=game_id, state="win")
+        self.post("/gamefinish.php", id=c, state="lose", bot="yes", bet=20)
+        top = self.post("/statistic.php", scores_count=10, scores_skip=0)
+        self.assertEqual(3, top["player_count"])
+        self.assertEqual(3, top["online_count"])
+        rows = [(row["id"], row["score"], row["win_count"], row["game_count"], row["rank"]) for row in top["scores"]]
+        self.assertEqual([(str(a), "1050", "1", "1", "1"), (str(c), "980", "0", "1", "2"), (str(b), "950", "0", "1", "3")],
+                         rows)
+        page = self.post("/statistic.php", scores_count=1, scores_skip=2)
+        self.assertEqual([(str(b), "3")], [(row["id"], row["rank"]) for row in page["scores"]])
+        own = self.post("/statistic.php", scores_count=0, scores_skip=0, id=b)
+        self.assertEqual(("0", "1", "3"), (own["win_count"], own["game_count"], own["rank"]))
+        self.assertNotIn("scores", own)
+        # Players silent for longer than the window no longer count as online.
+        self.clock[0] += server.ONLINE_WINDOW + 1
+        self.assertEqual(1, self.post("/statistic.php", scores_count=0, scores_skip=0, id=a)["online_count"])
 
     def test_field_checks(self):
         a = self.login("client-a")
@@ -180,11 +215,126 @@ class PairingAndRelay(ServerCase):
         self.assertEqual({}, self.server.state.games)
         self.assertEqual("error", self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["result"])
 
-    def test_the_other_side_hears_the_verdict_through_synchronize(self):
+    def test_a_snapshot_sent_again_unchanged_is_relayed_once(self):
         a, b, game_id = self.pair()
-        self.post("/gamefinish.php", id=a, game_id=game_id, state="win")
-        self.assertEqual("lose", self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["outcome"])
-        self.assertNotIn("outcome", self.post("/synchronize.php", id=b, game_id=game_id, game_data=""))
+        relayed = []
+        for data in ('{"id":0}', '{"id":0}', '{"id":0}', '{"id":1}', '{"id":1}', '{"id":0}'):
+            self.post("/synchronize.php", id=a, game_id=game_id, game_data=data)
+            reply = self.post("/synchronize.php", id=b, game_id=game_id, game_data="")
+            relayed.append(reply.get("game_data"))
+        self.assertEqual(['{"id":0}', None, None, '{"id":1}', None, '{"id":0}'], relayed)
+        # Unchanged, but never delivered: it still goes once.
+        self.post("/synchronize.php", id=a, game_id=game_id, game_data='{"id":2}')
+        self.post("/synchronize.php", id=a, game_id=game_id, game_data='{"id":2}')
+        self.assertEqual('{"id":2}', self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["game_data"])
+
+    def test_the_verdict_is_told_until_the_side_reports_back(self):
+        for n, report in enumerate(({"state": "lose"}, {"action": "wait"}, {"action": "break"})):
+            with self.subTest(report=report):
+                a, b, game_id = self.pair(suffix=str(n))
+                self.post("/gamefinish.php", id=a, game_id=game_id, state="win")
+                # Replies get lost: the next ones tell it again.
+                for _ in range(3):
+                    self.assertEqual("lose", self.post("/synchronize.php", id=b, game_id=game_id, game_data="")["outcome"])
+                self.assertNotIn("outcome", self.post("/synchronize.php", id=a, game_id=game_id, game_data=""))
+                self.post("/gamefinish.php", id=b, game_id=game_id, **report)
+                if report.get("action") != "break":
+                    self.assertNotIn("outcome", self.post("/synchronize.php", id=b, game_id=game_id, game_data=""))
+
+
+class Connections(ServerCase):
+    def test_two_hundred_simultaneous_logins_are_all_answered(self):
+        results = []
+        lock = threading.Lock()
+
+        def login(n):
+            try:
+                status, body = self.raw("/login.php", urlencode({"client_id": "c%d" % n, "nickname": "n%d" % n}))
+                outcome = (status, json.loads(body)["result"])
+            except OSError as error:
+                outcome = (0, type(error).__name__)
+            with lock:
+                results.append(outcome)
+
+        threads = [threading.Thread(target=login, args=(n,)) for n in range(200)]
+        for thread in threads:
+            thread.start()
+        for thread in threads:
+            thread.join()
+        self.assertEqual([(200, "ok")] * 200, results)
+
+    def test_requests_on_one_kept_connection_are_answered_in_turn(self):
+        conn = http.client.HTTPConnection("127.0.0.1", self.port, timeout=5)
+        try:
+            replies = []
+            for client_id in ("k1", "k2", "k1"):
+                conn.request("POST", "/login.php", body=urlencode({"client_id": client_id, "nickname": "x"}))
+                response = conn.getresponse()
+                replies.append((response.status, json.loads(response.read())["id"]))
+        finally:
+            conn.close()
+        self.assertEqual([200, 200, 200], [status for status, _ in replies])
+        self.assertEqual(replies[0][1], replies[2][1])
+        self.assertNotEqual(replies[0][1], replies[1][1])
+
+    def test_a_request_in_pieces_and_a_broken_head(self):
+        with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
+            body = b"client_id=p&nickname=q"
+            head = b"POST /login.php HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\nConnection: close\r\n\r\n" % len(body)
+            for piece in (head[:7], head[7:], body[:5], body[5:]):
+                s.sendall(piece)
+                time.sleep(0.02)
+            reply = s.makefile("rb").read()
+        self.assertTrue(reply.startswith(b"HTTP/1.1 200 "), reply)
+        self.assertIn(b'"result":"ok"', reply)
+        with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
+            s.sendall(b"nonsense\r\n\r\n")
+            self.assertTrue(s.makefile("rb").read().startswith(b"HTTP/1.1 400 "))
+
+
+    def test_random_and_mangled_requests_never_stop_the_server(self):
+        rng = random.Random(5)
+        valid = b"POST /login.php HTTP/1.1\r\nContent-Length: 22\r\n\r\nclient_id=p&nickname=q"
+        inputs = [bytes(rng.randrange(256) for _ in range(rng.randrange(1, 200))) for _ in range(40)]
+        for _ in range(40):
+            mangled = bytearray(valid)
+            for _ in range(rng.randrange(1, 6)):
+                mangled[rng.randrange(len(mangled))] = rng.randrange(256)
+            inputs.append(bytes(mangled))
+        inputs += [b"POST /login.php HTTP/1.1\r\nContent-Length: -1\r\n\r\n",
+                   b"POST /login.php HTTP/1.1\r\nContent-Length: 99999999999\r\n\r\n",
+                   b"POST /login.php HTTP/1.1\r\n" + b"X: y\r\n" * 3000 + b"\r\n"]
+        for data in inputs:
+            head = data.split(b"\r\n\r\n")[0]
+            server.parse_head(head)   # never raises
+            with socket.create_connection(("127.0.0.1", self.port), timeout=5) as s:
+                s.sendall(data)
+                s.shutdown(socket.SHUT_WR)
+                try:
+                    s.recv(65536)
+                except OSError:
+                    pass
+        self.assertEqual("ok", self.post("/login.php", client_id="after", nickname="x")["result"])
+
+
+class Database(unittest.TestCase):
+    def test_a_file_database_is_in_wal_mode_and_an_older_one_gains_the_counts(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "old.sqlite3")
+            db = sqlite3.connect(path)
+            db.execute("CREATE TABLE players (id INTEGER PRIMARY KEY AUTOINCREMENT, client_id TEXT UNIQUE NOT NULL,"
+                       " nickname TEXT NOT NULL, score INTEGER NOT NULL)")
+            db.execute("INSERT INTO players (client_id, nickname, score) VALUES ('c', 'Old', 1200)")
+            db.commit()
+            db.close()
+            state = server.MatchState(path, {})
+            try:
+                self.assertEqual("wal", state.db.execute("PRAGMA journal_mode").fetchone()[0])
+                reply = state.statistic({"scores_count": "5", "scores_skip": "0"})
+                self.assertEqual([{"id": "1", "nickname": "Old", "score": "1200", "win_count": "0", "game_count": "0",
+                                   "rank": "1"}], reply["scores"])
+            finally:
+                state.close()
 
 
 class Recordings(ServerCase):
@@ -223,6 +373,26 @@ class DelayedReplies(ServerCase):
         status, body = self.raw("/login.php", "client_id=a&nickname=b")
         self.assertGreaterEqual(time.monotonic() - start, 0.3)
         self.assertEqual("ok", json.loads(body)["result"])
+
+
+class FormBodies(unittest.TestCase):
+    def test_read_as_parse_qsl_reads_them_and_the_snapshot_decoded_once(self):
+        texts = ["", "a=1", "a=&b=x+y", "id=7&game_data=%7B%22id%22%3A1%7D", "k%26=%3D%25", "n=%C3%A9"]
+        for text in texts:
+            with self.subTest(text=text):
+                expected = dict(parse_qsl(text, keep_blank_values=True, strict_parsing=bool(text), errors="strict"))
+                self.assertEqual(expected, server.parse_form(text, server.SnapshotTexts()))
+        for text in ("a", "a=1&&b=2", "a=1&"):
+            with self.subTest(text=text), self.assertRaises(ValueError):
+                server.parse_form(text)
+        with self.assertRaises(UnicodeDecodeError):
+            server.parse_form("n=%ff")
+        with self.assertRaises(server.FieldError):
+            server.parse_form("a=1&a=2")
+        cache = server.SnapshotTexts()
+        first = server.parse_form("id=7&game_data=%7B%7D", cache)["game_data"]
+        self.assertIs(first, server.parse_form("id=7&game_data=%7B%7D", cache)["game_data"])
+        self.assertEqual('{"a":1}', server.parse_form("id=7&game_data=%7B%22a%22:1%7D", cache)["game_data"])
 
 
 class FaultShares(unittest.TestCase):

@@ -103,68 +103,95 @@ void scriptFailure(const std::string& urlPart, const std::string& error) {
 
 const std::vector<Request>& sentRequests() { return sent(); }
 
-Reply performWithCurl(const Request& request, const std::atomic<bool>* abort) {
-    Reply reply;
-    CURL* curl = curl_easy_init();
-    if (!curl) {
-        reply.error = "curl_easy_init failed";
-        return reply;
-    }
-    char errorBuffer[CURL_ERROR_SIZE] = {0};
+namespace {
+
+// One transfer's curl handle and everything it writes into; lives until the transfer ends.
+struct Transfer {
+    CURL* curl = nullptr;
     curl_slist* headers = nullptr;
-    for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+    char errorBuffer[CURL_ERROR_SIZE] = {0};
+    Reply reply;
+    BodySink sink{nullptr, 0};
+    size_t limit = 0;
 
-    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 8L);
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-#else
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeout));
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.readTimeout));
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-    BodySink sink{&reply.body, request.maxResponseSize};
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendTo);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, abort);
-    if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    Transfer() = default;
+    Transfer(const Transfer&) = delete;
+    Transfer& operator=(const Transfer&) = delete;
+    ~Transfer() {
+        if (headers) curl_slist_free_all(headers);
+        if (curl) curl_easy_cleanup(curl);
+    }
 
-    // The body goes as given, binary-safe; curl's default form content type stays.
-    const char* body = request.body.empty() ? "" : request.body.data();
-    auto bodySize = static_cast<long>(request.body.size());
-    if (request.method == "POST") {
-        curl_easy_setopt(curl, CURLOPT_POST, 1L);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body);
-        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, bodySize);
-    } else if (request.method == "PUT" || request.method == "DELETE") {
-        curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
-        if (!request.body.empty()) {
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, bodySize);
+    // False when curl could not make a handle; the reply then says so.
+    bool prepare(const Request& request, const std::atomic<bool>* abort) {
+        curl = curl_easy_init();
+        if (!curl) {
+            reply.error = "curl_easy_init failed";
+            return false;
         }
+        limit = request.maxResponseSize;
+        sink = BodySink{&reply.body, request.maxResponseSize};
+        for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+
+        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        // No redirect is followed: the protocol needs none, and a 307/308 would carry the form
+        // body (client id, nickname, game state) to whatever host the reply names.
+        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+#if LIBCURL_VERSION_NUM >= 0x075500
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+#else
+        curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeout));
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.readTimeout));
+        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendTo);
+        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, abort);
+        if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+
+        // The body goes as given, binary-safe (curl copies it); curl's default form content
+        // type stays.
+        const char* body = request.body.empty() ? "" : request.body.data();
+        auto bodySize = static_cast<long>(request.body.size());
+        if (request.method == "POST") {
+            curl_easy_setopt(curl, CURLOPT_POST, 1L);
+            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, bodySize);
+            curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body);
+        } else if (request.method == "PUT" || request.method == "DELETE") {
+            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            if (!request.body.empty()) {
+                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, bodySize);
+                curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body);
+            }
+        }
+        return true;
     }
 
-    CURLcode code = curl_easy_perform(curl);
-    if (code == CURLE_OK) {
-        reply.transportOk = true;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
-    } else if (sink.overflowed) {
-        reply.error = "response body over " + std::to_string(request.maxResponseSize) + " bytes";
-    } else {
-        reply.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+    Reply finish(CURLcode code) {
+        if (code == CURLE_OK) {
+            reply.transportOk = true;
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+        } else if (sink.overflowed) {
+            reply.error = "response body over " + std::to_string(limit) + " bytes";
+        } else {
+            reply.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+        }
+        return std::move(reply);
     }
-    curl_slist_free_all(headers);
-    curl_easy_cleanup(curl);
-    return reply;
+};
+
+} // namespace
+
+Reply performWithCurl(const Request& request, const std::atomic<bool>* abort) {
+    Transfer transfer;
+    if (!transfer.prepare(request, abort)) return std::move(transfer.reply);
+    return transfer.finish(curl_easy_perform(transfer.curl));
 }
 
 } // namespace platform::http
@@ -189,37 +216,90 @@ const char* methodName(HttpRequest::Type type) {
 }
 } // namespace
 
+// One thread drives every transfer through a curl multi handle: requests are in flight at once,
+// so a stalled one holds up none of the others, and each reply is handed over as it completes.
 struct HttpClient::Worker {
+    struct Running {
+        Job job;
+        platform::http::Transfer transfer;
+    };
+
     std::thread thread;
     mutable std::mutex mutex;
-    std::condition_variable wake;
-    std::deque<Job> queue;
-    bool busy = false;
+    std::deque<Job> incoming;
+    size_t active = 0;   // taken from incoming and not yet handed over
     bool stop = false;
     std::shared_ptr<std::atomic<bool>> abort;
+    CURLM* multi = nullptr;
+
+    Worker() { multi = curl_multi_init(); }
+    ~Worker() {
+        if (multi) curl_multi_cleanup(multi);
+    }
+
+    void wake() {
+        if (multi) curl_multi_wakeup(multi);
+    }
 
     void run() {
-        for (;;) {
-            Job job;
-            {
-                std::unique_lock<std::mutex> lock(mutex);
-                wake.wait(lock, [this] { return stop || !queue.empty(); });
-                if (stop) return;
-                job = std::move(queue.front());
-                queue.pop_front();
-                busy = true;
-            }
-            platform::http::Reply reply = platform::http::performWithCurl(job.request, abort.get());
-            uint64_t serial = job.serial;
-            job.scheduler->performFunctionInCocosThread([serial, reply] { HttpClient::deliver(serial, reply); });
+        std::map<CURL*, std::unique_ptr<Running>> running;
+        auto drop = [this, &running] {
+            for (auto& entry : running) curl_multi_remove_handle(multi, entry.first);
+            const size_t count = running.size();
+            running.clear();
             std::lock_guard<std::mutex> lock(mutex);
-            busy = false;
+            active -= count;
+        };
+        for (;;) {
+            std::deque<Job> taken;
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (stop) break;
+                taken.swap(incoming);
+                active += taken.size();
+            }
+            // Abandoned transfers are dropped here without waiting for curl to notice the flag.
+            if (abort->load()) drop();
+            for (Job& job : taken) {
+                auto entry = std::make_unique<Running>();
+                entry->job = std::move(job);
+                if (!multi || !entry->transfer.prepare(entry->job.request, abort.get()) ||
+                    curl_multi_add_handle(multi, entry->transfer.curl) != CURLM_OK) {
+                    if (entry->transfer.reply.error.empty()) entry->transfer.reply.error = "curl multi handle refused";
+                    hand(entry->job, std::move(entry->transfer.reply));
+                    continue;
+                }
+                CURL* handle = entry->transfer.curl;
+                running[handle] = std::move(entry);
+            }
+            int still = 0;
+            if (multi) curl_multi_perform(multi, &still);
+            int left = 0;
+            while (CURLMsg* message = multi ? curl_multi_info_read(multi, &left) : nullptr) {
+                if (message->msg != CURLMSG_DONE) continue;
+                auto it = running.find(message->easy_handle);
+                if (it == running.end()) continue;
+                std::unique_ptr<Running> done = std::move(it->second);
+                running.erase(it);
+                curl_multi_remove_handle(multi, done->transfer.curl);
+                hand(done->job, done->transfer.finish(message->data.result));
+            }
+            if (multi) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
         }
+        drop();
+    }
+
+    // Worker thread: the reply goes to the main thread, then the transfer counts as finished.
+    void hand(const Job& job, platform::http::Reply reply) {
+        uint64_t serial = job.serial;
+        job.scheduler->performFunctionInCocosThread(
+            [serial, reply = std::move(reply)] { HttpClient::deliver(serial, reply); });
+        std::lock_guard<std::mutex> lock(mutex);
+        --active;
     }
 };
 
-HttpClient::HttpClient()
-    : _immediateRunning(std::make_shared<std::atomic<int>>(0)), _abort(std::make_shared<std::atomic<bool>>(false)) {
+HttpClient::HttpClient() : _abort(std::make_shared<std::atomic<bool>>(false)) {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     _workerHandle = platform::workers::add([this] { return isIdle(); });
 }
@@ -231,7 +311,7 @@ HttpClient::~HttpClient() {
             std::lock_guard<std::mutex> lock(_worker->mutex);
             _worker->stop = true;
         }
-        _worker->wake.notify_all();
+        _worker->wake();
         _worker->thread.join();
     }
     platform::workers::remove(_workerHandle);
@@ -259,10 +339,11 @@ platform::http::Request HttpClient::snapshot(HttpRequest* request) const {
     return r;
 }
 
-void HttpClient::send(HttpRequest* request) { dispatch(request, false); }
-void HttpClient::sendImmediate(HttpRequest* request) { dispatch(request, true); }
+void HttpClient::send(HttpRequest* request) { dispatch(request); }
+// Every request goes out at once; kept for callers that ask for it by name.
+void HttpClient::sendImmediate(HttpRequest* request) { dispatch(request); }
 
-void HttpClient::dispatch(HttpRequest* request, bool immediate) {
+void HttpClient::dispatch(HttpRequest* request) {
     if (!request) return;
     request->retain();
     uint64_t serial = s_nextSerial++;
@@ -279,18 +360,6 @@ void HttpClient::dispatch(HttpRequest* request, bool immediate) {
         scheduler->performFunctionInCocosThread([serial, reply] { HttpClient::deliver(serial, reply); });
         return;
     }
-    if (immediate) {
-        auto running = _immediateRunning;
-        auto abort = _abort;
-        ++*running;
-        std::thread([job = std::move(job), running, abort]() {
-            platform::http::Reply reply = platform::http::performWithCurl(job.request, abort.get());
-            uint64_t id = job.serial;
-            job.scheduler->performFunctionInCocosThread([id, reply] { HttpClient::deliver(id, reply); });
-            --*running;
-        }).detach();
-        return;
-    }
     if (!_worker) {
         _worker = std::make_unique<Worker>();
         _worker->abort = _abort;
@@ -298,9 +367,9 @@ void HttpClient::dispatch(HttpRequest* request, bool immediate) {
     }
     {
         std::lock_guard<std::mutex> lock(_worker->mutex);
-        _worker->queue.push_back(std::move(job));
+        _worker->incoming.push_back(std::move(job));
     }
-    _worker->wake.notify_one();
+    _worker->wake();
 }
 
 // Main thread, in a scheduler pass. A request abandoned meanwhile (reset, shutdown) is skipped.
@@ -328,18 +397,18 @@ void HttpClient::deliver(uint64_t serial, const platform::http::Reply& reply) {
 }
 
 bool HttpClient::isIdle() const {
-    if (_immediateRunning->load() != 0) return false;
     if (!_worker) return true;
     std::lock_guard<std::mutex> lock(_worker->mutex);
-    return _worker->queue.empty() && !_worker->busy;
+    return _worker->incoming.empty() && _worker->active == 0;
 }
 
 void HttpClient::abandonAll() {
     if (_worker) {
         std::lock_guard<std::mutex> lock(_worker->mutex);
-        _worker->queue.clear();
+        _worker->incoming.clear();
     }
     _abort->store(true);
+    if (_worker) _worker->wake();
     while (!isIdle()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
     _abort->store(false);
     auto inFlight = std::move(_inFlight);

@@ -1,6 +1,8 @@
 #pragma once
-// HTTP with libcurl on one worker thread. Requests go out first in, first out, so replies come
-// back in request order; every callback runs once, on the main thread, in a scheduler pass.
+// HTTP with libcurl on one worker thread that keeps every request in flight at once (a curl
+// multi handle): a slow or stalled request delays no other, and replies come back in the order
+// they complete. Every callback runs once, on the main thread, in a scheduler pass. Redirects are
+// not followed.
 #include <atomic>
 #include <functional>
 #include <map>
@@ -91,7 +93,7 @@ private:
     ~HttpClient();
     struct Worker;
 
-    void dispatch(HttpRequest* request, bool immediate);
+    void dispatch(HttpRequest* request);
     static void deliver(uint64_t serial, const platform::http::Reply& reply);
     platform::http::Request snapshot(HttpRequest* request) const;
 
@@ -100,7 +102,6 @@ private:
     size_t _maxResponseSize = kDefaultMaxResponseSize;
     std::map<uint64_t, HttpRequest*> _inFlight;   // main thread only; each retained once
     std::unique_ptr<Worker> _worker;
-    std::shared_ptr<std::atomic<int>> _immediateRunning;
     std::shared_ptr<std::atomic<bool>> _abort;
     int _workerHandle = 0;
 
