@@ -120,6 +120,9 @@ public:
     void loadUnits(const pugi::xml_node& xml, const std::map<int, TripleRoute>& routes);
     // Runs a named event list with the view's node; a name without a list runs nothing.
     void runEvents(const std::string& name);
+    // The board whose level event list is running (the innermost), else null: commands of a
+    // level list act on it, since their context is the view's node.
+    static GameBoard* getListBoard();
 
     // --- the parts of a step ---
     void separateUnits(float dt);
@@ -210,6 +213,11 @@ protected:
     // The achievement event counted once per level (a flag in the profile remembers it).
     void countOncePerLevel(const std::string& event);
     void takeOffEndedUnits();
+    // Takes the unit off the unit lists (deferred while a loop runs over them) and ends what
+    // its skills did to others; false when it was not on the board.
+    bool takeOffBoard(Unit* unit);
+    bool isLeaving(const Unit* unit) const;
+    void giveTowerPlaceBack(Unit* tower);
     void releaseUnitReferences();
     void sendTurretEvent(const char* name, Unit* tower);
     // Separation's push of one pair (A's position read once by the caller).
@@ -226,6 +234,7 @@ protected:
     // Bits that every type the attacker may take as a target shares.
     int wantedTypeBits(Unit* attacker) const;
 
+    static GameBoard* s_listBoard;
     int _iterationDepth = 0;
     std::vector<IntrusivePtr<Unit>> _pendingUnits;
     std::vector<IntrusivePtr<Unit>> _units;
@@ -293,6 +302,8 @@ protected:
     // Units whose own death ended (a bullet after its arrival) while the units were iterated:
     // they leave the unit list at the next removal of the dead.
     std::vector<IntrusivePtr<Unit>> _endedUnits;
+    // Taken off while a loop ran over _units: they leave the list when it ends.
+    std::vector<IntrusivePtr<Unit>> _leavingUnits;
     // Ids of the creeps already paid and counted.
     std::set<int> _killedCreeps;
     size_t _unitsRemoved = 0;

@@ -446,7 +446,9 @@ void Unit::applyDamage(Unit* target, float multiplier, Unit* attacker, bool crit
     damage *= k;
     absorbed *= k;
     GameBoard* board = target->_board;
-    if (damage >= 0) {
+    // A reflected hit that armour absorbs whole comes back as -0: the outcome tells, not the sign.
+    const bool reflected = damage < 0 || outcome == "reflection";
+    if (!reflected) {
         target->_damage.applyEffects(attacker->_damage);
         const float f = target->_damageTakenFactor;
         target->setArmor(target->_damage.armor - f * absorbed);
@@ -481,8 +483,8 @@ void Unit::applySlowdown() {
         const int index = _mover.getIndex();
         const int second = _mover.getSecondIndex();
         if (index != 0 && index < static_cast<int>(_mover.getRoute().size())) {
+            // It only ever hurries: never slower than its own speed for this rule.
             if (second > index) base *= 1.1f;
-            else if (second < index) base /= 1.1f;
         }
     }
     if (velocity.time > 0)
@@ -741,6 +743,11 @@ void Unit::onDeath() {
     runEvent("on_die");
     if (_mover.getAngle() != kNoAngle) runEventWithNumber("on_die", static_cast<int>(_mover.getAngle()));
     setHealth(0);
+    stopMoveSound();
+    for (const auto& skill : _skills) skill->stop();
+}
+
+void Unit::onLeftBoard() {
     stopMoveSound();
     for (const auto& skill : _skills) skill->stop();
 }

@@ -204,8 +204,15 @@ public:
     float getVelocityFactor() const { return _velocityFactor; }
     void setVelocityFactor(float factor) { _velocityFactor = factor; }
     // A creep made beside another walks 1.1 times faster while behind the other's route point
-    // (the mover's second index) and 1.1 times slower while ahead of it.
+    // (the mover's second index); once level with it or ahead, at its own speed.
     void setCatchUpRoute(bool value) { _catchUpRoute = value; }
+    // A unit sent back along its route (a runner from a fallen creep): it leaves by the route's
+    // start, and that costs the player nothing.
+    bool getWalksBack() const { return _walksBack; }
+    void setWalksBack(bool value) { _walksBack = value; }
+    // The unit leaves the board alive (route's end, lifetime over, sold, taken off): what its
+    // skills did to others ends.
+    void onLeftBoard();
     void turnToTarget();
 
     Observer<void(float, float)> observerHealth;
@@ -280,6 +287,7 @@ protected:
     float _damageRate = 1.0f;
     float _velocityFactor = 1.0f;
     bool _catchUpRoute = false;
+    bool _walksBack = false;
     int _id = 0;
     int _routeSubType = 0;
     int _routeIndex = 0;

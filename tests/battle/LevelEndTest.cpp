@@ -56,6 +56,18 @@ TEST_F(LevelEndTest, StarsFollowTheThresholds) {
     EXPECT_EQ(UserData::shared().getLevelScore(0), 3);
 }
 
+TEST_F(LevelEndTest, EachThresholdIsReachedAtExactlyItsHealth) {
+    struct Case {
+        int health;
+        int stars;
+    };
+    // Thresholds 5, 10 and 15: one below each and each itself.
+    for (const Case& row : {Case{9, 1}, Case{10, 2}, Case{14, 2}, Case{15, 3}}) {
+        finishWith(row.health);
+        EXPECT_EQ(board->getResult().stars, row.stars) << row.health;
+    }
+}
+
 TEST_F(LevelEndTest, ADefeatEarnsNoStarsEvenWithoutThresholds) {
     // The survival level gives no thresholds (all 0).
     finishWith(0, 3);
