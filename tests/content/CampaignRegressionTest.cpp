@@ -18,13 +18,10 @@
 #include "battle/GameBoard.h"
 #include "battle/LevelParams.h"
 #include "battlescreen/GameLayer.h"
-#include "battlescreen/GameScene.h"
-#include "cards/DeckSelector.h"
 #include "compat_crt.h"
 #include "framework/services/DebugIDs.h"
 #include "framework/widgets/SmartScene.h"
 #include "frontend/AutoPlayerSceneStage.h"
-#include "frontend/Cutscene.h"
 #include "frontend/MapLayer.h"
 #include "tests/content/ContentCheck.h"
 
@@ -117,12 +114,8 @@ TEST_F(CampaignRegression, TheAutomaticPlayerPlaysTheCampaignAsTheStoredTableSay
         GameLayer* battle = runningBattle();
         GameBoard* board = battle ? battle->getBoard() : nullptr;
         if (board && !board->isFinished()) battleSeconds += kFrame * scale;
-        // The developer at the keyboard clicks through the story scenes: the player does not.
-        if (auto* cutscene = dynamic_cast<Cutscene*>(Director::getInstance()->getRunningScene())) cutscene->advance(true);
-        // And starts the battle from the deck screen: the player builds under it, but no wave comes
-        // while it is open.
-        if (auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene()))
-            if (scene->deckSelector) scene->deckSelector->start();
+        // Nothing is pressed here: the player clicks through the story scenes and starts each
+        // battle from its deck screen by itself.
         harness->step(kFrame);
         battle = runningBattle();
         board = battle ? battle->getBoard() : nullptr;
