@@ -47,6 +47,9 @@ public:
     };
 
     static IntrusivePtr<Unit> create();
+    // The range a unit of the card is built with now: its file's, then the player's card level
+    // (what a placing circle shows before the tower stands).
+    static float builtRadius(const std::string& cardName);
 
     Unit();
     ~Unit() override;
@@ -188,6 +191,9 @@ public:
     std::string getCardName() const;
     // The card level's values, then every branch's chosen level, through setProperty.
     void applyUpgrades();
+    // The unit's own value a text may name ("radius", "damage", "iceRate", "velocityTime", ...),
+    // empty for another name.
+    std::string ownValueText(const std::string& name) const;
     // Empty (and logged) for a branch or level that does not exist.
     std::string getUpgradeParam(int branch, int level, const std::string& key) const;
     bool canUpgrade(int branch) const;
@@ -219,6 +225,8 @@ public:
     Observer<void(float)> observerDamage;
 
 protected:
+    // "@name" left in its branches' texts becomes its own value.
+    void describeOwnValues();
     void onSleep() override;
     void onCocking(float duration) override;
     void onRelaxation(float duration) override;
