@@ -22,6 +22,7 @@
 #include "battle/units/UnitSkill.h"
 #include "battle/units/UnitInfo.h"
 #include "battle/units/UnitUpgrader.h"
+#include "framework/services/DebugIDs.h"
 #include "cards/CardsController.h"
 #include "compat_crt.h"
 #include "framework/loader/GeometryHelpers.h"
@@ -98,6 +99,8 @@ void Unit::onLoaded() {
     const std::string cardName = getCardName();
     UnitUpgrader& upgrader = UnitUpgrader::shared();
     if (CardsController::shared().getCard(cardName) && upgrader.hasUpgrades(cardName)) {
+        // A developer tuning the upgrade table sees each unit built with the files as they are.
+        if (DebugIDs::shared().isDebug()) upgrader.load();
         _cardLevel = highestCardLevel(cardName);
         if (const UnitUpgradeInfo* info = upgrader.getInfo(cardName)) {
             _upgradeBranches = info->branches;
