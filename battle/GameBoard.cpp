@@ -303,6 +303,7 @@ void GameBoard::clear() {
     releaseUnitReferences();
     _units.clear();
     _leavingUnits.clear();
+    _pendingStepTime = 0;
     ++_unitsRemoved;
     // Heroes hold themselves so that they outlive the board's lists; the battle is over.
     std::set<Hero*> heroes;
@@ -379,6 +380,19 @@ void GameBoard::update(float dt) {
     removeDeadUnits();
     if (_waveDone && !hasCreeps(_units)) _view->onWaveFinished();
     checkLevelFinished();
+}
+
+void GameBoard::advance(float frameSeconds, float timeScale) {
+    if (!(frameSeconds > 0) || !std::isfinite(frameSeconds)) return;
+    const float scale = timeScale > 0 && std::isfinite(timeScale) ? timeScale : 1.0f;
+    const float limit = kMaxCatchUpSeconds * scale;
+    _pendingStepTime = std::min(_pendingStepTime + frameSeconds, limit);
+    // A hair under a whole step counts as one: float sums of frame times fall just short.
+    const float whole = kStepSeconds * 0.999f;
+    while (_pendingStepTime >= whole) {
+        _pendingStepTime = std::max(_pendingStepTime - kStepSeconds, 0.0f);
+        update(kStepSeconds);
+    }
 }
 
 void GameBoard::finishLevel() {

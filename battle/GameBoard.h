@@ -105,6 +105,15 @@ public:
     void clear();
     void addUnit(Unit* unit);
     void update(float dt);
+    // The frame's time reaches the battle as fixed steps of kStepSeconds, so that a battle plays
+    // the same at any frame rate. What is left over waits for the next frame; a frame may catch
+    // up at most kMaxCatchUpSeconds of real time (times the game's speed, timeScale): after a
+    // stall (a window drag, a slow disk) the rest is dropped instead of moving every unit at once.
+    static constexpr float kStepSeconds = 1.0f / 60;
+    static constexpr float kMaxCatchUpSeconds = 0.25f;
+    void advance(float frameSeconds, float timeScale = 1);
+    // Game time received but not stepped yet.
+    float getPendingStepTime() const { return _pendingStepTime; }
     void finishLevel();
     // The unit's death is over (its machine's death state ended).
     virtual void removeUnit(Unit* unit);
@@ -235,6 +244,7 @@ protected:
     int wantedTypeBits(Unit* attacker) const;
 
     static GameBoard* s_listBoard;
+    float _pendingStepTime = 0;
     int _iterationDepth = 0;
     std::vector<IntrusivePtr<Unit>> _pendingUnits;
     std::vector<IntrusivePtr<Unit>> _units;

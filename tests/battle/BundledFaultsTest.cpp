@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <deque>
 
 #include "app/ScoreCounter.h"
 #include "base/Random.h"
@@ -219,6 +220,54 @@ TEST_F(BundledFaultsTest, TheBundledStarThresholdsAreReachedAtExactlyTheirHealth
         board->finishLevel();
         EXPECT_EQ(board->getResult().stars, row.stars) << "mode " << row.mode << " health " << row.health;
     }
+}
+
+TEST_F(BundledFaultsTest, TheBattleTakesFixedStepsWhateverTheFrameTimes) {
+    // Boards of the same level, each with one walking creep, fed different frame times.
+    std::deque<RecordingBattleView> views;
+    std::vector<IntrusivePtr<GameBoard>> boards;
+    auto walker = [&]() -> IntrusivePtr<Unit> {
+        views.emplace_back();
+        auto other = makeIntrusive<GameBoard>();
+        other->setView(&views.back());
+        views.back().setBoard(other.get());
+        other->loadLevel(3, 1);
+        other->getWaveGenerator().running = false;
+        boards.push_back(other);
+        return other->createCreep("creep_soldier", 0, 0);
+    };
+    auto after = [&](int steps) {
+        IntrusivePtr<Unit> creep = walker();
+        for (int i = 0; i < steps; ++i) boards.back()->update(GameBoard::kStepSeconds);
+        return creep->getPosition();
+    };
+    struct Case {
+        const char* what;
+        float frame;
+        int frames;
+        float timeScale;
+        int steps;   // the fixed steps the frames make
+    };
+    const Case cases[] = {
+        {"60 frames a second", 1.0f / 60, 120, 1, 120},
+        {"30 frames a second", 1.0f / 30, 60, 1, 120},
+        {"three times the speed", 3.0f / 60, 40, 3, 120},
+        {"a frame of 0.05 s", 0.05f, 40, 1, 120},
+    };
+    for (const Case& row : cases) {
+        const Vec2 expected = after(row.steps);
+        IntrusivePtr<Unit> creep = walker();
+        for (int i = 0; i < row.frames; ++i) boards.back()->advance(row.frame, row.timeScale);
+        EXPECT_EQ(creep->getPosition(), expected) << row.what;
+    }
+    // A stall of ten seconds catches up a quarter of a second, not the whole stall.
+    const Vec2 expected = after(60 + 15);
+    IntrusivePtr<Unit> creep = walker();
+    for (int i = 0; i < 60; ++i) boards.back()->advance(1.0f / 60);
+    boards.back()->advance(10.0f);
+    EXPECT_EQ(creep->getPosition(), expected);
+    EXPECT_LT(boards.back()->getPendingStepTime(), GameBoard::kStepSeconds);
+    for (const auto& other : boards) other->clear();
 }
 
 } // namespace
