@@ -313,7 +313,9 @@ void Unit::applyUpgrades() {
     if (upgrader.hasUpgrades(cardName)) {
         const UnitUpgradeInfo* info = upgrader.getInfo(cardName);
         if (info && static_cast<size_t>(level - 1) < info->cardLevels.size()) {
-            for (const auto& entry : info->cardLevels[level - 1]) setProperty(entry.first, entry.second);
+            // A copy: a developer's table is read again by every unit a property may load.
+            const std::map<std::string, std::string> values = info->cardLevels[level - 1];
+            for (const auto& entry : values) setProperty(entry.first, entry.second);
         }
     }
     for (size_t i = 0; i < _upgradeBranches.size(); ++i) {

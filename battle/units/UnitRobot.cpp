@@ -135,7 +135,9 @@ void UnitRobot::applyPartsParams() {
         const int level = entry.second->getMaxLevel();
         const UnitUpgradeInfo* info = upgrader.getInfo(entry.first);
         if (!info || level < 1 || static_cast<size_t>(level) > info->cardLevels.size()) continue;
-        for (const auto& value : info->cardLevels[level - 1]) {
+        // A copy: a developer's table is read again by every unit a property may load.
+        const std::map<std::string, std::string> values = info->cardLevels[level - 1];
+        for (const auto& value : values) {
             const std::string key = (value.first == "firedelay" ? "mul" : "add") + value.first;
             if (!setProperty(key, value.second)) logMessage("param: %s", key.c_str());
         }
