@@ -13,6 +13,7 @@
 #include "app/ScoreByTime.h"
 #include "app/SteamAchievements.h"
 #include "app/UserData.h"
+#include "battle/LevelParams.h"
 #include "battle/units/UnitUpgrader.h"
 #include "cards/NewCardsCollection.h"
 #include "audio/include/AudioEngine.h"
@@ -84,7 +85,7 @@ void createMainThreadQueue() { MainThreadFunc::shared(); }
 
 void createServices() {
     ScoreByTime::shared();
-    // LevelParams::shared() comes here, with the level parameters (battle/).
+    LevelParams::shared();
     Achievements::shared();
     Language::shared();
     UnitUpgrader::shared();

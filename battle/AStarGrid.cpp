@@ -94,4 +94,12 @@ std::vector<Vec2> AStarGrid::findPath(const Vec2& from, const Vec2& to) const {
     return points;
 }
 
+bool AStarGrid::canReach(const Vec2& from, const Vec2& to) const {
+    const auto start = getNearestCell(from);
+    const auto goal = getNearestCell(to);
+    AStar::Cell* goalCell = _map->cell(goal.first, goal.second);
+    const std::vector<AStar::Cell*> path = _map->findPath(_map->cell(start.first, start.second), goalCell);
+    return !path.empty() && path.back() == goalCell;
+}
+
 } // namespace cocos2d

@@ -36,6 +36,9 @@ public:
     bool isPassable(int row, int col) const;
     // Cell centres from the cell nearest `from` to the cell the search reaches.
     std::vector<Vec2> findPath(const Vec2& from, const Vec2& to) const;
+    // True when a path leads to the cell nearest `to` itself: for a goal that cannot be reached
+    // findPath gives the part of the way that can.
+    bool canReach(const Vec2& from, const Vec2& to) const;
 
     int getRows() const { return _rows; }
     int getCols() const { return _cols; }

@@ -35,6 +35,7 @@ AutoPlayer::AutoPlayer(std::unique_ptr<AutoPlayerStage> stage) : _stage(std::mov
 
 AutoPlayer::~AutoPlayer() {
     Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    if (_timeScaleChanged) Director::getInstance()->getScheduler()->setTimeScale(_previousTimeScale);
     if (s_running == this) s_running = nullptr;
 }
 
@@ -88,7 +89,12 @@ bool AutoPlayer::start(bool fromCurrentLevel, bool once, bool immortal, float ti
 }
 
 void AutoPlayer::stop() {
-    Director::getInstance()->getScheduler()->unscheduleAllForTarget(this);
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    scheduler->unscheduleAllForTarget(this);
+    if (_timeScaleChanged) {
+        scheduler->setTimeScale(_previousTimeScale);
+        _timeScaleChanged = false;
+    }
     _step.clear();
     if (!_holdsSelf) return;
     _holdsSelf = false;
@@ -102,7 +108,14 @@ void AutoPlayer::goTo(Step step, const char* name, float interval) {
     scheduler->schedule([this, step](float dt) { (this->*step)(dt); }, this, interval, false, kScheduleKey);
 }
 
-void AutoPlayer::applyTimeScale() { Director::getInstance()->getScheduler()->setTimeScale(_timeScale); }
+void AutoPlayer::applyTimeScale() {
+    Scheduler* scheduler = Director::getInstance()->getScheduler();
+    if (!_timeScaleChanged) {
+        _previousTimeScale = scheduler->getTimeScale();
+        _timeScaleChanged = true;
+    }
+    scheduler->setTimeScale(_timeScale);
+}
 
 void AutoPlayer::launchStep(float) {
     applyTimeScale();
@@ -117,7 +130,11 @@ void AutoPlayer::launchStep(float) {
 
 void AutoPlayer::waitBattleStep(float) {
     applyTimeScale();
-    if (_stage->hasBattle()) goTo(&AutoPlayer::playStep, "play", 1.5f);
+    // The level's story comes first; the deck screen then opens over the battle.
+    if (_stage->passCutscene()) return;
+    if (!_stage->hasBattle()) return;
+    _stage->startFromDeckScreen();
+    goTo(&AutoPlayer::playStep, "play", 1.5f);
 }
 
 void AutoPlayer::playStep(float) {
@@ -131,10 +148,13 @@ void AutoPlayer::playStep(float) {
         goTo(&AutoPlayer::levelOverStep, "level_over", 1.0f);
         return;
     }
+    // A deck screen opened again (a restart) would hold the waves for good.
+    _stage->startFromDeckScreen();
     ScoreCounter& scores = ScoreCounter::shared();
     const bool waveStarted = board->isWaveStarted();
     if (!waveStarted) {
-        scores.addScore(kScoreGears, scores.getScore(kScoreGears) / 2, false);
+        const int gears = scores.getScore(kScoreGears);
+        if (gears >= 0 && gears < kMaxGiftedGears) scores.addScore(kScoreGears, std::min(gears / 2, kMaxGiftedGears - gears), false);
         if (_immortal) scores.setScore(kScoreHealth, 99999, false);
     }
     float elapsed = 0;

@@ -43,8 +43,12 @@ public:
 
     // False (and logged, nothing changed) without the developer switch.
     bool start(bool fromCurrentLevel, bool once, bool immortal, float timeScale);
-    // Unschedules everything and drops the reference the player holds to itself.
+    // Unschedules everything, gives the scheduler its time scale back and drops the reference
+    // the player holds to itself.
     void stop();
+    // The free gears before the first wave stop here: doubling them every step while a level
+    // waits would run them up to the largest integer.
+    static constexpr int kMaxGiftedGears = 100000;
 
     void setMode(int mode) { _mode = mode; }
     int getMode() const { return _mode; }
@@ -87,6 +91,10 @@ private:
     int _mode = 1;
     bool _holdsSelf = false;
     std::string _step;
+
+    // The scheduler's time scale before the player set its own; it comes back at the end.
+    float _previousTimeScale = 1;
+    bool _timeScaleChanged = false;
 
     static AutoPlayer* s_running;
 };

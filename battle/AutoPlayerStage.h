@@ -22,6 +22,14 @@ public:
     virtual int getMapLevel() = 0;
     virtual void launchLevel(int index, int mode) = 0;
 
+    // --- between the map and the battle ---
+    // A story scene is on screen: it is clicked on, as a player taps through it. False when
+    // none is.
+    virtual bool passCutscene() = 0;
+    // The deck screen is open over the battle (no wave comes while it is): its start is
+    // pressed. False when it is not open.
+    virtual bool startFromDeckScreen() = 0;
+
     // --- the battle layer ---
     virtual bool hasBattle() = 0;
     // Null without a battle layer.

@@ -68,6 +68,8 @@ float directionAngle(const Vec2& from, const Vec2& to) {
 
 } // namespace
 
+GameBoard* GameBoard::s_listBoard = nullptr;
+
 GameBoard::GameBoard() : _waveGenerator(this) { giveDefaultBonusItems(); }
 
 GameBoard::~GameBoard() {
@@ -82,6 +84,7 @@ GameBoard::~GameBoard() {
     _heroes.clear();
     _dyingUnits.clear();
     _endedUnits.clear();
+    _leavingUnits.clear();
     _units.clear();
     _pendingUnits.clear();
 }
@@ -299,6 +302,8 @@ void GameBoard::clear() {
     for (const auto& unit : _units) unit->setBoard(nullptr);
     releaseUnitReferences();
     _units.clear();
+    _leavingUnits.clear();
+    _pendingStepTime = 0;
     ++_unitsRemoved;
     // Heroes hold themselves so that they outlive the board's lists; the battle is over.
     std::set<Hero*> heroes;
@@ -339,7 +344,14 @@ void GameBoard::addUnit(Unit* unit) {
 }
 
 void GameBoard::endIteration() {
-    if (--_iterationDepth > 0 || _pendingUnits.empty()) return;
+    if (--_iterationDepth > 0) return;
+    if (!_leavingUnits.empty()) {
+        std::vector<IntrusivePtr<Unit>> leaving;
+        leaving.swap(_leavingUnits);
+        for (const auto& unit : leaving)
+            if (eraseFirst(_units, unit.get())) ++_unitsRemoved;
+    }
+    if (_pendingUnits.empty()) return;
     _units.insert(_units.end(), _pendingUnits.begin(), _pendingUnits.end());
     _pendingUnits.clear();
 }
@@ -361,6 +373,7 @@ void GameBoard::update(float dt) {
         beginIteration();
         for (size_t i = 0; i < _units.size(); ++i) {
             IntrusivePtr<Unit> unit = _units[i];
+            if (isLeaving(unit.get())) continue;
             unit->update(dt);
         }
         endIteration();
@@ -368,6 +381,19 @@ void GameBoard::update(float dt) {
     removeDeadUnits();
     if (_waveDone && !hasCreeps(_units)) _view->onWaveFinished();
     checkLevelFinished();
+}
+
+void GameBoard::advance(float frameSeconds, float timeScale) {
+    if (!(frameSeconds > 0) || !std::isfinite(frameSeconds)) return;
+    const float scale = timeScale > 0 && std::isfinite(timeScale) ? timeScale : 1.0f;
+    const float limit = kMaxCatchUpSeconds * scale;
+    _pendingStepTime = std::min(_pendingStepTime + frameSeconds, limit);
+    // A hair under a whole step counts as one: float sums of frame times fall just short.
+    const float whole = kStepSeconds * 0.999f;
+    while (_pendingStepTime >= whole) {
+        _pendingStepTime = std::max(_pendingStepTime - kStepSeconds, 0.0f);
+        update(kStepSeconds);
+    }
 }
 
 void GameBoard::finishLevel() {
@@ -595,7 +621,9 @@ void GameBoard::onUnitDied(Unit* unit) {
 
 void GameBoard::onUnitLeft(Unit* unit) {
     IntrusivePtr<Unit> hold(unit);
-    if (unit->getLifeCost() > 0) {
+    unit->onLeftBoard();
+    // One sent back along its route leaves where the creeps come from: no breach.
+    if (unit->getLifeCost() > 0 && !unit->getWalksBack()) {
         _view->playSound(xmlLoader::substituteMacroses("##sound_gameplayerdamage##"), false);
         Achievements::shared().onEvent("skip_enemies", 1);
         damagePlayer(unit->getLifeCost());
@@ -609,13 +637,15 @@ void GameBoard::onUnitLeft(Unit* unit) {
 
 void GameBoard::removeUnit(Unit* unit) {
     IntrusivePtr<Unit> hold(unit);
+    const bool tower = unit->getUnitType() == Unit::kTypeTower;
+    bool wasOnBoard = false;
     if (contains(_dyingUnits, unit)) {
         _result.score += getUnitScore(unit);
         _view->removeUnitNode(unit);
         unit->removeFromParentAndCleanup(true);
         eraseFirst(_dyingUnits, unit);
-    } else if (unit->getUnitType() != Unit::kTypeTower &&
-               (contains(_units, unit) || contains(_pendingUnits, unit))) {
+        wasOnBoard = true;
+    } else if (!tower && (contains(_units, unit) || contains(_pendingUnits, unit))) {
         // Its own death is over (a bullet): it leaves without a score, once no loop runs.
         if (!contains(_endedUnits, unit)) _endedUnits.push_back(hold);
         if (_iterationDepth == 0) takeOffEndedUnits();
@@ -628,9 +658,15 @@ void GameBoard::removeUnit(Unit* unit) {
             }
         }
     }
-    if (unit->getUnitType() == Unit::kTypeTower) {
-        if (eraseFirst(_units, unit)) ++_unitsRemoved;
-        sellTower(false, unit);
+    if (tower) {
+        // Its own death ended while still on the board: it leaves the list (after the running
+        // loop, so that no other unit misses its step).
+        if (takeOffBoard(unit)) {
+            _view->removeUnitNode(unit);
+            wasOnBoard = true;
+        }
+        // The place and the card come back once, without a refund.
+        if (wasOnBoard) giveTowerPlaceBack(unit);
     }
     setLevelScore(_result.score);
 }
@@ -639,6 +675,7 @@ void GameBoard::takeOffEndedUnits() {
     if (_endedUnits.empty()) return;
     for (const auto& unit : _endedUnits) {
         if (eraseFirst(_units, unit.get()) || eraseFirst(_pendingUnits, unit.get())) ++_unitsRemoved;
+        unit->onLeftBoard();
         _view->removeUnitNode(unit.get());
         unit->removeFromParentAndCleanup(true);
     }
@@ -822,8 +859,14 @@ void GameBoard::runEvents(const std::string& name) {
     if (it == _events.end()) return;
     // A copy: a command may reload or drop the board's lists.
     const EventList events = it->second;
+    IntrusivePtr<GameBoard> hold(this);
+    GameBoard* outer = s_listBoard;
+    s_listBoard = this;
     executeEvents(events, _view->getEventContext());
+    s_listBoard = outer;
 }
+
+GameBoard* GameBoard::getListBoard() { return s_listBoard; }
 
 // --- units the board makes ---
 
@@ -875,28 +918,51 @@ IntrusivePtr<Unit> GameBoard::createUnitOnRoute(const std::string& name, const s
 }
 
 void GameBoard::sellTower(bool refund, Unit* tower) {
+    if (!tower) return;
     IntrusivePtr<Unit> hold(tower);
-    if (eraseFirst(_units, tower)) {
-        ++_unitsRemoved;
-        _view->removeUnitNode(tower);
-        if (refund) {
-            const CardData* card = CardsController::shared().getCard(tower->getName());
-            const float rate = card ? card->getParamFloat("sellrate") : 0.0f;
-            const int amount = static_cast<int>(static_cast<float>(static_cast<unsigned int>(tower->getCost())) * rate);
-            ScoreCounter::shared().addScore(kScoreGears, amount, false);
-            _result.gearsSpent -= amount;
-            Achievements::shared().onEvent("collect_gold", amount);
-            Achievements::shared().onEvent("sell_tower", 1);
-            sendTurretSellEvent(tower);
-        }
-        saleHook(tower);
+    // A tower no longer on the board (a second tap on the sale's confirmation) is no sale: it
+    // would hand out its place and its card once more.
+    if (!takeOffBoard(tower)) return;
+    _view->removeUnitNode(tower);
+    if (refund) {
+        const CardData* card = CardsController::shared().getCard(tower->getName());
+        const float rate = card ? card->getParamFloat("sellrate") : 0.0f;
+        const int amount = static_cast<int>(static_cast<float>(static_cast<unsigned int>(tower->getCost())) * rate);
+        ScoreCounter::shared().addScore(kScoreGears, amount, false);
+        _result.gearsSpent -= amount;
+        Achievements::shared().onEvent("collect_gold", amount);
+        Achievements::shared().onEvent("sell_tower", 1);
+        sendTurretSellEvent(tower);
     }
+    saleHook(tower);
+    giveTowerPlaceBack(tower);
+}
+
+void GameBoard::giveTowerPlaceBack(Unit* tower) {
     // The angles the place had are not restored.
     TowerPlaceInfo place;
     place.position = tower->getPosition();
     place.active = true;
     _view->addTowerPlace(place);
     _view->addCard(tower->getName(), -1);
+}
+
+bool GameBoard::isLeaving(const Unit* unit) const { return !_leavingUnits.empty() && contains(_leavingUnits, unit); }
+
+bool GameBoard::takeOffBoard(Unit* unit) {
+    if (eraseFirst(_pendingUnits, unit)) {
+        ++_unitsRemoved;
+    } else if (!contains(_units, unit) || isLeaving(unit)) {
+        return false;
+    } else if (_iterationDepth > 0) {
+        // A loop runs over the list: the unit leaves it when the outermost loop ends.
+        _leavingUnits.push_back(IntrusivePtr<Unit>(unit));
+    } else {
+        eraseFirst(_units, unit);
+        ++_unitsRemoved;
+    }
+    unit->onLeftBoard();
+    return true;
 }
 
 void GameBoard::playFailSound() { _view->playSound(xmlLoader::substituteMacroses("##sound_failcreateunit##"), false); }

@@ -107,6 +107,15 @@ public:
     void clear();
     void addUnit(Unit* unit);
     void update(float dt);
+    // The frame's time reaches the battle as fixed steps of kStepSeconds, so that a battle plays
+    // the same at any frame rate. What is left over waits for the next frame; a frame may catch
+    // up at most kMaxCatchUpSeconds of real time (times the game's speed, timeScale): after a
+    // stall (a window drag, a slow disk) the rest is dropped instead of moving every unit at once.
+    static constexpr float kStepSeconds = 1.0f / 60;
+    static constexpr float kMaxCatchUpSeconds = 0.25f;
+    void advance(float frameSeconds, float timeScale = 1);
+    // Game time received but not stepped yet.
+    float getPendingStepTime() const { return _pendingStepTime; }
     void finishLevel();
     // The unit's death is over (its machine's death state ended).
     virtual void removeUnit(Unit* unit);
@@ -122,6 +131,9 @@ public:
     void loadUnits(const pugi::xml_node& xml, const std::map<int, TripleRoute>& routes);
     // Runs a named event list with the view's node; a name without a list runs nothing.
     void runEvents(const std::string& name);
+    // The board whose level event list is running (the innermost), else null: commands of a
+    // level list act on it, since their context is the view's node.
+    static GameBoard* getListBoard();
 
     // --- the parts of a step ---
     void separateUnits(float dt);
@@ -212,6 +224,11 @@ protected:
     // The achievement event counted once per level (a flag in the profile remembers it).
     void countOncePerLevel(const std::string& event);
     void takeOffEndedUnits();
+    // Takes the unit off the unit lists (deferred while a loop runs over them) and ends what
+    // its skills did to others; false when it was not on the board.
+    bool takeOffBoard(Unit* unit);
+    bool isLeaving(const Unit* unit) const;
+    void giveTowerPlaceBack(Unit* tower);
     void releaseUnitReferences();
     void sendTurretEvent(const char* name, Unit* tower);
     // Separation's push of one pair (A's position read once by the caller).
@@ -228,6 +245,8 @@ protected:
     // Bits that every type the attacker may take as a target shares.
     int wantedTypeBits(Unit* attacker) const;
 
+    static GameBoard* s_listBoard;
+    float _pendingStepTime = 0;
     int _iterationDepth = 0;
     std::vector<IntrusivePtr<Unit>> _pendingUnits;
     std::vector<IntrusivePtr<Unit>> _units;
@@ -297,6 +316,8 @@ protected:
     // Units whose own death ended (a bullet after its arrival) while the units were iterated:
     // they leave the unit list at the next removal of the dead.
     std::vector<IntrusivePtr<Unit>> _endedUnits;
+    // Taken off while a loop ran over _units: they leave the list when it ends.
+    std::vector<IntrusivePtr<Unit>> _leavingUnits;
     // Ids of the creeps already paid and counted.
     std::set<int> _killedCreeps;
     size_t _unitsRemoved = 0;

@@ -16,6 +16,7 @@
 #include "audio/include/AudioEngine.h"
 #include "online/OnlineConnector.h"
 #include "base/Director.h"
+#include "base/Scheduler.h"
 #include "base/GLView.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Hero.h"
@@ -167,7 +168,7 @@ void GameLayer::onExit() {
 }
 
 void GameLayer::update(float dt) {
-    if (board) board->update(dt);
+    if (board) board->advance(dt, Director::getInstance()->getScheduler()->getTimeScale());
 }
 
 void GameLayer::visit(Renderer* renderer, const Mat4& transform, uint32_t flags) {

@@ -1,6 +1,6 @@
 #include "battlescreen/TowerPreview.h"
 
-#include "battle/units/UnitInfo.h"
+#include "battle/units/Unit.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlMacros.h"
@@ -16,7 +16,7 @@ IntrusivePtr<TowerPreview> TowerPreview::create(const std::string& towerName, fl
 bool TowerPreview::init(const std::string& towerName, float radius) {
     if (!Node::init()) return false;
     if (LoadLevelScene* loading = LoadLevelScene::current()) loading->loadUnitTextures(towerName);
-    if (radius == 0) radius = UnitInfo::shared().getInfo(towerName).radius;
+    if (radius == 0) radius = Unit::builtRadius(towerName);
     // The card collection keeps "<tower>_lvl" up to date; without it the name shows as it is.
     const std::string levelMacro = towerName + "_lvl";
     const auto& macros = xmlLoader::macroses();

@@ -7,9 +7,12 @@
 #include "battle/AutoPlayer.h"
 #include "battlescreen/Decoration.h"
 #include "battlescreen/GameLayer.h"
+#include "battlescreen/GameScene.h"
 #include "battlescreen/TowerPlace.h"
 #include "battlescreen/WaveIcon.h"
+#include "cards/DeckSelector.h"
 #include "framework/loader/NodePath.h"
+#include "frontend/Cutscene.h"
 #include "frontend/MapLayer.h"
 
 namespace cocos2d {
@@ -42,6 +45,21 @@ int AutoPlayerSceneStage::getMapLevel() {
 
 void AutoPlayerSceneStage::launchLevel(int index, int mode) {
     if (MapLayer* layer = map()) layer->launchLevel(index, mode);
+}
+
+bool AutoPlayerSceneStage::passCutscene() {
+    auto* cutscene = dynamic_cast<Cutscene*>(Director::getInstance()->getRunningScene());
+    if (!cutscene) return false;
+    cutscene->advance(true);
+    return true;
+}
+
+bool AutoPlayerSceneStage::startFromDeckScreen() {
+    auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene());
+    // Pressed once: the screen is on its way out until the scene lets go of it.
+    if (!scene || !scene->deckSelector || !scene->deckSelector->cancelled) return false;
+    scene->deckSelector->start();
+    return true;
 }
 
 bool AutoPlayerSceneStage::hasBattle() { return battle() != nullptr; }

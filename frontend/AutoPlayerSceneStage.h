@@ -17,6 +17,8 @@ public:
     bool hasMap() override;
     int getMapLevel() override;
     void launchLevel(int index, int mode) override;
+    bool passCutscene() override;
+    bool startFromDeckScreen() override;
     bool hasBattle() override;
     GameBoard* getBoard() override;
     bool getWaveIcon(float& elapsed, float& duration) override;

@@ -21,11 +21,18 @@ void EventCreateUnitReverseRoute::execute(NodeExt* context) {
     // One limit for the whole execution: each route found lowers it.
     float limit = 200.0f;
     for (const auto& unit : made) {
+        // A creep is made at its route's start: it sets off where its parent stands instead,
+        // or its way back would be its own position only.
+        if (unit->getUnitType() == Unit::kTypeCreep) {
+            unit->setPosition(parent->getPosition());
+            unit->setCatchUpRoute(false);
+        }
         TripleRoute route = board->getNearestRoute(unit->getPosition(), limit);
         if (route.main.empty()) continue;
         std::reverse(route.main.begin(), route.main.end());
         if (_runFullRoute) unit->setPosition(route.main.front());
         unit->setRoute(route.main);
+        unit->setWalksBack(true);
     }
 }
 

@@ -29,9 +29,12 @@ void EventGrid::setParam(const std::string& name, const std::string& value) {
 }
 
 void EventGrid::execute(NodeExt* context) {
+    // A unit's list acts on its board's grid; a level's list (the view as context) on the grid
+    // of the board running it.
     auto* unit = dynamic_cast<Unit*>(context);
-    if (!unit || !unit->getBoard() || !unit->getBoard()->getGrid()) return;
-    AStarGrid* grid = unit->getBoard()->getGrid();
+    GameBoard* board = unit ? unit->getBoard() : GameBoard::getListBoard();
+    if (!board || !board->getGrid()) return;
+    AStarGrid* grid = board->getGrid();
     for (const auto& cell : _cells) grid->setPassable(cell.first, cell.second, _passed);
 }
 

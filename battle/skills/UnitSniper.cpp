@@ -55,6 +55,13 @@ void UnitSniper::update(float dt, Unit*) {
     }
 }
 
+void UnitSniper::stop() {
+    if (_aim) _aim->removeFromParent();
+    _target.reset();
+    _phase = 0;
+    _timer = 0;
+}
+
 void UnitSniper::findTarget() {
     if (!_owner || !_owner->getBoard()) return;
     _scratch.clear();

@@ -20,6 +20,8 @@ public:
     bool load(const pugi::xml_node& xml, Unit* owner);
     void update(float dt, Unit* owner) override;
     bool isActive() const override { return _phase != 0 && _target; }
+    // Its owner is gone: the aim marker leaves its creep and the skill starts over.
+    void stop() override;
 
     int getPhase() const { return _phase; }
     Unit* getTarget() const { return _target.get(); }

@@ -73,7 +73,7 @@ bool HeroIncognito::teleport() {
         const size_t segment = static_cast<size_t>(compat::rand()) % (lane.size() - 1);
         const float t = compat::rand() / 32767.0f;
         point = lane[segment] + (lane[segment + 1] - lane[segment]) * t;
-        found = !grid.findPath(old, point).empty();
+        found = grid.canReach(old, point);
     }
     if (!found) return false;
     --_teleportsLeft;

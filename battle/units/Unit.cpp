@@ -1,6 +1,7 @@
 #include "battle/units/Unit.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 #include "2d/Animate.h"
@@ -19,7 +20,9 @@
 #include "battle/units/Bullet.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/UnitSkill.h"
+#include "battle/units/UnitInfo.h"
 #include "battle/units/UnitUpgrader.h"
+#include "framework/services/DebugIDs.h"
 #include "cards/CardsController.h"
 #include "compat_crt.h"
 #include "framework/loader/GeometryHelpers.h"
@@ -49,6 +52,22 @@ int highestCardLevel(const std::string& name) {
 float randomSigned() { return static_cast<float>(compat::rand() / 32767.0 * 2 - 1); }
 
 IntrusivePtr<Unit> Unit::create() { return make<Unit>(); }
+
+float Unit::builtRadius(const std::string& cardName) {
+    float radius = UnitInfo::shared().getInfo(cardName).radius;
+    const UnitUpgrader& upgrader = UnitUpgrader::shared();
+    if (!CardsController::shared().getCard(cardName) || !upgrader.hasUpgrades(cardName)) return radius;
+    const UnitUpgradeInfo* info = upgrader.getInfo(cardName);
+    const size_t level = static_cast<size_t>(std::max(highestCardLevel(cardName), 1));
+    if (!info || level > info->cardLevels.size()) return radius;
+    // In the order the unit's property setter takes them (the map's).
+    for (const auto& entry : info->cardLevels[level - 1]) {
+        if (entry.first == "radius") radius = strTo<float>(entry.second);
+        else if (entry.first == "mulradius") radius *= strTo<float>(entry.second);
+        else if (entry.first == "addradius") radius += strTo<float>(entry.second);
+    }
+    return radius;
+}
 
 Unit::Unit() : _damage(this), _id(++s_unitCounter) {}
 
@@ -80,6 +99,8 @@ void Unit::onLoaded() {
     const std::string cardName = getCardName();
     UnitUpgrader& upgrader = UnitUpgrader::shared();
     if (CardsController::shared().getCard(cardName) && upgrader.hasUpgrades(cardName)) {
+        // A developer tuning the upgrade table sees each unit built with the files as they are.
+        if (DebugIDs::shared().isDebug()) upgrader.load();
         _cardLevel = highestCardLevel(cardName);
         if (const UnitUpgradeInfo* info = upgrader.getInfo(cardName)) {
             _upgradeBranches = info->branches;
@@ -92,6 +113,7 @@ void Unit::onLoaded() {
             }
         }
         applyUpgrades();
+        describeOwnValues();
     }
 
     _maxArmor = _damage.armor;
@@ -291,7 +313,9 @@ void Unit::applyUpgrades() {
     if (upgrader.hasUpgrades(cardName)) {
         const UnitUpgradeInfo* info = upgrader.getInfo(cardName);
         if (info && static_cast<size_t>(level - 1) < info->cardLevels.size()) {
-            for (const auto& entry : info->cardLevels[level - 1]) setProperty(entry.first, entry.second);
+            // A copy: a developer's table is read again by every unit a property may load.
+            const std::map<std::string, std::string> values = info->cardLevels[level - 1];
+            for (const auto& entry : values) setProperty(entry.first, entry.second);
         }
     }
     for (size_t i = 0; i < _upgradeBranches.size(); ++i) {
@@ -304,6 +328,46 @@ void Unit::applyUpgrades() {
         // A copy: a property may reach the branches again.
         const std::map<std::string, std::string> values = branch.levels[branch.current];
         for (const auto& entry : values) setProperty(entry.first, entry.second);
+    }
+}
+
+std::string Unit::ownValueText(const std::string& name) const {
+    auto number = [](float value) {
+        // Whole numbers without a fraction, others as the file writes them.
+        return value == std::floor(value) ? toStr<int>(static_cast<int>(value)) : toStr<float>(value);
+    };
+    if (name == "radius") return number(_radius);
+    if (name == "damage") {
+        const float low = _damage.damageL * _damageRate;
+        const float high = _damage.damageR * _damageRate;
+        return low == high ? number(low) : number(low) + "-" + number(high);
+    }
+    static const char* const kKinds[] = {"ice", "fire", "poison", "electro", "velocity"};
+    for (int kind = 0; kind < UnitDamageParams::kKindCount; ++kind) {
+        const std::string word = kKinds[kind];
+        const UnitDamageParams::EffectParams& effect = _damage.params[kind];
+        if (name == word + "Rate") return number(effect.rateL);
+        if (name == word + "Time") return number(effect.time);
+    }
+    return std::string();
+}
+
+void Unit::describeOwnValues() {
+    // A level whose text names a value it does not set ("Range @radius." of the base level)
+    // tells the unit's own, after its card level: a number written in the file would tell
+    // another unit's.
+    for (UpgradeBranch& branch : _upgradeBranches) {
+        for (auto& level : branch.levels) {
+            auto desc = level.find("desc");
+            if (desc == level.end()) continue;
+            std::string& text = desc->second;
+            for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + 1)) {
+                size_t end = text.find_first_of(" .,;\n\t'@", at + 1);
+                if (end == std::string::npos) end = text.size();
+                const std::string value = ownValueText(text.substr(at + 1, end - at - 1));
+                if (!value.empty()) text.replace(at, end - at, value);
+            }
+        }
     }
 }
 
@@ -446,7 +510,9 @@ void Unit::applyDamage(Unit* target, float multiplier, Unit* attacker, bool crit
     damage *= k;
     absorbed *= k;
     GameBoard* board = target->_board;
-    if (damage >= 0) {
+    // A reflected hit that armour absorbs whole comes back as -0: the outcome tells, not the sign.
+    const bool reflected = damage < 0 || outcome == "reflection";
+    if (!reflected) {
         target->_damage.applyEffects(attacker->_damage);
         const float f = target->_damageTakenFactor;
         target->setArmor(target->_damage.armor - f * absorbed);
@@ -481,8 +547,8 @@ void Unit::applySlowdown() {
         const int index = _mover.getIndex();
         const int second = _mover.getSecondIndex();
         if (index != 0 && index < static_cast<int>(_mover.getRoute().size())) {
+            // It only ever hurries: never slower than its own speed for this rule.
             if (second > index) base *= 1.1f;
-            else if (second < index) base /= 1.1f;
         }
     }
     if (velocity.time > 0)
@@ -741,6 +807,11 @@ void Unit::onDeath() {
     runEvent("on_die");
     if (_mover.getAngle() != kNoAngle) runEventWithNumber("on_die", static_cast<int>(_mover.getAngle()));
     setHealth(0);
+    stopMoveSound();
+    for (const auto& skill : _skills) skill->stop();
+}
+
+void Unit::onLeftBoard() {
     stopMoveSound();
     for (const auto& skill : _skills) skill->stop();
 }

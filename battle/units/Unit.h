@@ -47,6 +47,9 @@ public:
     };
 
     static IntrusivePtr<Unit> create();
+    // The range a unit of the card is built with now: its file's, then the player's card level
+    // (what a placing circle shows before the tower stands).
+    static float builtRadius(const std::string& cardName);
 
     Unit();
     ~Unit() override;
@@ -190,6 +193,9 @@ public:
     std::string getCardName() const;
     // The card level's values, then every branch's chosen level, through setProperty.
     void applyUpgrades();
+    // The unit's own value a text may name ("radius", "damage", "iceRate", "velocityTime", ...),
+    // empty for another name.
+    std::string ownValueText(const std::string& name) const;
     // Empty (and logged) for a branch or level that does not exist.
     std::string getUpgradeParam(int branch, int level, const std::string& key) const;
     bool canUpgrade(int branch) const;
@@ -206,14 +212,23 @@ public:
     float getVelocityFactor() const { return _velocityFactor; }
     void setVelocityFactor(float factor) { _velocityFactor = factor; }
     // A creep made beside another walks 1.1 times faster while behind the other's route point
-    // (the mover's second index) and 1.1 times slower while ahead of it.
+    // (the mover's second index); once level with it or ahead, at its own speed.
     void setCatchUpRoute(bool value) { _catchUpRoute = value; }
+    // A unit sent back along its route (a runner from a fallen creep): it leaves by the route's
+    // start, and that costs the player nothing.
+    bool getWalksBack() const { return _walksBack; }
+    void setWalksBack(bool value) { _walksBack = value; }
+    // The unit leaves the board alive (route's end, lifetime over, sold, taken off): what its
+    // skills did to others ends.
+    void onLeftBoard();
     void turnToTarget();
 
     Observer<void(float, float)> observerHealth;
     Observer<void(float)> observerDamage;
 
 protected:
+    // "@name" left in its branches' texts becomes its own value.
+    void describeOwnValues();
     void onSleep() override;
     void onCocking(float duration) override;
     void onRelaxation(float duration) override;
@@ -282,6 +297,7 @@ protected:
     float _damageRate = 1.0f;
     float _velocityFactor = 1.0f;
     bool _catchUpRoute = false;
+    bool _walksBack = false;
     int _id = 0;
     int _routeSubType = 0;
     int _routeIndex = 0;

@@ -1,5 +1,6 @@
 #include "battle/units/UnitRobot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -134,7 +135,9 @@ void UnitRobot::applyPartsParams() {
         const int level = entry.second->getMaxLevel();
         const UnitUpgradeInfo* info = upgrader.getInfo(entry.first);
         if (!info || level < 1 || static_cast<size_t>(level) > info->cardLevels.size()) continue;
-        for (const auto& value : info->cardLevels[level - 1]) {
+        // A copy: a developer's table is read again by every unit a property may load.
+        const std::map<std::string, std::string> values = info->cardLevels[level - 1];
+        for (const auto& value : values) {
             const std::string key = (value.first == "firedelay" ? "mul" : "add") + value.first;
             if (!setProperty(key, value.second)) logMessage("param: %s", key.c_str());
         }
@@ -148,6 +151,7 @@ void UnitRobot::setBoard(GameBoard* board) {
     if (!board) return;
     board->setRobot(this);
     _startHealths = _shownHealths = ScoreCounter::shared().getScore(kScoreHealth);
+    _lostElsewhere = 0;
 }
 
 void UnitRobot::setHealth(float health) {
@@ -158,17 +162,27 @@ void UnitRobot::setHealth(float health) {
         logMessageOnce("robot [%s]: no health to stand for the player's", getName().c_str());
         return;
     }
-    const int shown = static_cast<int>(std::ceil(health / _maxHealth * static_cast<float>(_startHealths)));
-    if (shown == _shownHealths) return;
-    ScoreCounter::shared().setScore(kScoreHealth, shown, false);
+    ScoreCounter& scores = ScoreCounter::shared();
+    const int current = scores.getScore(kScoreHealth);
+    // Health lost otherwise since the last write (creeps at the route's end) stays lost.
+    if (current < _shownHealths) _lostElsewhere += _shownHealths - current;
+    int shown = 0;
+    // A dying robot's bar climbs toward its end, not the player's health: that is 0 from the
+    // death's start, written once.
+    if (getCurrentStateId() != kStateDeath && health > 0) {
+        shown = static_cast<int>(std::ceil(health / _maxHealth * static_cast<float>(_startHealths))) - _lostElsewhere;
+        shown = std::max(shown, 0);
+    }
     _shownHealths = shown;
+    if (shown != current) scores.setScore(kScoreHealth, shown, false);
 }
 
 void UnitRobot::onDeathFinish() {
     IntrusivePtr<UnitRobot> hold(this);
     // No resurrection and no card back: the robot's end is the player's.
     Unit::onDeathFinish();
-    ScoreCounter::shared().setScore(kScoreHealth, 0, false);
+    // Its death wrote 0 already when it stood for the health: once is enough.
+    if (ScoreCounter::shared().getScore(kScoreHealth) != 0) ScoreCounter::shared().setScore(kScoreHealth, 0, false);
 }
 
 // --- skills ---

@@ -91,6 +91,8 @@ private:
     bool _useAsHealth = false;
     int _startHealths = 0;
     int _shownHealths = 0;
+    // Player health taken by others than the robot's hurts since it joined the board.
+    int _lostElsewhere = 0;
 };
 
 } // namespace cocos2d

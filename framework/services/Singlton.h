@@ -22,6 +22,9 @@ public:
 
     virtual void onCreate() {}
 
+    // Whether shared() has made the instance (since the last rebuild), without making it.
+    static bool isCreated() { return !s_firstUse; }
+
     // A service whose state belongs to one run of the engine (what plays, what was read under
     // the resource roots) sets this to true: it joins the engine's services when first made, and
     // platform::services::rebuildAll() (the test harness, between tests) unmakes it, so the next

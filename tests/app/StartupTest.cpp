@@ -28,6 +28,7 @@
 #include "base/PlatformLog.h"
 #include "base/PlatformState.h"
 #include "base/ObjectFactory.h"
+#include "battle/LevelParams.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/ProgressIndicatorNode.h"
 #include "battle/units/Unit.h"
@@ -133,6 +134,7 @@ TEST_F(Startup, StepsRunInOrderUpToTheTitleSceneAndTheCursor) {
         {"eighteen search paths", [] { return FileUtils::getInstance()->getSearchPaths().size() == 18; }},
         {"configuration macros", [] { return hasMacro("speedRate") && hasMacro("use_fuel"); }},
         {"profile loaded", [] { return UserData::isLoaded(); }},
+        {"level parameters", [] { return LevelParams::isCreated(); }},
         {"audio settings bound", [] { return static_cast<bool>(AudioEngine::getMusicVolumeHook); }},
         {"design resolution",
          [] { return Director::getInstance()->getOpenGLView()->getDesignResolutionSize().width == 1136; }},
@@ -160,7 +162,7 @@ TEST_F(Startup, StepsRunInOrderUpToTheTitleSceneAndTheCursor) {
         {"search paths", "eighteen search paths"},
         {"configuration defaults", "configuration macros"},
         {"developer id", ""},
-        {"services", "profile loaded"},
+        {"services", "profile loaded, level parameters"},
         {"leaderboards", ""},
         {"audio settings", "audio settings bound"},
         {"window", ""},

@@ -39,6 +39,9 @@ struct StageState {
     float elapsed = 0;
     float duration = 10;
     std::vector<Vec2> bases;
+    // Clicks the level's story scene takes before the battle shows.
+    int cutsceneClicks = 0;
+    bool deckScreen = false;
     std::vector<std::string> lines;
     // Instead of opening the battle, when set.
     std::function<void(int)> onLaunch;
@@ -59,6 +62,19 @@ public:
         }
         s.map = false;
         s.battle = true;
+    }
+    bool passCutscene() override {
+        if (s.cutsceneClicks <= 0) return false;
+        s.lines.push_back("cutscene");
+        // The last click ends the story: the battle scene comes, its deck screen open.
+        if (--s.cutsceneClicks == 0) s.battle = true;
+        return true;
+    }
+    bool startFromDeckScreen() override {
+        if (!s.deckScreen) return false;
+        s.deckScreen = false;
+        s.lines.push_back("deck_start");
+        return true;
     }
     bool hasBattle() override { return s.battle; }
     GameBoard* getBoard() override { return s.battle ? s.board : nullptr; }
@@ -287,6 +303,61 @@ TEST_F(AutoPlayerTest, EveryStepSetsTheTimeScaleAgain) {
     scheduler()->setTimeScale(1);
     run(2);
     EXPECT_EQ(scheduler()->getTimeScale(), 3);
+}
+
+TEST_F(AutoPlayerTest, ItClicksThroughTheStoryAndStartsTheBattleFromTheDeckScreen) {
+    // A level with a story scene, then the deck screen over the battle.
+    state.onLaunch = [this](int) {
+        state.map = false;
+        state.cutsceneClicks = 3;
+        state.deckScreen = true;
+    };
+    ASSERT_TRUE(AutoPlayer::startForKey(1, stage()));
+    run(8);
+    EXPECT_EQ(state.lines, (std::vector<std::string>{"launch 0 1", "cutscene", "cutscene", "cutscene", "deck_start"}));
+    EXPECT_EQ(running()->getStep(), "play");
+    // A deck screen that opens again during the battle is started too.
+    state.deckScreen = true;
+    run(1.5f);
+    EXPECT_EQ(state.lines.back(), "deck_start");
+}
+
+TEST_F(AutoPlayerTest, GearsGivenBeforeTheFirstWaveNeverRunUpToTheLargestNumber) {
+    CardsController::shared().setDeckCards(std::vector<std::string>{}, kCardTower);   // nothing to spend on
+    ASSERT_TRUE(AutoPlayer::startForKey(2, stage()));
+    run(4);
+    ASSERT_EQ(running()->getStep(), "play");
+    setScore(kScoreGears, 300);
+    // A level whose first wave never comes: a thousand steps.
+    run(1500);
+    EXPECT_EQ(score(kScoreGears), AutoPlayer::kMaxGiftedGears);
+    // Gears the player holds beyond it are neither topped up nor taken.
+    setScore(kScoreGears, 2147483000);
+    run(15);
+    EXPECT_EQ(score(kScoreGears), 2147483000);
+}
+
+TEST_F(AutoPlayerTest, TheTimeScaleComesBackWhenTheRunEnds) {
+    scheduler()->setTimeScale(1.5f);
+    state.onLaunch = [this](int) {
+        board->finished = false;
+        state.map = false;
+        state.battle = true;
+    };
+    ASSERT_TRUE(AutoPlayer::startForKey(5, stage()));   // once, time scale 99
+    run(4);
+    EXPECT_EQ(scheduler()->getTimeScale(), 99);
+    setScore(kScoreHealth, 5);
+    board->finished = true;
+    run(10);
+    EXPECT_EQ(running(), nullptr);
+    EXPECT_EQ(scheduler()->getTimeScale(), 1.5f) << "after a finished run";
+    // And when it is stopped from outside (the map's keys, the campaign's end).
+    ASSERT_TRUE(AutoPlayer::startForKey(3, stage()));
+    run(2);
+    EXPECT_EQ(scheduler()->getTimeScale(), 99);
+    AutoPlayer::stopRunning();
+    EXPECT_EQ(scheduler()->getTimeScale(), 1.5f);
 }
 
 TEST_F(AutoPlayerTest, TheMapEndsTheCampaign) {

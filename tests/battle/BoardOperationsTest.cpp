@@ -104,6 +104,74 @@ TEST_F(BoardOperationsTest, ADestroyedTowerGivesItsPlaceAndCardBackWithoutRefund
     EXPECT_TRUE(view.contains("add_card gun -1"));
 }
 
+TEST_F(BoardOperationsTest, TheRefundOfAnUpgradedTowerCountsWhatItsUpgradesCost) {
+    setScore(kScoreGears, 200);
+    IntrusivePtr<Unit> tower = board->buildTower("gun", place(1));
+    ASSERT_TRUE(tower);
+    // An upgrade adds its price to the tower's cost as it is paid (the tower menu does both).
+    ScoreCounter::shared().spendScore(kScoreGears, 50, false);
+    tower->setCost(tower->getCost() + 50);
+    board->sellTower(true, tower.get());
+    EXPECT_EQ(score(kScoreGears), 200 - 100 - 50 + 90);   // 0.6 of 150
+}
+
+TEST_F(BoardOperationsTest, ASecondSaleOfTheSameTowerDoesNothing) {
+    setScore(kScoreGears, 100);
+    IntrusivePtr<Unit> tower = board->buildTower("gun", place(1));
+    ASSERT_TRUE(tower);
+    board->sellTower(true, tower.get());
+    const int afterSale = score(kScoreGears);
+    const int spent = board->getResult().gearsSpent;
+    view.clear();
+    // A double click on the sale's confirmation: no second place, card or refund.
+    board->sellTower(true, tower.get());
+    EXPECT_EQ(score(kScoreGears), afterSale);
+    EXPECT_EQ(board->getResult().gearsSpent, spent);
+    EXPECT_TRUE(view.lines().empty()) << view.lines().front();
+    // Nor does a destroyed tower's end, once it was sold.
+    board->removeUnit(tower.get());
+    EXPECT_FALSE(view.contains("add_card gun -1"));
+}
+
+// A unit that counts its steps.
+class CountingUnit : public Unit {
+public:
+    void update(float dt) override {
+        ++steps;
+        Unit::update(dt);
+    }
+    int steps = 0;
+};
+
+TEST_F(BoardOperationsTest, ATowerWhoseOwnDeathEndsInTheStepLeavesNoLaterUnitWithoutItsStep) {
+    IntrusivePtr<Unit> tower = unitFromText(R"(<unit name="doomed" unittype="tower" health="50">
+        <machine_unit start_state="sleep">
+          <transitions><sleep die="death"/><death stop="sleep"/></transitions>
+          <params><state_death duration="0.25"/></params>
+        </machine_unit></unit>)");
+    ASSERT_TRUE(tower);
+    tower->setBoard(board.get());
+    tower->setPosition(Vec2(300, 60));
+    board->addUnit(tower.get());
+    made.push_back(tower);
+    auto after = makeIntrusive<CountingUnit>();
+    after->setName("after");
+    after->setBoard(board.get());
+    after->setPosition(Vec2(900, 900));
+    board->addUnit(after.get());
+    made.push_back(after);
+    // Its death comes from its own machine, not from the board's removal of the dead.
+    tower->pushEvent(MachineUnit::kEventDie);
+    tower->process();
+    ASSERT_EQ(tower->getCurrentStateId(), MachineUnit::kStateDeath);
+    view.clear();
+    for (int i = 0; i < 10; ++i) board->update(0.1f);
+    EXPECT_EQ(after->steps, 10);
+    EXPECT_EQ(unitNames(board->getUnits()), std::vector<std::string>{"after"});
+    EXPECT_EQ(countLines("add_card doomed -1"), 1u);
+    EXPECT_EQ(countLines("remove_node doomed"), 1u);
+}
+
 TEST_F(BoardOperationsTest, AnAbilitysRingOfUnitsIsPaidOnce) {
     CardsController::shared().addCard("trio", 1);
     setScore(kScoreGears, 100);

@@ -121,6 +121,19 @@ TEST_F(UnitDamage, PenetrationIgnoresArmourAndKillsAreReported) {
     EXPECT_EQ(board->lines, (std::vector<std::string>{"damage gun>creep 25.00", "kill gun>creep"}));
 }
 
+TEST_F(UnitDamage, AReflectedHitThatArmourAbsorbsWholeLeavesTheTargetsArmour) {
+    target->getDamageParams().reflection = 2;
+    target->setArmor(10);
+    attacker->setHealth(10);
+    const float before = attacker->getHealth();
+    // Damage 4 against armour 10: nothing passes, and the hit comes back as -0.
+    Unit::applyDamage(target, 1, attacker, false);
+    EXPECT_EQ(target->getArmor(), 10);
+    EXPECT_EQ(target->getHealth(), 20);
+    EXPECT_EQ(attacker->getHealth(), before);
+    EXPECT_EQ(records(), std::vector<std::string>{"show_reflection@creep"});
+}
+
 TEST_F(UnitDamage, ReflectionTurnsTheHitOnTheAttacker) {
     target->getDamageParams().reflection = 2;
     target->getDamageParams().params[UnitDamageParams::kFire] = {true, 3, 0.5f, 0.5f, 0};

@@ -5,6 +5,8 @@
 
 #include "battle/AStarGrid.h"
 #include "battle/skills/UnitActiveSkill.h"
+#include <set>
+
 #include "battle/units/HeroIncognito.h"
 #include "battle/units/UnitDesant.h"
 #include "tests/battle/OpsTestUtil.h"
@@ -202,6 +204,29 @@ TEST_F(HeroTest, TheIncognitoHeroTeleportsOnAHitBelowThirtyPercent) {
     EXPECT_EQ(ghost->getTeleportsLeft(), 2);
     ghost->setHealth(25);
     EXPECT_EQ(ghost->getTeleportsLeft(), 1);
+}
+
+TEST_F(HeroTest, TheIncognitoHeroNeverTeleportsToACellItCannotReach) {
+    // A cell that no lane crosses, walled in: every point of the lanes is out of its reach.
+    AStarGrid* grid = board->getGrid();
+    std::set<std::pair<int, int>> onLanes;
+    for (const TripleRoute& route : board->getRoutes())
+        for (size_t i = 0; i + 1 < route.main.size(); ++i)
+            for (int k = 0; k <= 100; ++k)
+                onLanes.insert(grid->getNearestCell(route.main[i] + (route.main[i + 1] - route.main[i]) * (k / 100.0f)));
+    size_t walled = cells().size();
+    for (size_t i = 0; i < cells().size() && walled == cells().size(); ++i)
+        if (!onLanes.count(grid->getNearestCell(cells()[i]))) walled = i;
+    ASSERT_LT(walled, cells().size());
+    auto ghost = load<HeroIncognito>("ghost", cells()[walled]);
+    blockAllBut({walled});
+    step(ghost.get(), 20);
+    ghost->setHealth(40);
+    ghost->setHealth(25);
+    EXPECT_FLOAT_EQ(ghost->getHealth(), 25);
+    EXPECT_EQ(ghost->getTeleportsLeft(), 2);
+    EXPECT_EQ(ghost->getPosition(), cells()[walled]);
+    EXPECT_EQ(countRecords("ghost_teleport"), 0u);
 }
 
 TEST_F(HeroTest, TheIncognitoHeroStaysWithoutARouteToDrawFrom) {

@@ -43,8 +43,8 @@ TEST_F(LevelEndTest, StarsFollowTheThresholds) {
         int health;
         int stars;
     };
-    // Thresholds 5, 10 and 15.
-    for (const Case& row : {Case{4, 0}, Case{5, 1}, Case{14, 2}, Case{20, 3}}) {
+    // Thresholds 5, 10 and 15: each reached at exactly its health, not one below it.
+    for (const Case& row : {Case{4, 0}, Case{5, 1}, Case{9, 1}, Case{10, 2}, Case{14, 2}, Case{15, 3}, Case{20, 3}}) {
         finishWith(row.health);
         EXPECT_EQ(board->getResult().stars, row.stars) << row.health;
         EXPECT_EQ(board->getResult().healths, row.health);

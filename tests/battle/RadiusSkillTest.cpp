@@ -132,6 +132,24 @@ TEST_F(RadiusSkillTest, SniperWithPrepareZeroShootsInTheFrameItFindsItsTarget) {
     EXPECT_FALSE(skill->isActive());
 }
 
+TEST_F(RadiusSkillTest, ADestroyedSniperTakesItsAimOffTheCreepWhileCoolingDown) {
+    auto sniper = owner(R"(<sniper delay="1" prepare="0" colling="2" radius="100">
+        <aim type="node" name="aim"/><effects><positive damage="30"/></effects></sniper>)", Unit::kTypeTower);
+    auto target = creep("target", Vec2(10, 0));
+    auto* skill = dynamic_cast<UnitSniper*>(sniper->getSkills()[0].get());
+    ASSERT_TRUE(skill && skill->getAim());
+    board->updateUnitSkills(sniper.get(), 1.0f);
+    board->updateUnitSkills(sniper.get(), 0.1f);
+    ASSERT_EQ(skill->getAim()->getParent(), target.get());
+    ASSERT_EQ(skill->getPhase(), 2);
+    sniper->setHealth(0);
+    board->removeDeadUnits();
+    EXPECT_EQ(state(sniper.get()), "death");
+    EXPECT_EQ(skill->getAim()->getParent(), nullptr);
+    EXPECT_FALSE(skill->getTarget());
+    EXPECT_EQ(skill->getPhase(), 0);
+}
+
 TEST_F(RadiusSkillTest, SniperWithPrepareOneCountsOnlyTheFramesAfterTheSearchAndWaitsForAWalkingOwner) {
     auto sniper = owner(R"(<sniper delay="0" prepare="1" colling="1" radius="100"><effects><positive damage="30"/></effects></sniper>)");
     auto* skill = dynamic_cast<UnitSniper*>(sniper->getSkills()[0].get());

@@ -219,6 +219,29 @@ TEST_F(UnitSkillTest, TheOtherWaitingBlockKeepsItsCountForTheNextWaitingPhase) {
     EXPECT_TRUE(counter->getActive());
 }
 
+TEST_F(UnitSkillTest, ATimedShieldComesBackOnlyAfterAnotherFullWait) {
+    auto unit = owner(R"(<skillcounter time="10" timeactive="2" skilltype="shield" skillvalue="0.5"/>)");
+    auto* counter = dynamic_cast<UnitSkillCounter*>(unit->getSkills()[0].get());
+    ASSERT_TRUE(counter);
+    auto wait = [&](int halfSeconds) {
+        for (int i = 0; i < halfSeconds; ++i) board->updateUnitSkills(unit.get(), 0.5f);
+    };
+    wait(19);
+    EXPECT_FALSE(counter->getActive());
+    wait(1);
+    EXPECT_TRUE(counter->getActive());
+    wait(4);
+    EXPECT_FALSE(counter->getActive());
+    EXPECT_EQ(count("shield_off@owner"), 1);
+    // The whole ten seconds again, not what was left of the first wait.
+    wait(19);
+    EXPECT_FALSE(counter->getActive());
+    EXPECT_EQ(count("shield_on@owner"), 1);
+    wait(1);
+    EXPECT_TRUE(counter->getActive());
+    EXPECT_EQ(count("shield_on@owner"), 2);
+}
+
 TEST_F(UnitSkillTest, ACounterWithoutLimitsWaitsForGood) {
     auto unit = owner(R"(<skillcounter skilltype="shield" skillvalue="0"/>)");
     auto* counter = dynamic_cast<UnitSkillCounter*>(unit->getSkills()[0].get());

@@ -1,7 +1,14 @@
 // The unit upgrade table and how a unit takes its card level and branch values.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <unistd.h>
+
 #include "battle/units/UnitFiles.h"
+#include "framework/services/DebugIDs.h"
 #include "battle/units/UnitUpgrader.h"
 #include "cards/CardsController.h"
 #include "BattleTestUtil.h"
@@ -134,6 +141,39 @@ TEST_F(UnitUpgraderTest, BadBranchOrLevelIndicesAreLoggedNotFatal) {
     unit->applyUpgrades();
     EXPECT_TRUE(loadertest::logged("upgrade branch 0 has no level 7"));
     EXPECT_TRUE(loadertest::logged("no upgrade branch 2 level 0"));
+}
+
+// A developer's unit reads the upgrade table again, so an edit of a unit file shows in the next
+// unit built; a player's keeps the table read at start.
+TEST(UnitUpgraderReload, ADevelopersUnitReadsTheUpgradeTableAgain) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("upgrader_reload_" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    fs::copy(fs::path(platform::test::sourceRoot()) / "tests/fixtures/battle", root, fs::copy_options::recursive);
+    {
+        platform::test::Harness harness{fixtureOptions(root.c_str())};
+        registerBattleTypes();
+        CardsController::shared().getCard("tower_gun")->addCopy(1);
+        auto baseText = [] {
+            IntrusivePtr<Unit> unit = loadUnit("tower_gun");
+            return unit ? unit->getUpgradeParam(0, 0, "desc") : std::string("no unit");
+        };
+        EXPECT_EQ(baseText(), "Damage 5, radius @addradius.");
+        const fs::path file = root / "ini/units/tower_gun.xml";
+        std::stringstream text;
+        text << std::ifstream(file).rdbuf();
+        std::string edited = text.str();
+        const std::string from = "Damage @damage, radius";
+        ASSERT_NE(edited.find(from), std::string::npos);
+        edited.replace(edited.find(from), from.size(), "Edited @damage, radius");
+        std::ofstream(file) << edited;
+        EXPECT_EQ(baseText(), "Damage 5, radius @addradius.") << "a player's table stays";
+        DebugIDs& debug = DebugIDs::shared();
+        debug.ids.insert(debug.getCurrentId());
+        EXPECT_EQ(baseText(), "Edited 5, radius @addradius.");
+        debug.ids.clear();
+    }
+    fs::remove_all(root);
 }
 
 } // namespace

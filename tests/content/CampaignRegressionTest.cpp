@@ -2,6 +2,7 @@
 // developer switch on and every generator seeded: what each level ends with (victory, stars,
 // health left) must match the stored table, so a change to the content, the balance or the
 // battle shows here and is taken over only on purpose.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "2d/Scene.h"
+#include "app/ScoreCounter.h"
 #include "app/UserData.h"
 #include "base/Director.h"
 #include "base/Random.h"
@@ -18,13 +20,10 @@
 #include "battle/GameBoard.h"
 #include "battle/LevelParams.h"
 #include "battlescreen/GameLayer.h"
-#include "battlescreen/GameScene.h"
-#include "cards/DeckSelector.h"
 #include "compat_crt.h"
 #include "framework/services/DebugIDs.h"
 #include "framework/widgets/SmartScene.h"
 #include "frontend/AutoPlayerSceneStage.h"
-#include "frontend/Cutscene.h"
 #include "frontend/MapLayer.h"
 #include "tests/content/ContentCheck.h"
 
@@ -108,6 +107,8 @@ TEST_F(CampaignRegression, TheAutomaticPlayerPlaysTheCampaignAsTheStoredTableSay
     double gameSeconds = 0;
     double battleSeconds = 0;
     const auto wallStart = std::chrono::steady_clock::now();
+    const float timeScaleBefore = Director::getInstance()->getScheduler()->getTimeScale();
+    int maxGears = 0;
     int frame = 0;
     for (; frame < kFrameCap && AutoPlayer::getRunning(); ++frame) {
         // Ends a run that would replay a lost level for ever.
@@ -117,13 +118,10 @@ TEST_F(CampaignRegression, TheAutomaticPlayerPlaysTheCampaignAsTheStoredTableSay
         GameLayer* battle = runningBattle();
         GameBoard* board = battle ? battle->getBoard() : nullptr;
         if (board && !board->isFinished()) battleSeconds += kFrame * scale;
-        // The developer at the keyboard clicks through the story scenes: the player does not.
-        if (auto* cutscene = dynamic_cast<Cutscene*>(Director::getInstance()->getRunningScene())) cutscene->advance(true);
-        // And starts the battle from the deck screen: the player builds under it, but no wave comes
-        // while it is open.
-        if (auto* scene = dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene()))
-            if (scene->deckSelector) scene->deckSelector->start();
+        // Nothing is pressed here: the player clicks through the story scenes and starts each
+        // battle from its deck screen by itself.
         harness->step(kFrame);
+        maxGears = std::max(maxGears, ScoreCounter::shared().getScore(kScoreGears));
         battle = runningBattle();
         board = battle ? battle->getBoard() : nullptr;
         if (board && board->isFinished() && board != recorded) {
@@ -142,6 +140,9 @@ TEST_F(CampaignRegression, TheAutomaticPlayerPlaysTheCampaignAsTheStoredTableSay
     // Past the campaign's last level the map ends the run by itself.
     const bool ended = AutoPlayer::getRunning() == nullptr;
     AutoPlayer::stopRunning();
+    // The run leaves the game at its own speed, and no level made its gears run away.
+    EXPECT_EQ(Director::getInstance()->getScheduler()->getTimeScale(), timeScaleBefore);
+    EXPECT_LT(maxGears, 1000000) << "gears ran away";
 
     const std::string table = tableOf(results);
     std::printf("campaign: %zu levels played, %.0f s of game time (%.0f s in battle), %.1f s of real time, %d frames\n",
