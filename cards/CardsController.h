@@ -119,6 +119,8 @@ public:
     Observer<void(UICard*, Vec2)> observerCardDragBegan;
     Observer<void(UICard*, Vec2)> observerCardDragMoved;
     Observer<void(UICard*, Vec2)> observerCardDragEnded;
+    // A drag that lost its touch (switched off, paused, a layer pushed over it): no drop.
+    Observer<void(UICard*)> observerCardDragCancelled;
 
     // By name, byte-wise.
     std::map<std::string, CardData> cards;

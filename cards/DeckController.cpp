@@ -46,6 +46,7 @@ DeckController::~DeckController() {
     CardsController& controller = CardsController::shared();
     controller.observerCardDragBegan.remove(static_cast<int>(_ID));
     controller.observerCardDragEnded.remove(static_cast<int>(_ID));
+    controller.observerCardDragCancelled.remove(static_cast<int>(_ID));
 }
 
 bool DeckController::init() {
@@ -61,6 +62,7 @@ void DeckController::onEnter() {
     const int key = static_cast<int>(_ID);
     controller.observerCardDragEnded.add(key, [this](UICard* widget, Vec2 location) { onCardDropped(widget, location); });
     controller.observerCardDragBegan.add(key, [this](UICard* widget, Vec2 location) { onCardDragBegan(widget, location); });
+    controller.observerCardDragCancelled.add(key, [this](UICard* widget) { onCardDragCancelled(widget); });
 }
 
 void DeckController::onExit() {
@@ -68,6 +70,7 @@ void DeckController::onExit() {
     CardsController& controller = CardsController::shared();
     controller.observerCardDragBegan.remove(static_cast<int>(_ID));
     controller.observerCardDragEnded.remove(static_cast<int>(_ID));
+    controller.observerCardDragCancelled.remove(static_cast<int>(_ID));
 }
 
 void DeckController::update(float) { updateVisibility(); }
@@ -243,6 +246,14 @@ void DeckController::onCardDragBegan(UICard* widget, const Vec2&) {
     if (!widget) return;
     widget->stopActionByTag(kMoveActionTag);
     inTransit[widget] = true;
+}
+
+void DeckController::onCardDragCancelled(UICard* widget) {
+    if (!widget) return;
+    // No rule applies: the widget goes back to wherever it belongs, as after a refused drop.
+    markPlaceDirty(widget);
+    layoutCollection(false);
+    layoutDeck(false);
 }
 
 void DeckController::markPlaceDirty(const UICard* widget) {

@@ -1,6 +1,5 @@
 #include "cards/UICard.h"
 
-#include "base/Touch.h"
 #include "cards/CardsController.h"
 
 namespace cocos2d {
@@ -12,6 +11,7 @@ UICard::~UICard() {
     observerDropBegan.remove(static_cast<int>(_ID));
     observerDropMoved.remove(static_cast<int>(_ID));
     observerDropEnded.remove(static_cast<int>(_ID));
+    observerDropCancelled.remove(static_cast<int>(_ID));
 }
 
 bool UICard::init() {
@@ -28,15 +28,11 @@ bool UICard::init() {
     observerDropEnded.add(key, [this](DraggableItem*, Vec2 location) {
         CardsController::shared().observerCardDragEnded.pushevent(this, location);
     });
+    observerDropCancelled.add(key, [this](DraggableItem*) { CardsController::shared().observerCardDragCancelled.pushevent(this); });
     return true;
 }
 
 void UICard::setEnabled(bool enabled, bool runEvents) { setTouchEnabled(enabled, runEvents); }
-
-bool UICard::onPress(Touch* touch) {
-    if (getDragState() != Idle) return false;
-    return DraggableItem::onPress(touch);
-}
 
 void UICard::showOrHide(bool show) { runEvent(show ? "show" : "hide"); }
 

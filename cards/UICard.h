@@ -2,7 +2,7 @@
 // The on-screen card ("uicard"): a draggable menu item showing one catalogue card at one level.
 // Taps and drags run the card's own event lists and go on to the catalogue's observer lists, so
 // the battle screen and the deck screens hear of every card. A card held by one finger refuses
-// a second one.
+// a second one; a drag that loses its touch is cancelled and told as such.
 #include <string>
 
 #include "framework/services/IntrusivePtr.h"
@@ -33,9 +33,6 @@ public:
 
     // Not owned: catalogue records live as long as the process.
     CardData* card = nullptr;
-
-protected:
-    bool onPress(Touch* touch) override;
 
 private:
     int _level = 0;
