@@ -103,11 +103,17 @@ public:
     int getUnlockedDeckSlots() const;
 
     // The card upgrade: two copies of a level merge into one of the next after a wall-clock wait.
+    // Each step is refused (logged, false) where it means nothing: a start while one runs, a
+    // fast finish or a collection with nothing running, a collection before the wait is over.
     float getUpgradeTime(int level) const;
-    void startUpgrade(const std::string& name, int level, int seconds);
-    void finishUpgradeNow();
+    bool startUpgrade(const std::string& name, int level, int seconds);
+    bool finishUpgradeNow();
+    // Never more than the level's own wait, whatever the clock did since the start.
     int getUpgradeTimeLeft() const;
-    void collectUpgrade();
+    // Pulls an end further away than the level's wait (saved under a clock that was ahead, or
+    // the clock set back since) in to now + that wait; loading the state does it too.
+    void boundUpgradeEnd();
+    bool collectUpgrade();
     std::pair<int, std::string> getUpgradeCard() const;
     void saveUpgradeState();
     void loadUpgradeState();
@@ -134,6 +140,7 @@ public:
     bool upgradeInProgress = false;
 
 private:
+    std::string upgradeStateText() const;
     template <class Names>
     void applyDeckCards(const Names& names, int mask);
 };
