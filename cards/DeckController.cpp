@@ -169,6 +169,9 @@ void DeckController::buildCollection() {
         collection[entry.second->type].insert(widget);
         adopt(widget);
     }
+    // Cards flagged beyond the slots would be played in a battle while the row shows them out
+    // of the deck, and the next drag would drop them silently: the flags follow the row.
+    if (count != static_cast<int>(inDeck.size())) saveDeck();
 }
 
 void DeckController::buildUpgrade() {

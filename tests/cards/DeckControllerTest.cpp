@@ -83,10 +83,11 @@ TEST_F(DeckControllerTest, TheDeckRowTakesNoMoreThanTheSlotCountInCatalogueOrder
     EXPECT_EQ(deckNames(c.get()), (std::vector<std::string>{"ability_rain", "tower_gun"}));
     // The unowned deck card has a widget all the same, at level 0.
     EXPECT_EQ(inDeck(c.get(), "ability_rain")->getLevel(), 0);
-    // The others stay in the rows, still flagged until the next deck write.
+    // The others stay in the rows, and their flags follow the row: a battle plays what it shows.
     EXPECT_TRUE(inRows(c.get(), "tower_ice"));
     EXPECT_TRUE(inRows(c.get(), "hero_knight"));
-    EXPECT_TRUE(cards().getCard("tower_ice")->inDeck);
+    EXPECT_EQ(flaggedInDeck(), (std::vector<std::string>{"ability_rain", "tower_gun"}));
+    EXPECT_EQ(savedCollection().find("tower_ice|yes"), std::string::npos);
     EXPECT_EQ(c->collectionWidgets().size(), 3u);
 }
 
