@@ -71,7 +71,10 @@ CardData::CardData(int type_, const std::string& name_, int rarity_, int target_
 
 std::string CardData::getTypeName() const { return cardTypeToString(type); }
 
-void CardData::addCopy(int level) { ++levels[level]; }
+void CardData::addCopy(int level) {
+    int& copies = levels[level];
+    if (copies < kMaxCardCopies) ++copies;
+}
 
 int CardData::getParamInt(const std::string& key) const { return std::atoi(params.get(key).c_str()); }
 
@@ -173,6 +176,8 @@ void CardsController::loadUpgradeTimes(const pugi::xml_node& root) {
 
 void CardsController::loadCollection() {
     const std::string text = UserData::shared().getString(kCollectionKey);
+    int dropped = 0;
+    int bounded = 0;
     for (const std::string& entry : split(text, ',')) {
         std::vector<std::string> fields;
         split(fields, entry, '|');
@@ -186,10 +191,22 @@ void CardsController::loadCollection() {
         card->levels.clear();
         for (size_t i = 2; i < fields.size(); ++i) {
             const Point point = strTo<Point>(fields[i]);
-            card->levels[collectionNumber(point.x)] = collectionNumber(point.y);
+            const int level = collectionNumber(point.x);
+            const int copies = collectionNumber(point.y);
+            if (level < 1 || level > kMaxCardLevel || copies < 0) {
+                // No such level or count: dropped here, so never written back.
+                ++dropped;
+                continue;
+            }
+            if (copies > kMaxCardCopies) ++bounded;
+            card->levels[level] = std::min(copies, kMaxCardCopies);
         }
         setTowerLevelMacro(card);
     }
+    if (dropped > 0 || bounded > 0)
+        logMessage("cards_collection: %d entries without a level 1..%d or with negative copies dropped, %d copy counts "
+                   "taken at %d",
+                   dropped, kMaxCardLevel, bounded, kMaxCardCopies);
 }
 
 void CardsController::saveCollection() {
@@ -249,6 +266,10 @@ void CardsController::addCard(const std::string& name, int level) {
     CardData* card = getCard(name);
     if (!card) {
         logMessage("addCard: no card [%s] in the catalogue", name.c_str());
+        return;
+    }
+    if (level < 1 || level > kMaxCardLevel) {
+        logMessage("addCard: [%s] has no level %d", name.c_str(), level);
         return;
     }
     if (card->levels.empty()) NewCardsCollection::shared().add(name);
@@ -352,7 +373,7 @@ bool CardsController::collectUpgrade() {
     CardData* card = getCard(upgradeCardName);
     if (card) {
         auto copies = card->levels.find(upgradeLevel);
-        if (copies != card->levels.end() && copies->second >= 2 && upgradeLevel < INT_MAX) {
+        if (copies != card->levels.end() && copies->second >= 2 && upgradeLevel < kMaxCardLevel) {
             copies->second -= 2;
             ++upgradeLevel;
             card->addCopy(upgradeLevel);

@@ -57,6 +57,16 @@ std::vector<DailyRewardRule> DailyRewardLayer::readRules(const pugi::xml_node& r
             entry.minLevel = attributeInt(rule, "min_level");
             entry.maxLevel = attributeInt(rule, "max_level");
             entry.countText = rule.attribute("count").as_string();
+            // Each draw is a card given: counts and levels are bounded where they are read.
+            const DailyRewardRule read = entry;
+            entry.count = std::clamp(entry.count, 0, kMaxRewardCopies);
+            entry.minLevel = std::clamp(entry.minLevel, 1, kMaxCardLevel);
+            entry.maxLevel = std::clamp(entry.maxLevel, 1, kMaxCardLevel);
+            if (entry.count != read.count || entry.minLevel != read.minLevel || entry.maxLevel != read.maxLevel) {
+                logMessageOnce("daily reward %d: count %d, levels %d..%d taken within 0..%d and 1..%d", level, read.count,
+                           read.minLevel, read.maxLevel, kMaxRewardCopies, kMaxCardLevel);
+                if (entry.count != read.count) entry.countText = toStr<int>(entry.count);
+            }
             rules.push_back(entry);
         }
         break;

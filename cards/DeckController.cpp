@@ -180,10 +180,14 @@ void DeckController::buildUpgrade() {
     for (const auto& entry : collected) {
         CardData* card = entry.second;
         for (const auto& level : card->levels) {
-            for (int copy = 0; copy < level.second; ++copy) {
+            // Many copies are a pair, all a merge takes, the second standing for the rest.
+            const bool counted = level.second > kMaxCopyWidgets;
+            const int widgets = counted ? 2 : level.second;
+            for (int copy = 0; copy < widgets; ++copy) {
                 IntrusivePtr<UICard> widget = card->createWidget(level.first);
                 if (!widget) continue;
                 widget->setEnabled(level.first < upgradeMaxLevel && level.second >= 2, true);
+                if (counted && copy == 1) widget->showCopies(level.second - 1);
                 collection[card->type].insert(widget);
                 adopt(widget);
             }

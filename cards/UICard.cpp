@@ -1,5 +1,9 @@
 #include "cards/UICard.h"
 
+#include <string>
+
+#include "2d/Label.h"
+
 #include "cards/CardsController.h"
 
 namespace cocos2d {
@@ -35,6 +39,18 @@ bool UICard::init() {
 void UICard::setEnabled(bool enabled, bool runEvents) { setTouchEnabled(enabled, runEvents); }
 
 void UICard::showOrHide(bool show) { runEvent(show ? "show" : "hide"); }
+
+void UICard::showCopies(int count) {
+    auto* label = dynamic_cast<Label*>(getChildByName("copies"));
+    if (!label) {
+        label = Label::createWithSystemFont("", "", 20);
+        label->setName("copies");
+        label->setAnchorPoint(Vec2(1, 1));
+        label->setPosition(Vec2(getContentSize().width - 4, getContentSize().height - 4));
+        addChild(label, 10);
+    }
+    label->setString("x" + std::to_string(count));
+}
 
 void UICard::showNewMark() { runEvent("new_visible"); }
 

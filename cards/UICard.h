@@ -28,6 +28,9 @@ public:
 
     // "show" or "hide".
     void showOrHide(bool show);
+    // "x" and the count on the card's label "copies" (made at its top right when the description
+    // has none): one widget standing for many copies.
+    void showCopies(int count);
     void showNewMark();
     void playFireworks();
 

@@ -3,6 +3,8 @@
 // their clipping and scrolling.
 #include <gtest/gtest.h>
 
+#include "2d/Label.h"
+
 #include <cmath>
 
 #include "DeckTestUtil.h"
@@ -118,6 +120,25 @@ TEST_F(DeckControllerTest, UpgradeModeMakesAWidgetPerCopyEnabledOnlyWhereTwoCanM
     }
     EXPECT_TRUE(c->deck.empty());
     EXPECT_EQ(c->typesMask, 0);
+}
+
+// A thousand copies of a level are the pair a merge takes, the second standing for the rest,
+// not a thousand widgets; a count within the bound keeps a widget per copy.
+TEST_F(DeckControllerTest, UpgradeModeShowsManyCopiesAsAPairWithACount) {
+    start({{"cards_collection", "tower_gun|no|1x1000|2x" + std::to_string(kMaxCopyWidgets)}});
+    IntrusivePtr<DeckController> c = controller(
+        "<n type='deckcontroller' mode='upgrade'><places><p type='deck' rect='0x0,500x150'/>"
+        "<p type='all' rect='0x200,500x20'/></places></n>");
+    int first = 0;
+    int second = 0;
+    std::vector<std::string> counts;
+    for (const auto& widget : c->collectionWidgets()) {
+        (widget->getLevel() == 1 ? first : second) += 1;
+        if (auto* label = dynamic_cast<Label*>(widget->getChildByName("copies"))) counts.push_back(label->getString());
+    }
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, kMaxCopyWidgets);
+    EXPECT_EQ(counts, (std::vector<std::string>{"x999"}));
 }
 
 TEST_F(DeckControllerTest, UpgradeModePutsTheCopiesInProgressIntoTheDeck) {
