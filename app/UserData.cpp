@@ -109,7 +109,26 @@ void UserData::createDefaults() {
     save();
 }
 
+namespace {
+
+int s_batchDepth = 0;
+bool s_batchSavePending = false;
+
+} // namespace
+
+UserData::WriteBatch::WriteBatch() { ++s_batchDepth; }
+
+UserData::WriteBatch::~WriteBatch() {
+    if (--s_batchDepth > 0 || !s_batchSavePending) return;
+    s_batchSavePending = false;
+    UserData::shared().save();
+}
+
 bool UserData::save() {
+    if (s_batchDepth > 0) {
+        s_batchSavePending = true;
+        return true;
+    }
     ProfileState& state = profile();
     if (state.savesRefused) {
         logMessage("UserData: not saved, %s holds an unreadable profile", state.path.c_str());

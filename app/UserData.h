@@ -47,8 +47,18 @@ public:
     float getFloat(const std::string& key, float defaultValue = 0.0f) const;
 
     // Writes the whole document; false (logged) when the file could not be written, and then the
-    // previous file stays as it was.
+    // previous file stays as it was. Inside a WriteBatch it is only noted (true).
     bool save();
+
+    // While one lives, saves are gathered into one write when the outermost ends: a grant and
+    // the record that it was given reach the file together, never one without the other.
+    class WriteBatch {
+    public:
+        WriteBatch();
+        ~WriteBatch();
+        WriteBatch(const WriteBatch&) = delete;
+        WriteBatch& operator=(const WriteBatch&) = delete;
+    };
 
     void load();
     void createDefaults();

@@ -143,6 +143,9 @@ LevelParams::RewardList LevelParams::obtainLevelRewards(int level, int count, in
     RewardList list = getLevelRewards(level, mode, !survival);
     const int limit = survival ? count / _rewardEveryWaves : count;
     UserData& user = UserData::shared();
+    // A new card's mark writes the file: the rewards and their "obtained" flags go in one write,
+    // or a program end between them would give the rewards again at the next win.
+    UserData::WriteBatch oneWrite;
     for (size_t i = 0; i < list.size(); ++i) {
         if (!list[i]) continue;
         if (static_cast<int>(i) < limit) {

@@ -170,8 +170,9 @@ void GameInterface::onEnter() {
 }
 
 void GameInterface::onExit() {
-    unsubscribeCardLists();
+    // The cards' exit cancels a drag in progress: heard here, its targets leave the map.
     Node::onExit();
+    unsubscribeCardLists();
 }
 
 void GameInterface::subscribeCardLists() {
@@ -182,6 +183,7 @@ void GameInterface::subscribeCardLists() {
     cards.observerCardDragBegan.add(key, [this](UICard* card, Vec2 at) { onCardDragBegan(card, at); });
     cards.observerCardDragMoved.add(key, [this](UICard* card, Vec2 at) { onCardDragMoved(card, at); });
     cards.observerCardDragEnded.add(key, [this](UICard* card, Vec2 at) { onCardDragEnded(card, at); });
+    cards.observerCardDragCancelled.add(key, [this](UICard* card) { onCardDragCancelled(card); });
     if (UnitRobot* robot = getRobot()) {
         _skillRobot = robot;
         robot->skillActivated.add(key, [this](const std::string& skill) { onRobotSkillUsed(skill, true); });
@@ -212,6 +214,7 @@ void GameInterface::unsubscribeCardLists() {
     cards.observerCardDragBegan.remove(key);
     cards.observerCardDragMoved.remove(key);
     cards.observerCardDragEnded.remove(key);
+    cards.observerCardDragCancelled.remove(key);
 }
 
 // --- piles ---
@@ -388,6 +391,16 @@ void GameInterface::onCardDragEnded(UICard* widget, const Vec2& location) {
     CardData* card = cardOf(widget);
     if (!card || !layer) return;
     dropCard(card, layer->toMapSpace(location), !card->createUnitByTap);
+}
+
+void GameInterface::onCardDragCancelled(UICard* widget) {
+    CardData* card = cardOf(widget);
+    if (!card) return;
+    // Nothing is dropped: what the drag showed goes, and the card shows again.
+    if (layer) layer->hideCardTargets(card);
+    if (card->type == kCardOther)
+        if (UnitRobot* robot = getRobot()) robot->resetSkill();
+    widget->showOrHide(true);
 }
 
 void GameInterface::prepareCard(CardData* card) {

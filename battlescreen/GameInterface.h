@@ -94,6 +94,7 @@ public:
     void onCardDragBegan(UICard* card, const Vec2& location);
     void onCardDragMoved(UICard* card, const Vec2& location);
     void onCardDragEnded(UICard* card, const Vec2& location);
+    void onCardDragCancelled(UICard* card);
     void prepareCard(CardData* card);
     void cancelSelectedCard();
     // True when the card did what it does; with `useCard` its pile then gives one up.

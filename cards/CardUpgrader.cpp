@@ -172,12 +172,14 @@ void CardUpgrader::onCardRemoved(IntrusivePtr<UICard> card) {
 }
 
 void CardUpgrader::upgrade() {
-    if (!deckController || deckController->deck.empty()) return;
+    // Only a pair of equal copies waiting to start can begin a merge; a running or finished one
+    // keeps its timer.
+    if (_state != kNotStarted || busy || !deckController || deckController->deck.size() != 2) return;
     const IntrusivePtr<UICard>& first = *deckController->deck.begin();
-    if (!first->card) return;
+    if (!first->card || !sameCard(first.get(), deckController->deck.rbegin()->get())) return;
     CardsController& cards = CardsController::shared();
     const int level = first->getLevel();
-    cards.startUpgrade(first->card->name, level, static_cast<int>(cards.getUpgradeTime(level)));
+    if (!cards.startUpgrade(first->card->name, level, static_cast<int>(cards.getUpgradeTime(level)))) return;
     setState(kInProgress);
     tutorialEvent("cardupgrader_upgrade");
 }
@@ -187,9 +189,11 @@ int CardUpgrader::fastFinishPrice(int secondsLeft) const { return fastPrice > 0 
 void CardUpgrader::upgradeInstant() {
     // Without a price there is no fast finish to buy.
     CardsController& cards = CardsController::shared();
-    // Gold buys the end of a running upgrade only.
-    if (fastPrice <= 0 || !cards.upgradeInProgress) return;
-    const int price = fastFinishPrice(cards.getUpgradeTimeLeft());
+    // Gold buys the end of a wait still running only: once it is over there is nothing to buy.
+    if (fastPrice <= 0 || _state != kInProgress || !cards.upgradeInProgress) return;
+    const int left = cards.getUpgradeTimeLeft();
+    if (left <= 0) return;
+    const int price = fastFinishPrice(left);
     ScoreCounter& scores = ScoreCounter::shared();
     if (scores.getScore(kScoreGold) < price) {
         DialogLayer::showWithShop("ini/dialogs/nogold.xml", 1);
@@ -202,7 +206,10 @@ void CardUpgrader::upgradeInstant() {
 
 void CardUpgrader::update(float) {
     if (_state != kInProgress) return;
-    const int left = CardsController::shared().getUpgradeTimeLeft();
+    CardsController& cards = CardsController::shared();
+    // A clock set back meanwhile must not stretch the wait.
+    cards.boundUpgradeEnd();
+    const int left = cards.getUpgradeTimeLeft();
     if (left > 0) {
         if (timeLabel) {
             char text[128];
@@ -244,7 +251,10 @@ void CardUpgrader::playMerge() {
 }
 
 void CardUpgrader::collect() {
-    CardsController::shared().collectUpgrade();
+    // The merged card is there to take once its wait is over, and only then.
+    if (_state != kFinished || !CardsController::shared().collectUpgrade()) return;
+    // The merge's picture goes with it: the row shows the new card now.
+    while (Node* shown = getChildByName("new_card")) shown->removeFromParent();
     if (deckController) deckController->rebuild();
     setState(kNotStarted);
     runEvent("upgrade_unavailable");

@@ -71,7 +71,10 @@ CardData::CardData(int type_, const std::string& name_, int rarity_, int target_
 
 std::string CardData::getTypeName() const { return cardTypeToString(type); }
 
-void CardData::addCopy(int level) { ++levels[level]; }
+void CardData::addCopy(int level) {
+    int& copies = levels[level];
+    if (copies < kMaxCardCopies) ++copies;
+}
 
 int CardData::getParamInt(const std::string& key) const { return std::atoi(params.get(key).c_str()); }
 
@@ -173,6 +176,8 @@ void CardsController::loadUpgradeTimes(const pugi::xml_node& root) {
 
 void CardsController::loadCollection() {
     const std::string text = UserData::shared().getString(kCollectionKey);
+    int dropped = 0;
+    int bounded = 0;
     for (const std::string& entry : split(text, ',')) {
         std::vector<std::string> fields;
         split(fields, entry, '|');
@@ -186,10 +191,22 @@ void CardsController::loadCollection() {
         card->levels.clear();
         for (size_t i = 2; i < fields.size(); ++i) {
             const Point point = strTo<Point>(fields[i]);
-            card->levels[collectionNumber(point.x)] = collectionNumber(point.y);
+            const int level = collectionNumber(point.x);
+            const int copies = collectionNumber(point.y);
+            if (level < 1 || level > kMaxCardLevel || copies < 0) {
+                // No such level or count: dropped here, so never written back.
+                ++dropped;
+                continue;
+            }
+            if (copies > kMaxCardCopies) ++bounded;
+            card->levels[level] = std::min(copies, kMaxCardCopies);
         }
         setTowerLevelMacro(card);
     }
+    if (dropped > 0 || bounded > 0)
+        logMessage("cards_collection: %d entries without a level 1..%d or with negative copies dropped, %d copy counts "
+                   "taken at %d",
+                   dropped, kMaxCardLevel, bounded, kMaxCardCopies);
 }
 
 void CardsController::saveCollection() {
@@ -251,6 +268,10 @@ void CardsController::addCard(const std::string& name, int level) {
         logMessage("addCard: no card [%s] in the catalogue", name.c_str());
         return;
     }
+    if (level < 1 || level > kMaxCardLevel) {
+        logMessage("addCard: [%s] has no level %d", name.c_str(), level);
+        return;
+    }
     if (card->levels.empty()) NewCardsCollection::shared().add(name);
     card->addCopy(level);
     saveCollection();
@@ -295,7 +316,15 @@ float CardsController::getUpgradeTime(int level) const {
     return upgradeTimes[index];
 }
 
-void CardsController::startUpgrade(const std::string& name, int level, int seconds) {
+bool CardsController::startUpgrade(const std::string& name, int level, int seconds) {
+    // The saved state is the truth: the field is not read before the state was loaded.
+    loadUpgradeState();
+    if (upgradeInProgress) {
+        // A second start would throw away the running wait, or restart a finished one.
+        logMessage("card upgrade: [%s] level %d not started, [%s] level %d is still upgrading", name.c_str(), level,
+                   upgradeCardName.c_str(), upgradeLevel);
+        return false;
+    }
     const CardData* card = getCard(name);
     auto copies = card ? card->levels.find(level) : std::map<int, int>::const_iterator();
     upgradeInProgress = card && copies != card->levels.end() && copies->second >= 2;
@@ -303,25 +332,48 @@ void CardsController::startUpgrade(const std::string& name, int level, int secon
     upgradeCardName = name;
     upgradeLevel = level;
     saveUpgradeState();
+    if (!upgradeInProgress) logMessage("card upgrade: [%s] has no two copies at level %d", name.c_str(), level);
+    return upgradeInProgress;
 }
 
-void CardsController::finishUpgradeNow() {
+bool CardsController::finishUpgradeNow() {
+    boundUpgradeEnd();
+    if (!upgradeInProgress || getUpgradeTimeLeft() == 0) {
+        logMessage("card upgrade: nothing to finish now");
+        return false;
+    }
     upgradeEndTime = now();
     saveUpgradeState();
+    return true;
+}
+
+void CardsController::boundUpgradeEnd() {
+    const int64_t latest = now() + static_cast<int64_t>(getUpgradeTime(upgradeLevel)) * kTicksPerSecond;
+    if (upgradeEndTime <= latest) return;
+    // Started while the clock was ahead: the wait counts from now, never longer than its own.
+    upgradeEndTime = latest;
+    if (upgradeInProgress) UserData::shared().setString(kUpgradeKey, upgradeStateText());
 }
 
 int CardsController::getUpgradeTimeLeft() const {
     const int64_t left = (upgradeEndTime - now()) / kTicksPerSecond;
     if (left <= 0) return 0;
-    return left > INT_MAX ? INT_MAX : static_cast<int>(left);
+    const int64_t longest = static_cast<int64_t>(getUpgradeTime(upgradeLevel));
+    return static_cast<int>(std::min<int64_t>({left, longest, INT_MAX}));
 }
 
-void CardsController::collectUpgrade() {
+bool CardsController::collectUpgrade() {
+    boundUpgradeEnd();
+    if (!upgradeInProgress || getUpgradeTimeLeft() > 0) {
+        // Nothing running, or still waiting: no copies merge for free.
+        logMessage("card upgrade: nothing to collect");
+        return false;
+    }
     upgradeInProgress = false;
     CardData* card = getCard(upgradeCardName);
     if (card) {
         auto copies = card->levels.find(upgradeLevel);
-        if (copies != card->levels.end() && copies->second >= 2 && upgradeLevel < INT_MAX) {
+        if (copies != card->levels.end() && copies->second >= 2 && upgradeLevel < kMaxCardLevel) {
             copies->second -= 2;
             ++upgradeLevel;
             card->addCopy(upgradeLevel);
@@ -330,20 +382,21 @@ void CardsController::collectUpgrade() {
     saveCollection();
     saveUpgradeState();
     setTowerLevelMacro(card);
+    return true;
 }
 
 std::pair<int, std::string> CardsController::getUpgradeCard() const { return {upgradeLevel, upgradeCardName}; }
 
+std::string CardsController::upgradeStateText() const {
+    if (!upgradeInProgress) return std::string();
+    // Whole seconds, 64-bit: the saved end time outlives 2038.
+    char buffer[64];
+    std::snprintf(buffer, sizeof(buffer), ",%d,%lld", upgradeLevel, static_cast<long long>(upgradeEndTime / kTicksPerSecond));
+    return upgradeCardName + buffer;
+}
+
 void CardsController::saveUpgradeState() {
-    std::string text;
-    if (upgradeInProgress) {
-        // Whole seconds, 64-bit: the saved end time outlives 2038.
-        char buffer[64];
-        std::snprintf(buffer, sizeof(buffer), ",%d,%lld", upgradeLevel,
-                      static_cast<long long>(upgradeEndTime / kTicksPerSecond));
-        text = upgradeCardName + buffer;
-    }
-    UserData::shared().setString(kUpgradeKey, text);
+    UserData::shared().setString(kUpgradeKey, upgradeStateText());
     UserData::shared().save();
 }
 
@@ -361,6 +414,7 @@ void CardsController::loadUpgradeState() {
                                                static_cast<long long>(INT_MAX)));
     const long long seconds = std::clamp(std::strtoll(fields[2].c_str(), nullptr, 10), -kMaxSavedSeconds, kMaxSavedSeconds);
     upgradeEndTime = static_cast<int64_t>(seconds) * kTicksPerSecond;
+    boundUpgradeEnd();
 }
 
 } // namespace cocos2d

@@ -25,6 +25,15 @@ class Unit;
 enum CardType { kCardTower = 1, kCardHero = 2, kCardAbility = 4, kCardHangar = 8, kCardOther = 16 };
 enum CardTarget { kCardTargetNo = 1, kCardTargetRoad = 2, kCardTargetTowerPlace = 4 };
 
+// Bounds on the counts that the card readers take from files (the profile's collection, rewards,
+// the daily reward's rules). A value beyond is taken at the bound, with one log line per read.
+constexpr int kMaxCardLevel = 100;          // card levels of the collection and of drawn cards
+constexpr int kMaxCardCopies = 9999;        // copies of one card level in the collection
+constexpr int kMaxRewardCopies = 100;       // copies one card reward or one daily rule gives
+constexpr int kMaxRewardAmount = 1000000;   // currency one score reward gives
+// A card with more copies than this shows them as one widget with a count, not one each.
+constexpr int kMaxCopyWidgets = 32;
+
 // Any word but the five type names (the empty one too) is a tower.
 int cardTypeFromString(const std::string& name);
 // 16 and unknown bits read back as "tower".
@@ -35,7 +44,7 @@ public:
     CardData(int type, const std::string& name, int rarity, int target);
 
     std::string getTypeName() const;
-    // One more copy at the level.
+    // One more copy at the level, never beyond kMaxCardCopies.
     void addCopy(int level);
     // atoi of the parameter; 0 when absent.
     int getParamInt(const std::string& key) const;
@@ -96,18 +105,24 @@ public:
     CardsMap getCollectedCards(int mask);
     CardsMap getDeckCards(int mask);
 
-    // Names outside the catalogue are ignored (logged).
+    // Names outside the catalogue and levels outside 1..kMaxCardLevel are ignored (logged).
     void addCard(const std::string& name, int level);
     void setDeckCards(const std::list<std::string>& names, int mask);
     void setDeckCards(const std::vector<std::string>& names, int mask);
     int getUnlockedDeckSlots() const;
 
     // The card upgrade: two copies of a level merge into one of the next after a wall-clock wait.
+    // Each step is refused (logged, false) where it means nothing: a start while one runs, a
+    // fast finish or a collection with nothing running, a collection before the wait is over.
     float getUpgradeTime(int level) const;
-    void startUpgrade(const std::string& name, int level, int seconds);
-    void finishUpgradeNow();
+    bool startUpgrade(const std::string& name, int level, int seconds);
+    bool finishUpgradeNow();
+    // Never more than the level's own wait, whatever the clock did since the start.
     int getUpgradeTimeLeft() const;
-    void collectUpgrade();
+    // Pulls an end further away than the level's wait (saved under a clock that was ahead, or
+    // the clock set back since) in to now + that wait; loading the state does it too.
+    void boundUpgradeEnd();
+    bool collectUpgrade();
     std::pair<int, std::string> getUpgradeCard() const;
     void saveUpgradeState();
     void loadUpgradeState();
@@ -119,6 +134,8 @@ public:
     Observer<void(UICard*, Vec2)> observerCardDragBegan;
     Observer<void(UICard*, Vec2)> observerCardDragMoved;
     Observer<void(UICard*, Vec2)> observerCardDragEnded;
+    // A drag that lost its touch (switched off, paused, a layer pushed over it): no drop.
+    Observer<void(UICard*)> observerCardDragCancelled;
 
     // By name, byte-wise.
     std::map<std::string, CardData> cards;
@@ -132,6 +149,7 @@ public:
     bool upgradeInProgress = false;
 
 private:
+    std::string upgradeStateText() const;
     template <class Names>
     void applyDeckCards(const Names& names, int mask);
 };

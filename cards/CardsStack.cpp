@@ -40,6 +40,7 @@ CardsStack::~CardsStack() {
     CardsController& controller = CardsController::shared();
     controller.observerCardDragBegan.remove(static_cast<int>(_ID));
     controller.observerCardDragEnded.remove(static_cast<int>(_ID));
+    controller.observerCardDragCancelled.remove(static_cast<int>(_ID));
 }
 
 bool CardsStack::init() {
@@ -49,6 +50,8 @@ bool CardsStack::init() {
     const int key = static_cast<int>(_ID);
     controller.observerCardDragBegan.add(key, [this](UICard* widget, Vec2 location) { onCardDragBegan(widget, location); });
     controller.observerCardDragEnded.add(key, [this](UICard* widget, Vec2 location) { onCardDragEnded(widget, location); });
+    // A drag cut off (a pushed layer, a disabled card) frees the pile just as a drop does.
+    controller.observerCardDragCancelled.add(key, [this](UICard* widget) { onCardDragEnded(widget, Vec2::ZERO); });
     return true;
 }
 

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "2d/ActionInstant.h"
+#include "app/UserData.h"
 #include "base/Random.h"
 #include "cards/CardsController.h"
 #include "compat_crt.h"
@@ -30,8 +31,11 @@ int attributeInt(const pugi::xml_node& rule, const char* name) {
 
 } // namespace
 
-IntrusivePtr<DailyRewardLayer> DailyRewardLayer::create(int level) {
-    return make<DailyRewardLayer>(level);
+IntrusivePtr<DailyRewardLayer> DailyRewardLayer::create(int level, DailyRewardDelegate* delegate) {
+    IntrusivePtr<DailyRewardLayer> layer = makeIntrusive<DailyRewardLayer>();
+    layer->delegate = delegate;
+    if (!layer->init(level)) layer.reset();
+    return layer;
 }
 
 std::vector<DailyRewardRule> DailyRewardLayer::readRules(int level) {
@@ -53,6 +57,16 @@ std::vector<DailyRewardRule> DailyRewardLayer::readRules(const pugi::xml_node& r
             entry.minLevel = attributeInt(rule, "min_level");
             entry.maxLevel = attributeInt(rule, "max_level");
             entry.countText = rule.attribute("count").as_string();
+            // Each draw is a card given: counts and levels are bounded where they are read.
+            const DailyRewardRule read = entry;
+            entry.count = std::clamp(entry.count, 0, kMaxRewardCopies);
+            entry.minLevel = std::clamp(entry.minLevel, 1, kMaxCardLevel);
+            entry.maxLevel = std::clamp(entry.maxLevel, 1, kMaxCardLevel);
+            if (entry.count != read.count || entry.minLevel != read.minLevel || entry.maxLevel != read.maxLevel) {
+                logMessageOnce("daily reward %d: count %d, levels %d..%d taken within 0..%d and 1..%d", level, read.count,
+                           read.minLevel, read.maxLevel, kMaxRewardCopies, kMaxCardLevel);
+                if (entry.count != read.count) entry.countText = toStr<int>(entry.count);
+            }
             rules.push_back(entry);
         }
         break;
@@ -87,8 +101,15 @@ bool DailyRewardLayer::init(int level) {
             _draws.push_back(DailyRewardDraw{card, levels(RandomHelper::getEngine())});
         }
     }
-    // Owned from here on, whatever happens to the layer.
-    for (const DailyRewardDraw& draw : _draws) controller.addCard(draw.card->name, draw.level);
+    {
+        // A new card's mark would write the file in the middle of the grant: a program end then
+        // (the pack's load is long) would keep part of the cards without the record that they
+        // were given, and give them again. The grant and its record go in one write.
+        UserData::WriteBatch oneWrite;
+        // Owned from here on, whatever happens to the layer.
+        for (const DailyRewardDraw& draw : _draws) controller.addCard(draw.card->name, draw.level);
+        if (delegate) delegate->onRewardGiven();
+    }
 
     _pack = loadCardpackOpeningNode(kPackScene);
     if (!_pack) {

@@ -35,10 +35,12 @@ public:
     static const char* const kRewardsFile;   // "ini/dailyReward/rewards.xml"
     static const char* const kPackScene;     // "reward/DailyReward.csb"
 
-    static IntrusivePtr<DailyRewardLayer> create(int level);
+    // The delegate, when given, hears of the grant as well as of the pack's end.
+    static IntrusivePtr<DailyRewardLayer> create(int level, DailyRewardDelegate* delegate = nullptr);
 
     using LayerExt::init;
-    // Draws and gives the cards, then shows the pack.
+    // Draws and gives the cards, then shows the pack. The cards and whatever the delegate saves
+    // when told of them are written in one write, before the pack loads.
     virtual bool init(int level);
 
     // The rules of the reward of a level (the n-th "reward" element); none for a level the file

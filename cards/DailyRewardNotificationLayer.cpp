@@ -1,5 +1,6 @@
 #include "cards/DailyRewardNotificationLayer.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "base/EventDispatcher.h"
 #include "base/Touch.h"
 #include "cards/DailyRewardLayer.h"
+#include "framework/loader/LogMessage.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/ValueText.h"
 #include "framework/nodes/Text.h"
@@ -91,25 +93,52 @@ void DailyRewardNotificationLayer::setActive(bool active) {
     refresh();
 }
 
+bool DailyRewardNotificationLayer::boundClockAhead(int64_t current) {
+    bool changed = false;
+    if (_startTime > current) {
+        // Taken while the clock was ahead (or set back since): the wait counts from now.
+        _startTime = current;
+        changed = true;
+    }
+    const int64_t latestReset = current + strTo<int>(_params.get("duration", "0"));
+    if (_resetTime > latestReset) {
+        // Nor does a streak outlast its own duration.
+        _resetTime = latestReset;
+        changed = true;
+    }
+    return changed;
+}
+
 void DailyRewardNotificationLayer::refresh() {
     setVisible(_active);
-    const int64_t saved = UserData::shared().getInt64(kStartTimeKey, 0);
+    int64_t saved = UserData::shared().getInt64(kStartTimeKey, 0);
     if (saved == 0) {
         updatePanel();
         runEvent("give_reward");
         return;
     }
-    _secondsLeft = clampToInt(_rewardDelay + saved - now());
-    if (_startTime != 0) {
+    const bool loaded = _startTime != 0;
+    if (!loaded) {
+        _startTime = saved;
+        _level = UserData::shared().getInt(kLevelKey, 1);
+        _resetTime = UserData::shared().getInt64(kResetTimeKey, 0);
+    }
+    const int64_t current = now();
+    if (boundClockAhead(current)) {
+        // Kept, or every start of the game would begin the whole wait again.
+        logMessage("daily reward: a start time ahead of the clock counts as now");
+        save();
+        saved = _startTime;
+    }
+    // No wait is longer than the delay, whatever the clock did.
+    _secondsLeft = clampToInt(std::min<int64_t>(_rewardDelay + saved - current, _rewardDelay));
+    if (loaded) {
         if (_counting) {
             if (_secondsLeft > 0) updateTimeLabel();
             else finish();
         }
         return;
     }
-    _startTime = saved;
-    _level = UserData::shared().getInt(kLevelKey, 1);
-    _resetTime = UserData::shared().getInt64(kResetTimeKey, 0);
     updatePanel();
     if (_secondsLeft > 0) {
         startCounting();
@@ -148,14 +177,10 @@ bool DailyRewardNotificationLayer::onTouchBegan(Touch* touch) {
 
 void DailyRewardNotificationLayer::open() {
     TutorialManager::shared().onEvent("dailyreward_open");
-    IntrusivePtr<DailyRewardLayer> layer = DailyRewardLayer::create(_level);
+    // The next wait is saved with the cards (onRewardGiven), before the pack loads.
+    IntrusivePtr<DailyRewardLayer> layer = DailyRewardLayer::create(_level, this);
     if (!layer) return;
-    // The cards are owned now: the next wait is saved with them, so that a program end while
-    // the pack is open neither gives the reward again nor loses it.
-    advance(now());
-    save();
     _touchListener->setEnabled(false);
-    layer->delegate = this;
     SmartScene* scene = getSmartScene();
     if (!scene) {
         onRewardTaken();
@@ -166,6 +191,7 @@ void DailyRewardNotificationLayer::open() {
 }
 
 void DailyRewardNotificationLayer::advance(int64_t time) {
+    boundClockAhead(time);
     const int64_t duration = strTo<int>(_params.get("duration", "0"));
     if (_resetTime == 0) {
         _resetTime = time + duration;
@@ -177,6 +203,13 @@ void DailyRewardNotificationLayer::advance(int64_t time) {
         _resetTime = time + duration;
     }
     _startTime = time;
+}
+
+void DailyRewardNotificationLayer::onRewardGiven() {
+    // The cards are owned now: the next wait goes with them, so that a program end while the
+    // pack is open neither gives the reward again nor loses it.
+    advance(now());
+    save();
 }
 
 void DailyRewardNotificationLayer::onRewardTaken() {

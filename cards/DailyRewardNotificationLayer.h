@@ -34,6 +34,7 @@ public:
     void setActive(bool active);
     void refresh();
     void open();
+    void onRewardGiven() override;
     void onRewardTaken() override;
     void save();
     void updatePanel();
@@ -57,6 +58,9 @@ private:
     void startCounting();
     // The next wait, level and streak, from the moment the reward is given.
     void advance(int64_t now);
+    // A start ahead of the clock counts as now, a streak's end never lies beyond now + its
+    // duration; true when something was pulled in.
+    bool boundClockAhead(int64_t current);
 
     bool _active = false;
     int _secondsLeft = 0;

@@ -46,6 +46,7 @@ DeckController::~DeckController() {
     CardsController& controller = CardsController::shared();
     controller.observerCardDragBegan.remove(static_cast<int>(_ID));
     controller.observerCardDragEnded.remove(static_cast<int>(_ID));
+    controller.observerCardDragCancelled.remove(static_cast<int>(_ID));
 }
 
 bool DeckController::init() {
@@ -61,6 +62,7 @@ void DeckController::onEnter() {
     const int key = static_cast<int>(_ID);
     controller.observerCardDragEnded.add(key, [this](UICard* widget, Vec2 location) { onCardDropped(widget, location); });
     controller.observerCardDragBegan.add(key, [this](UICard* widget, Vec2 location) { onCardDragBegan(widget, location); });
+    controller.observerCardDragCancelled.add(key, [this](UICard* widget) { onCardDragCancelled(widget); });
 }
 
 void DeckController::onExit() {
@@ -68,6 +70,7 @@ void DeckController::onExit() {
     CardsController& controller = CardsController::shared();
     controller.observerCardDragBegan.remove(static_cast<int>(_ID));
     controller.observerCardDragEnded.remove(static_cast<int>(_ID));
+    controller.observerCardDragCancelled.remove(static_cast<int>(_ID));
 }
 
 void DeckController::update(float) { updateVisibility(); }
@@ -166,6 +169,9 @@ void DeckController::buildCollection() {
         collection[entry.second->type].insert(widget);
         adopt(widget);
     }
+    // Cards flagged beyond the slots would be played in a battle while the row shows them out
+    // of the deck, and the next drag would drop them silently: the flags follow the row.
+    if (count != static_cast<int>(inDeck.size())) saveDeck();
 }
 
 void DeckController::buildUpgrade() {
@@ -174,10 +180,14 @@ void DeckController::buildUpgrade() {
     for (const auto& entry : collected) {
         CardData* card = entry.second;
         for (const auto& level : card->levels) {
-            for (int copy = 0; copy < level.second; ++copy) {
+            // Many copies are a pair, all a merge takes, the second standing for the rest.
+            const bool counted = level.second > kMaxCopyWidgets;
+            const int widgets = counted ? 2 : level.second;
+            for (int copy = 0; copy < widgets; ++copy) {
                 IntrusivePtr<UICard> widget = card->createWidget(level.first);
                 if (!widget) continue;
                 widget->setEnabled(level.first < upgradeMaxLevel && level.second >= 2, true);
+                if (counted && copy == 1) widget->showCopies(level.second - 1);
                 collection[card->type].insert(widget);
                 adopt(widget);
             }
@@ -243,6 +253,14 @@ void DeckController::onCardDragBegan(UICard* widget, const Vec2&) {
     if (!widget) return;
     widget->stopActionByTag(kMoveActionTag);
     inTransit[widget] = true;
+}
+
+void DeckController::onCardDragCancelled(UICard* widget) {
+    if (!widget) return;
+    // No rule applies: the widget goes back to wherever it belongs, as after a refused drop.
+    markPlaceDirty(widget);
+    layoutCollection(false);
+    layoutDeck(false);
 }
 
 void DeckController::markPlaceDirty(const UICard* widget) {

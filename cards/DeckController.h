@@ -79,6 +79,7 @@ public:
 
     void onCardDragBegan(UICard* widget, const Vec2& location);
     void onCardDropped(UICard* widget, const Vec2& location);
+    void onCardDragCancelled(UICard* widget);
 
     // Layout and scrolling.
     void layoutCollection(bool immediately);

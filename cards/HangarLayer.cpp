@@ -84,6 +84,8 @@ void HangarLayer::onEnter() {
     cards.observerCardTap.add(key, [this](UICard* widget) { onCardTap(widget); });
     cards.observerCardDragBegan.add(key, [this](UICard* widget, Vec2) { onCardDragBegan(widget); });
     cards.observerCardDragEnded.add(key, [this](UICard* widget, Vec2) { onCardDragEnded(widget); });
+    // A cancelled drag ends the same way to the eye: the part goes back, its slot's hint goes.
+    cards.observerCardDragCancelled.add(key, [this](UICard* widget) { onCardDragEnded(widget); });
 }
 
 void HangarLayer::onExit() {
@@ -93,6 +95,7 @@ void HangarLayer::onExit() {
     cards.observerCardTap.remove(key);
     cards.observerCardDragBegan.remove(key);
     cards.observerCardDragEnded.remove(key);
+    cards.observerCardDragCancelled.remove(key);
 }
 
 void HangarLayer::visit(Renderer* renderer, const Mat4& transform, uint32_t flags) {

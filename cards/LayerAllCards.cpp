@@ -1,5 +1,6 @@
 #include "cards/LayerAllCards.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "cards/CardsController.h"
@@ -107,7 +108,14 @@ void LayerAllCards::placeCard(ScrollMenu* menu, CardData* card, bool collected) 
     const auto rows = menu->getRows();
     int free = rows.empty() ? columns : columns - static_cast<int>(rows.back().size());
     int total = 0;
-    for (const auto& level : card->levels) total += level.second > 0 ? level.second : 0;
+    int ownedLevels = 0;
+    for (const auto& level : card->levels) {
+        total += level.second > 0 ? level.second : 0;
+        ownedLevels += level.second > 0 ? 1 : 0;
+    }
+    // Many copies: one widget per level with its count, not one per copy.
+    const bool counted = total > kMaxCopyWidgets;
+    if (counted) total = ownedLevels;
     if (free != 0 && free < total + 1 && free != columns) {
         menu->addRowBreak();
         free = columns;
@@ -118,9 +126,11 @@ void LayerAllCards::placeCard(ScrollMenu* menu, CardData* card, bool collected) 
     }
     int left = total;
     for (const auto& level : card->levels) {
-        for (int copy = 0; copy < level.second; ++copy) {
+        const int widgets = counted ? std::min(level.second, 1) : level.second;
+        for (int copy = 0; copy < widgets; ++copy) {
             IntrusivePtr<UICard> widget = card->createWidget(level.first);
             if (!widget) continue;
+            if (counted) widget->showCopies(level.second);
             widget->setDraggable(false);
             widget->setLocalZOrder(left);
             widget->setEnabled(false, false);

@@ -1,5 +1,6 @@
 #include "cards/RewardCard.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 #include <iterator>
@@ -36,6 +37,14 @@ void RewardCard::load(const pugi::xml_node& xml) {
         count = clampedInt(countText.c_str());
     countMin = readInt(xml, "count_min");
     countMax = readInt(xml, "count_max");
+    // Each copy is a write into the collection: a reward's copies are bounded where they are read.
+    const int read[] = {count, countMin, countMax};
+    count = std::clamp(count, 0, kMaxRewardCopies);
+    countMin = std::clamp(countMin, 0, kMaxRewardCopies);
+    countMax = std::clamp(countMax, 0, kMaxRewardCopies);
+    if (read[0] != count || read[1] != countMin || read[2] != countMax)
+        logMessage("reward card [%s]: copies %d (%d..%d) taken within 0..%d", cardName.c_str(), read[0], read[1], read[2],
+                   kMaxRewardCopies);
     randomName = cardName == kRandom;
     randomType = cardType == kRandom;
     randomize();

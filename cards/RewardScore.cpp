@@ -1,9 +1,11 @@
 #include "cards/RewardScore.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
 
 #include "app/ScoreCounter.h"
+#include "cards/CardsController.h"
 #include "framework/loader/LogMessage.h"
 
 namespace cocos2d {
@@ -12,7 +14,10 @@ IntrusivePtr<RewardScore> RewardScore::create() { return make<RewardScore>(); }
 
 void RewardScore::load(const pugi::xml_node& xml) {
     const long amount = std::strtol(xml.attribute("count").as_string(), nullptr, 10);
-    count = amount > INT_MAX ? INT_MAX : amount < INT_MIN ? INT_MIN : static_cast<int>(amount);
+    // A reward gives, never takes, and never more than a bound far above any price.
+    count = static_cast<int>(std::clamp(amount, 0L, static_cast<long>(kMaxRewardAmount)));
+    if (count != amount)
+        logMessage("reward score: count %ld taken within 0..%d", amount, kMaxRewardAmount);
     const std::string word = xml.attribute("score").as_string();
     if (word == "crystall")
         scoreType = kScoreGold;

@@ -1,6 +1,9 @@
 #include "cards/UICard.h"
 
-#include "base/Touch.h"
+#include <string>
+
+#include "2d/Label.h"
+
 #include "cards/CardsController.h"
 
 namespace cocos2d {
@@ -12,6 +15,7 @@ UICard::~UICard() {
     observerDropBegan.remove(static_cast<int>(_ID));
     observerDropMoved.remove(static_cast<int>(_ID));
     observerDropEnded.remove(static_cast<int>(_ID));
+    observerDropCancelled.remove(static_cast<int>(_ID));
 }
 
 bool UICard::init() {
@@ -28,17 +32,25 @@ bool UICard::init() {
     observerDropEnded.add(key, [this](DraggableItem*, Vec2 location) {
         CardsController::shared().observerCardDragEnded.pushevent(this, location);
     });
+    observerDropCancelled.add(key, [this](DraggableItem*) { CardsController::shared().observerCardDragCancelled.pushevent(this); });
     return true;
 }
 
 void UICard::setEnabled(bool enabled, bool runEvents) { setTouchEnabled(enabled, runEvents); }
 
-bool UICard::onPress(Touch* touch) {
-    if (getDragState() != Idle) return false;
-    return DraggableItem::onPress(touch);
-}
-
 void UICard::showOrHide(bool show) { runEvent(show ? "show" : "hide"); }
+
+void UICard::showCopies(int count) {
+    auto* label = dynamic_cast<Label*>(getChildByName("copies"));
+    if (!label) {
+        label = Label::createWithSystemFont("", "", 20);
+        label->setName("copies");
+        label->setAnchorPoint(Vec2(1, 1));
+        label->setPosition(Vec2(getContentSize().width - 4, getContentSize().height - 4));
+        addChild(label, 10);
+    }
+    label->setString("x" + std::to_string(count));
+}
 
 void UICard::showNewMark() { runEvent("new_visible"); }
 

@@ -2,7 +2,7 @@
 // The on-screen card ("uicard"): a draggable menu item showing one catalogue card at one level.
 // Taps and drags run the card's own event lists and go on to the catalogue's observer lists, so
 // the battle screen and the deck screens hear of every card. A card held by one finger refuses
-// a second one.
+// a second one; a drag that loses its touch is cancelled and told as such.
 #include <string>
 
 #include "framework/services/IntrusivePtr.h"
@@ -28,14 +28,14 @@ public:
 
     // "show" or "hide".
     void showOrHide(bool show);
+    // "x" and the count on the card's label "copies" (made at its top right when the description
+    // has none): one widget standing for many copies.
+    void showCopies(int count);
     void showNewMark();
     void playFireworks();
 
     // Not owned: catalogue records live as long as the process.
     CardData* card = nullptr;
-
-protected:
-    bool onPress(Touch* touch) override;
 
 private:
     int _level = 0;

@@ -44,13 +44,38 @@ bool DraggableItem::init() {
 void DraggableItem::setTouchEnabled(bool enabled, bool runEvents) {
     if (enabled == _touchEnabled) return;
     _touchEnabled = enabled;
+    _switchPending = true;
+    _switchRunEvents = runEvents;
+    queueTouchSwitch();
+}
+
+void DraggableItem::queueTouchSwitch() {
     stopActionByTag(kSwitchActionTag);
-    Action* action = CallFunc::create([this, runEvents] { applyTouchSwitch(runEvents); });
+    Action* action = CallFunc::create([this] { applyTouchSwitch(_switchRunEvents); });
     action->setTag(kSwitchActionTag);
     runAction(action);
 }
 
+void DraggableItem::onEnter() {
+    znMenuItem::onEnter();
+    // A removal's clean-up stops every action, the pending switch among them.
+    if (_switchPending && !getActionByTag(kSwitchActionTag)) queueTouchSwitch();
+}
+
+void DraggableItem::visit(Renderer* renderer, const Mat4& parentTransform, uint32_t parentFlags) {
+    // So does a "stopallactions" of a description: the switch is asked for again, or the item
+    // would answer "enabled" and never hear a touch.
+    if (_switchPending && isRunning() && !getActionByTag(kSwitchActionTag)) queueTouchSwitch();
+    znMenuItem::visit(renderer, parentTransform, parentFlags);
+}
+
+void DraggableItem::pause() {
+    znMenuItem::pause();
+    cancelHeldTouch();
+}
+
 void DraggableItem::applyTouchSwitch(bool runEvents) {
+    _switchPending = false;
     if (_touchEnabled) {
         if (!_touchListener->isEnabled()) {
             _touchListener->setEnabled(true);
@@ -60,6 +85,8 @@ void DraggableItem::applyTouchSwitch(bool runEvents) {
     } else {
         _touchListener->setEnabled(false);
         getEventDispatcher()->removeEventListener(_touchListener);
+        // The held touch's end will not reach the item any more.
+        cancelHeldTouch();
         if (runEvents) runEvent("disabled");
     }
 }
@@ -86,13 +113,32 @@ bool DraggableItem::isInside(const Vec2& local) const {
 }
 
 bool DraggableItem::onPress(Touch* touch) {
+    // One touch at a time: a second finger would raise the z order again and take over the
+    // touch id, so the first finger's release would never restore either.
+    if (_dragState != Idle) return false;
     const Vec2 local = convertToNodeSpace(touch->getLocation());
     if (!isNodeShown(this) || !isInside(local)) return false;
     _dragState = Pressed;
     _touchId = touch->getID();
     _target = PointApplyAffineTransform(local, getNodeToParentAffineTransform());
+    _pressPosition = getPosition();
     setLocalZOrder(getLocalZOrder() + 1);
     return true;
+}
+
+void DraggableItem::cancelHeldTouch() {
+    if (_dragState == Idle) return;
+    IntrusivePtr<DraggableItem> keep(this);
+    const bool dragging = _dragState == Dragging;
+    _dragState = Idle;
+    _touchId = -1;
+    setLocalZOrder(getLocalZOrder() - 1);
+    if (!dragging) return;
+    unscheduleUpdate();
+    setPosition(_pressPosition);
+    _target = _pressPosition;
+    runEvent("ondrop_cancelled");
+    observerDropCancelled.pushevent(this);
 }
 
 void DraggableItem::onMove(Touch* touch) {

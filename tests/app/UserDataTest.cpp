@@ -212,6 +212,31 @@ TEST_F(UserDataValues, AKeyThatIsNoXmlNameIsRefusedAndTheFileStaysReadable) {
     EXPECT_TRUE(file.load_file(folder.file("xmlfile_pugi.xml").c_str()));
 }
 
+// Saves asked for inside a batch (nested too) are one write at the outermost end; a batch that
+// asked for none writes nothing.
+TEST_F(UserDataValues, SavesInsideABatchAreOneWriteAtItsEnd) {
+    const std::string before = folder.read("xmlfile_pugi.xml");
+    {
+        UserData::WriteBatch outer;
+        profile.setInt("granted", 1);
+        EXPECT_TRUE(profile.save());
+        {
+            UserData::WriteBatch inner;
+            profile.setInt("recorded", 2);
+            profile.save();
+        }
+        EXPECT_EQ(folder.read("xmlfile_pugi.xml"), before);
+    }
+    const std::string after = folder.read("xmlfile_pugi.xml");
+    EXPECT_NE(after.find("granted"), std::string::npos);
+    EXPECT_NE(after.find("recorded"), std::string::npos);
+    {
+        UserData::WriteBatch idle;
+        profile.setInt("unsaved", 3);
+    }
+    EXPECT_EQ(folder.read("xmlfile_pugi.xml"), after);
+}
+
 TEST_F(UserDataValues, LevelCompleteRaisesLevelsPassedByOneAtMost) {
     profile.setLevelComplete(0);
     EXPECT_EQ(profile.getValue("level_0complite_"), "complite_yes");

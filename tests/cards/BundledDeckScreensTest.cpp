@@ -8,6 +8,7 @@
 #include "cards/CardUpgrader.h"
 #include "cards/DeckController.h"
 #include "cards/DeckSelector.h"
+#include "cards/HangarLayer.h"
 #include "cards/LayerAllCards.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/XmlLoader.h"
@@ -74,6 +75,80 @@ TEST(BundledDeckScreens, SelectorUpgraderBrowserAndDialogsLoad) {
         if (line.find("loading.png") != std::string::npos) continue;
         EXPECT_EQ(line.find("file not found"), std::string::npos) << line;
     }
+}
+
+std::vector<std::string> namesOf(const CardsMap& cards) {
+    std::vector<std::string> names;
+    for (const auto& entry : cards) names.push_back(entry.first);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> namesOf(const DeckController::Widgets& widgets) {
+    std::vector<std::string> names;
+    for (const auto& widget : widgets) names.push_back(widget->card->name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A new player: the default deck fits the slots the stars open, with cards the player owns, and
+// the deck screen shows all of it. A visit to the hangar and a drag on the deck screen leave the
+// row and the deck flags in agreement, and the fitted parts where they are.
+TEST(BundledDeckScreens, TheDefaultDeckFitsItsSlotsWithOwnedCardsAndTheFlagsFollowTheRow) {
+    Factory::shared().registerType<Unit>("unit");
+    Factory::shared().registerType<DeckController>("deckcontroller");
+    apptest::ProfileFolder folder;
+    apptest::GameRun run(folder, "Resources");
+    CardsController& cards = CardsController::shared();
+    const int battleCards = kCardTower | kCardHero | kCardAbility;
+    const std::vector<std::string> defaults = namesOf(cards.getDeckCards(battleCards));
+    EXPECT_FALSE(defaults.empty());
+    EXPECT_LE(static_cast<int>(defaults.size()), cards.getUnlockedDeckSlots());
+    for (const auto& entry : cards.getDeckCards(15)) EXPECT_GT(entry.second->getMaxLevel(), 0) << entry.first;
+    const std::vector<std::string> parts = namesOf(cards.getDeckCards(kCardHangar));
+    EXPECT_EQ(parts.size(), 3u);
+
+    IntrusivePtr<GameScene> battle = cardscreens::bareBattleScene(0, 1);
+    Director::getInstance()->replaceScene(battle.get());
+    run.h().step();
+    IntrusivePtr<DeckSelector> selector = makeIntrusive<DeckSelector>();
+    ASSERT_TRUE(selector->init(battle.get()));
+    battle->pushLayer(selector.get(), true);
+    run.h().step();
+    DeckController* row = selector->deckController.get();
+    EXPECT_EQ(namesOf(row->deck), defaults);
+    EXPECT_EQ(namesOf(cards.getDeckCards(battleCards)), defaults);
+    EXPECT_EQ(namesOf(cards.getDeckCards(kCardHangar)), parts);
+
+    // The hangar: a better foot is fitted there, then back to the deck screen.
+    cards.addCard("hangar_foot_1", 1);
+    selector->getCallbackByDescription("hangar")(nullptr);
+    run.h().steps(3);
+    auto* hangarScene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+    ASSERT_TRUE(hangarScene);
+    auto* hangar = dynamic_cast<HangarLayer*>(hangarScene->getMainLayer());
+    ASSERT_TRUE(hangar && hangar->deckController);
+    UICard* foot = nullptr;
+    for (const auto& widget : hangar->deckController->collectionWidgets())
+        if (widget->card->name == "hangar_foot_1") foot = widget.get();
+    ASSERT_TRUE(foot);
+    hangar->deckController->addToDeckHook(foot);
+    const std::vector<std::string> fitted = namesOf(cards.getDeckCards(kCardHangar));
+    EXPECT_EQ(fitted, (std::vector<std::string>{"hangar_axe_0", "hangar_foot_1", "hangar_gun_0"}));
+    Director::getInstance()->popScene();
+    run.h().steps(3);
+    ASSERT_EQ(Director::getInstance()->getRunningScene(), battle.get());
+    EXPECT_EQ(namesOf(row->deck), namesOf(cards.getDeckCards(battleCards)));
+    EXPECT_LE(static_cast<int>(row->deck.size()), row->getMaxDeckSlots());
+
+    // A card dragged out of the deck row and back: the parts stay fitted.
+    UICard* first = row->deck.begin()->get();
+    cards.observerCardDragBegan.pushevent(first, first->getPosition());
+    cards.observerCardDragEnded.pushevent(first, row->convertToWorldSpace(Vec2(450, 600)));
+    cards.observerCardDragBegan.pushevent(first, first->getPosition());
+    cards.observerCardDragEnded.pushevent(first, row->convertToWorldSpace(Vec2(450, 75)));
+    EXPECT_EQ(namesOf(row->deck), namesOf(cards.getDeckCards(battleCards)));
+    EXPECT_EQ(namesOf(cards.getDeckCards(kCardHangar)), fitted);
 }
 
 } // namespace

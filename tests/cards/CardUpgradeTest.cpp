@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "CardsTestUtil.h"
+#include "base/PlatformLog.h"
 #include "app/UserData.h"
 #include "framework/services/Config.h"
 
@@ -41,14 +42,15 @@ TEST_F(CardUpgrade, StartingNeedsTwoCopiesAndSavesNameLevelAndEndSecond) {
 }
 
 TEST_F(CardUpgrade, TimeLeftIsTruncatedToWholeSeconds) {
-    start({{"cards_collection", "tower_gun|no|1x2"}});
+    start({{"cards_collection", "tower_gun|no|1x4"}});
     cards().startUpgrade("tower_gun", 1, 60);
     EXPECT_EQ(cards().getUpgradeTimeLeft(), 60);
     run->h().advanceClockMs(49100);   // 10.9 s left
     EXPECT_EQ(cards().getUpgradeTimeLeft(), 10);
     run->h().advanceClockMs(11400);   // 0.5 s past
     EXPECT_EQ(cards().getUpgradeTimeLeft(), 0);
-    cards().startUpgrade("tower_gun", 1, 60);
+    ASSERT_TRUE(cards().collectUpgrade());
+    ASSERT_TRUE(cards().startUpgrade("tower_gun", 1, 60));
     cards().finishUpgradeNow();
     EXPECT_EQ(cards().getUpgradeTimeLeft(), 0);
     EXPECT_TRUE(cards().upgradeInProgress);
@@ -111,15 +113,58 @@ TEST_F(CardUpgrade, OnlyExactlyThreeFieldsReadAsRunning) {
 }
 
 TEST_F(CardUpgrade, EndTimesAfter2038ReadBackWhole) {
-    start({{"cards_collection", "tower_gun|no|1x2"}});
+    start({{"cards_collection", "tower_gun|no|3x2"}});
     const int64_t later = 4102444800;   // 2100-01-01
     run->h().clock().setWallSeconds(later);
-    cards().startUpgrade("tower_gun", 1, 3600);
-    EXPECT_EQ(UserData::shared().getString("cards_to_upgrade"), "tower_gun,1," + std::to_string(later + 3600));
+    cards().startUpgrade("tower_gun", 3, 900);
+    EXPECT_EQ(UserData::shared().getString("cards_to_upgrade"), "tower_gun,3," + std::to_string(later + 900));
     restart();
     run->h().clock().setWallSeconds(later);
     cards().loadUpgradeState();
-    EXPECT_EQ(cards().getUpgradeTimeLeft(), 3600);
+    EXPECT_EQ(cards().getUpgradeTimeLeft(), 900);
+}
+
+// Each step where it means nothing is refused with a log line and changes nothing: no restart of
+// a running or finished wait, no merge before its end or without an upgrade, no fast finish of a
+// wait that is over.
+TEST_F(CardUpgrade, StepsThatMeanNothingAreRefused) {
+    start({{"cards_collection", "tower_gun|no|1x4"}});
+    using Levels = std::map<int, int>;
+    EXPECT_FALSE(cards().collectUpgrade());
+    EXPECT_FALSE(cards().finishUpgradeNow());
+    EXPECT_EQ(cards().getCard("tower_gun")->levels, (Levels{{1, 4}}));
+
+    ASSERT_TRUE(cards().startUpgrade("tower_gun", 1, 60));
+    run->h().advanceClockMs(10000);
+    EXPECT_FALSE(cards().startUpgrade("tower_gun", 1, 60));
+    EXPECT_EQ(cards().getUpgradeTimeLeft(), 50);
+    EXPECT_FALSE(cards().collectUpgrade());
+    EXPECT_EQ(cards().getCard("tower_gun")->levels, (Levels{{1, 4}}));
+
+    EXPECT_TRUE(cards().finishUpgradeNow());
+    EXPECT_FALSE(cards().finishUpgradeNow());
+    EXPECT_FALSE(cards().startUpgrade("tower_gun", 1, 60));
+    EXPECT_EQ(cards().getUpgradeTimeLeft(), 0);
+    EXPECT_TRUE(cards().collectUpgrade());
+    EXPECT_FALSE(cards().collectUpgrade());
+    EXPECT_EQ(cards().getCard("tower_gun")->levels, (Levels{{1, 2}, {2, 1}}));
+    int refusals = 0;
+    for (const std::string& line : platform::Log::captured()) refusals += line.find("card upgrade:") != std::string::npos;
+    EXPECT_EQ(refusals, 7);
+}
+
+// A clock that was a year ahead when the upgrade started: back on time, the wait is the level's
+// own (60 s), and the gold price of finishing it stays small.
+TEST_F(CardUpgrade, AnEndSavedUnderAClockAheadWaitsNoLongerThanItsLevel) {
+    const int64_t yearAhead = kNoon + 365LL * 86400;
+    start({{"cards_collection", "tower_gun|no|1x2"}, {"cards_to_upgrade", "tower_gun,1," + std::to_string(yearAhead + 60)}});
+    cards().loadUpgradeState();
+    EXPECT_TRUE(cards().upgradeInProgress);
+    EXPECT_EQ(cards().getUpgradeTimeLeft(), 60);
+    EXPECT_EQ(UserData::shared().getString("cards_to_upgrade"), "tower_gun,1," + std::to_string(kNoon + 60));
+    run->h().advanceClockMs(61000);
+    EXPECT_TRUE(cards().collectUpgrade());
+    EXPECT_EQ(cards().getCard("tower_gun")->levels, (std::map<int, int>{{1, 0}, {2, 1}}));
 }
 
 } // namespace

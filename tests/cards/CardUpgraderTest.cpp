@@ -105,9 +105,11 @@ TEST_F(CardUpgraderTest, LabelsShowMinutesSecondsAndThePriceOfTheTimeLeft) {
         const char* price;
     };
     const Case cases[] = {{65, "1:5", "7"}, {3605, "60:5", "361"}, {95, "1:35", "10"}, {9, "0:9", "1"}};
+    // Times past the level's own wait need a longer table.
+    cards().upgradeTimes.assign(1, 4000.0f);
     for (const Case& k : cases) {
         SCOPED_TRACE(k.left);
-        cards().startUpgrade("tower_gun", 1, k.left);
+        cards().upgradeEndTime = CardsController::now() + k.left * CardsController::kTicksPerSecond;
         frame(0);
         EXPECT_EQ(label("time"), k.time);
         EXPECT_EQ(label("price"), k.price);

@@ -4,7 +4,11 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
+
 #include "CardScreensTestUtil.h"
+#include "cocostudio/CSLoader.h"
+#include "cocostudio/NodeReader.h"
 #include "app/UserData.h"
 #include "base/EventDispatcher.h"
 #include "base/PlatformLog.h"
@@ -28,6 +32,25 @@ const int64_t kTen = apptest::GameRun::kNoon - 2 * 3600;
 const char* const kActiveKey = "DailyRewardNotificationLayerActive";
 // Present, so the profile's flags are taken as they stand.
 const char* const kOfferKey = "unlock_special_offer";
+
+// The pack scene's reader for one test: reads the save file at the moment the pack loads, between
+// the grant and the pack on screen, then makes the pack as the game's reader does.
+class FileReadingPackReader : public cocostudio::NodeReader {
+public:
+    static Ref* getInstance() {
+        static FileReadingPackReader* reader = new FileReadingPackReader();
+        return reader;
+    }
+    Node* createNodeWithFlatBuffers(const flatbuffers::Table* options) override {
+        if (atLoad) atLoad();
+        auto* node = new CardpackOpeningNode();
+        node->init();
+        node->autorelease();
+        setPropsWithFlatBuffers(node, options);
+        return node;
+    }
+    static inline std::function<void()> atLoad;
+};
 
 class Recorder : public DailyRewardDelegate {
 public:
@@ -261,6 +284,57 @@ TEST_F(DailyRewardTest, AProgramEndWhileThePackIsOpenNeitherRepeatsNorLosesTheRe
     EXPECT_EQ(panel->getLevel(), 2);
     EXPECT_NE(cards().getCard("part_gun")->getMaxLevel(), 0);
     EXPECT_EQ(saved("cards_collection"), collection);
+}
+
+// The cards of the reward and the next wait reach the file in one write, before the pack's long
+// load: read at that moment, the file holds both (not the cards alone, which a program end would
+// give again).
+TEST_F(DailyRewardTest, TheGrantAndTheNextWaitReachTheFileInOneWriteBeforeThePack) {
+    start({{kOfferKey, "no"}, {kActiveKey, "yes"}}, kTen);
+    showPanel();
+    std::string startAtLoad = "<not loaded>";
+    std::string collectionAtLoad;
+    FileReadingPackReader::atLoad = [&] {
+        startAtLoad = saved("daily_reward_start_time");
+        collectionAtLoad = saved("cards_collection");
+    };
+    CSLoader::getInstance()->registReaderObject("CardpackOpeningNodeReader", &FileReadingPackReader::getInstance);
+    input::tap(Vec2(100, 100));
+    registerCsbReaders();
+    FileReadingPackReader::atLoad = nullptr;
+    ASSERT_TRUE(rewardOpen());
+    EXPECT_EQ(startAtLoad, std::to_string(kTen));
+    EXPECT_NE(collectionAtLoad.find("part_gun"), std::string::npos);
+    EXPECT_EQ(saved("cards_collection"), collectionAtLoad);
+}
+
+// A reward taken while the device clock was a year ahead: back on time, the next one waits a day
+// from now, not a year, and the streak ends a week from now at the latest.
+TEST_F(DailyRewardTest, ATimeSavedUnderAClockAheadWaitsNoLongerThanItsRule) {
+    const int64_t ahead = kTen + 365 * kDay;
+    start({{kOfferKey, "no"},
+           {kActiveKey, "yes"},
+           {"daily_reward_start_time", std::to_string(ahead)},
+           {"daily_reward_reset_time", std::to_string(ahead + 7 * kDay)},
+           {"daily_reward_level", "3"}},
+          kTen);
+    showPanel();
+    EXPECT_TRUE(panel->isCounting());
+    EXPECT_EQ(panel->getSecondsLeft(), kDay);
+    EXPECT_EQ(saved("daily_reward_start_time"), std::to_string(kTen));
+    EXPECT_EQ(saved("daily_reward_reset_time"), std::to_string(kTen + 7 * kDay));
+
+    restart(kTen + kDay);
+    records().clear();
+    showPanel();
+    EXPECT_EQ(count("give_reward@"), 1);
+    EXPECT_EQ(takeReward(), 3);
+    EXPECT_EQ(panel->getLevel(), 4);
+    // Eight days on, the streak that began with the repaired times is over.
+    restart(kTen + 9 * kDay);
+    showPanel();
+    EXPECT_EQ(takeReward(), 4);
+    EXPECT_EQ(panel->getLevel(), 1);
 }
 
 TEST_F(DailyRewardTest, TheDescriptionsActiveFlagWaitsForTheLoadAndKeepsThePlayersFlag) {

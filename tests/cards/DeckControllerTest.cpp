@@ -3,6 +3,8 @@
 // their clipping and scrolling.
 #include <gtest/gtest.h>
 
+#include "2d/Label.h"
+
 #include <cmath>
 
 #include "DeckTestUtil.h"
@@ -83,10 +85,11 @@ TEST_F(DeckControllerTest, TheDeckRowTakesNoMoreThanTheSlotCountInCatalogueOrder
     EXPECT_EQ(deckNames(c.get()), (std::vector<std::string>{"ability_rain", "tower_gun"}));
     // The unowned deck card has a widget all the same, at level 0.
     EXPECT_EQ(inDeck(c.get(), "ability_rain")->getLevel(), 0);
-    // The others stay in the rows, still flagged until the next deck write.
+    // The others stay in the rows, and their flags follow the row: a battle plays what it shows.
     EXPECT_TRUE(inRows(c.get(), "tower_ice"));
     EXPECT_TRUE(inRows(c.get(), "hero_knight"));
-    EXPECT_TRUE(cards().getCard("tower_ice")->inDeck);
+    EXPECT_EQ(flaggedInDeck(), (std::vector<std::string>{"ability_rain", "tower_gun"}));
+    EXPECT_EQ(savedCollection().find("tower_ice|yes"), std::string::npos);
     EXPECT_EQ(c->collectionWidgets().size(), 3u);
 }
 
@@ -117,6 +120,25 @@ TEST_F(DeckControllerTest, UpgradeModeMakesAWidgetPerCopyEnabledOnlyWhereTwoCanM
     }
     EXPECT_TRUE(c->deck.empty());
     EXPECT_EQ(c->typesMask, 0);
+}
+
+// A thousand copies of a level are the pair a merge takes, the second standing for the rest,
+// not a thousand widgets; a count within the bound keeps a widget per copy.
+TEST_F(DeckControllerTest, UpgradeModeShowsManyCopiesAsAPairWithACount) {
+    start({{"cards_collection", "tower_gun|no|1x1000|2x" + std::to_string(kMaxCopyWidgets)}});
+    IntrusivePtr<DeckController> c = controller(
+        "<n type='deckcontroller' mode='upgrade'><places><p type='deck' rect='0x0,500x150'/>"
+        "<p type='all' rect='0x200,500x20'/></places></n>");
+    int first = 0;
+    int second = 0;
+    std::vector<std::string> counts;
+    for (const auto& widget : c->collectionWidgets()) {
+        (widget->getLevel() == 1 ? first : second) += 1;
+        if (auto* label = dynamic_cast<Label*>(widget->getChildByName("copies"))) counts.push_back(label->getString());
+    }
+    EXPECT_EQ(first, 2);
+    EXPECT_EQ(second, kMaxCopyWidgets);
+    EXPECT_EQ(counts, (std::vector<std::string>{"x999"}));
 }
 
 TEST_F(DeckControllerTest, UpgradeModePutsTheCopiesInProgressIntoTheDeck) {

@@ -3,6 +3,8 @@
 // spacer), new marks with the scroll to the new card, taps, and the switch between the views.
 #include <gtest/gtest.h>
 
+#include "2d/Label.h"
+
 #include "DeckTestUtil.h"
 #include "cards/NewCardsCollection.h"
 #include "framework/widgets/ScrollMenu.h"
@@ -101,6 +103,17 @@ TEST_F(LayerAllCardsTest, TheOwnedViewKeepsEachCardsCopiesTogether) {
     EXPECT_EQ(count("show_collected_cards@allcards"), 1);
     frame(0);
     EXPECT_EQ(starting("disabled@"), 0);
+}
+
+// A card with more copies than the bound is one widget per owned level, each with its count.
+TEST_F(LayerAllCardsTest, TheOwnedViewShowsManyCopiesAsOneWidgetPerLevelWithACount) {
+    open({{"cards_collection", "ability_bomb|no|1x100000|3x2"}});
+    browser->getCallbackByDescription("show_collected")(nullptr);
+    EXPECT_EQ(rows(true), (Rows{{"-", "ability_bomb:1", "ability_bomb:3"}}));
+    std::vector<std::string> counts;
+    for (const auto& node : menu(true)->getItems())
+        if (auto* label = dynamic_cast<Label*>(node->getChildByName("copies"))) counts.push_back(label->getString());
+    EXPECT_EQ(counts, (std::vector<std::string>{"x9999", "x2"}));
 }
 
 TEST_F(LayerAllCardsTest, SwitchingViewsRebuildsWithoutTheOldRowBreaks) {

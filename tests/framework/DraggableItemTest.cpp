@@ -7,6 +7,8 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -43,12 +45,14 @@ protected:
             <event name="ondrop_moved"><record id="moved"/></event>
             <event name="ondrop_ended"><record id="ended"/></event>
             <event name="enabled"><record id="on"/></event>
-            <event name="disabled"><record id="off"/></event></events>)");
+            <event name="disabled"><record id="off"/></event>
+            <event name="ondrop_cancelled"><record id="cancelled"/></event></events>)");
         item->loadEvents(doc.document_element());
         item->observerTap.add(1, [this](DraggableItem*) { log.push_back("tap"); });
         item->observerDropBegan.add(1, [this](DraggableItem*, Vec2 at) { log.push_back("began " + str(at)); });
         item->observerDropMoved.add(1, [this](DraggableItem*, Vec2 at) { log.push_back("moved " + str(at)); });
         item->observerDropEnded.add(1, [this](DraggableItem*, Vec2 at) { log.push_back("ended " + str(at)); });
+        item->observerDropCancelled.add(1, [this](DraggableItem*) { log.push_back("cancelled"); });
         scene->addChild(item);
     }
 
@@ -224,6 +228,96 @@ TEST_F(DraggableItemTest, TheEnginesActivationIsATap) {
     item->activate();
     EXPECT_EQ(log, (std::vector<std::string>{"tap"}));
     EXPECT_TRUE(soundsPlayed().empty());
+}
+
+// The touch of a drag can be cut off: the touch handling switched off, the item taken out of the
+// running scene (as under a pushed layer) or paused. Its end never comes, so the drag is
+// cancelled there: no drop, the item back where it was pressed, its z order restored, and the
+// next touch answered.
+TEST_F(DraggableItemTest, ADragThatLosesItsTouchIsCancelledAndTheItemAnswersAgain) {
+    struct Case {
+        const char* name;
+        std::function<void(DraggableItem*, Scene*)> cut;
+        std::function<void(DraggableItem*, Scene*)> restore;
+    };
+    const Case cases[] = {
+        {"switched off", [](DraggableItem* i, Scene*) { i->setTouchEnabled(false, true); },
+         [](DraggableItem* i, Scene*) { i->setTouchEnabled(true, false); }},
+        {"out of the scene", [](DraggableItem* i, Scene*) { i->removeFromParent(); },
+         [](DraggableItem* i, Scene* s) { s->addChild(i); }},
+        {"paused", [](DraggableItem* i, Scene*) { i->pause(); }, [](DraggableItem* i, Scene*) { i->resume(); }},
+    };
+    enable();
+    int finger = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        log.clear();
+        loadertest::records().clear();
+        touchBegan(finger, Vec2(250, 250));
+        touchMoved(finger, Vec2(280, 250));
+        touchMoved(finger, Vec2(320, 260));
+        harness.step();
+        ASSERT_EQ(item->getDragState(), DraggableItem::Dragging);
+        ASSERT_NE(item->getPosition(), Vec2(200, 200));
+
+        c.cut(item, scene);
+        harness.step();
+        EXPECT_EQ(item->getDragState(), DraggableItem::Idle);
+        EXPECT_EQ(item->getPosition(), Vec2(200, 200));
+        EXPECT_EQ(item->getLocalZOrder(), 0);
+        EXPECT_EQ(log, (std::vector<std::string>{"began 250,250", "moved 320,260", "cancelled"}));
+        const std::vector<std::string> lists = loadertest::records();
+        EXPECT_EQ(std::count(lists.begin(), lists.end(), "cancelled@card"), 1);
+        EXPECT_EQ(std::count(lists.begin(), lists.end(), "ended@card"), 0);
+        // The finger goes on and lifts: none of it is the item's any more.
+        touchMoved(finger, Vec2(400, 300));
+        touchEnded(finger, Vec2(400, 300));
+        EXPECT_EQ(log.size(), 3u);
+
+        c.restore(item, scene);
+        harness.step();
+        ++finger;
+        touchBegan(finger, Vec2(250, 250));
+        touchEnded(finger, Vec2(250, 250));
+        EXPECT_EQ(log.back(), "tap");
+        EXPECT_EQ(item->getLocalZOrder(), 0);
+        ++finger;
+    }
+}
+
+TEST_F(DraggableItemTest, ASecondFingerIsRefusedAndLeavesTheZOrderAlone) {
+    enable();
+    touchBegan(1, Vec2(250, 250));
+    touchBegan(2, Vec2(260, 260));
+    EXPECT_EQ(item->getLocalZOrder(), 1);
+    touchEnded(2, Vec2(260, 260));
+    EXPECT_TRUE(log.empty());
+    touchEnded(1, Vec2(250, 250));
+    EXPECT_EQ(log, (std::vector<std::string>{"tap"}));
+    EXPECT_EQ(item->getLocalZOrder(), 0);
+}
+
+// The switch waits for the item's next action step; stopping the item's actions, or the clean-up
+// of a removal, must not leave it answering "enabled" while deaf.
+TEST_F(DraggableItemTest, ASwitchWhoseActionIsStoppedStillTakesEffect) {
+    item->setTouchEnabled(true, true);
+    item->stopAllActions();
+    // Asked for again when the item is next drawn, applied at the step after.
+    harness.step();
+    harness.step();
+    EXPECT_EQ(events(), (std::vector<std::string>{"on@card"}));
+    touchBegan(1, Vec2(250, 250));
+    touchEnded(1, Vec2(250, 250));
+    EXPECT_EQ(log, (std::vector<std::string>{"tap"}));
+
+    item->setTouchEnabled(false, true);
+    item->removeFromParent();
+    scene->addChild(item);
+    harness.step();
+    EXPECT_EQ(events(), (std::vector<std::string>{"on@card", "tap@card", "off@card"}));
+    touchBegan(2, Vec2(250, 250));
+    touchEnded(2, Vec2(250, 250));
+    EXPECT_EQ(log.size(), 1u);
 }
 
 } // namespace
