@@ -1,6 +1,8 @@
 #include "battlescreen/ShowDamageComponent.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "battle/units/Unit.h"
 #include "compat_crt.h"
@@ -9,6 +11,19 @@
 #include "framework/loader/XmlMacros.h"
 
 namespace cocos2d {
+
+namespace {
+
+// The amount rounded half up, as whole-number text; empty for an amount that is no number. Any
+// float amount fits the text, however far beyond an int it lies.
+std::string damageText(float amount) {
+    if (!std::isfinite(amount)) return std::string();
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.0f", std::trunc(static_cast<double>(amount) + 0.5));
+    return text;
+}
+
+} // namespace
 
 ShowDamageComponent::ShowDamageComponent() = default;
 
@@ -48,7 +63,9 @@ void ShowDamageComponent::onDamage(float amount) {
     }
     _lastHitSeconds = seconds;
     _lastHitMicroseconds = microseconds;
-    xmlLoader::setMacro("damage", toStr(static_cast<int>(std::trunc(amount + 0.5f))));
+    const std::string text = damageText(amount);
+    if (text.empty()) return;
+    xmlLoader::setMacro("damage", text);
     IntrusivePtr<Node> number = xmlLoader::loadNode(_nodePath);
     auto* unit = dynamic_cast<Unit*>(getOwner());
     if (!number || !unit) return;
