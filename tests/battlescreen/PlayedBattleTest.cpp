@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "2d/Label.h"
+#include "2d/LabelTTF.h"
 #include "2d/ProgressTimer.h"
 #include "app/GameTypes.h"
 #include "app/ScoreCounter.h"
@@ -27,6 +28,7 @@
 #include "battlescreen/HeroButton.h"
 #include "battlescreen/LevelStatisticLayer.h"
 #include "battlescreen/LoadLevelScene.h"
+#include "battlescreen/MenuTowerUpgrade.h"
 #include "battlescreen/ScoreNode.h"
 #include "battlescreen/ShootsEffectLaser.h"
 #include "battlescreen/ShootsEffectHealing.h"
@@ -38,8 +40,14 @@
 #include "cards/CardsStack.h"
 #include "cards/DeckSelector.h"
 #include "cards/UICard.h"
+#include "framework/loader/NodePath.h"
+#include "framework/services/AudioEngine.h"
 #include "framework/services/Config.h"
+#include "framework/services/DebugIDs.h"
+#include "audio/include/AudioEngine.h"
+#include "cards/Reward.h"
 #include "framework/widgets/Highlighter.h"
+#include "framework/widgets/MenuItemTextBG.h"
 #include "framework/widgets/Scroller.h"
 #include "frontend/Cutscene.h"
 #include "network/HttpClient.h"
@@ -214,14 +222,15 @@ protected:
         EXPECT_EQ(shown, 1);
         ++highlightChecks;
     }
-    // Every wave called as soon as its icon shows, until the condition holds or the battle ends.
+    // Every wave called as soon as its icon shows (or only the first one), until the condition holds or the battle ends.
     template <class Condition>
-    bool playUntil(Condition condition, float seconds) {
+    bool playUntil(Condition condition, float seconds, bool callEarly = true) {
         for (int i = 0; i < static_cast<int>(seconds / kDt); ++i) {
             if (condition()) return true;
             if (board->isFinished()) break;
             for (const auto& icon : std::vector<IntrusivePtr<WaveIcon>>(hud->getWaveIcons())) {
                 if (!icon->isVisible() || !icon->isEnabled()) continue;
+                if (!callEarly && board->isWaveStarted()) break;
                 platform::input::tap(middleOnScreen(icon->getButton()));
                 break;
             }
@@ -452,6 +461,222 @@ TEST_F(PlayedBattle, TheDuelsPauseMenuIsDrawnAboveTheOpponentsBoard) {
     ASSERT_GE(lastOpponent, 0);
     ASSERT_GE(firstPause, 0);
     EXPECT_GT(firstPause, lastOpponent);
+}
+
+
+// A double click on the sale confirmation sells once: the closing menu takes one answer.
+TEST_F(PlayedBattle, ADoubleClickOnTheSaleConfirmationSellsOnce) {
+    play(0, [] { deckOf({"tower_gun"}); });
+    const std::vector<TowerPlace*> places = activePlaces();
+    ASSERT_FALSE(places.empty());
+    buildByKey("tower_gun", places[0]);
+    ASSERT_EQ(towers().size(), 1u);
+    IntrusivePtr<Unit> gun(towers().front());
+    platform::input::tap(onScreen(gun.get()));
+    run.h().run(0.3f, kDt);
+    MenuTowerUpgrade* menu = layer->getTowerMenu();
+    ASSERT_TRUE(menu);
+    Node* sell = getNodeByPath(menu, "menu/sell");
+    ASSERT_TRUE(sell);
+    platform::input::tap(middleOnScreen(sell));
+    frame();
+    Node* confirm = getNodeByPath(menu, menu->getParamCollection().get("pathto_sellconfirm"));
+    ASSERT_TRUE(confirm && confirm->isVisible());
+    const Vec2 at = middleOnScreen(confirm);
+    const int before = gears();
+    const size_t placesBefore = layer->getTowerPlaces().size();
+    platform::input::tap(at);
+    frame();
+    platform::input::tap(at);
+    frame();
+    EXPECT_TRUE(towers().empty());
+    EXPECT_EQ(gears(), before + static_cast<int>(0.6f * 70));
+    EXPECT_EQ(layer->getTowerPlaces().size(), placesBefore + 1);
+    EXPECT_EQ(hud->getStacks().at("tower_gun")->uses, 1);
+}
+
+// A second charger dropped while the first one's path is still being drawn takes the drawing
+// over: it is sent along its own path instead of standing for ever.
+TEST_F(PlayedBattle, ASecondRoadMoverDroppedWhileAPathIsDrawnGetsItsOwnPath) {
+    play(0, [] { deckOf({"tower_gun"}, {"charger"}, kCardAbility); });
+    WaveIcon* icon = nullptr;
+    for (int i = 0; i < 20 * 60 && !icon; ++i) {
+        for (const auto& each : hud->getWaveIcons())
+            if (each->isVisible() && each->isEnabled()) icon = each.get();
+        if (!icon) frame();
+    }
+    ASSERT_TRUE(icon);
+    platform::input::tap(middleOnScreen(icon->getButton()));
+    run.h().run(25.5f, kDt);
+    ScoreCounter::shared().setScore(kScoreGears, 1000);
+    CardsStack* pile = hud->getStacks().at("charger");
+    ASSERT_FALSE(pile->coolingDown);
+    const std::vector<Vec2>& road = board->getRoutes().front().main;
+    frame();
+    platform::input::drag(middleOnScreen(pile->cards.front().get()), mapOnScreen(road[1]), 8);
+    frame();
+    IntrusivePtr<Unit> first(layer->getSelectedUnit());
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(layer->isDrawingPath());
+    // The second card dropped on the road through the HUD's drop (a touch on the map would
+    // draw the first mover's path).
+    ASSERT_TRUE(hud->dropCard(CardsController::shared().getCard("charger"), road[2], true));
+    frame();
+    IntrusivePtr<Unit> second(layer->getSelectedUnit());
+    ASSERT_TRUE(second);
+    EXPECT_NE(second, first);
+    EXPECT_EQ(second->getUnitType(), Unit::kTypeRoadmover);
+    EXPECT_TRUE(layer->isDrawingPath());
+    // Its path drawn along the road and ended by a tap: it goes.
+    const Vec2 from = second->getPosition();
+    const Vec2 to = from + (road[3] - road[2]).getNormalized() * 250;
+    platform::input::drag(mapOnScreen(from), mapOnScreen(to), 12);
+    frame();
+    if (layer->isDrawingPath()) platform::input::tap(mapOnScreen(to));
+    frame();
+    EXPECT_FALSE(layer->isDrawingPath());
+    const Vec2 start = second->getPosition();
+    run.h().run(1.0f, kDt);
+    EXPECT_GT(second->getPosition().distance(start), 30.0f);
+}
+
+// A hero's death lasts long enough to pay for its resurrection; a living hero is not for sale,
+// and two presses on a dead one's button pay once.
+TEST_F(PlayedBattle, ADeadHeroIsResurrectedOnceForOnePrice) {
+    play(0, [] { deckOf({"tower_gun"}, {"hero_knight"}, kCardHero); });
+    CardsStack* pile = hud->getStacks().at("hero_knight");
+    const Vec2 road = board->getRoutes().front().main[1];
+    frame();
+    platform::input::drag(middleOnScreen(pile->cards.front().get()), mapOnScreen(road), 8);
+    frame();
+    ASSERT_EQ(board->getHeroes().size(), 1u);
+    IntrusivePtr<Hero> hero = board->getHeroes().front();
+    HeroButton* button = hud->getHeroButton("hero_knight");
+    ASSERT_TRUE(button);
+    ScoreCounter::shared().setScore(kScoreGold, 100, true);
+    // Alive: R selects nothing to pay for.
+    platform::input::tap(onScreen(hero.get()));
+    platform::input::keyTap(KeyCode::KEY_R);
+    frame();
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 100);
+
+    hero->setHealth(0);
+    run.h().run(0.5f, kDt);
+    ASSERT_EQ(hero->getCurrentStateId(), Unit::kStateDeath);
+    ASSERT_TRUE(button->isDead());
+    // Five seconds later it is still dead: the offer stands.
+    run.h().run(5.0f, kDt);
+    ASSERT_EQ(hero->getCurrentStateId(), Unit::kStateDeath);
+    platform::input::tap(middleOnScreen(button));
+    platform::input::tap(middleOnScreen(button));
+    const int price = Config::shared().getInt("heroResurrectionCost");
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 100 - price);
+    run.h().run(0.5f, kDt);
+    EXPECT_NE(hero->getCurrentStateId(), Unit::kStateDeath);
+    EXPECT_GT(hero->getHealth(), 0);
+    EXPECT_FALSE(button->isDead());
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 100 - price);
+}
+
+// Once the battle is over nothing of the HUD takes input, even after the pause menu opened and
+// closed in the moment before the result; the closing menu gives the sounds back.
+TEST_F(PlayedBattle, AFinishedBattleTakesNoInputAfterThePauseMenu) {
+    play(0, [] { deckOf({"tower_gun", "tower_ice"}); });
+    const int sound = AudioEngine::shared().playEffect("audio/sound/game_start.mp3", true);
+    ASSERT_NE(sound, -1);
+    // The pause menu pauses the effects a moment after it opens, and its resume plays them on.
+    scene->openPause();
+    run.h().run(0.3f, kDt);
+    ASSERT_TRUE(scene->pauseLayer);
+    EXPECT_EQ(experimental::AudioEngine::getState(sound), experimental::AudioState::PAUSED);
+    Node* resume = getNodeByPath(scene->pauseLayer.get(), "main/resume");
+    ASSERT_TRUE(resume);
+    platform::input::tap(middleOnScreen(resume));
+    run.h().run(0.3f, kDt);
+    EXPECT_FALSE(scene->pauseLayer);
+    EXPECT_EQ(experimental::AudioEngine::getState(sound), experimental::AudioState::PLAYING);
+    experimental::AudioEngine::stop(sound);
+
+    ScoreCounter::shared().setScore(kScoreHealth, 1, false);
+    ASSERT_TRUE(playUntil([&] { return board->isFinished(); }, 600));
+    frame();
+    EXPECT_FALSE(hud->isEnabled());
+    scene->openPause();
+    frame();
+    ASSERT_TRUE(scene->pauseLayer);
+    platform::input::tap(middleOnScreen(getNodeByPath(scene->pauseLayer.get(), "main/resume")));
+    frame();
+    ASSERT_FALSE(scene->pauseLayer);
+    EXPECT_FALSE(hud->isEnabled());
+    // A card dragged onto a place builds nothing.
+    ScoreCounter::shared().setScore(kScoreGears, 1000);
+    const size_t before = towers().size();
+    CardsStack* pile = hud->getStacks().at("tower_ice");
+    ASSERT_FALSE(pile->cards.empty());
+    TowerPlace* free = nullptr;
+    for (TowerPlace* place : activePlaces()) free = free ? free : place;
+    ASSERT_TRUE(free);
+    platform::input::drag(middleOnScreen(pile->cards.front().get()), onScreen(free), 8);
+    frame();
+    EXPECT_EQ(towers().size(), before);
+}
+
+// A level won with one star: the result screen gets the rewards prepared for one star, and the
+// achievement of a first win shows its notice over the battle. Won through the developer
+// menu's WIN with the health a rough battle leaves.
+TEST_F(PlayedBattle, AOneStarWinHandsItsRewardsToTheResultScreenAndShowsTheAchievement) {
+    DebugIDs& debug = DebugIDs::shared();
+    debug.ids.insert(debug.getCurrentId());
+    debug.developerMode = true;
+    play(0, [] { deckOf({"tower_gun", "tower_ice"}); });
+    ScoreCounter::shared().setScore(kScoreGears, 1000);
+    const std::vector<TowerPlace*> places = activePlaces();
+    ASSERT_GE(places.size(), 2u);
+    buildByKey("tower_gun", places[0]);
+    buildByKey("tower_ice", places[1]);
+    ASSERT_TRUE(playUntil([&] { return board->getResult().wavesDone >= 1; }, 120));
+    // Health below the second star's threshold: a win earns one star.
+    ScoreCounter::shared().setScore(kScoreHealth, 5, false);
+    Node* win = nullptr;
+    for (Node* child : hud->getChildren())
+        if (auto* menu = dynamic_cast<Menu*>(child))
+            for (Node* item : menu->getChildren())
+                if (auto* text = dynamic_cast<MenuItemTextBG*>(item))
+                    if (text->getLabel() && text->getLabel()->getString() == "WIN") win = item;
+    ASSERT_TRUE(win);
+    platform::input::tap(middleOnScreen(win));
+    bool notice = false;
+    for (int i = 0; i < 10; ++i) {
+        frame();
+        if (Node* shown = scene->getChildByName("achievement_notice")) notice = notice || isDrawn(shown);
+    }
+    debug.developerMode = false;
+    ASSERT_TRUE(board->isFinished());
+    ASSERT_EQ(board->getResult().healths, 5);
+    EXPECT_EQ(board->getResult().stars, 1);
+    EXPECT_TRUE(notice);
+    run.h().run(1.6f, kDt);
+    ASSERT_TRUE(scene->statisticsLayer);
+    // The very rewards the scene prepared when the level ended: the first of the level's list for
+    // the one star, the others left out.
+    const std::vector<IntrusivePtr<Reward>>& shown = scene->statisticsLayer->rewards;
+    EXPECT_EQ(shown, scene->rewards);
+    ASSERT_GE(shown.size(), 2u);
+    EXPECT_TRUE(shown[0]);
+    for (size_t i = 1; i < shown.size(); ++i) EXPECT_FALSE(shown[i]) << i;
+}
+
+// In developer mode the HUD's level label names the level being played.
+TEST_F(PlayedBattle, TheDeveloperLevelLabelNamesTheLevel) {
+    DebugIDs& debug = DebugIDs::shared();
+    debug.ids.insert(debug.getCurrentId());
+    debug.developerMode = true;
+    play(2, [] { deckOf({"tower_gun"}); });
+    auto* label = dynamic_cast<Label*>(hud->getChildByName("devMenuLevelNumber"));
+    ASSERT_TRUE(label);
+    frame();
+    EXPECT_EQ(drawnText(label), "Level #3");
+    debug.developerMode = false;
 }
 
 } // namespace
