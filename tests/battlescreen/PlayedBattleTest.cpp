@@ -461,6 +461,25 @@ TEST_F(PlayedBattle, TheDuelsPauseMenuIsDrawnAboveTheOpponentsBoard) {
     ASSERT_GE(lastOpponent, 0);
     ASSERT_GE(firstPause, 0);
     EXPECT_GT(firstPause, lastOpponent);
+
+    // The menu paused a playing effect a moment after it opened; its resume plays it on (the
+    // duel's menu freezes nothing, so no layer enters again to do it).
+    const int sound = AudioEngine::shared().playEffect("audio/sound/game_start.mp3", true);
+    ASSERT_NE(sound, -1);
+    Node* resume = getNodeByPath(duel->pauseLayer.get(), "main/resume");
+    ASSERT_TRUE(resume);
+    platform::input::tap(middleOnScreen(resume));
+    run.h().steps(3, kDt);
+    ASSERT_FALSE(duel->pauseLayer);
+    duel->openPause();
+    run.h().run(0.3f, kDt);
+    ASSERT_TRUE(duel->pauseLayer);
+    EXPECT_EQ(experimental::AudioEngine::getState(sound), experimental::AudioState::PAUSED);
+    platform::input::tap(middleOnScreen(getNodeByPath(duel->pauseLayer.get(), "main/resume")));
+    run.h().run(0.3f, kDt);
+    EXPECT_FALSE(duel->pauseLayer);
+    EXPECT_EQ(experimental::AudioEngine::getState(sound), experimental::AudioState::PLAYING);
+    experimental::AudioEngine::stop(sound);
 }
 
 
@@ -579,24 +598,9 @@ TEST_F(PlayedBattle, ADeadHeroIsResurrectedOnceForOnePrice) {
 }
 
 // Once the battle is over nothing of the HUD takes input, even after the pause menu opened and
-// closed in the moment before the result; the closing menu gives the sounds back.
+// closed in the moment before the result.
 TEST_F(PlayedBattle, AFinishedBattleTakesNoInputAfterThePauseMenu) {
     play(0, [] { deckOf({"tower_gun", "tower_ice"}); });
-    const int sound = AudioEngine::shared().playEffect("audio/sound/game_start.mp3", true);
-    ASSERT_NE(sound, -1);
-    // The pause menu pauses the effects a moment after it opens, and its resume plays them on.
-    scene->openPause();
-    run.h().run(0.3f, kDt);
-    ASSERT_TRUE(scene->pauseLayer);
-    EXPECT_EQ(experimental::AudioEngine::getState(sound), experimental::AudioState::PAUSED);
-    Node* resume = getNodeByPath(scene->pauseLayer.get(), "main/resume");
-    ASSERT_TRUE(resume);
-    platform::input::tap(middleOnScreen(resume));
-    run.h().run(0.3f, kDt);
-    EXPECT_FALSE(scene->pauseLayer);
-    EXPECT_EQ(experimental::AudioEngine::getState(sound), experimental::AudioState::PLAYING);
-    experimental::AudioEngine::stop(sound);
-
     ScoreCounter::shared().setScore(kScoreHealth, 1, false);
     ASSERT_TRUE(playUntil([&] { return board->isFinished(); }, 600));
     frame();
