@@ -431,6 +431,33 @@ TEST_F(PlayedBattle, TheHerosSkillIsUsedFromItsButton) {
     EXPECT_TRUE(skill->isActive());
 }
 
+// The knight far from every road: its skill refuses, takes no gears and says why on its button.
+TEST_F(PlayedBattle, AHerosSkillAwayFromTheRoadsSaysWhyItRefuses) {
+    play(0, [] { deckOf({"tower_gun"}, {"hero_knight"}, kCardHero); });
+    CardsStack* pile = hud->getStacks().at("hero_knight");
+    const Vec2 away(700, 700);
+    frame();
+    platform::input::drag(middleOnScreen(pile->cards.front().get()), mapOnScreen(away), 8);
+    frame();
+    ASSERT_EQ(board->getHeroes().size(), 1u);
+    Hero* hero = board->getHeroes().front().get();
+    ASSERT_GT(hero->getPosition().y, 600.0f);
+    znMenuItem* skillButton = hud->getHeroButton("hero_knight")->getSkillButton();
+    ASSERT_TRUE(skillButton);
+    UnitActiveSkill* skill = hero->getActiveSkills().front().get();
+    ScoreCounter::shared().setScore(kScoreGears, 500);
+    const size_t units = board->getUnits().size();
+    platform::input::tap(middleOnScreen(skillButton));
+    frame();
+    EXPECT_FALSE(skill->isActive());
+    EXPECT_EQ(skill->getRefusal(), UnitActiveSkill::kNoRoute);
+    EXPECT_EQ(gears(), 500);
+    EXPECT_EQ(board->getUnits().size(), units);
+    auto* said = dynamic_cast<Label*>(skillButton->getChildByName("noroad"));
+    ASSERT_TRUE(said);
+    EXPECT_EQ(drawnText(said), "No road near the hero");
+}
+
 // In a duel the pause menu is drawn above both boards, and the sounds it paused play again once
 // it closes.
 TEST_F(PlayedBattle, TheDuelsPauseMenuIsDrawnAboveTheOpponentsBoard) {
