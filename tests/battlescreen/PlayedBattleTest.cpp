@@ -52,25 +52,21 @@
 #include "frontend/Cutscene.h"
 #include "network/HttpClient.h"
 #include "testing/RecordingRenderer.h"
-#include "tests/app/AppTestUtil.h"
+#include "tests/battlescreen/BundledPlayTestUtil.h"
 
 namespace {
 
 using namespace cocos2d;
 using platform::render::DrawRecord;
 using KeyCode = EventKeyboard::KeyCode;
-
-const float kDt = 1.0f / 20;
+using bundledplay::kDt;
+using bundledplay::middleOnScreen;
+using bundledplay::onScreen;
 
 // Every node of the tree, the root included.
 void collect(Node* node, std::set<const Node*>& out) {
     out.insert(node);
     for (Node* child : node->getChildren()) collect(child, out);
-}
-
-Vec2 middleOnScreen(Node* node) {
-    const Size size = node->getContentSize();
-    return node->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
 }
 
 // What the played battle has shown so far, read from the recorded frames.
@@ -83,45 +79,9 @@ struct Seen {
     std::set<std::string> tints;   // "fire", "ice", "electro" seen on a creep's drawn skin
 };
 
-class PlayedBattle : public ::testing::Test {
+class PlayedBattle : public bundledplay::BundledPlayTest {
 protected:
-    // The level through its loading screen (and its cutscene, left at once) to the running
-    // battle, with the deck the callback sets while the deck selector is up.
-    void play(int level, const std::function<void()>& setDeck) {
-        registerGameTypes();
-        Config::shared().set("isometricValue", "1");
-        Config::shared().set("useAds", "no");
-        loading = LoadLevelScene::create(level, 1, false);
-        ASSERT_TRUE(loading);
-        Director::getInstance()->pushScene(loading.get());
-        for (int i = 0; i < 20 * 10 && !battleRuns(); ++i) {
-            if (dynamic_cast<Cutscene*>(Director::getInstance()->getRunningScene())) Director::getInstance()->popScene();
-            run.h().step(kDt);
-        }
-        ASSERT_TRUE(battleRuns());
-        scene = static_cast<GameScene*>(Director::getInstance()->getRunningScene());
-        ASSERT_TRUE(scene->deckSelector);
-        setDeck();
-        scene->deckSelector->start();
-        run.h().steps(3);
-        ASSERT_FALSE(scene->deckSelector);
-        layer = scene->layers.front();
-        board = layer->getBoard();
-        hud = layer->getInterface();
-        // The camera pan ends by handing the map its touches.
-        run.h().run(3.0f, kDt);
-    }
-    void TearDown() override {
-        IntrusivePtr<GameScene> held(scene);
-        Director* director = Director::getInstance();
-        if (scene && director->getRunningScene() == scene) director->popScene();
-        run.h().step(0);
-        // Units and their board hold each other until the board is cleared.
-        if (held)
-            for (const auto& each : held->layers)
-                if (each && each->getBoard()) each->getBoard()->clear();
-    }
-    static bool battleRuns() { return dynamic_cast<GameScene*>(Director::getInstance()->getRunningScene()) != nullptr; }
+    void play(int level, const std::function<void()>& setDeck) { playLoaded(level, setDeck); }
 
     // One frame, and what it drew.
     void frame() {
@@ -184,8 +144,6 @@ protected:
             if (unit->getUnitType() == Unit::kTypeTower) found.push_back(unit.get());
         return found;
     }
-    Vec2 onScreen(Node* node) const { return node->getParent()->convertToWorldSpace(node->getPosition()); }
-    Vec2 mapOnScreen(const Vec2& mapPoint) const { return layer->getScroller()->convertToWorldSpace(mapPoint); }
 
     // The card hot key of the pile, held with the pointer over the place, then let go there: a
     // tower of that pile's card stands on the place. While the key is held the places show their
@@ -239,13 +197,6 @@ protected:
         return condition();
     }
 
-    apptest::ProfileFolder folder;
-    apptest::GameRun run{folder, "Resources"};
-    IntrusivePtr<LoadLevelScene> loading;
-    GameScene* scene = nullptr;
-    GameLayer* layer = nullptr;
-    GameBoard* board = nullptr;
-    GameInterface* hud = nullptr;
     std::set<const Node*> drawn;
     Seen seen;
     int highlightChecks = 0;
@@ -461,14 +412,12 @@ TEST_F(PlayedBattle, AHerosSkillAwayFromTheRoadsSaysWhyItRefuses) {
 // In a duel the pause menu is drawn above both boards, and the sounds it paused play again once
 // it closes.
 TEST_F(PlayedBattle, TheDuelsPauseMenuIsDrawnAboveTheOpponentsBoard) {
-    registerGameTypes();
-    Config::shared().set("isometricValue", "1");
-    Config::shared().set("useAds", "no");
+    prepare();
     platform::http::scriptReply("/file.php", 200, R"({"actions":[]})");
-    IntrusivePtr<GameScene> duel = GameScene::create(0, 4, true);
-    ASSERT_TRUE(duel);
-    Director::getInstance()->pushScene(duel.get());
-    scene = duel.get();
+    scene = GameScene::create(0, 4, true);
+    ASSERT_TRUE(scene);
+    GameScene* duel = scene.get();
+    Director::getInstance()->pushScene(duel);
     run.h().steps(3, kDt);
     ASSERT_EQ(duel->layers.size(), 2u);
     duel->openPause();
