@@ -559,6 +559,14 @@ TEST_F(PlayedBattle, ADeadHeroIsResurrectedOnceForOnePrice) {
     run.h().run(0.5f, kDt);
     ASSERT_EQ(hero->getCurrentStateId(), Unit::kStateDeath);
     ASSERT_TRUE(button->isDead());
+    // Dead, its skill is not to be had: the button is off and the key does nothing.
+    znMenuItem* skillButton = button->getSkillButton();
+    ASSERT_TRUE(skillButton);
+    EXPECT_FALSE(skillButton->isEnabled());
+    ScoreCounter::shared().setScore(kScoreGears, 500);
+    platform::input::keyTap(KeyCode::KEY_F);
+    EXPECT_FALSE(hero->getActiveSkills().front()->isActive());
+    EXPECT_EQ(gears(), 500);
     // Five seconds later it is still dead: the offer stands.
     run.h().run(5.0f, kDt);
     ASSERT_EQ(hero->getCurrentStateId(), Unit::kStateDeath);
