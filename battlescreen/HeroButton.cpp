@@ -20,6 +20,7 @@ bool HeroButton::init() {
 void HeroButton::onLoaded() {
     znMenuItem::onLoaded();
     _healthBar = getNodeByPath<ProgressTimer>(this, getParamCollection().get("path_progress_health", ""));
+    _skillOffset = strTo<Point>(getParamCollection().get("skill_offset", ""));
 }
 
 void HeroButton::setSkillButton(znMenuItem* button) {
@@ -34,10 +35,8 @@ void HeroButton::updateSkillButton() {
     UnitActiveSkill* skill = skills && !skills->empty() ? skills->front().get() : nullptr;
     _skillButton->setVisible(skill != nullptr);
     if (!skill) return;
-    if (Node* parent = _skillButton->getParent()) {
-        const Vec2 offset = strTo<Point>(getParamCollection().get("skill_offset", ""));
-        _skillButton->setPosition(parent->convertToNodeSpace(convertToWorldSpace(offset)));
-    }
+    if (Node* parent = _skillButton->getParent())
+        _skillButton->setPosition(parent->convertToNodeSpace(convertToWorldSpace(_skillOffset)));
     const bool dead = _dead || _hero->getCurrentStateId() == Unit::kStateDeath;
     // Running counts as a full ring, cooling down empties it.
     float shaded = 0;

@@ -43,6 +43,7 @@ private:
     void updateSkillButton();
 
     IntrusivePtr<znMenuItem> _skillButton;
+    Vec2 _skillOffset;
     IntrusivePtr<ProgressTimer> _skillCooldown;
     IntrusivePtr<Hero> _hero;
     bool _dead = false;
