@@ -1434,7 +1434,7 @@ void GameBoard::damageBySector(Unit* attacker, bool critical) {
             checkTargetSector(unit.get(), attacker)) {
             ++count;
             Unit::applyDamage(unit.get(), 1.0f, attacker, critical);
-            _view->addShootEffects(attacker, unit.get(), attacker->getEffectOnShoot());
+            _view->addShootEffects(attacker->getEffectSource(), unit.get(), attacker->getEffectOnShoot());
         }
         if (count > 0 && count >= attacker->getMaxTargets()) break;
     }

@@ -16,6 +16,7 @@
 #include "base/Touch.h"
 #include "battle/AStarGrid.h"
 #include "battle/GameBoard.h"
+#include "battle/skills/UnitActiveSkill.h"
 #include "battle/units/Hero.h"
 #include "battle/units/UnitRobot.h"
 #include "battlescreen/GameLayer.h"
@@ -48,6 +49,7 @@ namespace {
 
 const char* const kHeroButtonFile = "ini/gamescene/herobutton.xml";
 const char* const kResurrectDialog = "ini/dialogs/heroresurrect.xml";
+const char* const kHeroSkillButtonFile = "ini/gamescene/heroskillbutton.xml";
 const int kDeckTypes = kCardTower | kCardHero | kCardAbility;
 
 // The deck's cards of the types by name: the catalogue's own order puts rarity first.
@@ -301,6 +303,15 @@ void GameInterface::addCard(const std::string& name, int slot) {
             button->setCallback([this, raw](Ref*) { onHeroButton(raw); });
             button->setName(card->name);
             heroesMenu->addItem(button);
+            // The skill's own button, in the HUD's menu so that it takes touches of its own.
+            IntrusivePtr<znMenuItem> skill = menu ? xmlLoader::loadNode<znMenuItem>(kHeroSkillButtonFile) : nullptr;
+            if (skill) {
+                const std::string hero = card->name;
+                skill->setName(hero + "_skill");
+                skill->setCallback([this, hero](Ref*) { useHeroSkill(hero); });
+                menu->addChild(skill.get());
+                button->setSkillButton(skill.get());
+            }
         }
     }
 }
@@ -367,6 +378,8 @@ CardData* GameInterface::cardOf(UICard* card) {
 }
 
 void GameInterface::onCardTap(UICard* widget) {
+    // A disabled HUD (paused, the level over) takes no card; a dragged one flies back to its pile.
+    if (!enabled) return;
     CardData* card = cardOf(widget);
     if (!card) return;
     if (card == selectedCard) {
@@ -381,6 +394,7 @@ void GameInterface::onCardTap(UICard* widget) {
 }
 
 void GameInterface::onCardDragBegan(UICard* widget, const Vec2&) {
+    if (!enabled) return;
     cancelSelectedCard();
     if (CardData* card = cardOf(widget)) prepareCard(card);
 }
@@ -390,6 +404,10 @@ void GameInterface::onCardDragMoved(UICard*, const Vec2&) {}
 void GameInterface::onCardDragEnded(UICard* widget, const Vec2& location) {
     CardData* card = cardOf(widget);
     if (!card || !layer) return;
+    if (!enabled) {
+        layer->hideCardTargets(card);
+        return;
+    }
     dropCard(card, layer->toMapSpace(location), !card->createUnitByTap);
 }
 
@@ -478,8 +496,26 @@ void GameInterface::onHeroButton(HeroButton* button) {
     }
 }
 
+bool GameInterface::useHeroSkill(const std::string& heroName) {
+    if (!enabled || !layer || !layer->getBoard()) return false;
+    for (const auto& hero : layer->getBoard()->getHeroes()) {
+        if (hero->getName() != heroName || hero->getActiveSkills().empty()) continue;
+        UnitActiveSkill* skill = hero->getActiveSkills().front().get();
+        // A hero's skill acts where the hero stands.
+        if (skill->activate(hero->getPosition())) return true;
+        HeroButton* button = getHeroButton(heroName);
+        znMenuItem* skillButton = button ? button->getSkillButton() : nullptr;
+        if (skillButton && skill->getRefusal() == UnitActiveSkill::kNoRoute) skillButton->runEvent("on_refused_noroad");
+        if (skillButton && skill->getRefusal() == UnitActiveSkill::kNoGears) skillButton->runEvent("on_refused_nogears");
+        AudioEngine::shared().playEffect("##sound_failcreateunit##");
+        return false;
+    }
+    return false;
+}
+
 void GameInterface::resurrectHero(Hero* hero) {
-    if (!hero) return;
+    // Only a dead hero can be brought back, and only once per death: a second press pays nothing.
+    if (!hero || hero->getCurrentStateId() != Unit::kStateDeath || hero->isResurrectRequested()) return;
     const int price = Config::shared().getInt("heroResurrectionCost");
     ScoreCounter& scores = ScoreCounter::shared();
     if (price > scores.getScore(kScoreGold)) {

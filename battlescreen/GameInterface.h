@@ -75,6 +75,9 @@ public:
     void setConnected(bool connected);
     void setTimeRate(bool fast);
     void toggleTimeRate();
+    // Starts the first active skill of the hero of that card, where the hero stands; false (and
+    // the reason shown on the skill's button) when the skill refuses.
+    bool useHeroSkill(const std::string& heroName);
     void resurrectHero(Hero* hero);
     bool startNextWave();
     CardsStack* getCardStack(int index);

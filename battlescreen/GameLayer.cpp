@@ -254,7 +254,9 @@ void GameLayer::loadLevelMap(int level, const pugi::xml_node& root) {
 
     if (board) board->startGame();
 
-    if (auto* label = dynamic_cast<Label*>(getChildByName("devMenuLevelNumber"))) {
+    // The developer menu's label belongs to the HUD.
+    Node* devLabel = interface ? interface->getChildByName("devMenuLevelNumber") : nullptr;
+    if (auto* label = dynamic_cast<Label*>(devLabel)) {
         char text[32];
         std::snprintf(text, sizeof(text), "Level #%d", level + 1);
         label->setString(text);
@@ -461,9 +463,11 @@ void GameLayer::onUnitCreated(Unit* unit) {
             break;
         case Unit::kTypeHero: tutorial.onEvent("level_create_hero"); break;
         case Unit::kTypeRoadmover:
+            // Selecting it first ends the path another mover may still be drawing; then the new
+            // mover's drawing starts.
+            selectUnit(unit);
             drawRoutes();
             drawingPath = true;
-            selectUnit(unit);
             showUnitTutorial(unit);
             break;
         default: break;

@@ -4,8 +4,10 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
+#include "app/Achievements.h"
 #include "app/AdsPlugin.h"
 #include "app/ScoreCounter.h"
+#include "app/SteamAchievements.h"
 #include "app/UserData.h"
 #include "audio/include/AudioEngine.h"
 #include "base/Director.h"
@@ -23,6 +25,7 @@
 #include "cards/DeckSelector.h"
 #include "cards/Reward.h"
 #include "framework/loader/GeometryHelpers.h"
+#include "framework/loader/MacroScope.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/ParamCollection.h"
 #include "framework/loader/ValueText.h"
@@ -32,6 +35,7 @@
 #include "framework/services/Config.h"
 #include "framework/services/HotkeyTable.h"
 #include "framework/services/KeyboardListener.h"
+#include "framework/services/Language.h"
 #include "framework/services/MouseHoverScroll.h"
 #include "framework/widgets/Scroller.h"
 #include "framework/widgets/znMenuItem.h"
@@ -39,6 +43,12 @@
 
 namespace cocos2d {
 namespace {
+
+// The delayed pause of the sounds when the pause menu opens.
+const int kPauseSoundsTag = 0x5053;
+// The achievement notice, above every layer.
+const char* const kAchievementNotice = "ini/gamescene/achievement.xml";
+const int kNoticeZ = 100000;
 
 Size designSize() {
     if (GLView* view = Director::getInstance()->getOpenGLView()) return view->getDesignResolutionSize();
@@ -211,11 +221,22 @@ void GameScene::onEnter() {
     _entered = true;
     MouseHoverScroll::shared().setEnabled(true);
     KeyboardListener::shared().setEnabled(true);
+    // An achievement reached in the battle shows a short notice over it.
+    Achievements::shared().unlockHandler = [this](const std::string& name) { showAchievement(name); };
 }
 
 void GameScene::onExit() {
     SmartScene::onExit();
     MouseHoverScroll::shared().setEnabled(false);
+    Achievements::shared().unlockHandler = nullptr;
+}
+
+void GameScene::showAchievement(const std::string& name) {
+    MacroScope macros{{"achievement_name", Language::shared().string(name)}};
+    IntrusivePtr<Node> notice = xmlLoader::loadNode(kAchievementNotice);
+    if (!notice) return;
+    notice->setName("achievement_notice");
+    addChild(notice.get(), kNoticeZ);
 }
 
 void GameScene::cleanup() {
@@ -241,6 +262,9 @@ void GameScene::onLayerPushed(IntrusivePtr<Layer> layer) {
 
 void GameScene::onLayerPopped(IntrusivePtr<Layer> layer) {
     for (size_t i = 0; i < layers.size() && i < 2; ++i) {
+        // A finished battle's HUD stays off while its result is on the way.
+        GameBoard* board = layers[i]->getBoard();
+        if (board && board->isFinished()) continue;
         if (GameInterface* hud = layers[i]->getInterface()) hud->setEnabled(true);
     }
     if (deckSelector && layer.get() == deckSelector.get()) {
@@ -256,7 +280,10 @@ void GameScene::onLayerPopped(IntrusivePtr<Layer> layer) {
         publishTutorialPosition();
         return;
     }
-    if (pauseLayer && layer.get() == pauseLayer.get()) pauseLayer.reset();
+    if (pauseLayer && layer.get() == pauseLayer.get()) {
+        pauseLayer.reset();
+        resumePausedSounds();
+    }
     if (waitOpponentLayer && layer.get() == waitOpponentLayer.get()) waitOpponentLayer.reset();
     if (shopLayer && layer.get() == shopLayer.get()) shopLayer.reset();
 }
@@ -265,19 +292,22 @@ void GameScene::onLayerPopped(IntrusivePtr<Layer> layer) {
 
 void GameScene::openPause() {
     if (pauseLayer || shopLayer) return;
-    runAction(Sequence::create(DelayTime::create(0.1f), CallFunc::create([] {
-                                   const int music = AudioEngine::shared().getMusicId();
-                                   const bool playing =
-                                       music != -1 && experimental::AudioEngine::getState(music) ==
-                                                          experimental::AudioState::PLAYING;
-                                   experimental::AudioEngine::pauseAll();
-                                   if (playing) experimental::AudioEngine::resume(music);
-                               })));
+    Action* pauseSounds = Sequence::create(DelayTime::create(0.1f), CallFunc::create([this] {
+        const int music = AudioEngine::shared().getMusicId();
+        const auto state = music != -1 ? experimental::AudioEngine::getState(music) : experimental::AudioState::ERROR;
+        experimental::AudioEngine::pauseAll();
+        if (state == experimental::AudioState::PLAYING) experimental::AudioEngine::resume(music);
+        soundsPausedByPause = true;
+        musicPausedBeforePause = state == experimental::AudioState::PAUSED;
+    }));
+    pauseSounds->setTag(kPauseSoundsTag);
+    runAction(pauseSounds);
     IntrusivePtr<GamePauseLayer> pause =
         make<GamePauseLayer>(this, mode == 4 ? "ini/gamescene/online_pause.xml" : "ini/gamescene/pause.xml");
     if (!pause) return;
     pauseLayer = pause;
-    pushLayer(pause, mode != 4, true);
+    // In a duel the menu goes above the opponent's board, which was pushed over the scene.
+    pushLayer(pause, mode != 4, mode != 4);
 
     UserData& user = UserData::shared();
     const Config& config = Config::shared();
@@ -286,6 +316,15 @@ void GameScene::openPause() {
         AdsPlugin::shared().cacheInterstitial();
         runAction(Sequence::create(DelayTime::create(0.5f), CallFunc::create([this] { showInterstitial("pause"); })));
     }
+}
+
+void GameScene::resumePausedSounds() {
+    stopActionByTag(kPauseSoundsTag);
+    if (!soundsPausedByPause) return;
+    soundsPausedByPause = false;
+    experimental::AudioEngine::resumeAll();
+    const int music = AudioEngine::shared().getMusicId();
+    if (musicPausedBeforePause && music != -1) experimental::AudioEngine::pause(music);
 }
 
 void GameScene::showInterstitial(const std::string& place) {

@@ -59,6 +59,10 @@ public:
     GameBoard* getHostedBoard() const override;
 
     void openPause();
+    // Called when the pause menu closes.
+    void resumePausedSounds();
+    // The short notice of an achievement reached.
+    void showAchievement(const std::string& name);
     // The sender is not used; the HUD's shop opens on its second tab.
     void openShop(Ref* sender, bool secondTab);
     void prepareRewards(FinishLevelParams params);
@@ -105,6 +109,10 @@ public:
     int mode = 1;
     bool botOpponent = false;
     IntrusivePtr<Layer> pauseLayer;
+    // The pause menu paused the sounds (a moment after it opened); closing it resumes them,
+    // and leaves the music paused when it was paused before.
+    bool soundsPausedByPause = false;
+    bool musicPausedBeforePause = false;
     IntrusivePtr<Layer> shopLayer;
     IntrusivePtr<DeckSelector> deckSelector;
     IntrusivePtr<LayerExt> waitOpponentLayer;

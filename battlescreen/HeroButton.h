@@ -33,7 +33,18 @@ public:
 
     ProgressTimer* getHealthBar() const { return _healthBar.get(); }
 
+    // The button of the hero's first active skill: it sits beside this button (at the parameter
+    // "skill_offset"), shows the skill's cooldown on its child "cooldown" and is enabled while
+    // the skill can be used; hidden while the hero has no skill.
+    void setSkillButton(znMenuItem* button);
+    znMenuItem* getSkillButton() const { return _skillButton.get(); }
+
 private:
+    void updateSkillButton();
+
+    IntrusivePtr<znMenuItem> _skillButton;
+    Vec2 _skillOffset;
+    IntrusivePtr<ProgressTimer> _skillCooldown;
     IntrusivePtr<Hero> _hero;
     bool _dead = false;
     IntrusivePtr<ProgressTimer> _healthBar;

@@ -30,6 +30,7 @@ const char* const kActionKeys[HotkeyBindings::kActionCount] = {
     "setting_controls_zoom_out_value",
     "setting_controls_hero_ressurect_value",
     "setting_controls_speed_value",
+    "setting_controls_hero_skill_value",
 };
 
 } // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Which keyboard key does which battle action: the nineteen actions by index, each named by the
+// Which keyboard key does which battle action: the twenty actions by index, each named by the
 // key its controls screen shows it under, and the key-code-to-action map read once from the
 // default bindings file. The map is shown read-only by the controls screen; nothing rebinds it
 // while the game runs.
@@ -16,7 +16,7 @@ public:
     // Read under the resource roots: each engine run reads the file afresh.
     static constexpr bool kRebuiltBetweenTests = true;
 
-    static constexpr int kActionCount = 19;
+    static constexpr int kActionCount = 20;
     // Action indices.
     static constexpr int kPause = 0;
     static constexpr int kNextWave = 1;
@@ -29,6 +29,7 @@ public:
     static constexpr int kZoomOut = 16;
     static constexpr int kHeroResurrect = 17;
     static constexpr int kSpeed = 18;
+    static constexpr int kHeroSkill = 19;
 
     static const char* const kDefaultsFile;   // "ini/maings/hotkeys_default.xml"
 
@@ -41,7 +42,7 @@ public:
 
     // The action bound to the key code; -1 when the key is not bound.
     int actionForKey(int keyCode) const;
-    // 0 .. 18 for one of the action keys (exact text), else -1.
+    // 0 .. 19 for one of the action keys (exact text), else -1.
     static int actionIndex(const std::string& actionKey);
     // Empty past the table.
     std::string actionKey(int index) const;

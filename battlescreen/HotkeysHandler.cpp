@@ -60,12 +60,10 @@ void HotkeysHandler::pressCard(CardsStack* pile, Event* event) {
     if (!top || !top->isEnabled()) return;
     pressedCard = top;
     touch = makeIntrusive<Touch>();
-    const Size size = pile->getContentSize();
-    const Vec2 anchor = pile->getAnchorPoint();
-    Vec2 point(pile->getPositionX() + size.width * anchor.x * 0.5f,
-               pile->getPositionY() + size.height * anchor.y * 0.5f);
-    // The pile's place in its parent, seen from the window.
-    if (Node* parent = pile->getParent()) point = parent->convertToWorldSpace(point);
+    // The touch begins in the middle of the top card, where the card counts it as its own (its
+    // corner is outside it, and a touch there would pan the map).
+    const Size size = top->getContentSize();
+    const Vec2 point = top->convertToWorldSpace(Vec2(size.width * 0.5f, size.height * 0.5f));
     const Vec2 ui = Director::getInstance()->convertToUI(point);
     touch->setTouchInfo(event ? static_cast<int>(event->_ID) : 0, ui.x, ui.y);
     dispatchTouch(EventTouch::EventCode::BEGAN);
@@ -148,10 +146,29 @@ void HotkeysHandler::onKeyReleased(EventKeyboard::KeyCode key, Event*) {
     case HotkeyBindings::kSpeed:
         owner->toggleTimeRate();
         break;
+    case HotkeyBindings::kHeroSkill:
+        useHeroSkill();
+        break;
     default:
         // Any card or skill key ends the held card, whichever key picked it up.
         if (action >= HotkeyBindings::kCardSlotFirst && action <= HotkeyBindings::kRobotSkill2) releaseCard();
         break;
+    }
+}
+
+void HotkeysHandler::useHeroSkill() {
+    // The selected hero's skill, else the first hero's that has one.
+    Unit* selected = owner->layer->getSelectedUnit();
+    if (selected && selected->getUnitType() == Unit::kTypeHero) {
+        owner->useHeroSkill(selected->getName());
+        return;
+    }
+    GameBoard* board = owner->layer->getBoard();
+    if (!board) return;
+    for (const auto& hero : board->getHeroes()) {
+        if (hero->getActiveSkills().empty()) continue;
+        owner->useHeroSkill(hero->getName());
+        return;
     }
 }
 

@@ -38,6 +38,7 @@ public:
     bool isBlocked() const;
     void pressCard(CardsStack* pile, Event* event);
     void releaseCard();
+    void useHeroSkill();
     void selectNextHero();
     // By `step` at the cursor, within the scroller's limits.
     void zoom(double step);

@@ -31,6 +31,7 @@ std::function<void(Ref*)> MenuTowerUpgrade::getCallbackByDescription(const std::
     // The layer may drop the menu from inside a callback: the menu holds itself until it returns.
     auto held = [this](std::function<void(MenuTowerUpgrade*, Ref*)> action) {
         return [this, action](Ref* sender) {
+            if (closing) return;
             IntrusivePtr<MenuTowerUpgrade> self(this);
             action(this, sender);
         };
@@ -111,6 +112,7 @@ void MenuTowerUpgrade::setTower(Unit* tower_) {
 void MenuTowerUpgrade::appearance() { runEvent("appearance"); }
 
 void MenuTowerUpgrade::disappearance() {
+    closing = true;
     if (runEvent("disappearance")) return;
     runAction(RemoveSelf::create());
 }
@@ -198,6 +200,7 @@ void MenuTowerUpgrade::askSell() {
 
 void MenuTowerUpgrade::sell() {
     if (!tower) return;
+    closing = true;
     IntrusivePtr<Unit> sold = tower;
     if (GameBoard* board = sold->getBoard()) board->sellTower(true, sold.get());
     if (layer) layer->closeTowerMenu();

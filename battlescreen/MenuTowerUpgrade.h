@@ -52,6 +52,9 @@ public:
     IntrusivePtr<Unit> tower;
     int selectedBranch = -1;
     bool autoClose = true;
+    // Set once the menu closes or has sold its tower: it takes no further answer (a double
+    // click on a confirmation is one answer).
+    bool closing = false;
 
 private:
     Node* nodeAt(const std::string& key) const;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "battle/GameBoard.h"
 #include "battle/TripleRoute.h"
@@ -14,7 +15,6 @@
 #include "battlescreen/ShootsEffectsFreezing.h"
 #include "battlescreen/ShootsEffectsIce.h"
 #include "battlescreen/ShootsEffectsLighting.h"
-#include "compat_crt.h"
 #include "framework/loader/GeometryHelpers.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/ParamCollection.h"
@@ -56,12 +56,30 @@ IceRegistry& iceByShooter() {
     return registry;
 }
 
+namespace {
+
+// The effects' own generator (the engine's formula, a state apart): what is drawn never takes a
+// number from the battle's generator, so a battle comes out the same shown or headless.
+uint32_t& effectsRandomState() {
+    static uint32_t state = 1;
+    return state;
+}
+
+} // namespace
+
 void clearShootsEffectsRegistries() {
     electroTargets().clear();
     iceByShooter().clear();
+    effectsRandomState() = 1;
 }
 
-float randomFraction() { return static_cast<float>(compat::rand()) / 32767.0f; }
+int shootsEffectsRandom() {
+    uint32_t& state = effectsRandomState();
+    state = state * 214013u + 2531011u;
+    return static_cast<int>((state >> 16) & 0x7FFF);
+}
+
+float randomFraction() { return static_cast<float>(shootsEffectsRandom()) / 32767.0f; }
 
 float isometricDivisor() {
     const float value = Config::shared().get<float>("isometricValue");

@@ -32,11 +32,14 @@ IceRegistry& iceByShooter();
 // The effects of a description ("type:...,key:value"); none for an unknown type. Not yet added
 // to any parent.
 std::vector<IntrusivePtr<Node>> createShootsEffects(Unit* shooter, Unit* target, const std::string& description);
-// Empties the spark and ice registries; fires leave theirs as they go.
+// Empties the spark and ice registries (fires leave theirs as they go) and starts the effects'
+// generator afresh.
 void clearShootsEffectsRegistries();
 // Rings of ice around the centre, kept where they lie near a sea route (else an earth route).
 void layoutIcePieces(Unit* shooter, const Vec2& center, float radius, std::vector<Vec2>& out, float tolerance);
-// rand() / 32767 of the engine's generator.
+// 0 .. 32767 from the effects' own generator, apart from the battle's.
+int shootsEffectsRandom();
+// shootsEffectsRandom() / 32767.
 float randomFraction();
 // "isometricValue", or 1 (with one log line) when it is missing or 0.
 float isometricDivisor();

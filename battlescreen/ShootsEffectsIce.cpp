@@ -6,7 +6,6 @@
 #include "2d/ActionInterval.h"
 #include "battle/units/Unit.h"
 #include "battlescreen/ShootsEffects.h"
-#include "compat_crt.h"
 #include "framework/loader/ImageLookup.h"
 
 namespace cocos2d {
@@ -18,7 +17,7 @@ IntrusivePtr<ShootsEffectsIce> ShootsEffectsIce::create(const Vec2& position, fl
 bool ShootsEffectsIce::init(const Vec2& position, float seconds) {
     if (!Sprite::init()) return false;
     duration = seconds;
-    setSpriteImage(this, "images/effects/ice" + std::to_string(compat::rand() % 3 + 1) + ".png");
+    setSpriteImage(this, "images/effects/ice" + std::to_string(shootsEffectsRandom() % 3 + 1) + ".png");
     setLocalZOrder(-9999);
     setPosition(position);
     setOpacity(0);

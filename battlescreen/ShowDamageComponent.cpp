@@ -1,6 +1,8 @@
 #include "battlescreen/ShowDamageComponent.h"
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 #include "battle/units/Unit.h"
 #include "battlescreen/DamageNumberPool.h"
@@ -10,6 +12,19 @@
 #include "framework/loader/XmlMacros.h"
 
 namespace cocos2d {
+
+namespace {
+
+// The amount rounded half up, as whole-number text; empty for an amount that is no number. Any
+// float amount fits the text, however far beyond an int it lies.
+std::string damageText(float amount) {
+    if (!std::isfinite(amount)) return std::string();
+    char text[64];
+    std::snprintf(text, sizeof(text), "%.0f", std::trunc(static_cast<double>(amount) + 0.5));
+    return text;
+}
+
+} // namespace
 
 ShowDamageComponent::ShowDamageComponent() = default;
 
@@ -49,7 +64,9 @@ void ShowDamageComponent::onDamage(float amount) {
     }
     _lastHitSeconds = seconds;
     _lastHitMicroseconds = microseconds;
-    xmlLoader::setMacro("damage", toStr(static_cast<int>(std::trunc(amount + 0.5f))));
+    const std::string text = damageText(amount);
+    if (text.empty()) return;
+    xmlLoader::setMacro("damage", text);
     IntrusivePtr<Node> number = DamageNumberPool::take(_nodePath);
     auto* unit = dynamic_cast<Unit*>(getOwner());
     if (!number || !unit) return;

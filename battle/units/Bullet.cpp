@@ -81,6 +81,8 @@ void Bullet::launch(const IntrusivePtr<Unit>& shooter, const IntrusivePtr<Unit>&
     if (shooter) {
         _damageBySector = shooter->getDamageBySector();
         _allowTargets = shooter->getAllowTargets();
+        // The hit shows as the shooter's shot.
+        if (_effectOnShoot.empty()) _effectOnShoot = shooter->getEffectOnShoot();
     }
     _unitType = kTypeSkill;
     if (target) {

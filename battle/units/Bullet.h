@@ -22,7 +22,9 @@ public:
     bool setProperty(const std::string& name, const std::string& value) override;
     using Unit::setProperty;
     void fire(int shotIndex) override;
+    Unit* getEffectSource() override { return _shooter ? _shooter.get() : this; }
 
+    // A bullet whose file names no shot effect carries its shooter's.
     void launch(const IntrusivePtr<Unit>& shooter, const IntrusivePtr<Unit>& target, const Vec2& position,
                 float rotation);
     // Refreshed from the target: once while it is (0, 0), every frame when steering.

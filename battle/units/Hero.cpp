@@ -109,6 +109,7 @@ bool Hero::updateActiveSkills(float dt) {
 }
 
 void Hero::update(float dt) {
+    for (const auto& skill : _activeSkills) skill->updateCooldown(dt);
     bool anyActive = false;
     if (getCurrentStateId() != kStateDeath) {
         anyActive = updateActiveSkills(dt);

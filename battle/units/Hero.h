@@ -35,6 +35,8 @@ public:
     bool moveTo(const Vec2& point);
     // Ends the death state at the next update with full health.
     virtual void resurrect();
+    // Set by a resurrection until the death state ends.
+    bool isResurrectRequested() const { return _resurrectRequested; }
     virtual void loadActiveSkills(const pugi::xml_node& xml);
     virtual IntrusivePtr<UnitActiveSkill> createActiveSkill(const pugi::xml_node& xml);
     virtual void updateExtraRegeneration(float dt);

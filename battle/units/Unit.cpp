@@ -620,7 +620,7 @@ void Unit::hit(Unit* target) {
         return;
     }
     applyDamage(target, 1.0f, this, false);
-    if (_board && _board->getView()) _board->getView()->addShootEffects(this, target, _effectOnShoot);
+    if (_board && _board->getView()) _board->getView()->addShootEffects(getEffectSource(), target, _effectOnShoot);
 }
 
 void Unit::fireAt(Unit* target, const UnitDamageParams& params) {

@@ -73,6 +73,8 @@ public:
     void fire(int shotIndex) override;
     // The direct attack of one target (the sector around the unit for a sector shooter).
     virtual void hit(Unit* target);
+    // The unit a hit's effect is drawn from: the unit itself, a bullet's shooter.
+    virtual Unit* getEffectSource() { return this; }
     // One shot at the target as if the unit had those damage values; its own come back after.
     void fireAt(Unit* target, const UnitDamageParams& params);
 

@@ -35,6 +35,7 @@ bool UnitWithFadeEffects::setProperty(const std::string& name, const std::string
 
 void UnitWithFadeEffects::onLoaded() {
     Unit::onLoaded();
+    _skin = getChildByName("skin");
     if (Node* icons = getNodeByPath(this, "effect_icons")) {
         for (int kind = 0; kind < kKinds; ++kind)
             _icons[kind] = icons->getChildByName(UnitDamageParams::kindWord(kind));
@@ -159,6 +160,9 @@ void UnitWithFadeEffects::updateTint(float dt) {
         }
     }
     setColor(colour);
+    // The body is drawn by the skin, which does not take its parent's colour; the health bar
+    // and the icons keep their own.
+    if (_skin) _skin->setColor(colour);
 }
 
 } // namespace cocos2d

@@ -34,6 +34,7 @@ private:
     bool effectShown(int kind) const;
     bool effectTinting(int kind) const;
 
+    IntrusivePtr<Node> _skin;
     IntrusivePtr<Node> _icons[UnitDamageParams::kKindCount];
     IntrusivePtr<Node> _animations[UnitDamageParams::kKindCount];
     int _iconsPerLine = 10;

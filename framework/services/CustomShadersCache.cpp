@@ -12,6 +12,8 @@ void CustomShadersCache::onCreate() {
 }
 
 IntrusivePtr<GLProgram> CustomShadersCache::create(const std::string& name) {
+    auto found = _programs.find(name);
+    if (found != _programs.end()) return found->second;
     IntrusivePtr<GLProgram> program(GLProgram::createWithFilenames(name + ".vsh", name + ".fsh"));
     if (program) _programs.emplace(name, program);
     return program;

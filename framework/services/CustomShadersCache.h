@@ -18,8 +18,8 @@ public:
     // Listens for "event_renderer_recreated" for the rest of the process.
     void onCreate() override;
 
-    // A new program on every call (empty when the files cannot be built); the registry exists
-    // for the rebuild, not for sharing.
+    // The program of the files: built on the first call (empty when the files cannot be built)
+    // and shared by every later one, so that nodes asking again and again add no programs.
     IntrusivePtr<GLProgram> create(const std::string& name);
     // Rebuilds every program made so far from its files.
     void reloadAll();
@@ -28,7 +28,7 @@ public:
 
 private:
     // Only programs that were built: an empty handle has nothing to rebuild.
-    std::multimap<std::string, IntrusivePtr<GLProgram>> _programs;
+    std::map<std::string, IntrusivePtr<GLProgram>> _programs;
 };
 
 } // namespace cocos2d

@@ -33,6 +33,11 @@ void Highlighter::onEnter() {
     if (_rebuildOnEnter) createRenderTexture();
 }
 
+void Highlighter::updateDisplayedOpacity(GLubyte parentOpacity) {
+    Node::updateDisplayedOpacity(parentOpacity);
+    if (_renderTexture && _renderTexture->getSprite()) _renderTexture->getSprite()->setOpacity(getDisplayedOpacity());
+}
+
 void Highlighter::clear(const Color4F& color) {
     if (!_renderTexture) return;
     _renderTexture->clear(color);
@@ -50,6 +55,7 @@ void Highlighter::createRenderTexture() {
     _renderTexture->setCascadeOpacityEnabled(true);
     addChild(_renderTexture);
     xmlLoader::setProperty(_renderTexture->getSprite(), "shaderprogram", _shaderName);
+    _renderTexture->getSprite()->setOpacity(getDisplayedOpacity());
 }
 
 void Highlighter::paint(DrawNode* marks) {

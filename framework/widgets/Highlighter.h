@@ -23,6 +23,8 @@ public:
 
     bool init() override;
     void onEnter() override;
+    // The texture's sprite is not a child: the opacity is handed to it here.
+    void updateDisplayedOpacity(GLubyte parentOpacity) override;
 
     // Erases every mark; before the first drawing there is nothing to erase.
     void clear(const Color4F& color);

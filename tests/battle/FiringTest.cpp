@@ -195,6 +195,39 @@ TEST_F(FiringTest, ALineBulletLandsExactlyOnTheTargetPoint) {
     EXPECT_FALSE(b->getShooter());
 }
 
+// A bullet's hit shows as its shooter's shot: the shooter's effect, drawn from the shooter, unless
+// the bullet's own file names one.
+TEST_F(FiringTest, ABulletsHitShowsItsShootersEffect) {
+    struct Case {
+        const char* name;
+        bool sector;
+        std::string bulletExtra;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"a plain bullet", false, "", "shoot_effects shooter creep_a type:laser"},
+        {"a sector bullet", true, "radius=\"60\" sectorangle=\"360\" maxtargets=\"9\"",
+         "shoot_effects shooter creep_a type:laser"},
+        {"a bullet with its own", false, "effect_on_shoot=\"type:bullet\"", "shoot_effects shooter creep_a type:bullet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.clear();
+        IntrusivePtr<Unit> from = shooter();
+        from->setProperty("effect_on_shoot", "type:laser");
+        if (c.sector) from->setProperty("damagebysector", "yes");
+        IntrusivePtr<Unit> to = target(Vec2(100, 0), 100);
+        to->setName("creep_a");
+        board->addUnit(to.get());
+        IntrusivePtr<Bullet> b = bullet(c.bulletExtra);
+        b->launch(from, to, Vec2(0, 0), 0);
+        for (int i = 0; i < 10 && b->getCurrentStateId() != MachineUnit::kStateDeath; ++i) step(b.get(), 0.1f);
+        EXPECT_TRUE(view.contains(c.expected));
+        EXPECT_EQ(countLines(c.expected), 1u);
+        board->removeUnit(to.get());
+    }
+}
+
 TEST_F(FiringTest, AParabolicBulletIsHalfwayAndAtItsApexMidFlight) {
     IntrusivePtr<Unit> from = shooter();
     IntrusivePtr<Unit> to = target(Vec2(100, 40), 100);

@@ -3,6 +3,7 @@
 // resurrection, the incognito hero's teleport, active skills and the heroes' self-reference.
 #include <gtest/gtest.h>
 
+#include "base/PlatformLog.h"
 #include "battle/AStarGrid.h"
 #include "battle/skills/UnitActiveSkill.h"
 #include <set>
@@ -240,20 +241,114 @@ TEST_F(HeroTest, TheIncognitoHeroStaysWithoutARouteToDrawFrom) {
     EXPECT_EQ(countRecords("ghost_teleport"), 0u);
 }
 
-TEST_F(HeroTest, ActiveSkillActsNearALaneOfItsLayerOrAnywhereWhenMelee) {
-    auto hero = load<Hero>("paladin", Vec2(500, 60));
-    ASSERT_EQ(hero->getActiveSkills().size(), 2u);
-    UnitActiveSkill* lane = hero->getActiveSkills()[0].get();
-    UnitActiveSkill* melee = hero->getActiveSkills()[1].get();
-    EXPECT_TRUE(lane->activate(Vec2(500, 99)));   // 99 from the earth lane
-    EXPECT_FALSE(lane->activate(Vec2(500, 399)));  // 101 from it, 101 from the sky lane
-    EXPECT_FALSE(lane->activate(Vec2(500, 480)));  // near the sky lane only
-    EXPECT_TRUE(melee->activate(Vec2(500, 300)));  // far from every lane
-    const size_t before = board->getUnits().size();
-    hero->update(0.1f);
+TEST_F(HeroTest, ActiveSkillActsNearALaneOfItsLayerOrNearTheHeroWhenMelee) {
+    struct Case {
+        const char* name;
+        size_t skill;
+        Vec2 hero;
+        Vec2 point;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"99 from the earth lane", 0, Vec2(500, 60), Vec2(500, 99), true},
+        {"101 from it, 101 from the sky lane", 0, Vec2(500, 60), Vec2(500, 399), false},
+        {"near the sky lane only", 0, Vec2(500, 60), Vec2(500, 480), false},
+        {"melee: the point does not matter, the hero stands on the lane", 1, Vec2(500, 60), Vec2(500, 300), true},
+        {"melee: the hero within reach of the lane", 1, Vec2(500, 190), Vec2(500, 0), true},
+        {"melee: no earth lane within reach of the hero", 1, Vec2(500, 250), Vec2(500, 0), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto hero = load<Hero>("paladin", c.hero);
+        ASSERT_EQ(hero->getActiveSkills().size(), 3u);
+        UnitActiveSkill* skill = hero->getActiveSkills()[c.skill].get();
+        EXPECT_EQ(skill->activate(c.point), c.accepted);
+        EXPECT_EQ(skill->isActive(), c.accepted);
+        EXPECT_EQ(skill->getRefusal(), c.accepted ? UnitActiveSkill::kAccepted : UnitActiveSkill::kNoRoute);
+    }
+}
+
+TEST_F(HeroTest, AMeleeSkillAwayFromTheRoutesMakesItsUnitOnTheNearestRouteOrSaysWhyNot) {
+    // On the lane: made where the hero stands.
+    auto onLane = load<Hero>("paladin", Vec2(500, 60));
+    UnitActiveSkill* melee = onLane->getActiveSkills()[1].get();
+    size_t before = board->getUnits().size();
+    ASSERT_TRUE(melee->activate(Vec2(500, 300)));
+    onLane->update(0.1f);
     ASSERT_EQ(board->getUnits().size(), before + 1);
-    EXPECT_EQ(board->getUnits().back()->getPosition(), hero->getPosition());
+    EXPECT_EQ(board->getUnits().back()->getPosition(), onLane->getPosition());
     EXPECT_FALSE(melee->isActive());
+
+    // 180 away from the earth lane: made at the lane's nearest point, not nowhere.
+    auto away = load<Hero>("paladin", Vec2(420, 180));
+    melee = away->getActiveSkills()[1].get();
+    before = board->getUnits().size();
+    ASSERT_TRUE(melee->activate(Vec2(900, 900)));
+    away->update(0.1f);
+    ASSERT_EQ(board->getUnits().size(), before + 1);
+    EXPECT_EQ(board->getUnits().back()->getPosition(), Vec2(420, 0));
+
+    // Out of reach: refused, said in the log, nothing made and nothing run.
+    auto far = load<Hero>("paladin", Vec2(420, 260));
+    melee = far->getActiveSkills()[1].get();
+    before = board->getUnits().size();
+    platform::Log::clear();
+    EXPECT_FALSE(melee->activate(Vec2(420, 0)));
+    EXPECT_EQ(melee->getRefusal(), UnitActiveSkill::kNoRoute);
+    far->update(0.1f);
+    EXPECT_EQ(board->getUnits().size(), before);
+    bool said = false;
+    for (const std::string& line : platform::Log::captured())
+        said = said || line.find("needs a road near the hero") != std::string::npos;
+    EXPECT_TRUE(said);
+}
+
+TEST_F(HeroTest, AnActiveSkillCostsGearsAndCoolsDownAfterEachUse) {
+    ScoreCounter::shared().setScore(kScoreGears, 30);
+    auto hero = load<Hero>("paladin", Vec2(500, 60));
+    UnitActiveSkill* skill = hero->getActiveSkills()[2].get();
+    EXPECT_EQ(skill->getCost(), 20);
+    EXPECT_FLOAT_EQ(skill->getCooldown(), 5);
+    const size_t before = board->getUnits().size();
+    ASSERT_TRUE(skill->activate(hero->getPosition()));
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGears), 10);
+    // A second press while it runs pays nothing.
+    EXPECT_FALSE(skill->activate(hero->getPosition()));
+    EXPECT_EQ(skill->getRefusal(), UnitActiveSkill::kBusy);
+    hero->update(0.1f);
+    EXPECT_EQ(board->getUnits().size(), before + 1);
+    EXPECT_FALSE(skill->isActive());
+    EXPECT_FLOAT_EQ(skill->getCooldownLeft(), 5);
+
+    // Cooling down: refused, nothing paid, whatever the gears.
+    ScoreCounter::shared().setScore(kScoreGears, 100);
+    step(hero.get(), 4.9f);
+    EXPECT_FALSE(skill->activate(hero->getPosition()));
+    EXPECT_EQ(skill->getRefusal(), UnitActiveSkill::kCoolingDown);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGears), 100);
+    step(hero.get(), 0.2f);
+    EXPECT_FLOAT_EQ(skill->getCooldownLeft(), 0);
+
+    // Too few gears: refused and nothing taken.
+    ScoreCounter::shared().setScore(kScoreGears, 19);
+    EXPECT_FALSE(skill->activate(hero->getPosition()));
+    EXPECT_EQ(skill->getRefusal(), UnitActiveSkill::kNoGears);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGears), 19);
+    EXPECT_FALSE(skill->isActive());
+
+    // A dead hero uses no skill; its cooldown runs on while it lies dead.
+    ScoreCounter::shared().setScore(kScoreGears, 100);
+    ASSERT_TRUE(skill->activate(hero->getPosition()));
+    hero->update(0.1f);
+    hero->setHealth(0);
+    hero->pushEvent(MachineUnit::kEventDie);
+    hero->process();
+    ASSERT_EQ(state(hero.get()), "death");
+    step(hero.get(), 5.1f);
+    EXPECT_FLOAT_EQ(skill->getCooldownLeft(), 0);
+    EXPECT_FALSE(skill->activate(hero->getPosition()));
+    EXPECT_EQ(skill->getRefusal(), UnitActiveSkill::kOwnerDead);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGears), 80);
 }
 
 TEST_F(HeroTest, AStopWindowHoldsTheHeroAndCountOneCreatesOnce) {

@@ -1,7 +1,7 @@
 #pragma once
-// A bundled level played through the real battle scene by injected touches: the scene pushed,
-// the player's deck set while the deck selector is up, the selector started and the level-start
-// pan run to its end, so that the map takes touches.
+// A bundled level played through the real battle scene by injected touches: the scene pushed
+// (or reached through the loading screen), the player's deck set while the deck selector is up,
+// the selector started and the level-start pan run to its end, so that the map takes touches.
 #include <functional>
 #include <string>
 
@@ -14,10 +14,12 @@
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
+#include "battlescreen/LoadLevelScene.h"
 #include "battlescreen/WaveIcon.h"
 #include "cards/DeckSelector.h"
 #include "framework/services/Config.h"
 #include "framework/widgets/Scroller.h"
+#include "frontend/Cutscene.h"
 #include "tests/app/AppTestUtil.h"
 
 namespace bundledplay {
@@ -41,27 +43,36 @@ class BundledPlayTest : public ::testing::Test {
 protected:
     // The level's battle, running, with the deck the callback sets.
     void play(int level, const std::function<void()>& setDeck) {
-        registerGameTypes();
-        Config::shared().set("isometricValue", "1");
-        Config::shared().set("useAds", "no");
+        prepare();
         scene = GameScene::create(level, 1);
         ASSERT_TRUE(scene);
         Director::getInstance()->pushScene(scene.get());
         run.h().step(0);
-        ASSERT_TRUE(scene->deckSelector);
-        setDeck();
-        scene->deckSelector->start();
-        run.h().steps(3);
-        ASSERT_FALSE(scene->deckSelector);
-        layer = scene->layers.front();
-        board = layer->getBoard();
-        hud = layer->getInterface();
-        // The camera pan ends by handing the map its touches.
-        run.h().run(3.0f, kDt);
+        startBattle(setDeck);
+    }
+    // The same, reached as a player reaches it: through the level's loading screen, and its
+    // cutscene, which is left at once.
+    void playLoaded(int level, const std::function<void()>& setDeck) {
+        prepare();
+        loading = LoadLevelScene::create(level, 1, false);
+        ASSERT_TRUE(loading);
+        Director* director = Director::getInstance();
+        director->pushScene(loading.get());
+        for (int i = 0; i < 20 * 10 && !dynamic_cast<GameScene*>(director->getRunningScene()); ++i) {
+            if (dynamic_cast<Cutscene*>(director->getRunningScene())) director->popScene();
+            run.h().step(kDt);
+        }
+        scene = dynamic_cast<GameScene*>(director->getRunningScene());
+        ASSERT_TRUE(scene);
+        startBattle(setDeck);
     }
     void TearDown() override {
         if (scene && Director::getInstance()->getRunningScene() == scene.get()) Director::getInstance()->popScene();
         run.h().step(0);
+        // Units and their board hold each other until the board is cleared.
+        if (scene)
+            for (const auto& each : scene->layers)
+                if (each && each->getBoard()) each->getBoard()->clear();
     }
     void frame() { run.h().step(kDt); }
     void tap(const Vec2& point) {
@@ -84,8 +95,28 @@ protected:
         return nullptr;
     }
 
+    void prepare() {
+        registerGameTypes();
+        Config::shared().set("isometricValue", "1");
+        Config::shared().set("useAds", "no");
+    }
+    // The deck set while the selector is up, the selector started, the level-start pan run out.
+    void startBattle(const std::function<void()>& setDeck) {
+        ASSERT_TRUE(scene->deckSelector);
+        setDeck();
+        scene->deckSelector->start();
+        run.h().steps(3);
+        ASSERT_FALSE(scene->deckSelector);
+        layer = scene->layers.front();
+        board = layer->getBoard();
+        hud = layer->getInterface();
+        // The camera pan ends by handing the map its touches.
+        run.h().run(3.0f, kDt);
+    }
+
     apptest::ProfileFolder folder;
     apptest::GameRun run{folder, "Resources"};
+    IntrusivePtr<LoadLevelScene> loading;
     IntrusivePtr<GameScene> scene;
     GameLayer* layer = nullptr;
     GameBoard* board = nullptr;

@@ -67,13 +67,14 @@ TEST_F(Hotkeys, TheDefaultsFileBindsKeysALaterLineWinningAndUnknownNamesBindingN
         {"setting_controls_options_value", 0},       {"setting_controls_wawe_next_value", 1},
         {"setting_controls_select_slot_1_value", 3}, {"setting_controls_select_slot_10_value", 12},
         {"setting_controls_robot_skill_2_value", 14}, {"setting_controls_speed_value", 18},
+        {"setting_controls_hero_skill_value", 19},
         {"Setting_controls_speed_value", -1},        {"", -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(HotkeyBindings::actionIndex(c.actionKey), c.index) << c.actionKey;
         if (c.index >= 0) EXPECT_EQ(bindings.actionKey(c.index), c.actionKey);
     }
-    EXPECT_EQ(bindings.actionKey(19), "");
+    EXPECT_EQ(bindings.actionKey(20), "");
     EXPECT_EQ(bindings.actionKey(-1), "");
 }
 

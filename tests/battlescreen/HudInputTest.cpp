@@ -255,7 +255,7 @@ TEST_F(HudInputTest, AbilityPilesWaitForTheFirstWave) {
     EXPECT_TRUE(late->enabled);
 }
 
-TEST_F(HudInputTest, ResurrectionAsksForTheShopBelowThePrice) {
+TEST_F(HudInputTest, ResurrectionIsForADeadHeroOnceAndAsksForTheShopBelowThePrice) {
     GameInterface* h = hud({"hero_a"});
     IntrusivePtr<Hero> hero = board->createHero("hero_a", Vec2(500, 500));
     ASSERT_TRUE(hero);
@@ -264,6 +264,16 @@ TEST_F(HudInputTest, ResurrectionAsksForTheShopBelowThePrice) {
         for (Node* child : scene->getChildren()) found += dynamic_cast<DialogLayer*>(child) != nullptr;
         return found;
     };
+    // A living hero is not for sale: no gold goes, no shop is offered.
+    setScore(kScoreGold, 100);
+    h->resurrectHero(hero.get());
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 100);
+    EXPECT_FALSE(hero->isResurrectRequested());
+    EXPECT_EQ(dialogs(), 0);
+
+    hero->setHealth(0);
+    hero->enterState(Unit::kStateDeath);
+    ASSERT_EQ(hero->getCurrentStateId(), Unit::kStateDeath);
     setScore(kScoreGold, 99);
     h->resurrectHero(hero.get());
     EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 99);
@@ -273,6 +283,11 @@ TEST_F(HudInputTest, ResurrectionAsksForTheShopBelowThePrice) {
     EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 0);
     EXPECT_EQ(UserData::shared().getInt("scores_1", -1), 0);
     EXPECT_EQ(dialogs(), 1);
+    // A second press before the revival pays nothing more.
+    setScore(kScoreGold, 100);
+    h->resurrectHero(hero.get());
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 100);
+    EXPECT_TRUE(hero->isResurrectRequested());
 }
 
 TEST_F(HudInputTest, ALostConnectionIsToldOnce) {

@@ -3,6 +3,8 @@
 // dividing by nothing, and the registries emptied when a battle ends.
 #include "BattleScreenTestUtil.h"
 
+#include "compat_crt.h"
+
 #include <cmath>
 
 #include "2d/Node.h"
@@ -105,6 +107,20 @@ TEST_F(ShootsEffectsTest, SplashWithoutIsometricValueStaysOnTheMap) {
     ASSERT_EQ(made.size(), 1u);
     EXPECT_TRUE(std::isfinite(made[0]->getPosition().y));
     EXPECT_LE(std::fabs(made[0]->getPosition().y - 300), 12.0f);
+}
+
+// Effects draw their jitter and rings from a generator of their own: a battle takes the same
+// random numbers whether its hits are drawn or not.
+TEST_F(ShootsEffectsTest, EffectsTakeNoNumberFromTheBattlesGenerator) {
+    ImageManager::shared().loadPlist("images/effects/splash.plist", "splash");
+    shooter->setRadius(100);
+    shooter->getDamageParams().params[UnitDamageParams::kVelocity].time = 1.0f;
+    compat::srand(77);
+    const int expected = compat::rand();
+    compat::srand(77);
+    EXPECT_EQ(effects("type:bullet").size(), 1u);
+    EXPECT_FALSE(effects("type:ice").empty());
+    EXPECT_EQ(compat::rand(), expected);
 }
 
 TEST_F(ShootsEffectsTest, LaserStartsAtTheOffsetOfTheShootersFacing) {

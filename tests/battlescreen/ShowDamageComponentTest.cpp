@@ -2,6 +2,8 @@
 // rounding half up, and the component a unit description attaches last is the one that shows.
 #include "BattleScreenTestUtil.h"
 
+#include <limits>
+
 #include "2d/Label.h"
 #include "battle/units/Unit.h"
 #include "battlescreen/DamageNumberPool.h"
@@ -76,6 +78,16 @@ TEST_F(ShowDamageComponentTest, NumbersAreRoundedHalfUpAndPlacedAtTheOffset) {
     for (Node* child : unit->getChildren())
         if (child->getName() == "damage") EXPECT_EQ(child->getPosition(), Vec2(3, 40));
     EXPECT_EQ(xmlLoader::macroses()["damage"], "0");
+}
+
+TEST_F(ShowDamageComponentTest, AmountsBeyondAnIntShowTheirWholeValueAndNoNumberShowsNothing) {
+    IntrusivePtr<Unit> unit = dummy(R"(<show_damage_component nodepath="ini/gamescene/damage.xml"/>)");
+    ASSERT_TRUE(unit);
+    unit->onDamaged(3e9f);
+    unit->onDamaged(2147483647.0f);
+    unit->onDamaged(std::numeric_limits<float>::infinity());
+    unit->onDamaged(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_EQ(shown(unit), (std::vector<std::string>{"3000000000", "2147483648"}));
 }
 
 TEST_F(ShowDamageComponentTest, TheLaterComponentTakesTheUnitsDamage) {

@@ -9,6 +9,7 @@
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "framework/services/Config.h"
+#include "framework/services/CustomShadersCache.h"
 #include "renderer/Renderer.h"
 #include "testing/Harness.h"
 
@@ -166,6 +167,39 @@ TEST_F(HighlighterTest, FullResolutionCanvasRebuiltOnEntry) {
     EXPECT_NE(first.get(), map->getRenderTexture());
     EXPECT_EQ(1u, map->getChildren().size());
     EXPECT_EQ("renderer", map->getChildren().front()->getName());
+}
+
+
+// The marks show through the texture's sprite at the highlighter's half opacity, and clearing
+// again and again reuses the one bloom program.
+TEST(HighlighterShown, MarksAreDrawnAtHalfOpacityAndClearsShareOneProgram) {
+    platform::test::HarnessOptions options;
+    options.resourceRoots = {"Resources"};
+    platform::test::Harness harness(options);
+    Singlton<Config>::shared().set("isometricValue", "1");
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    IntrusivePtr<Highlighter> highlighter = Highlighter::create();
+    scene->addChild(highlighter);
+    harness.step();
+    highlighter->drawCircles({Vec2(300, 300)}, 40, Color4F(1, 1, 1, 1));
+    harness.step();
+    RenderTexture* texture = highlighter->getRenderTexture();
+    ASSERT_TRUE(texture);
+    const std::string key = "rendertarget#" + std::to_string(texture->getTargetId());
+    int shown = 0;
+    for (const DrawRecord& r : platform::render::lastFrame()) {
+        if (r.textureKey != key) continue;
+        ++shown;
+        EXPECT_EQ(r.opacity, 128);
+        EXPECT_EQ(r.program, "shaders/bloom.vsh+shaders/bloom.fsh");
+    }
+    EXPECT_EQ(shown, 1);
+
+    const size_t programs = CustomShadersCache::shared().programCount();
+    EXPECT_EQ(programs, 1u);
+    for (int i = 0; i < 200; ++i) highlighter->clear(Color4F(0, 0, 0, 0));
+    EXPECT_EQ(CustomShadersCache::shared().programCount(), programs);
 }
 
 } // namespace

@@ -145,20 +145,19 @@ std::vector<std::string> reloadLines() {
     return lines;
 }
 
-TEST_F(ImageManagerTest, ShadersOfOneNameAreRebuiltEachOnTheRendererEvent) {
+TEST_F(ImageManagerTest, AShaderAskedForTwiceIsRebuiltOnceOnTheRendererEvent) {
     CustomShadersCache& shaders = CustomShadersCache::shared();
     auto a = shaders.create("shaders/bloor");
     auto b = shaders.create("shaders/bloor");
     ASSERT_TRUE(a && b);
-    ASSERT_NE(a.get(), b.get());
+    ASSERT_EQ(a.get(), b.get());
     platform::Log::clear();
 
     Director::getInstance()->getEventDispatcher()->dispatchCustomEvent("event_renderer_recreated");
 
     std::vector<std::string> lines = reloadLines();
-    ASSERT_EQ(2u, lines.size());
+    ASSERT_EQ(1u, lines.size());
     EXPECT_NE(std::string::npos, lines[0].find("[shaders/bloor:" + std::to_string(a->getProgram()) + "]"));
-    EXPECT_NE(std::string::npos, lines[1].find("[shaders/bloor:" + std::to_string(b->getProgram()) + "]"));
 }
 
 TEST_F(ImageManagerTest, AProgramThatCannotBeBuiltIsNotKeptForTheRebuild) {

@@ -119,15 +119,17 @@ TEST_F(LayerBlurTest, UseBlurPropertySwitchesIt) {
     EXPECT_FALSE(layer->isBlur());
 }
 
-TEST(CustomShaders, EveryCreateMakesANewProgram) {
+TEST(CustomShaders, OneNameGivesOneProgramSharedByEveryCall) {
     platform::test::HarnessOptions o;
     o.resourceRoots = {"tests/fixtures/framework/blur"};
     platform::test::Harness h(o);
-    auto a = Singlton<CustomShadersCache>::shared().create("shaders/bloor");
-    auto b = Singlton<CustomShadersCache>::shared().create("shaders/bloor");
-    ASSERT_TRUE(a && b);
-    EXPECT_NE(a.get(), b.get());
-    EXPECT_FALSE(Singlton<CustomShadersCache>::shared().create("shaders/missing"));
+    CustomShadersCache& shaders = Singlton<CustomShadersCache>::shared();
+    auto a = shaders.create("shaders/bloor");
+    for (int i = 0; i < 200; ++i) EXPECT_EQ(shaders.create("shaders/bloor").get(), a.get());
+    ASSERT_TRUE(a);
+    EXPECT_EQ(shaders.programCount(), 1u);
+    EXPECT_FALSE(shaders.create("shaders/missing"));
+    EXPECT_EQ(shaders.programCount(), 1u);
 }
 
 TEST(NodeClasses, FactoryMakesEachExtClass) {

@@ -110,13 +110,16 @@ TEST_F(NodePropertyRowsTest, ShaderProgramsByName) {
     EXPECT_TRUE(set(sprite, "shaderprogram", "default"));
     EXPECT_EQ(programs->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP), sprite->getGLProgram());
 
-    // Any other name builds a new program from its two files, every time.
+    // Any other name is the program of its two files, built once and shared by every node.
     IntrusivePtr<Node> plain(Node::create());
     EXPECT_TRUE(set(plain, "shaderprogram", "shaders/bloor"));
     GLProgram* custom = plain->getGLProgram();
     ASSERT_TRUE(custom);
+    IntrusivePtr<Node> other(Node::create());
+    EXPECT_TRUE(set(other, "shaderprogram", "shaders/bloor"));
+    EXPECT_EQ(custom, other->getGLProgram());
     EXPECT_TRUE(set(plain, "shaderprogram", "shaders/bloor"));
-    EXPECT_NE(custom, plain->getGLProgram());
+    EXPECT_EQ(custom, plain->getGLProgram());
 
     // A program that cannot be built leaves the node's own, and says so every time.
     GLProgram* kept = plain->getGLProgram();
