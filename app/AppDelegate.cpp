@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <unistd.h>
+
 #include "2d/Scene.h"
 #include "app/Achievements.h"
 #include "app/AdsPlugin.h"
@@ -316,12 +318,31 @@ Size designResolutionFor(const Size& frame, bool byHeight) {
 // ---------------------------------------------------------------- process entry
 
 void installCrashHook() {
-    if (!IsDebuggerPresent()) _set_se_translator(onStructuredException);
+    if (IsDebuggerPresent()) return;
+    // Set now: the hook itself may not allocate.
+    SteamAPI_SetMiniDumpComment(kMiniDumpComment);
+    _set_se_translator(onStructuredException);
 }
 
 void onStructuredException(unsigned int code, EXCEPTION_POINTERS* pointers) {
-    logMessage("towerdefence: fatal exception %u, writing a minidump (%s)", code, "Minidump comment: SteamworksExample.exe");
-    SteamAPI_SetMiniDumpComment(kMiniDumpComment);
+    // Runs inside the fault, maybe with the log's lock held or inside malloc: no logger, no
+    // allocation, no stdio; a fixed text with write(2), the code put in by hand.
+    static const char kHead[] = "towerdefence: fatal exception ";
+    static const char kTail[] = ", writing a minidump (Minidump comment: SteamworksExample.exe)\n";
+    char line[sizeof kHead + 10 + sizeof kTail];
+    size_t size = 0;
+    for (size_t i = 0; i + 1 < sizeof kHead; ++i) line[size++] = kHead[i];
+    char digits[10];
+    int count = 0;
+    unsigned int rest = code;
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0 && count < 10);
+    while (count > 0) line[size++] = digits[--count];
+    for (size_t i = 0; i + 1 < sizeof kTail; ++i) line[size++] = kTail[i];
+    ssize_t ignored = ::write(STDERR_FILENO, line, size);
+    (void)ignored;
     SteamAPI_WriteMiniDump(code, pointers, 0);
 }
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -354,16 +356,36 @@ TEST_F(Startup, TheDeveloperIdIsTheConfiguredOne) {
     EXPECT_TRUE(DebugIDs::shared().isDebug());
 }
 
-TEST_F(Startup, ACrashIsLoggedWithTheMinidumpComment) {
+TEST_F(Startup, TheCrashHookWritesAFixedLineAndNothingToTheLog) {
     launch();
     platform::Log::clear();
-    onStructuredException(11, nullptr);
-    EXPECT_TRUE(logged("fatal exception 11"));
-    EXPECT_TRUE(logged("Minidump comment: SteamworksExample.exe"));
-    EXPECT_EQ(steam_standin::miniDumpComment(), "Minidump comment: SteamworksExample.exe\n");
+    struct Case {
+        unsigned int code;
+        const char* line;
+    } cases[] = {
+        {11, "towerdefence: fatal exception 11, writing a minidump (Minidump comment: SteamworksExample.exe)\n"},
+        {0, "towerdefence: fatal exception 0, writing a minidump (Minidump comment: SteamworksExample.exe)\n"},
+        {4294967295u, "towerdefence: fatal exception 4294967295, writing a minidump (Minidump comment: SteamworksExample.exe)\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        onStructuredException(c.code, nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    }
+    EXPECT_FALSE(logged("fatal exception"));   // the logger locks and allocates
 }
 
-TEST(CrashHook, AFaultIsLoggedAndTheProcessEndsAsItWould) {
+namespace {
+
+// A stream whose every write faults, so the fault happens while the log holds its lock.
+ssize_t faultingWrite(void*, const char*, size_t) {
+    std::raise(SIGSEGV);
+    return -1;
+}
+
+} // namespace
+
+TEST(CrashHook, AFaultIsReportedAndTheProcessEndsAsItWould) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
@@ -371,6 +393,25 @@ TEST(CrashHook, AFaultIsLoggedAndTheProcessEndsAsItWould) {
             std::raise(SIGSEGV);
         },
         "fatal exception 11, writing a minidump \\(Minidump comment: SteamworksExample.exe\\)");
+}
+
+// The hook once logged through the log's lock from inside the fault and hung for good.
+TEST(CrashHook, AFaultWhileTheLogIsLockedStillEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            alarm(5);   // a hang ends by SIGALRM, without the line
+            installCrashHook();
+            if (steam_standin::miniDumpComment() != "Minidump comment: SteamworksExample.exe\n") std::_Exit(3);
+            cookie_io_functions_t io{};
+            io.write = faultingWrite;
+            FILE* faulting = fopencookie(nullptr, "w", io);
+            setvbuf(faulting, nullptr, _IONBF, 0);
+            stderr = faulting;   // the hook writes to descriptor 2 itself, not through stdio
+            platform::Log::setEcho(true);
+            platform::Log::write("this line faults");
+        },
+        "fatal exception 11, writing a minidump");
 }
 
 TEST(GameTypes, RegisteredNamesBuildTheirClasses) {
