@@ -1,12 +1,12 @@
 #include "app/PlayServices.h"
 
 #include <atomic>
+#include <random>
 
 #include "app/DetachedThread.h"
 #include "app/Leaderboard.h"
 #include "app/UserData.h"
 #include "base/Application.h"
-#include "compat_crt.h"
 #include "framework/services/MainThreadFunc.h"
 #include "framework/services/Singlton.h"
 
@@ -44,9 +44,14 @@ std::string installationPlayerId() {
     UserData& profile = UserData::shared();
     std::string id = profile.getString(kPlayerIdKey, "");
     if (isPlayerId(id)) return id;
+    // Not from the game's generator: it is seeded with the start second, so two first starts in
+    // one second would share an id, and its few states make ids easy to guess.
+    std::random_device source;
+    std::uniform_int_distribution<int> first(1, 9);
+    std::uniform_int_distribution<int> digit(0, 9);
     id.clear();
-    id += static_cast<char>('1' + compat::rand() % 9);
-    while (id.size() < kPlayerIdDigits) id += static_cast<char>('0' + compat::rand() % 10);
+    id += static_cast<char>('0' + first(source));
+    while (id.size() < kPlayerIdDigits) id += static_cast<char>('0' + digit(source));
     profile.setString(kPlayerIdKey, id);
     profile.save();
     return id;
