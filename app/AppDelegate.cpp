@@ -64,7 +64,11 @@ void saveValue(const char* key, const std::string& text) {
 void saveVolume(const char* key, float volume) {
     char text[32];
     std::snprintf(text, sizeof(text), "%.2f", volume);
-    saveValue(key, text);
+    // A slider sends every step: the whole save is written at most once a second, and when the
+    // slider is let go.
+    UserData& profile = UserData::shared();
+    profile.setValue(key, text);
+    profile.saveThrottled();
 }
 
 HWND windowOf(GLView* view) {

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -73,7 +74,9 @@ void ScoreByTime::update(float dt) {
         saveTimer();
     }
     _accumulator += dt;
-    _gameTime = static_cast<int>(_gameTime + dt);
+    // Held at the top of int: past it the play time would turn negative.
+    double played = static_cast<double>(_gameTime) + dt;
+    _gameTime = played >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(played);
     if (_accumulator > 1.0f) {
         _accumulator -= 1.0f;
         counter.spendScore(kScoreFuelTimer, 1, true, "");

@@ -49,6 +49,11 @@ public:
     // Writes the whole document; false (logged) when the file could not be written, and then the
     // previous file stays as it was.
     bool save();
+    // For settings that change in many small steps (a slider): saves now, or, within a second of
+    // the last such save, once that second is over.
+    void saveThrottled();
+    // Saves now when a throttled save is waiting (a slider let go).
+    void savePending();
 
     void load();
     void createDefaults();

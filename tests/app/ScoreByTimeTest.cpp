@@ -142,6 +142,15 @@ TEST(FuelRefill, PlayTimeIsCountedAndKept) {
 
 namespace {
 
+TEST(FuelRefill, PlayTimeStopsAtTheTopOfInt) {
+    ProfileFolder folder;
+    folder.write("xmlfile_pugi.xml", "<root><unlock_special_offer value=\"no\"/><gametime value=\"2147483640\"/></root>");
+    GameRun run(folder);
+    ScoreByTime::shared();
+    run.seconds(20);
+    EXPECT_EQ(ScoreByTime::shared().getGameTime(), 2147483647);
+}
+
 TEST(FuelRefill, TimeAwayWhileUnfocusedIsCreditedOnReturn) {
     ProfileFolder folder;
     GameRun run(folder);
