@@ -28,6 +28,7 @@ struct State : public Singlton<State> {
     std::string nickname;
     std::string playerId;
     Observer<void()> signedIn;
+    std::string shownAfterSignIn;   // a board asked for before the sign-in
     Observer<void()> signInFailed;
 };
 
@@ -68,7 +69,13 @@ void signIn() {
         queue->push([] { State::shared().playerName = kPlayerName; });
         queue->push([] { State::shared().nickname = kPlayerNickname; });
         queue->push([] { State::shared().playerId = installationPlayerId(); });
-        queue->push([] { State::shared().signedIn.pushevent(); });
+        queue->push([] {
+            State& state = State::shared();
+            state.signedIn.pushevent();
+            std::string board;
+            board.swap(state.shownAfterSignIn);
+            if (!board.empty()) showLeaderboard(board);
+        });
     });
 }
 
@@ -86,7 +93,14 @@ void submitScore(const std::string& leaderboardId, int score) {
 }
 
 void showLeaderboard(const std::string& leaderboardId) {
-    if (!isConnected()) return;
+    if (!isConnected()) {
+        // The Records buttons work before anything else signed in (no lobby, leaderboards off).
+        State& state = State::shared();
+        bool signingIn = !state.shownAfterSignIn.empty();
+        state.shownAfterSignIn = leaderboardId;
+        if (!signingIn) signIn();
+        return;
+    }
     std::string record = UserData::shared().getValue(Leaderboard::kRecordKey + leaderboardId, "0");
     MessageBox(("Current record: " + record).c_str(), leaderboardId.c_str());
 }

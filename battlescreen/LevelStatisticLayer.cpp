@@ -106,7 +106,8 @@ std::function<void(Ref*)> LevelStatisticLayer::getCallbackByDescription(const st
                                : nullptr;
         if (!board) return [](Ref*) {};
         const int level = board->getLevel();
-        return [level](Ref*) { PlayServices::showLeaderboard(Leaderboard::shared().getId(level)); };
+        const int mode = board->getMode();
+        return [level, mode](Ref*) { PlayServices::showLeaderboard(Leaderboard::shared().getId(level, mode)); };
     }
     return LayerExt::getCallbackByDescription(description);
 }

@@ -229,7 +229,21 @@ TEST_F(LevelStatistics, TheLeaderboardIsTheFirstLayersLevelsAndNothingWithoutALa
     battle->layers.front()->getBoard()->loadLevel(3, 4);
     stats->getCallbackByDescription("leaderboard_level")(nullptr);
     ASSERT_EQ(platform::app::messageBoxes().size(), 1u);
-    EXPECT_EQ(platform::app::messageBoxes().front().rfind(Leaderboard::shared().getId(3) + ":", 0), 0u);
+    EXPECT_EQ(platform::app::messageBoxes().front().rfind(Leaderboard::shared().getId(3, 4) + ":", 0), 0u);
+}
+
+// The bundled configuration signs in nowhere before the online lobby: Records signs in itself.
+TEST_F(LevelStatistics, TheLeaderboardShowsWithoutAnEarlierSignIn) {
+    start();
+    ASSERT_NE(show(1, finished(1), 0, 4), nullptr);
+    addPlayerLayer(false);
+    battle->layers.front()->getBoard()->loadLevel(3, 3);
+    stats->getCallbackByDescription("leaderboard_level")(nullptr);
+    apptest::waitForServiceThreads();
+    frame();
+    frame();   // the sign-in's answers, then the board
+    ASSERT_EQ(platform::app::messageBoxes().size(), 1u);
+    EXPECT_EQ(platform::app::messageBoxes().front().rfind(Leaderboard::shared().getId(3, 3) + ":", 0), 0u);
 }
 
 TEST_F(LevelStatistics, AStudioSceneMakesTheLayerThroughItsReader) {

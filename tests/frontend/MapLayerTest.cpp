@@ -193,6 +193,19 @@ TEST_F(Map, LeaderboardTotalsAreGroupedByThousands) {
     for (const auto& c : cases) EXPECT_EQ(MapLayer::groupDigits(c.first), c.second) << c.first;
 }
 
+// With the bundled "useLeaderboards" off nothing signs in before the online lobby; the map's
+// Records callbacks once did nothing until then.
+TEST_F(Map, RecordsShowWithoutTheOnlineLobby) {
+    MapLayer* map = openMap({{"PlayServises_Leaderboard_recordleaderboard_total", "1500"}});
+    ASSERT_NE(map, nullptr);
+    ASSERT_FALSE(Config::shared().getBool("useLeaderboards"));
+    platform::app::clearMessageBoxes();
+    map->getCallbackByDescription("leaderboard")(nullptr);
+    apptest::waitForServiceThreads();
+    frames(2);
+    EXPECT_EQ(platform::app::messageBoxes(), (std::vector<std::string>{"leaderboard_total: Current record: 1500"}));
+}
+
 TEST_F(Map, LocationsReadWithTheirDefaults) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(
