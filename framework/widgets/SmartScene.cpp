@@ -136,6 +136,36 @@ void SmartScene::onLayerExit(Layer* layer) {
     if (popped) onLayerPopped(popped);
 }
 
+void SmartScene::removeChild(Node* child, bool cleanup) {
+    IntrusivePtr<Node> keep(child);
+    Scene::removeChild(child, cleanup);
+    // While active, the layer's exit callback has popped it already.
+    if (!_active) forgetLayer(dynamic_cast<Layer*>(child));
+}
+
+void SmartScene::forgetLayer(Layer* layer) {
+    if (!layer || layer == _mainLayer.get()) return;
+    IntrusivePtr<Layer> popped;
+    for (size_t i = 0; i < _stacks.size(); ++i) {
+        Level& level = _stacks[i];
+        auto it = std::find(level.begin(), level.end(), layer);
+        if (it == level.end()) continue;
+        popped = *it;
+        level.erase(it);
+        if (level.empty() && i > 0) {
+            // Level i's shadow was added with it: the (i - 1)th. Nothing shows it now, so it goes at once.
+            if (i - 1 < _shadows.size()) {
+                IntrusivePtr<Sprite> shadow = _shadows[i - 1];
+                _shadows.erase(_shadows.begin() + static_cast<std::ptrdiff_t>(i - 1));
+                Scene::removeChild(shadow.get(), true);
+            }
+            _stacks.erase(_stacks.begin() + static_cast<std::ptrdiff_t>(i));
+        }
+        break;
+    }
+    if (popped) onLayerPopped(popped);
+}
+
 void SmartScene::onEnter() {
     Scene::onEnter();
     _active = false;

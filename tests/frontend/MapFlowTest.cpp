@@ -3,8 +3,11 @@
 // and the developer keys.
 #include "FrontendTestUtil.h"
 
+#include <filesystem>
+
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
+#include "app/tutorial/TutorialManager.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "cards/CardsController.h"
 #include "cards/HangarLayer.h"
@@ -64,6 +67,40 @@ TEST_F(MapFlow, LaunchChecksThePriceAndPushesTheLoadingScene) {
         // The map never takes the price itself.
         EXPECT_EQ(ScoreCounter::shared().getScore(kScoreFuel), std::stoi(c.fuel)) << c.name;
     }
+}
+
+// The bundled first-level window blocks the map. A scene pushed over the map, then the next
+// tutorial event, once dropped the window while the map was not running: the map never heard
+// of it and came back stopped under the window's shadow.
+TEST_F(MapFlow, AWindowDroppedWhileTheMapIsCoveredGivesTheMapItsInputBack) {
+    // The first-run question answered in an earlier run: the map opens the first-level window.
+    // The bundled tutorials (the test base leaves them out).
+    MapLayer* map = openMap({{"TutorialManager_forceenabled", "yes"}, {"usetutorial", "yes"}, {"tutorialconfirm", "2"}},
+                            std::filesystem::absolute("Resources").string());
+    ASSERT_NE(map, nullptr);
+    frame();
+    TutorialManager& tutorials = TutorialManager::shared();
+    ASSERT_NE(tutorials.getCurrent(), nullptr);
+    ASSERT_EQ(tutorials.getCurrent()->getName(), "map_first_level");
+    ASSERT_EQ(scene->getLevels().size(), 2u);
+    EXPECT_FALSE(map->isRunning());
+
+    IntrusivePtr<Scene> over = Scene::create();
+    Director::getInstance()->pushScene(over.get());
+    frame();
+    tutorials.onEvent("level_pushed");   // finds its window off screen and drops it
+    EXPECT_EQ(tutorials.getCurrent(), nullptr);
+    Director::getInstance()->popScene();
+    harness->run(1.0f);
+
+    EXPECT_EQ(running(), scene.get());
+    EXPECT_EQ(scene->getLevels().size(), 1u);
+    EXPECT_TRUE(map->isRunning());
+    for (Node* child : scene->getChildren()) EXPECT_NE(child->getName(), "shadow");
+    // The map answers taps again: its first flag opens the level card.
+    ASSERT_NE(map->getFlagsMenu(), nullptr);
+    tapNode(map->getFlagsMenu()->getItemByName("flag0"));
+    EXPECT_NE(dynamic_cast<LaunchLevelLayer2*>(scene->getChildByName("choose")), nullptr);
 }
 
 TEST_F(MapFlow, TheNoFuelDialogPlaysForGoldOnlyWhenTheGoldCovers) {
