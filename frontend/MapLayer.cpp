@@ -53,6 +53,7 @@
 #include "framework/widgets/SmartScene.h"
 #include "framework/widgets/znMenuItem.h"
 #include "frontend/LaunchLevelLayer2.h"
+#include "frontend/NoFuelDialog.h"
 #include "frontend/NotificationsLayer.h"
 #include "frontend/RateMeLayer.h"
 #include "frontend/ScoreLayer.h"
@@ -704,13 +705,17 @@ void MapLayer::runLevel(Ref* sender, int mode) {
         if (card) card->removeFromParent();
         return;
     }
-    if (!_useDialog) {
+    // Short of fuel: the shop sells none, so whatever "useDialogs" says the player is offered to
+    // play for gold, to wait or to watch a video.
+    if (!_useDialog && pay.scoreType != kScoreFuel) {
         openShop(sender, 1, 2);
         if (!Config::shared().getBool("useInapps")) _flagsMenu->setTouchEnabled(true);
         return;
     }
     IntrusivePtr<Node> keep(card);
-    DialogLayer::show("ini/dialogs/nofuel.xml", [this, mode, keep](bool yes) { onNoFuelAnswer(yes, mode, keep.get()); });
+    IntrusivePtr<DialogLayer> dialog =
+        makeNoFuelDialog([this, mode, keep](bool yes) { onNoFuelAnswer(yes, mode, keep.get()); });
+    if (dialog && scene) scene->pushLayer(dialog, true);
 }
 
 void MapLayer::onNoFuelAnswer(bool yes, int mode, Node* card) {

@@ -5,6 +5,9 @@
 
 #include <filesystem>
 
+#include "2d/Label.h"
+#include "app/AppDelegate.h"
+#include "frontend/shop/ShopLayer2.h"
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
 #include "app/tutorial/TutorialManager.h"
@@ -41,7 +44,7 @@ TEST_F(MapFlow, LaunchChecksThePriceAndPushesTheLoadingScene) {
     const Case cases[] = {
         {"fuel off, none held", "no", "0", false, true, false},
         {"enough fuel", "yes", "10", false, true, false},
-        {"short, no dialog", "yes", "0", false, false, false},
+        {"short, no dialog", "yes", "0", false, false, true},   // fuel: the dialog all the same
         {"short, with dialog", "yes", "0", true, false, true},
     };
     for (const Case& c : cases) {
@@ -118,6 +121,41 @@ TEST_F(MapFlow, TheNoFuelDialogPlaysForGoldOnlyWhenTheGoldCovers) {
         frame();
         EXPECT_EQ(loading() != nullptr, std::string(gold) == "5") << gold;
     }
+}
+
+// On the bundled configuration ("useDialogs" no) a player short of fuel was sent to the shop's
+// items, which sell no fuel. The offer: play for gold, wait (the dialog says how long), or a video.
+TEST_F(MapFlow, AShortageOfFuelOffersGoldWaitingOrAVideo) {
+    start();
+    ASSERT_FALSE(Config::shared().getBool("useDialogs"));
+    setupAdsTypes();   // as the start-up does: the bundled reward-video network
+    MapLayer* map = enterMap();
+    ASSERT_NE(map, nullptr);
+    map->setSelectedLevel(0);
+    ScoreCounter::shared().setScore(kScoreFuel, 0, true);   // the tank empty, the next unit 2m 5s away
+    ScoreCounter::shared().setScore(kScoreFuelTimer, 125, true);
+    map->runLevel(nullptr, 1);
+    frame();
+    EXPECT_EQ(loading(), nullptr);
+    DialogLayer* dialog = top<DialogLayer>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(top<ShopLayer2>(), nullptr);
+    auto* wait = getNodeByPath<Label>(dialog, "wait");
+    ASSERT_NE(wait, nullptr);
+    EXPECT_NE(wait->getString().find("2m 5s"), std::string::npos) << wait->getString();
+    auto* video = getNodeByPath<znMenuItem>(dialog, "menu/video");
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(video->isVisible());
+
+    video->activate();
+    frame();
+    EXPECT_EQ(top<DialogLayer>(), nullptr);
+    apptest::waitForServiceThreads();
+    harness->run(2.0f);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreFuel), 2);   // the bundled "free_fuel"
+    map->runLevel(nullptr, 1);
+    frame();
+    EXPECT_NE(loading(), nullptr);
 }
 
 TEST_F(MapFlow, ASurvivalLevelOpensAfterItsLevelsArePassed) {

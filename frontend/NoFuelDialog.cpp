@@ -1,0 +1,43 @@
+#include "frontend/NoFuelDialog.h"
+
+#include "2d/Label.h"
+#include "app/AdsPlugin.h"
+#include "app/GameTypes.h"
+#include "app/ScoreCounter.h"
+#include "framework/loader/NodePath.h"
+#include "framework/loader/ValueText.h"
+#include "framework/widgets/znMenuItem.h"
+#include "frontend/shop/ShopLayer2.h"
+
+namespace cocos2d {
+
+const char* const kNoFuelDialogFile = "ini/dialogs/nofuel.xml";
+
+std::string fuelWaitText(int seconds) {
+    if (seconds <= 0) return std::string();
+    std::string text;
+    if (seconds / 60 != 0) text = toStr(seconds / 60) + "m";
+    if (seconds % 60 != 0) text += (text.empty() ? "" : " ") + toStr(seconds % 60) + "s";
+    return text;
+}
+
+IntrusivePtr<DialogLayer> makeNoFuelDialog(const DialogLayer::ResultCallback& answer) {
+    IntrusivePtr<DialogLayer> dialog = DialogLayer::create(kNoFuelDialogFile, answer);
+    if (!dialog) return dialog;
+    if (auto* wait = getNodeByPath<Label>(dialog.get(), "wait")) {
+        std::string left = fuelWaitText(ScoreCounter::shared().getScore(kScoreFuelTimer));
+        wait->setString(left.empty() ? std::string() : wait->getString() + left);
+    }
+    if (auto* video = getNodeByPath<znMenuItem>(dialog.get(), "menu/video")) {
+        video->setVisible(AdsPlugin::shared().isRewardVideoAvailable());
+        DialogLayer* self = dialog.get();
+        video->setCallback([self](Ref*) {
+            // The video pays its fuel whenever it ends; the dialog need not wait for it.
+            ShopLayer2::playRewardVideo("fuel", nullptr);
+            self->removeFromParent();
+        });
+    }
+    return dialog;
+}
+
+} // namespace cocos2d
