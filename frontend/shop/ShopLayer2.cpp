@@ -14,6 +14,7 @@
 #include "base/Director.h"
 #include "base/PlatformLog.h"
 #include "base/Scheduler.h"
+#include "battlescreen/GameScene.h"
 #include "cards/CardsController.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/NodeProperties.h"
@@ -388,6 +389,11 @@ void ShopLayer2::openShop(int index, int tab) {
     if (!scene) return;
     if (auto* open = dynamic_cast<ShopLayer2*>(scene->getChildByName("shop"))) {
         open->showTab(tab);
+        return;
+    }
+    // A battle has a shop of its own ("ini/shop/layer2.xml"), which the battle scene opens.
+    if (auto* battle = dynamic_cast<GameScene*>(scene)) {
+        battle->openShop(nullptr, false);
         return;
     }
     IntrusivePtr<ShopLayer2> shop = create(index, tab);
