@@ -854,14 +854,17 @@ void MapLayer::onTouchesEnded(const std::vector<Touch*>&, Event*) {
 }
 
 void MapLayer::update(float dt) {
+    // The velocity is in points per 1/60 s and decays by 0.75 (held) or 0.95 (gliding) per 1/60 s,
+    // whatever the frame rate: the glide lasts and goes as far at 30 frames a second as at 144.
+    const float frames = dt > 0 ? dt * 60.0f : 0.0f;
     if (_touching) {
-        _velocity *= 0.75f;
+        _velocity *= std::pow(0.75f, frames);
     } else {
-        _velocity *= 0.95f;
+        _velocity *= std::pow(0.95f, frames);
         if (_touchInfo->node && _velocity.x * _velocity.x + _velocity.y * _velocity.y > 0.001f) {
             GLView* view = Director::getInstance()->getOpenGLView();
             const Size size = view ? view->getDesignResolutionSize() : Director::getInstance()->getWinSize();
-            clampAndMove(_map->getPosition() + _velocity, size.width, size.height);
+            clampAndMove(_map->getPosition() + _velocity * frames, size.width, size.height);
         }
     }
     MouseHoverScroll::shared().scrollBy(dt);

@@ -232,6 +232,27 @@ TEST_F(Map, TheLocationCountIsKept) {
     EXPECT_EQ(UserData::shared().getInt("locations_count", 0), 12);
 }
 
+// A fling glides as far in the same time whatever the frame rate (once it went four times as far
+// in half a second at 120 frames a second as at 30).
+TEST_F(Map, AFlingGlidesAlikeAtEveryFrameRate) {
+    std::vector<float> travelled;
+    for (float fps : {30.0f, 60.0f, 120.0f}) {
+        MapLayer* map = openMap();
+        ASSERT_NE(map, nullptr);
+        Node* picture = map->getMap();
+        platform::input::touchBegan(1, Vec2(800, 400));
+        frame(1.0f / fps);
+        platform::input::touchMoved(1, Vec2(790, 400));
+        platform::input::touchEnded(1, Vec2(790, 400));
+        const float released = picture->getPosition().x;
+        for (int i = 0; i < static_cast<int>(fps / 2); ++i) frame(1.0f / fps);
+        travelled.push_back(released - picture->getPosition().x);
+    }
+    ASSERT_GT(travelled[1], 10.0f);
+    EXPECT_NEAR(travelled[0], travelled[1], travelled[1] * 0.03f);
+    EXPECT_NEAR(travelled[2], travelled[1], travelled[1] * 0.03f);
+}
+
 TEST_F(Map, ScrollingSlowsDownFrameByFrameAndStaysInsideTheMap) {
     MapLayer* map = openMap();
     ASSERT_NE(map, nullptr);
