@@ -9,6 +9,7 @@
 #include "2d/ActionEase.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
+#include "2d/DrawNode.h"
 #include "2d/Label.h"
 #include "2d/Menu.h"
 #include "2d/Sprite.h"
@@ -871,8 +872,34 @@ void MapLayer::update(float dt) {
 }
 
 void MapLayer::visit(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    updateEditorOverlay();
     visitMaybeBlurred(renderer, transform, flags);
     if (DebugIDs::shared().developerMode && _flagsMenu) _flagsMenu->setTouchEnabled(!editorKeyHeld());
+}
+
+void MapLayer::updateEditorOverlay() {
+    // Only while the layout editor's key is held: where each location and its path's control
+    // points are, to drag them.
+    const bool shown = _map && editorKeyHeld();
+    if (!shown) {
+        if (_editorOverlay) _editorOverlay->setVisible(false);
+        return;
+    }
+    if (!_editorOverlay) {
+        _editorOverlay = DrawNode::create();
+        _editorOverlay->setName("editoroverlay");
+        _map->addChild(_editorOverlay.get(), 100);
+    }
+    _editorOverlay->setVisible(true);
+    _editorOverlay->clear();
+    const Color4F colour(1, 0, 0, 1);
+    for (const Location& location : _locations) {
+        for (const Vec2& point : {location.pos, location.controlA, location.controlB})
+            _editorOverlay->drawCircle(point, 5, 0, 4, false, colour);
+        const Vec2 path[] = {location.pos, location.controlA, location.controlB};
+        _editorOverlay->drawPoly(path, 3, false, colour);
+    }
+    for (const Location& location : _survivalLocations) _editorOverlay->drawCircle(location.pos, 5, 0, 4, false, colour);
 }
 
 bool MapLayer::editorKeyHeld() {

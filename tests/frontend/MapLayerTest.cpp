@@ -9,6 +9,8 @@
 
 #include "app/UserData.h"
 #include "framework/services/MouseHoverScroll.h"
+#include "renderer/RenderBackend.h"
+#include "testing/RecordingRenderer.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/SmartScene.h"
 #include "framework/widgets/znMenuItem.h"
@@ -310,6 +312,42 @@ TEST_F(Map, TheLayoutEditorAnswersOnlyDevelopers) {
     platform::input::touchMoved(2, Vec2(700, 400));
     EXPECT_EQ(map->getMap()->getPosition(), before);
     platform::input::keyRelease(EventKeyboard::KeyCode::KEY_SPACE);
+    developer(false);
+}
+
+// While a developer holds the editor's key the map draws its layout: a circle at every location
+// and control point, an open line through each campaign location's points.
+TEST_F(Map, TheEditorsKeyDrawsTheLayoutForDevelopersOnly) {
+    MapLayer* map = openMap();
+    ASSERT_NE(map, nullptr);
+    auto drawn = [this](platform::render::PrimitiveKind kind) {
+        const size_t mark = platform::render::marker();
+        frame();
+        int count = 0;
+        for (const auto& record : platform::render::since(mark))
+            count += record.kind == platform::render::DrawRecord::Kind::Primitive && record.primitive == kind;
+        return count;
+    };
+    const int campaign = static_cast<int>(map->getLocations().size());
+    const int survival = static_cast<int>(map->getSurvivalLocations().size());
+    ASSERT_GT(campaign, 0);
+    struct Case {
+        bool developer;
+        bool key;
+        int circles;
+        int lines;
+    } cases[] = {
+        {false, true, 0, 0},
+        {true, false, 0, 0},
+        {true, true, 3 * campaign + survival, campaign},
+    };
+    for (const Case& c : cases) {
+        developer(c.developer);
+        if (c.key) platform::input::keyPress(EventKeyboard::KeyCode::KEY_SPACE);
+        EXPECT_EQ(drawn(platform::render::PRIMITIVE_CIRCLE), c.circles) << c.developer << c.key;
+        EXPECT_EQ(drawn(platform::render::PRIMITIVE_POLY), c.lines) << c.developer << c.key;
+        if (c.key) platform::input::keyRelease(EventKeyboard::KeyCode::KEY_SPACE);
+    }
     developer(false);
 }
 
