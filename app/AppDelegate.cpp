@@ -110,11 +110,21 @@ void startLeaderboards() {
 void runTitleScene() {
     IntrusivePtr<Scene> scene = TitleLayer::scene();
     if (!scene) {
+        // Nothing to show and nothing to do: say so, and end instead of running an empty window.
         logMessage("towerdefence: the title scene could not be made");
+        MessageBox("The game cannot start: its title screen (titlelayer/TitleLayer.csb) could not be loaded. "
+                   "Please reinstall the game.",
+                   "towerdefence");
+        Director::getInstance()->end();
         return;
     }
     Director::getInstance()->runWithScene(scene);
     log("towerdefence: started, first scene %s", scene->getName().c_str());
+}
+
+void tellAboutDamagedProfile() {
+    std::string notice = UserData::takeDamageNotice();
+    if (!notice.empty()) MessageBox(notice.c_str(), "towerdefence");
 }
 
 } // namespace
@@ -136,6 +146,7 @@ const std::vector<StartupStep>& startupSteps() {
         {"sound macros", loadSoundMacros},
         {"advertising", setupAdsTypes},
         {"title scene", runTitleScene},
+        {"damaged profile notice", tellAboutDamagedProfile},
         {"cursor", setupMouseCursor},
     };
     return steps;

@@ -56,7 +56,12 @@ void ScoreByTime::onCreate() {
 void ScoreByTime::readFuelFile() {
     pugi::xml_document doc;
     pugi::xml_node root = xmlLoader::readDocument(doc, "ini/fuel.xml");
-    if (!root) logMessage("ScoreByTime: cannot read ini/fuel.xml, no fuel refill");
+    if (!root) {
+        // Without a rule a new player would have no fuel and could start no level.
+        logMessage("ScoreByTime: cannot read ini/fuel.xml, the default rule is used (%d fuel, one more every %d s)",
+                   _max, _delay);
+        return;
+    }
     _max = readValue(root, "max");
     _delay = readValue(root, "delay");
     // A longer delay would keep restarting the countdown it is meant to refill.

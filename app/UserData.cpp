@@ -38,6 +38,8 @@ struct ProfileState {
     bool throttled = false;
     bool savePending = false;
     unsigned long temporaryCount = 0;
+    // What the player must be told about an unreadable profile, until the start-up shows it.
+    std::string damageNotice;
 };
 
 const char* const kThrottleKey = "UserData_throttledSave";
@@ -110,10 +112,20 @@ bool UserData::keepUnreadableFileAside() {
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
         logMessage("UserData: cannot move the unreadable profile aside to %s; it will not be overwritten",
                    aside.c_str());
+        profile().damageNotice = "Your saved game could not be read. It stays untouched in " + path +
+                                 "; nothing of this session will be saved.";
         return false;
     }
     logMessage("UserData: the unreadable profile was kept as %s", aside.c_str());
+    profile().damageNotice = "Your saved game could not be read, so a new one was started. The old file was kept as " +
+                             aside + ".";
     return true;
+}
+
+std::string UserData::takeDamageNotice() {
+    std::string notice;
+    notice.swap(profile().damageNotice);
+    return notice;
 }
 
 void UserData::createDefaults() {

@@ -57,6 +57,9 @@ public:
 
     void load();
     void createDefaults();
+    // Once: what the player must be told about a profile that could not be read (where the old
+    // file was kept), or empty.
+    static std::string takeDamageNotice();
 
     void setLevelComplete(int level);
     void setLevelPassed(int count);

@@ -5,6 +5,7 @@
 #include "AppTestUtil.h"
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
+#include "base/PlatformLog.h"
 
 using namespace cocos2d;
 using apptest::GameRun;
@@ -84,16 +85,18 @@ TEST(FuelRefill, TheCountdownReachingZeroGivesAUnitAndStartsAgain) {
     EXPECT_EQ(UserData::shared().getInt("scores_3"), 3);
 }
 
-TEST(FuelRefill, WithoutTheFuelFileNothingIsRefilled) {
+// A missing rule once left a new player without fuel, so no level could start.
+TEST(FuelRefill, WithoutTheFuelFileTheDefaultRuleFillsTheTank) {
     ProfileFolder folder;
     GameRun run(folder, "tests/fixtures/app/nofuel");
     ScoreByTime& refill = ScoreByTime::shared();
-    EXPECT_EQ(refill.getMaxFuel(), 0);
-    EXPECT_EQ(refill.getDelay(), 0);
-    EXPECT_EQ(fuel(), 0);
-    run.seconds(5);
-    EXPECT_EQ(fuel(), 0);
-    EXPECT_LE(countdown(), 0);
+    EXPECT_EQ(refill.getMaxFuel(), 10);
+    EXPECT_EQ(refill.getDelay(), 60);
+    EXPECT_EQ(fuel(), 10);
+    EXPECT_TRUE(platform::Log::contains("cannot read ini/fuel.xml, the default rule is used"));
+    ScoreCounter::shared().setScore(kScoreFuel, 9, true);
+    run.seconds(62);
+    EXPECT_EQ(fuel(), 10);
 }
 
 TEST(FuelRefill, AStaleCountdownAboveTheLimitCollapsesIntoOneUnit) {

@@ -86,12 +86,12 @@ protected:
         SmartScene::setShadowOpacity(204);
     }
 
-    void launch(const std::string& folder = "") {
+    void launch(const std::string& folder = "", const char* run = kRun) {
         platform::test::HarnessOptions options;
         options.writablePath = profile.path();
         harness = std::make_unique<platform::test::Harness>(options);
         harness->clock().setWallSeconds(GameRun::kNoon);
-        FileUtils::getInstance()->setDefaultResourceRootPath(platform::test::sourceRoot() + kRun);
+        FileUtils::getInstance()->setDefaultResourceRootPath(platform::test::sourceRoot() + run);
         resourceSubfolder = folder;
         desktopWidth = 1920;
         desktopHeight = 1080;
@@ -170,9 +170,41 @@ TEST_F(Startup, StepsRunInOrderUpToTheTitleSceneAndTheCursor) {
         {"sound macros", "sound macros"},
         {"advertising", ""},
         {"title scene", "title scene run"},
+        {"damaged profile notice", ""},
         {"cursor", "cursor installed"},
     };
     EXPECT_EQ(log, expected);
+}
+
+// A damaged save is kept aside; the player is told so on screen, and where the old file went.
+TEST_F(Startup, ADamagedSaveIsReportedOnScreenWithWhereItWasKept) {
+    profile.write("xmlfile_pugi.xml", "<root><level_passed value=\"9\"></root");
+    launch();
+    platform::app::clearMessageBoxes();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    ASSERT_EQ(platform::app::messageBoxes().size(), 1u);
+    const std::string& shown = platform::app::messageBoxes().front();
+    EXPECT_NE(shown.find("could not be read"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(profile.file("xmlfile_pugi.xml.bad")), std::string::npos) << shown;
+    EXPECT_TRUE(profile.exists("xmlfile_pugi.xml.bad"));
+    // Told once.
+    quit();
+    launch();
+    platform::app::clearMessageBoxes();
+    app->applicationDidFinishLaunching();
+    EXPECT_TRUE(platform::app::messageBoxes().empty());
+}
+
+// Without its title screen the program once ran an empty window for good.
+TEST_F(Startup, WithoutTheTitleSceneTheProgramSaysSoAndEnds) {
+    launch("", "/tests/fixtures/app/notitle/run/");
+    platform::app::clearMessageBoxes();
+    app->applicationDidFinishLaunching();
+    EXPECT_TRUE(logged("the title scene could not be made"));
+    ASSERT_EQ(platform::app::messageBoxes().size(), 1u);
+    EXPECT_NE(platform::app::messageBoxes().front().find("cannot start"), std::string::npos);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+    EXPECT_TRUE(Director::getInstance()->isPurgePending());   // the run ends at the next loop
 }
 
 TEST_F(Startup, TheProgramStartsOnTheTitleSceneWithItsConfiguration) {
