@@ -75,6 +75,8 @@ private:
     int topZ() const;
     // Drops a layer that left while the scene was inactive, with its level and that level's shadow.
     void forgetLayer(Layer* layer);
+    // Takes the layer out of its level (whose index is set); null when no level holds it.
+    IntrusivePtr<Layer> takeFromLevels(Layer* layer, size_t& levelIndex);
 
     IntrusivePtr<Layer> _mainLayer;
     bool _active = false;

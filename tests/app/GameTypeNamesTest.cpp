@@ -103,6 +103,8 @@ TEST(GameTypeNames, EveryRegisteredNameBuildsItsClass) {
     for (const Row& row : rows) {
         IntrusivePtr<Ref> object = Factory::shared().build(row.name);
         EXPECT_TRUE(object && row.isClass(object.get())) << row.name;
+        // A hero holds itself until its board lets it go; here no board ever had it.
+        if (auto* hero = dynamic_cast<Hero*>(object.get())) hero->releaseSelf();
     }
 }
 
