@@ -25,8 +25,14 @@ IntrusivePtr<DialogLayer> makeNoFuelDialog(const DialogLayer::ResultCallback& an
     IntrusivePtr<DialogLayer> dialog = DialogLayer::create(kNoFuelDialogFile, answer);
     if (!dialog) return dialog;
     if (auto* wait = getNodeByPath<Label>(dialog.get(), "wait")) {
-        std::string left = fuelWaitText(ScoreCounter::shared().getScore(kScoreFuelTimer));
-        wait->setString(left.empty() ? std::string() : wait->getString() + left);
+        // The countdown goes on while the dialog is open.
+        const std::string lead = wait->getString();
+        auto show = [wait, lead](float) {
+            std::string left = fuelWaitText(ScoreCounter::shared().getScore(kScoreFuelTimer));
+            wait->setString(left.empty() ? std::string() : lead + left);
+        };
+        show(0);
+        dialog->schedule(show, 0.25f, "nofuel_wait");
     }
     if (auto* video = getNodeByPath<znMenuItem>(dialog.get(), "menu/video")) {
         video->setVisible(AdsPlugin::shared().isRewardVideoAvailable());
