@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <memory>
 
+#include <unistd.h>
+
 #include "2d/Scene.h"
 #include "app/Achievements.h"
 #include "app/AdsPlugin.h"
@@ -63,7 +65,11 @@ void saveValue(const char* key, const std::string& text) {
 void saveVolume(const char* key, float volume) {
     char text[32];
     std::snprintf(text, sizeof(text), "%.2f", volume);
-    saveValue(key, text);
+    // A slider sends every step: the whole save is written at most once a second, and when the
+    // slider is let go.
+    UserData& profile = UserData::shared();
+    profile.setValue(key, text);
+    profile.saveThrottled();
 }
 
 HWND windowOf(GLView* view) {
@@ -105,11 +111,21 @@ void startLeaderboards() {
 void runTitleScene() {
     IntrusivePtr<Scene> scene = TitleLayer::scene();
     if (!scene) {
+        // Nothing to show and nothing to do: say so, and end instead of running an empty window.
         logMessage("towerdefence: the title scene could not be made");
+        MessageBox("The game cannot start: its title screen (titlelayer/TitleLayer.csb) could not be loaded. "
+                   "Please reinstall the game.",
+                   "towerdefence");
+        Director::getInstance()->end();
         return;
     }
     Director::getInstance()->runWithScene(scene);
     log("towerdefence: started, first scene %s", scene->getName().c_str());
+}
+
+void tellAboutDamagedProfile() {
+    std::string notice = UserData::takeDamageNotice();
+    if (!notice.empty()) MessageBox(notice.c_str(), "towerdefence");
 }
 
 } // namespace
@@ -131,6 +147,7 @@ const std::vector<StartupStep>& startupSteps() {
         {"sound macros", loadSoundMacros},
         {"advertising", setupAdsTypes},
         {"title scene", runTitleScene},
+        {"damaged profile notice", tellAboutDamagedProfile},
         {"cursor", setupMouseCursor},
     };
     return steps;
@@ -317,12 +334,31 @@ Size designResolutionFor(const Size& frame, bool byHeight) {
 // ---------------------------------------------------------------- process entry
 
 void installCrashHook() {
-    if (!IsDebuggerPresent()) _set_se_translator(onStructuredException);
+    if (IsDebuggerPresent()) return;
+    // Set now: the hook itself may not allocate.
+    SteamAPI_SetMiniDumpComment(kMiniDumpComment);
+    _set_se_translator(onStructuredException);
 }
 
 void onStructuredException(unsigned int code, EXCEPTION_POINTERS* pointers) {
-    logMessage("towerdefence: fatal exception %u, writing a minidump (%s)", code, "Minidump comment: SteamworksExample.exe");
-    SteamAPI_SetMiniDumpComment(kMiniDumpComment);
+    // Runs inside the fault, maybe with the log's lock held or inside malloc: no logger, no
+    // allocation, no stdio; a fixed text with write(2), the code put in by hand.
+    static const char kHead[] = "towerdefence: fatal exception ";
+    static const char kTail[] = ", writing a minidump (Minidump comment: SteamworksExample.exe)\n";
+    char line[sizeof kHead + 10 + sizeof kTail];
+    size_t size = 0;
+    for (size_t i = 0; i + 1 < sizeof kHead; ++i) line[size++] = kHead[i];
+    char digits[10];
+    int count = 0;
+    unsigned int rest = code;
+    do {
+        digits[count++] = static_cast<char>('0' + rest % 10);
+        rest /= 10;
+    } while (rest != 0 && count < 10);
+    while (count > 0) line[size++] = digits[--count];
+    for (size_t i = 0; i + 1 < sizeof kTail; ++i) line[size++] = kTail[i];
+    ssize_t ignored = ::write(STDERR_FILENO, line, size);
+    (void)ignored;
     SteamAPI_WriteMiniDump(code, pointers, 0);
 }
 

@@ -60,10 +60,11 @@ Size mainWindowSize(int desktopW, int desktopH, bool fullscreen);
 Size designResolutionFor(const Size& frame, bool byHeight);
 
 // --- the process entry's preparation ---
-// Installs the crash hook unless a debugger is attached.
+// Installs the crash hook (and the minidump comment) unless a debugger is attached.
 void installCrashHook();
-// What the hook does: logs the failure with the minidump comment and hands it to the store
-// client's dump writer; the failure then takes its normal course.
+// What the hook does, safe inside a signal handler: writes a fixed line with the code to the
+// error output and hands the failure to the store client's dump writer; the failure then takes
+// its normal course.
 void onStructuredException(unsigned int code, EXCEPTION_POINTERS* pointers);
 // Takes the resource folder from the command line (UTF-16, converted into a 16,384-byte buffer).
 void readCommandLine(LPCWSTR commandLine, int showCommand);

@@ -44,6 +44,11 @@ const Row kGold[] = {
     {"inappgold5", "$31.99", 31.99f, "3000 Gems"},
 };
 
+// The store card packs of the shop, at the price the bundled catalogue shows for them.
+const Row kCardPacks[] = {
+    {"inappcardpack1", "$2.99", 2.99f, ""},
+};
+
 // Catalogue rows beside the special offers; the price is the number in the price text.
 const Row kCatalogue[] = {
     {"inappCards1", "49.999 emu", 0, "8 Cards"},         {"inappCards2", "99.999 emu", 0, "8 Cards"},
@@ -238,6 +243,8 @@ inapp::SkuDetails getSkuDetails(const std::string& productId) {
     for (const auto& row : inapp::kSpecialOffers)
         if (productId == Config::shared().get(row.key)) return inapp::recordOf(row, row.price);
     for (const auto& row : inapp::kGold)
+        if (productId == Config::shared().get(row.key)) return inapp::recordOf(row, row.price);
+    for (const auto& row : inapp::kCardPacks)
         if (productId == Config::shared().get(row.key)) return inapp::recordOf(row, row.price);
     return inapp::SkuDetails();
 }

@@ -1,6 +1,8 @@
 #pragma once
-// Leaderboard ids per level from "ini/leaderboards.xml"; the player's best score per level kept
-// in the profile and submitted to the (emulated) play services with the total of all levels.
+// Leaderboard ids per level from "ini/leaderboards.xml": campaign levels (normal and hard share a
+// level's board), survival levels and the online duel each have their own. The player's best
+// score per board is kept in the profile and submitted to the (emulated) play services with the
+// total of the campaign levels.
 #include <map>
 #include <string>
 
@@ -18,17 +20,21 @@ public:
     // Reads "ini/leaderboards.xml".
     void onCreate() override;
 
-    // The level's id; an unlisted level falls back to level 0's, and "unknown" with no levels.
-    std::string getId(int level);
+    // The board of a level in a mode (1 normal, 2 hard, 3 survival, 4 online). A level the file
+    // does not list gets a board of its own ("level" + n, "survival" + n, "online"), never
+    // another level's.
+    std::string getId(int level, int mode = 1);
     const std::string& getGlobalId() const { return _globalId; }
-    int getRecord(int level);
-    // Sum of the records of every listed level except 0.
+    int getRecord(int level, int mode = 1);
+    // Sum of the records of every listed campaign level.
     int getTotalRecord();
-    void submitScore(int level, int score);
+    void submitScore(int level, int mode, int score);
 
 private:
     std::string _globalId;
+    std::string _onlineId;
     std::map<int, std::string> _levelIds;
+    std::map<int, std::string> _survivalIds;
 };
 
 } // namespace cocos2d

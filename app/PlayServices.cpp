@@ -1,12 +1,12 @@
 #include "app/PlayServices.h"
 
 #include <atomic>
+#include <random>
 
 #include "app/DetachedThread.h"
 #include "app/Leaderboard.h"
 #include "app/UserData.h"
 #include "base/Application.h"
-#include "compat_crt.h"
 #include "framework/services/MainThreadFunc.h"
 #include "framework/services/Singlton.h"
 
@@ -28,6 +28,7 @@ struct State : public Singlton<State> {
     std::string nickname;
     std::string playerId;
     Observer<void()> signedIn;
+    std::string shownAfterSignIn;   // a board asked for before the sign-in
     Observer<void()> signInFailed;
 };
 
@@ -44,9 +45,14 @@ std::string installationPlayerId() {
     UserData& profile = UserData::shared();
     std::string id = profile.getString(kPlayerIdKey, "");
     if (isPlayerId(id)) return id;
+    // Not from the game's generator: it is seeded with the start second, so two first starts in
+    // one second would share an id, and its few states make ids easy to guess.
+    std::random_device source;
+    std::uniform_int_distribution<int> first(1, 9);
+    std::uniform_int_distribution<int> digit(0, 9);
     id.clear();
-    id += static_cast<char>('1' + compat::rand() % 9);
-    while (id.size() < kPlayerIdDigits) id += static_cast<char>('0' + compat::rand() % 10);
+    id += static_cast<char>('0' + first(source));
+    while (id.size() < kPlayerIdDigits) id += static_cast<char>('0' + digit(source));
     profile.setString(kPlayerIdKey, id);
     profile.save();
     return id;
@@ -63,7 +69,13 @@ void signIn() {
         queue->push([] { State::shared().playerName = kPlayerName; });
         queue->push([] { State::shared().nickname = kPlayerNickname; });
         queue->push([] { State::shared().playerId = installationPlayerId(); });
-        queue->push([] { State::shared().signedIn.pushevent(); });
+        queue->push([] {
+            State& state = State::shared();
+            state.signedIn.pushevent();
+            std::string board;
+            board.swap(state.shownAfterSignIn);
+            if (!board.empty()) showLeaderboard(board);
+        });
     });
 }
 
@@ -81,7 +93,14 @@ void submitScore(const std::string& leaderboardId, int score) {
 }
 
 void showLeaderboard(const std::string& leaderboardId) {
-    if (!isConnected()) return;
+    if (!isConnected()) {
+        // The Records buttons work before anything else signed in (no lobby, leaderboards off).
+        State& state = State::shared();
+        bool signingIn = !state.shownAfterSignIn.empty();
+        state.shownAfterSignIn = leaderboardId;
+        if (!signingIn) signIn();
+        return;
+    }
     std::string record = UserData::shared().getValue(Leaderboard::kRecordKey + leaderboardId, "0");
     MessageBox(("Current record: " + record).c_str(), leaderboardId.c_str());
 }

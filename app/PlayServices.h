@@ -17,6 +17,7 @@ std::string getPlayerId();
 std::string getPlayerName();
 std::string getPlayerNickname();
 void submitScore(const std::string& leaderboardId, int score);
+// The stored record in a message box; before a sign-in, signs in and shows it once signed in.
 void showLeaderboard(const std::string& leaderboardId);
 
 // Told on the main thread after each sign-in.

@@ -2,6 +2,7 @@
 
 #include <pugixml.hpp>
 
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 
@@ -55,7 +56,12 @@ void ScoreByTime::onCreate() {
 void ScoreByTime::readFuelFile() {
     pugi::xml_document doc;
     pugi::xml_node root = xmlLoader::readDocument(doc, "ini/fuel.xml");
-    if (!root) logMessage("ScoreByTime: cannot read ini/fuel.xml, no fuel refill");
+    if (!root) {
+        // Without a rule a new player would have no fuel and could start no level.
+        logMessage("ScoreByTime: cannot read ini/fuel.xml, the default rule is used (%d fuel, one more every %d s)",
+                   _max, _delay);
+        return;
+    }
     _max = readValue(root, "max");
     _delay = readValue(root, "delay");
     // A longer delay would keep restarting the countdown it is meant to refill.
@@ -73,7 +79,9 @@ void ScoreByTime::update(float dt) {
         saveTimer();
     }
     _accumulator += dt;
-    _gameTime = static_cast<int>(_gameTime + dt);
+    // Held at the top of int: past it the play time would turn negative.
+    double played = static_cast<double>(_gameTime) + dt;
+    _gameTime = played >= static_cast<double>(INT_MAX) ? INT_MAX : static_cast<int>(played);
     if (_accumulator > 1.0f) {
         _accumulator -= 1.0f;
         counter.spendScore(kScoreFuelTimer, 1, true, "");

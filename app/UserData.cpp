@@ -2,12 +2,16 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "app/ScoreCounter.h"
+#include "base/Director.h"
 #include "base/FileUtils.h"
+#include "base/Scheduler.h"
 #include "compat_crt.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/ValueText.h"
@@ -30,7 +34,15 @@ struct ProfileState {
     bool loaded = false;
     // Set when an unreadable profile could not be moved aside: it must not be overwritten.
     bool savesRefused = false;
+    // Throttled saves: within a second of one, the next waits for that second to end.
+    bool throttled = false;
+    bool savePending = false;
+    unsigned long temporaryCount = 0;
+    // What the player must be told about an unreadable profile, until the start-up shows it.
+    std::string damageNotice;
 };
+
+const char* const kThrottleKey = "UserData_throttledSave";
 
 ProfileState& profile() {
     static ProfileState* state = new ProfileState();   // never freed, like the document
@@ -68,6 +80,8 @@ void UserData::load() {
     ProfileState& state = profile();
     getDocument().reset();
     state.savesRefused = false;
+    state.throttled = false;
+    state.savePending = false;
     FileUtils* files = FileUtils::getInstance();
     state.path = files->getWritablePath() + kFileName;
 
@@ -98,10 +112,20 @@ bool UserData::keepUnreadableFileAside() {
     if (std::rename(path.c_str(), aside.c_str()) != 0) {
         logMessage("UserData: cannot move the unreadable profile aside to %s; it will not be overwritten",
                    aside.c_str());
+        profile().damageNotice = "Your saved game could not be read. It stays untouched in " + path +
+                                 "; nothing of this session will be saved.";
         return false;
     }
     logMessage("UserData: the unreadable profile was kept as %s", aside.c_str());
+    profile().damageNotice = "Your saved game could not be read, so a new one was started. The old file was kept as " +
+                             aside + ".";
     return true;
+}
+
+std::string UserData::takeDamageNotice() {
+    std::string notice;
+    notice.swap(profile().damageNotice);
+    return notice;
 }
 
 void UserData::createDefaults() {
@@ -136,7 +160,9 @@ bool UserData::save() {
     }
     // A temporary file beside the profile, replaced in one step: a crash or a full disk while
     // writing leaves the previous profile whole.
-    std::string temporary = state.path + ".tmp";
+    // Named for this write alone, so no other writer's half-written file is ever renamed.
+    std::string temporary =
+        state.path + "." + toStr(static_cast<long long>(getpid())) + "-" + toStr(static_cast<long long>(++state.temporaryCount)) + ".tmp";
     FILE* file = std::fopen(temporary.c_str(), "wb");
     if (!file) {
         logMessage("UserData: cannot write %s", temporary.c_str());
@@ -152,6 +178,31 @@ bool UserData::save() {
         return false;
     }
     return true;
+}
+
+void UserData::saveThrottled() {
+    ProfileState& state = profile();
+    if (state.throttled) {
+        state.savePending = true;
+        return;
+    }
+    save();
+    state.throttled = true;
+    state.savePending = false;
+    Director::getInstance()->getScheduler()->schedule(
+        [](float) {
+            ProfileState& current = profile();
+            current.throttled = false;
+            if (current.savePending && isLoaded()) UserData::shared().savePending();
+        },
+        &state, 0.0f, 0u, 1.0f, false, kThrottleKey);
+}
+
+void UserData::savePending() {
+    ProfileState& state = profile();
+    if (!state.savePending) return;
+    state.savePending = false;
+    save();
 }
 
 void UserData::setValue(const std::string& key, const std::string& value) {
@@ -175,13 +226,26 @@ std::string UserData::getValue(const std::string& key, const std::string& defaul
 }
 
 int UserData::getInt(const std::string& key, int defaultValue) const {
-    return std::atoi(getValue(key, toStr(defaultValue)).c_str());
+    std::string text = getValue(key, toStr(defaultValue));
+    // A hand-edited number too large for an int is held at the nearest one it can be.
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);
+    if (errno == ERANGE || value > INT_MAX || value < INT_MIN) {
+        int clamped = value < 0 ? INT_MIN : INT_MAX;
+        logMessage("UserData: [%s] = %s does not fit, read as %d", key.c_str(), text.c_str(), clamped);
+        return clamped;
+    }
+    return static_cast<int>(value);
 }
 
 void UserData::setInt(const std::string& key, int value) { setValue(key, toStr(value)); }
 
 long long UserData::getInt64(const std::string& key, long long defaultValue) const {
-    return std::strtoll(getValue(key, toStr(defaultValue)).c_str(), nullptr, 10);
+    std::string text = getValue(key, toStr(defaultValue));
+    errno = 0;
+    long long value = std::strtoll(text.c_str(), nullptr, 10);   // held at the ends when too large
+    if (errno == ERANGE) logMessage("UserData: [%s] = %s does not fit, read as %lld", key.c_str(), text.c_str(), value);
+    return value;
 }
 
 void UserData::setInt64(const std::string& key, long long value) { setValue(key, toStr(value)); }

@@ -49,6 +49,11 @@ public:
     // Writes the whole document; false (logged) when the file could not be written, and then the
     // previous file stays as it was. Inside a WriteBatch it is only noted (true).
     bool save();
+    // For settings that change in many small steps (a slider): saves now, or, within a second of
+    // the last such save, once that second is over.
+    void saveThrottled();
+    // Saves now when a throttled save is waiting (a slider let go).
+    void savePending();
 
     // While one lives, saves are gathered into one write when the outermost ends: a grant and
     // the record that it was given reach the file together, never one without the other.
@@ -62,6 +67,9 @@ public:
 
     void load();
     void createDefaults();
+    // Once: what the player must be told about a profile that could not be read (where the old
+    // file was kept), or empty.
+    static std::string takeDamageNotice();
 
     void setLevelComplete(int level);
     void setLevelPassed(int count);

@@ -298,7 +298,7 @@ void GameBoard::startGame() {
 
 void GameBoard::clear() {
     const int score = _mode == 3 ? _result.score : _result.score * _result.healths;
-    Leaderboard::shared().submitScore(_level, score);
+    Leaderboard::shared().submitScore(_level, _mode, score);
     for (const auto& unit : _units) unit->setBoard(nullptr);
     releaseUnitReferences();
     _units.clear();
@@ -426,7 +426,7 @@ void GameBoard::finishLevel() {
         }
     }
     const int score = _mode == 3 ? _result.score : _result.score * _result.healths;
-    Leaderboard::shared().submitScore(_level, score);
+    Leaderboard::shared().submitScore(_level, _mode, score);
     _view->stopAllEffects();
     // Before the view shows the result: its screen lists the rewards.
     _view->prepareRewards(_result);

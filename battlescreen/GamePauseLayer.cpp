@@ -74,6 +74,8 @@ void GamePauseLayer::findControls() {
     controls.soundOff = getNodeByPath<MenuItem>(this, parent + "sound_off");
     controls.soundVolume = getNodeByPath<znSlider>(this, parent + "sound_volume");
     controls.musicVolume = getNodeByPath<znSlider>(this, parent + "music_volume");
+    SettingsLayer::saveOnRelease(controls.soundVolume.get());
+    SettingsLayer::saveOnRelease(controls.musicVolume.get());
 }
 
 std::function<void(Ref*)> GamePauseLayer::getCallbackByDescription(const std::string& description) {

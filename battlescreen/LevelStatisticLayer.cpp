@@ -17,6 +17,7 @@
 #include "framework/services/Config.h"
 #include "framework/widgets/DialogLayer.h"
 #include "framework/widgets/SmartScene.h"
+#include "frontend/NoFuelDialog.h"
 #include "frontend/shop/ShopLayer2.h"
 
 namespace cocos2d {
@@ -26,7 +27,6 @@ namespace {
 const int kOnlineMode = 4;
 const int kSurvivalMode = 3;
 const int kStarMacros = 10;
-const char* const kNoFuelDialog = "ini/dialogs/nofuel.xml";
 
 } // namespace
 
@@ -106,7 +106,8 @@ std::function<void(Ref*)> LevelStatisticLayer::getCallbackByDescription(const st
                                : nullptr;
         if (!board) return [](Ref*) {};
         const int level = board->getLevel();
-        return [level](Ref*) { PlayServices::showLeaderboard(Leaderboard::shared().getId(level)); };
+        const int mode = board->getMode();
+        return [level, mode](Ref*) { PlayServices::showLeaderboard(Leaderboard::shared().getId(level, mode)); };
     }
     return LayerExt::getCallbackByDescription(description);
 }
@@ -155,12 +156,13 @@ void LevelStatisticLayer::showRewards(const std::vector<IntrusivePtr<Reward>>& s
 void LevelStatisticLayer::showNotEnough(int scoreType) {
     notEnough = scoreType;
     const int tab = scoreType == kScoreFuel ? 2 : 1;
-    if (!useDialog) {
+    // The shop sells no fuel: a player short of it is always offered gold, waiting or a video.
+    if (!useDialog && scoreType != kScoreFuel) {
         openShop(tab, this);
         return;
     }
     IntrusivePtr<LevelStatisticLayer> self(this);
-    IntrusivePtr<DialogLayer> dialog = DialogLayer::create(kNoFuelDialog, [self](bool yes) {
+    IntrusivePtr<DialogLayer> dialog = makeNoFuelDialog([self](bool yes) {
         if (!yes || !self->scene) return;
         GameScene* battle = self->scene;
         const int price = LevelParams::shared().getLevelPay(battle->getLevel(), battle->getMode()).amount;

@@ -9,6 +9,7 @@
 #include "2d/ActionEase.h"
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
+#include "2d/DrawNode.h"
 #include "2d/Label.h"
 #include "2d/Menu.h"
 #include "2d/Sprite.h"
@@ -53,6 +54,7 @@
 #include "framework/widgets/SmartScene.h"
 #include "framework/widgets/znMenuItem.h"
 #include "frontend/LaunchLevelLayer2.h"
+#include "frontend/NoFuelDialog.h"
 #include "frontend/NotificationsLayer.h"
 #include "frontend/RateMeLayer.h"
 #include "frontend/ScoreLayer.h"
@@ -704,13 +706,17 @@ void MapLayer::runLevel(Ref* sender, int mode) {
         if (card) card->removeFromParent();
         return;
     }
-    if (!_useDialog) {
+    // Short of fuel: the shop sells none, so whatever "useDialogs" says the player is offered to
+    // play for gold, to wait or to watch a video.
+    if (!_useDialog && pay.scoreType != kScoreFuel) {
         openShop(sender, 1, 2);
         if (!Config::shared().getBool("useInapps")) _flagsMenu->setTouchEnabled(true);
         return;
     }
     IntrusivePtr<Node> keep(card);
-    DialogLayer::show("ini/dialogs/nofuel.xml", [this, mode, keep](bool yes) { onNoFuelAnswer(yes, mode, keep.get()); });
+    IntrusivePtr<DialogLayer> dialog =
+        makeNoFuelDialog([this, mode, keep](bool yes) { onNoFuelAnswer(yes, mode, keep.get()); });
+    if (dialog && scene) scene->pushLayer(dialog, true);
 }
 
 void MapLayer::onNoFuelAnswer(bool yes, int mode, Node* card) {
@@ -849,22 +855,51 @@ void MapLayer::onTouchesEnded(const std::vector<Touch*>&, Event*) {
 }
 
 void MapLayer::update(float dt) {
+    // The velocity is in points per 1/60 s and decays by 0.75 (held) or 0.95 (gliding) per 1/60 s,
+    // whatever the frame rate: the glide lasts and goes as far at 30 frames a second as at 144.
+    const float frames = dt > 0 ? dt * 60.0f : 0.0f;
     if (_touching) {
-        _velocity *= 0.75f;
+        _velocity *= std::pow(0.75f, frames);
     } else {
-        _velocity *= 0.95f;
+        _velocity *= std::pow(0.95f, frames);
         if (_touchInfo->node && _velocity.x * _velocity.x + _velocity.y * _velocity.y > 0.001f) {
             GLView* view = Director::getInstance()->getOpenGLView();
             const Size size = view ? view->getDesignResolutionSize() : Director::getInstance()->getWinSize();
-            clampAndMove(_map->getPosition() + _velocity, size.width, size.height);
+            clampAndMove(_map->getPosition() + _velocity * frames, size.width, size.height);
         }
     }
     MouseHoverScroll::shared().scrollBy(dt);
 }
 
 void MapLayer::visit(Renderer* renderer, const Mat4& transform, uint32_t flags) {
+    updateEditorOverlay();
     visitMaybeBlurred(renderer, transform, flags);
     if (DebugIDs::shared().developerMode && _flagsMenu) _flagsMenu->setTouchEnabled(!editorKeyHeld());
+}
+
+void MapLayer::updateEditorOverlay() {
+    // Only while the layout editor's key is held: where each location and its path's control
+    // points are, to drag them.
+    const bool shown = _map && editorKeyHeld();
+    if (!shown) {
+        if (_editorOverlay) _editorOverlay->setVisible(false);
+        return;
+    }
+    if (!_editorOverlay) {
+        _editorOverlay = DrawNode::create();
+        _editorOverlay->setName("editoroverlay");
+        _map->addChild(_editorOverlay.get(), 100);
+    }
+    _editorOverlay->setVisible(true);
+    _editorOverlay->clear();
+    const Color4F colour(1, 0, 0, 1);
+    for (const Location& location : _locations) {
+        for (const Vec2& point : {location.pos, location.controlA, location.controlB})
+            _editorOverlay->drawCircle(point, 5, 0, 4, false, colour);
+        const Vec2 path[] = {location.pos, location.controlA, location.controlB};
+        _editorOverlay->drawPoly(path, 3, false, colour);
+    }
+    for (const Location& location : _survivalLocations) _editorOverlay->drawCircle(location.pos, 5, 0, 4, false, colour);
 }
 
 bool MapLayer::editorKeyHeld() {

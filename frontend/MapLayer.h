@@ -8,6 +8,7 @@
 
 #include <pugixml.hpp>
 
+#include "2d/DrawNode.h"
 #include "framework/nodes/LayerBlur.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/services/IntrusivePtr.h"
@@ -115,6 +116,9 @@ public:
     bool isEditing() const { return _editing; }
     // Whether the layout editor answers now: developer tools on and the space key held.
     static bool editorKeyHeld();
+    // Circles at the locations and control points, the paths' polylines: the layout editor's view.
+    void updateEditorOverlay();
+    DrawNode* getEditorOverlay() const { return _editorOverlay.get(); }
 
     // The rate-me offer is made once per process run.
     static void resetRateMeOffered() { s_rateMeOffered = false; }
@@ -126,6 +130,7 @@ private:
     void clampAndMove(const Vec2& position, float width, float height);
 
     IntrusivePtr<Node> _map;
+    IntrusivePtr<DrawNode> _editorOverlay;   // made the first time the editor's key is held
     IntrusivePtr<ScrollMenu> _flagsMenu;
     Vec2 _velocity;
     bool _touching = false;

@@ -1,5 +1,6 @@
 #include "frontend/NotificationsLayer.h"
 
+#include <cctype>
 #include <cstdlib>
 
 #include "app/ScoreCounter.h"
@@ -27,8 +28,23 @@ bool isCardUpgradeAvailable() {
 }
 
 bool isCardPackPurchaseAvailable() {
-    int price = std::atoi(ShopLayer2::Dispatcher::shared().get("cardpack1").price.c_str());
-    return ScoreCounter::shared().getScore(kScoreGold) >= price;
+    // Only a pack sold for gold has a gold price: "cardpack1" when it is one, else the cheapest
+    // such pack. A store pack's price is money, and a pack with no price is no offer at all.
+    const ShopLayer2::Dispatcher::Products& products = ShopLayer2::Dispatcher::shared().products();
+    auto goldPrice = [](const ShopLayer2::Dispatcher::Product& product) {
+        if (product.inapp || product.price.empty() || !std::isdigit(static_cast<unsigned char>(product.price[0]))) return -1;
+        return std::atoi(product.price.c_str());
+    };
+    int price = -1;
+    auto named = products.find("cardpack1");
+    if (named != products.end()) price = goldPrice(named->second);
+    if (price < 0) {
+        for (const auto& entry : products) {
+            int candidate = entry.first.compare(0, 8, "cardpack") == 0 ? goldPrice(entry.second) : -1;
+            if (candidate >= 0 && (price < 0 || candidate < price)) price = candidate;
+        }
+    }
+    return price >= 0 && ScoreCounter::shared().getScore(kScoreGold) >= price;
 }
 
 namespace {

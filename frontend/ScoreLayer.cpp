@@ -108,16 +108,21 @@ void ScoreLayer::setFuel(int value) {
     const bool below = value < maximum;
     if (_fuelTimeLabel) _fuelTimeLabel->setVisible(below);
     if (_fuelTimeExtra) _fuelTimeExtra->setVisible(below);
-    if (Node* progress = getNodeByPath(this, _params.get("pathto_fuel_progress", ""))) {
-        // A maximum of 0 leaves nothing to wait for: the bar shows full.
-        const float rate = maximum > 0 ? static_cast<float>(value) / static_cast<float>(maximum) : 1.0f;
-        progress->setScaleX(std::min(rate, 1.0f));
-    }
+    // A maximum of 0 leaves nothing to wait for: the bar shows full.
+    const float rate = maximum > 0 ? static_cast<float>(value) / static_cast<float>(maximum) : 1.0f;
+    setProgress("pathto_fuel_progress", _fuelBarScaleX, std::min(rate, 1.0f));
     if (!Config::shared().getBool("useFuel")) {
         if (_fuelLabel) _fuelLabel->setVisible(false);
         if (_fuelTimeLabel) _fuelTimeLabel->setVisible(false);
         if (_fuelTimeExtra) _fuelTimeExtra->setVisible(false);
     }
+}
+
+void ScoreLayer::setProgress(const char* pathKey, float& describedScaleX, float rate) {
+    Node* progress = getNodeByPath(this, _params.get(pathKey, ""));
+    if (!progress) return;
+    if (describedScaleX < 0) describedScaleX = progress->getScaleX();
+    progress->setScaleX(describedScaleX * rate);
 }
 
 void ScoreLayer::setGold(int value) {
@@ -130,8 +135,8 @@ void ScoreLayer::setStars(int value) {
     _dirty = true;
     const int maximum = 3 * LevelParams::shared().getLevelCount(1);
     // Without campaign levels there is no way to go: the bar stays empty.
-    if (Node* progress = getNodeByPath(this, _params.get("pathto_star_progress", "")))
-        progress->setScaleX(maximum > 0 ? static_cast<float>(value) / static_cast<float>(maximum) : 0.0f);
+    setProgress("pathto_star_progress", _starBarScaleX,
+                maximum > 0 ? std::min(static_cast<float>(value) / static_cast<float>(maximum), 1.0f) : 0.0f);
     if (Text* count = getNodeByPath<Text>(this, _params.get("pathto_star_maxcount", "")))
         count->setString("/" + toStr(maximum));
 }

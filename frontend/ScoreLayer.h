@@ -43,8 +43,12 @@ public:
 
 private:
     void setLabelValue(Text* label, int value);
+    // The bar at the parameter's path shows `rate` of the width its description gives it.
+    void setProgress(const char* pathKey, float& describedScaleX, float rate);
 
     bool _dirty = false;
+    float _fuelBarScaleX = -1.0f;   // as described; read the first time the bar is set
+    float _starBarScaleX = -1.0f;
     bool _useAction = false;
     int _gold = 0;
     int _fuel = 0;

@@ -25,6 +25,7 @@ SettingOptions::~SettingOptions() {
     user.save();
     applyWindowFullscreen(_fullscreen);
     restoreVolumes();
+    UserData::shared().savePending();   // the restored volumes, not a second later
 }
 
 IntrusivePtr<SettingOptions> SettingOptions::create() { return make<SettingOptions>(); }
@@ -57,6 +58,8 @@ void SettingOptions::loadValues() {
     _keptMusicVolume = audio.getMusicVolume();
     if (auto* slider = getNodeByPath<znSlider>(this, "musicVolume"))
         slider->setPercent(SettingsLayer::percentOf(_keptMusicVolume));
+    SettingsLayer::saveOnRelease(getNodeByPath<znSlider>(this, "soundVolume"));
+    SettingsLayer::saveOnRelease(getNodeByPath<znSlider>(this, "musicVolume"));
 }
 
 void SettingOptions::showFullscreen(bool on) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "2d/MenuItem.h"
+#include "app/UserData.h"
 #include "framework/loader/NodePath.h"
 #include "framework/services/AudioEngine.h"
 #include "framework/widgets/znSlider.h"
@@ -16,6 +17,10 @@ IntrusivePtr<SettingsLayer> SettingsLayer::create() { return make<SettingsLayer>
 float SettingsLayer::volumeOf(Ref* sender) {
     auto* slider = dynamic_cast<znSlider*>(sender);
     return slider ? slider->getPercent() / 100.0f : -1.0f;
+}
+
+void SettingsLayer::saveOnRelease(znSlider* slider) {
+    if (slider) slider->setReleaseCallback([](Ref*) { UserData::shared().savePending(); });
 }
 
 int SettingsLayer::percentOf(float volume) { return static_cast<int>(std::lround(volume * 100.0f)); }
@@ -65,6 +70,8 @@ void SettingsLayer::onLoaded() {
     _controls.musicOn = dynamic_cast<MenuItem*>(find("pathto_music_on"));
     _controls.soundVolume = dynamic_cast<znSlider*>(find("pathto_sound_volume"));
     _controls.musicVolume = dynamic_cast<znSlider*>(find("pathto_music_volume"));
+    saveOnRelease(_controls.soundVolume);
+    saveOnRelease(_controls.musicVolume);
     refresh();
 }
 

@@ -47,6 +47,8 @@ public:
     // The volume a slider stands for (percent / 100); negative when the sender is no slider.
     static float volumeOf(Ref* sender);
     // The percent a slider shows for a volume.
+    // A volume slider saves its last value when let go (its steps save at most once a second).
+    static void saveOnRelease(znSlider* slider);
     static int percentOf(float volume);
     // Stores the music volume and applies it to the playing music (0 while music is off).
     static void applyMusicVolume(float volume);

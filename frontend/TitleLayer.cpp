@@ -10,6 +10,7 @@
 #include "base/Director.h"
 #include "editor-support/cocostudio/ActionTimeline/CSLoader.h"
 #include "framework/loader/NodePath.h"
+#include "framework/loader/ParamCollection.h"
 #include "framework/loader/StoreLink.h"
 #include "framework/services/AudioEngine.h"
 #include "framework/services/Config.h"
@@ -155,8 +156,11 @@ void TitleLayer::onDifficultySelected(Node* widget) {
 void TitleLayer::openSettings() { SettingTitleScreen::openOver(this, false); }
 
 void TitleLayer::openPromoLink(const std::string& key, const std::string& address) {
-    (void)key;
-    Config::shared().sendStatisticEvent("promo_button");
+    // To the analytics service, like every other event of the game, with the link that was used.
+    ParamCollection event;
+    event.set("event", "promo_button");
+    event.set("link", key);
+    AdsPlugin::shared().sendStatistic(event);
     if (!address.empty()) openStoreLink(address);
 }
 

@@ -3,6 +3,7 @@
 #include "framework/services/ClassCast.h"
 #include "framework/factory/Factory.h"
 #include "framework/loader/ActionBuilder.h"
+#include "framework/loader/LogMessage.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/loader/XmlMacros.h"
 
@@ -75,13 +76,27 @@ bool NodeExt::loadXmlEntity(const std::string& tag, const pugi::xml_node& xml) {
     return false;
 }
 
+namespace {
+
+// Lists run lists ("runevent"), on this node or others; a list that reaches itself again would
+// recurse until the stack ends. Main thread only, like every list.
+int s_eventDepth = 0;
+
+} // namespace
+
 bool NodeExt::runEvent(const std::string& name) {
     auto it = _events.find(name);
     if (it == _events.end()) return false;
+    if (s_eventDepth >= kMaxEventDepth) {
+        logMessage("event list [%s] not run: lists nested deeper than %d", name.c_str(), kMaxEventDepth);
+        return true;
+    }
     // A command may take the node's last owner away (a unit's list removing the unit); the node
     // stays until its list is done.
     IntrusivePtr<Node> keep(asNode());
+    ++s_eventDepth;
     executeEvents(it->second, this);
+    --s_eventDepth;
     return true;
 }
 

@@ -45,6 +45,8 @@ public:
     virtual bool loadXmlEntity(const std::string& tag, const pugi::xml_node& xml);
 
     // True when the list exists (and has run), also when it is empty.
+    // Lists running lists nest at most this deep; a deeper one is not run and logs one line.
+    static constexpr int kMaxEventDepth = 32;
     bool runEvent(const std::string& name);
     // The stored action itself; clone it before running it.
     IntrusivePtr<Action> getAction(const std::string& name);

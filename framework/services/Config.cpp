@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "base/FileUtils.h"
+#include "framework/loader/LogMessage.h"
 
 namespace cocos2d {
 
@@ -12,9 +13,14 @@ void Config::onCreate() {
     auto* files = FileUtils::getInstance();
     if (!files->isFileExist("ini/config.xml")) return;   // the defaults supply the values, silently
     std::string text = files->getStringFromFile("ini/config.xml");
-    if (text.empty()) return;
     pugi::xml_document doc;
-    if (!doc.load_buffer(text.data(), text.size(), pugi::parse_default)) return;
+    pugi::xml_parse_result parsed = doc.load_buffer(text.data(), text.size(), pugi::parse_default);
+    if (text.empty() || !parsed || !doc.first_child()) {
+        // Every switch falls back to its default: whoever edited the file must hear of it.
+        logMessage("Config: ini/config.xml cannot be read (%s), the defaults are used",
+                   text.empty() ? "empty" : parsed ? "no root element" : parsed.description());
+        return;
+    }
     pugi::xml_node root = doc.first_child();
     pugi::xml_node platform = root.child("platforms").child(_platform.c_str());
     for (pugi::xml_node child : root.children()) {

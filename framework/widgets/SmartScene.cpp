@@ -113,27 +113,58 @@ void SmartScene::removeShadow() {
     shadow->runAction(Sequence::create(FadeTo::create(_shadowTime, 0), RemoveSelf::create(true), nullptr));
 }
 
-void SmartScene::onLayerExit(Layer* layer) {
-    if (!_active) return;
-    IntrusivePtr<Layer> popped;
+IntrusivePtr<Layer> SmartScene::takeFromLevels(Layer* layer, size_t& levelIndex) {
     for (size_t i = 0; i < _stacks.size(); ++i) {
         Level& level = _stacks[i];
         auto it = std::find(level.begin(), level.end(), layer);
         if (it == level.end()) continue;
-        popped = *it;
+        IntrusivePtr<Layer> taken = *it;
         level.erase(it);
-        if (level.empty()) {
-            if (i > 0) {
-                for (const IntrusivePtr<Layer>& below : Level(_stacks[i - 1])) {
-                    if (!below->isRunning()) below->onEnter();
-                }
-            }
-            removeShadow();
-            _stacks.erase(_stacks.begin() + static_cast<std::ptrdiff_t>(i));
-        }
-        break;
+        levelIndex = i;
+        return taken;
     }
-    if (popped) onLayerPopped(popped);
+    return nullptr;
+}
+
+void SmartScene::onLayerExit(Layer* layer) {
+    if (!_active) return;
+    size_t i = 0;
+    IntrusivePtr<Layer> popped = takeFromLevels(layer, i);
+    if (!popped) return;
+    if (_stacks[i].empty()) {
+        if (i > 0) {
+            for (const IntrusivePtr<Layer>& below : Level(_stacks[i - 1])) {
+                if (!below->isRunning()) below->onEnter();
+            }
+        }
+        removeShadow();
+        _stacks.erase(_stacks.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    onLayerPopped(popped);
+}
+
+void SmartScene::removeChild(Node* child, bool cleanup) {
+    IntrusivePtr<Node> keep(child);
+    Scene::removeChild(child, cleanup);
+    // While active, the layer's exit callback has popped it already.
+    if (!_active) forgetLayer(dynamic_cast<Layer*>(child));
+}
+
+void SmartScene::forgetLayer(Layer* layer) {
+    if (!layer || layer == _mainLayer.get()) return;
+    size_t i = 0;
+    IntrusivePtr<Layer> popped = takeFromLevels(layer, i);
+    if (!popped) return;
+    if (_stacks[i].empty() && i > 0) {
+        // Level i's shadow was added with it: the (i - 1)th. Nothing shows it now, so it goes at once.
+        if (i - 1 < _shadows.size()) {
+            IntrusivePtr<Sprite> shadow = _shadows[i - 1];
+            _shadows.erase(_shadows.begin() + static_cast<std::ptrdiff_t>(i - 1));
+            Scene::removeChild(shadow.get(), true);
+        }
+        _stacks.erase(_stacks.begin() + static_cast<std::ptrdiff_t>(i));
+    }
+    onLayerPopped(popped);
 }
 
 void SmartScene::onEnter() {

@@ -36,6 +36,10 @@ public:
     void pushLayer(Layer* layer, bool exclusive, bool keepOwnZ = false);
     // The on-exit callback of every pushed layer.
     void onLayerExit(Layer* layer);
+    // A pushed layer removed while the scene is covered hears no exit: it is forgotten here, so
+    // the level below has its input back when the scene returns.
+    using Scene::removeChild;
+    void removeChild(Node* child, bool cleanup = true) override;
 
     void onEnter() override;
     void onExit() override;
@@ -69,6 +73,10 @@ protected:
 
 private:
     int topZ() const;
+    // Drops a layer that left while the scene was inactive, with its level and that level's shadow.
+    void forgetLayer(Layer* layer);
+    // Takes the layer out of its level (whose index is set); null when no level holds it.
+    IntrusivePtr<Layer> takeFromLevels(Layer* layer, size_t& levelIndex);
 
     IntrusivePtr<Layer> _mainLayer;
     bool _active = false;

@@ -44,8 +44,22 @@ bool znSlider::init(const std::string& bar, const std::string& progressBar, cons
 }
 
 void znSlider::setCallback(const Callback& callback) {
-    addEventListener([this, callback](Ref*, EventType type) {
-        if (type == EventType::ON_PERCENTAGE_CHANGED && callback) callback(this);
+    _changed = callback;
+    listen();
+}
+
+void znSlider::setReleaseCallback(const Callback& callback) {
+    _released = callback;
+    listen();
+}
+
+void znSlider::listen() {
+    addEventListener([this](Ref*, EventType type) {
+        if (type == EventType::ON_PERCENTAGE_CHANGED) {
+            if (_changed) _changed(this);
+        } else if (type == EventType::ON_SLIDEBALL_UP || type == EventType::ON_SLIDEBALL_CANCEL) {
+            if (_released) _released(this);
+        }
     });
 }
 

@@ -26,6 +26,8 @@ public:
 
     // Told with this slider for percent changes only; an empty callback ignores them.
     void setCallback(const Callback& callback);
+    // Told with this slider when its ball is let go (or the touch is cancelled).
+    void setReleaseCallback(const Callback& callback);
 
     void setBarTexture(const std::string& image);
     void setProgressBarTexture(const std::string& image);
@@ -35,6 +37,12 @@ public:
 
     // A frame of the image manager, else a file.
     static TextureResType textureTypeFor(const std::string& image);
+
+private:
+    void listen();
+
+    Callback _changed;
+    Callback _released;
 };
 
 } // namespace cocos2d

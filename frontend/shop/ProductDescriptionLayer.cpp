@@ -98,6 +98,8 @@ void ProductDescriptionLayer::onProductDetails(const inapp::SkuDetails& details)
     std::string path = getParamCollection().get("pathto_price");
     Label* label = path.empty() ? nullptr : getNodeByPath<Label>(this, path);
     if (!label) return;
+    // A store that knows no price for the pack leaves the catalogue's price standing.
+    if (details.priceText.empty() && details.price < 0) return;
     if (!details.priceText.empty()) {
         label->setString(details.priceText);
         return;

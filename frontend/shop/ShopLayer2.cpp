@@ -1,6 +1,7 @@
 #include "frontend/shop/ShopLayer2.h"
 
 #include <cstdlib>
+#include <deque>
 #include <string>
 
 #include "2d/Label.h"
@@ -13,6 +14,7 @@
 #include "base/Director.h"
 #include "base/PlatformLog.h"
 #include "base/Scheduler.h"
+#include "battlescreen/GameScene.h"
 #include "cards/CardsController.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/NodeProperties.h"
@@ -24,6 +26,7 @@
 #include "framework/services/Config.h"
 #include "framework/services/Language.h"
 #include "framework/services/MainThreadFunc.h"
+#include "framework/services/Singlton.h"
 #include "framework/widgets/DialogLayer.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/SmartScene.h"
@@ -44,6 +47,31 @@ std::function<IntrusivePtr<Layer>()> ShopLayer2::makeCurrencyBar;
 namespace {
 
 ShopLayer2* s_current = nullptr;
+
+// What a store purchase grants, fixed when the player asks for it: the answer may come after the
+// shop, the card pack's description or the day's offer have gone, and must grant what was shown.
+struct PendingGrant {
+    bool hasOffer = false;
+    SpecialOfferContainer offer;
+    bool hasCards = false;
+    std::string packName;
+    std::vector<PackCard> cards;
+};
+
+// Asked-for purchases by store id, oldest first. Belongs to one run of the engine.
+struct PendingPurchases : public Singlton<PendingPurchases> {
+    static constexpr bool kRebuiltBetweenTests = true;
+    std::map<std::string, std::deque<PendingGrant>> byProduct;
+
+    bool take(const std::string& id, PendingGrant& grant) {
+        auto found = byProduct.find(id);
+        if (found == byProduct.end() || found->second.empty()) return false;
+        grant = std::move(found->second.front());
+        found->second.pop_front();
+        if (found->second.empty()) byProduct.erase(found);
+        return true;
+    }
+};
 
 ShopLayer2::Dispatcher& catalogue() { return ShopLayer2::Dispatcher::shared(); }
 
@@ -363,6 +391,11 @@ void ShopLayer2::openShop(int index, int tab) {
         open->showTab(tab);
         return;
     }
+    // A battle has a shop of its own ("ini/shop/layer2.xml"), which the battle scene opens.
+    if (auto* battle = dynamic_cast<GameScene*>(scene)) {
+        battle->openShop(nullptr, false);
+        return;
+    }
     IntrusivePtr<ShopLayer2> shop = create(index, tab);
     if (shop) scene->pushLayer(shop, true);
 }
@@ -376,7 +409,43 @@ void ShopLayer2::hideLoadingIndicator() {
 void ShopLayer2::purchase(const std::string& name) {
     showLoadingIndicator(30.0f);
     inapp::setPurchaseCallback(&ShopLayer2::onPurchaseResult);
-    inapp::purchase(Config::shared().get("inapp" + name));
+    std::string id = Config::shared().get("inapp" + name);
+    if (!id.empty()) {
+        PendingGrant grant;
+        if (isProductOfFamily(id, "inappspecialoffer")) {
+            SpecialOfferNode* state = SpecialOfferNode::current();
+            if (state && state->isActive() && state->getOffer().inapp) {
+                grant.hasOffer = true;
+                grant.offer = state->getOffer();
+            }
+        } else if (isProductOfFamily(id, "inappcardpack")) {
+            grant.hasCards = true;
+            grant.packName = name;
+            SmartScene* scene = getSmartScene();
+            auto* description =
+                scene ? dynamic_cast<ProductDescriptionLayer*>(scene->getChildByName("product_description_layer")) : nullptr;
+            if (description) grant.cards = description->getCards();
+            else grant.cards = rollCardPack(name);
+        }
+        PendingPurchases::shared().byProduct[id].push_back(std::move(grant));
+    }
+    inapp::purchase(id);
+}
+
+std::vector<PackCard> ShopLayer2::rollCardPack(const std::string& name) {
+    // Off screen: only the draw of its description is wanted.
+    IntrusivePtr<ProductDescriptionLayer> description = ProductDescriptionLayer::create(name);
+    return description ? description->getCards() : std::vector<PackCard>();
+}
+
+std::string ShopLayer2::familyMemberName(const std::string& id, const std::string& prefix) {
+    for (long long i = 1; i <= 2147483647LL; ++i) {
+        std::string key = prefix + std::to_string(i);
+        std::string value = Config::shared().get(key);
+        if (value.empty()) return std::string();
+        if (value == id) return key.substr(std::char_traits<char>::length("inapp"));
+    }
+    return std::string();
 }
 
 void ShopLayer2::onPurchaseResult(const inapp::PurchaseResult& result) {
@@ -410,18 +479,32 @@ void ShopLayer2::purchaseResultSafeThread(const inapp::PurchaseResult& result) {
     platform::Log::write("ShopLayer2::purchaseResultSafeThread");
     ShopLayer2* shop = s_current;
     if (shop) shop->hideLoadingIndicator();
+    const std::string& id = result.productId;
     if (result.result != inapp::PurchaseResult::Ok && result.result != inapp::PurchaseResult::Restored) {
+        PendingGrant dropped;
+        PendingPurchases::shared().take(id, dropped);
         observerOnFailed.pushevent();
     } else {
-        const std::string& id = result.productId;
-        // Paid for: granted from the catalogue whether or not the shop is still open.
+        // Paid for: granted from what was asked for, whether or not the shop is still open.
+        PendingGrant grant;
+        bool asked = PendingPurchases::shared().take(id, grant);
         int amount = catalogue().get(id).value;
         int type = -1;
         bool granted = true;
         if (isProductOfFamily(id, "inappspecialoffer")) {
-            applySpecialOffer(id);
+            if (!asked || !grant.hasOffer) {
+                // A store answer nobody asked for in this run (a restore): only the running
+                // offer can be meant, and only when it is the store offer of that id.
+                SpecialOfferNode* state = SpecialOfferNode::current();
+                grant.hasOffer = state && state->getOffer().inapp &&
+                                 Config::shared().get("inapp" + state->getOffer().sysname) == id;
+                if (grant.hasOffer) grant.offer = state->getOffer();
+            }
+            if (grant.hasOffer) grantOffer(grant.offer, id, false);
+            else platform::Log::writef("ShopLayer2: no special offer to grant for %s", id.c_str());
         } else if (isProductOfFamily(id, "inappcardpack")) {
-            if (shop) shop->grantCardPack(id, false);
+            if (!asked || !grant.hasCards) grant.cards = rollCardPack(familyMemberName(id, "inappcardpack"));
+            grantCards(id, grant.cards);
         } else if (isProductOfFamily(id, "inappgold")) {
             ScoreCounter::shared().addScore(kScoreGold, amount, true);
             type = kScoreGold;
@@ -436,6 +519,18 @@ void ShopLayer2::purchaseResultSafeThread(const inapp::PurchaseResult& result) {
         }
     }
     if (s_current) sendPurchaseEvent(result);
+}
+
+void ShopLayer2::grantCards(const std::string& key, const std::vector<PackCard>& cards) {
+    auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+    // The description that sold the pack has done its work.
+    if (Node* description = scene ? scene->getChildByName("product_description_layer") : nullptr)
+        description->removeFromParent();
+    for (const PackCard& card : cards)
+        for (int i = 0; i < card.count; ++i) CardsController::shared().addCard(card.name, card.level);
+    // Shown over whatever runs: a store result may arrive after the shop has closed.
+    IntrusivePtr<ShowProductLayer> display = ShowProductLayer::create(key, cards);
+    if (display && scene) scene->pushLayer(display, true);
 }
 
 // --- gold-paid items, gifts, videos ---
@@ -539,7 +634,10 @@ void ShopLayer2::grantCardPack(const std::string& key, bool payInGold) {
 }
 
 void ShopLayer2::openDescription(const std::string& id) {
-    xmlLoader::setMacro("gemscost", catalogue().get(id).price);
+    // A store product is kept under its store id, a gold product under its name.
+    const Dispatcher::Product* product = catalogue().find(id);
+    if (!product) product = catalogue().find(Dispatcher::productKey(id, true));
+    xmlLoader::setMacro("gemscost", product ? product->price : std::string());
     xmlLoader::beginLoading(this);
     IntrusivePtr<ProductDescriptionLayer> description = ProductDescriptionLayer::create(id);
     xmlLoader::endLoading(this);
@@ -562,8 +660,11 @@ void ShopLayer2::buySpecialOffer() {
 bool ShopLayer2::applySpecialOffer(const std::string& id) {
     SpecialOfferNode* state = SpecialOfferNode::current();
     if (!state || state->getSecondsLeft() < 1 || !state->isActive()) return false;
-    const SpecialOfferContainer& offer = state->getOffer();
-    if (!offer.inapp) {
+    return grantOffer(state->getOffer(), id, !state->getOffer().inapp);
+}
+
+bool ShopLayer2::grantOffer(const SpecialOfferContainer& offer, const std::string& id, bool payInGold) {
+    if (payInGold) {
         int cost = std::atoi(offer.cost.c_str());
         if (ScoreCounter::shared().getScore(kScoreGold) < cost) return false;
         ScoreCounter::shared().spendScore(kScoreGold, cost, true, id);

@@ -18,6 +18,7 @@
 namespace cocos2d {
 
 class ScrollMenu;
+class SpecialOfferContainer;
 class SpecialOfferNode;
 
 class ShopLayer2 : public LayerExt {
@@ -105,6 +106,14 @@ private:
     void forEachTile(const std::function<void(Node*)>& visit);
     // The card pack's cards, with the gold price paid or not (a store purchase pays in money).
     void grantCardPack(const std::string& key, bool payInGold);
+    // The offer's cards and gold, shown over the running scene; paid in gold when asked.
+    static bool grantOffer(const SpecialOfferContainer& offer, const std::string& id, bool payInGold);
+    // A store card pack's cards, shown over the running scene.
+    static void grantCards(const std::string& key, const std::vector<PackCard>& cards);
+    // The cards a fresh draw of the pack's description holds.
+    static std::vector<PackCard> rollCardPack(const std::string& name);
+    // The product name ("cardpack1") of a family's store id, or empty.
+    static std::string familyMemberName(const std::string& id, const std::string& prefix);
 
     std::map<std::string, BonusItem> _bonusItems;
     std::queue<inapp::SkuDetails> _details;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "AppTestUtil.h"
 #include "app/UserData.h"
 
@@ -57,6 +59,16 @@ TEST(PlayServicesSignIn, EachInstallationKeepsItsOwnPlayerId) {
     std::string other = signedInId(theirs, 3);
     EXPECT_TRUE(isFourteenDigits(other));
     EXPECT_NE(other, first);
+}
+
+// Two first starts in the same second seed the game's generator alike; their ids still differ.
+TEST(PlayServicesSignIn, FirstStartsWithTheSameGameSeedGetDifferentIds) {
+    std::set<std::string> ids;
+    for (int start = 0; start < 4; ++start) {
+        ProfileFolder fresh;
+        ids.insert(signedInId(fresh, 12345));
+    }
+    EXPECT_EQ(ids.size(), 4u);
 }
 
 TEST(PlayServicesSignIn, AStoredIdOfAnotherFormIsReplaced) {

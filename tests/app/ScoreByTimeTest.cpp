@@ -5,6 +5,7 @@
 #include "AppTestUtil.h"
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
+#include "base/PlatformLog.h"
 
 using namespace cocos2d;
 using apptest::GameRun;
@@ -84,16 +85,18 @@ TEST(FuelRefill, TheCountdownReachingZeroGivesAUnitAndStartsAgain) {
     EXPECT_EQ(UserData::shared().getInt("scores_3"), 3);
 }
 
-TEST(FuelRefill, WithoutTheFuelFileNothingIsRefilled) {
+// A missing rule once left a new player without fuel, so no level could start.
+TEST(FuelRefill, WithoutTheFuelFileTheDefaultRuleFillsTheTank) {
     ProfileFolder folder;
     GameRun run(folder, "tests/fixtures/app/nofuel");
     ScoreByTime& refill = ScoreByTime::shared();
-    EXPECT_EQ(refill.getMaxFuel(), 0);
-    EXPECT_EQ(refill.getDelay(), 0);
-    EXPECT_EQ(fuel(), 0);
-    run.seconds(5);
-    EXPECT_EQ(fuel(), 0);
-    EXPECT_LE(countdown(), 0);
+    EXPECT_EQ(refill.getMaxFuel(), 10);
+    EXPECT_EQ(refill.getDelay(), 60);
+    EXPECT_EQ(fuel(), 10);
+    EXPECT_TRUE(platform::Log::contains("cannot read ini/fuel.xml, the default rule is used"));
+    ScoreCounter::shared().setScore(kScoreFuel, 9, true);
+    run.seconds(62);
+    EXPECT_EQ(fuel(), 10);
 }
 
 TEST(FuelRefill, AStaleCountdownAboveTheLimitCollapsesIntoOneUnit) {
@@ -141,6 +144,15 @@ TEST(FuelRefill, PlayTimeIsCountedAndKept) {
 } // namespace
 
 namespace {
+
+TEST(FuelRefill, PlayTimeStopsAtTheTopOfInt) {
+    ProfileFolder folder;
+    folder.write("xmlfile_pugi.xml", "<root><unlock_special_offer value=\"no\"/><gametime value=\"2147483640\"/></root>");
+    GameRun run(folder);
+    ScoreByTime::shared();
+    run.seconds(20);
+    EXPECT_EQ(ScoreByTime::shared().getGameTime(), 2147483647);
+}
 
 TEST(FuelRefill, TimeAwayWhileUnfocusedIsCreditedOnReturn) {
     ProfileFolder folder;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdio>
+#include <unistd.h>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -85,12 +87,12 @@ protected:
         SmartScene::setShadowOpacity(204);
     }
 
-    void launch(const std::string& folder = "") {
+    void launch(const std::string& folder = "", const char* run = kRun) {
         platform::test::HarnessOptions options;
         options.writablePath = profile.path();
         harness = std::make_unique<platform::test::Harness>(options);
         harness->clock().setWallSeconds(GameRun::kNoon);
-        FileUtils::getInstance()->setDefaultResourceRootPath(platform::test::sourceRoot() + kRun);
+        FileUtils::getInstance()->setDefaultResourceRootPath(platform::test::sourceRoot() + run);
         resourceSubfolder = folder;
         desktopWidth = 1920;
         desktopHeight = 1080;
@@ -170,9 +172,41 @@ TEST_F(Startup, StepsRunInOrderUpToTheTitleSceneAndTheCursor) {
         {"sound macros", "sound macros"},
         {"advertising", ""},
         {"title scene", "title scene run"},
+        {"damaged profile notice", ""},
         {"cursor", "cursor installed"},
     };
     EXPECT_EQ(log, expected);
+}
+
+// A damaged save is kept aside; the player is told so on screen, and where the old file went.
+TEST_F(Startup, ADamagedSaveIsReportedOnScreenWithWhereItWasKept) {
+    profile.write("xmlfile_pugi.xml", "<root><level_passed value=\"9\"></root");
+    launch();
+    platform::app::clearMessageBoxes();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    ASSERT_EQ(platform::app::messageBoxes().size(), 1u);
+    const std::string& shown = platform::app::messageBoxes().front();
+    EXPECT_NE(shown.find("could not be read"), std::string::npos) << shown;
+    EXPECT_NE(shown.find(profile.file("xmlfile_pugi.xml.bad")), std::string::npos) << shown;
+    EXPECT_TRUE(profile.exists("xmlfile_pugi.xml.bad"));
+    // Told once.
+    quit();
+    launch();
+    platform::app::clearMessageBoxes();
+    app->applicationDidFinishLaunching();
+    EXPECT_TRUE(platform::app::messageBoxes().empty());
+}
+
+// Without its title screen the program once ran an empty window for good.
+TEST_F(Startup, WithoutTheTitleSceneTheProgramSaysSoAndEnds) {
+    launch("", "/tests/fixtures/app/notitle/run/");
+    platform::app::clearMessageBoxes();
+    app->applicationDidFinishLaunching();
+    EXPECT_TRUE(logged("the title scene could not be made"));
+    ASSERT_EQ(platform::app::messageBoxes().size(), 1u);
+    EXPECT_NE(platform::app::messageBoxes().front().find("cannot start"), std::string::npos);
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+    EXPECT_TRUE(Director::getInstance()->isPurgePending());   // the run ends at the next loop
 }
 
 TEST_F(Startup, TheProgramStartsOnTheTitleSceneWithItsConfiguration) {
@@ -356,16 +390,36 @@ TEST_F(Startup, TheDeveloperIdIsTheConfiguredOne) {
     EXPECT_TRUE(DebugIDs::shared().isDebug());
 }
 
-TEST_F(Startup, ACrashIsLoggedWithTheMinidumpComment) {
+TEST_F(Startup, TheCrashHookWritesAFixedLineAndNothingToTheLog) {
     launch();
     platform::Log::clear();
-    onStructuredException(11, nullptr);
-    EXPECT_TRUE(logged("fatal exception 11"));
-    EXPECT_TRUE(logged("Minidump comment: SteamworksExample.exe"));
-    EXPECT_EQ(steam_standin::miniDumpComment(), "Minidump comment: SteamworksExample.exe\n");
+    struct Case {
+        unsigned int code;
+        const char* line;
+    } cases[] = {
+        {11, "towerdefence: fatal exception 11, writing a minidump (Minidump comment: SteamworksExample.exe)\n"},
+        {0, "towerdefence: fatal exception 0, writing a minidump (Minidump comment: SteamworksExample.exe)\n"},
+        {4294967295u, "towerdefence: fatal exception 4294967295, writing a minidump (Minidump comment: SteamworksExample.exe)\n"},
+    };
+    for (const Case& c : cases) {
+        testing::internal::CaptureStderr();
+        onStructuredException(c.code, nullptr);
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), c.line);
+    }
+    EXPECT_FALSE(logged("fatal exception"));   // the logger locks and allocates
 }
 
-TEST(CrashHook, AFaultIsLoggedAndTheProcessEndsAsItWould) {
+namespace {
+
+// A stream whose every write faults, so the fault happens while the log holds its lock.
+ssize_t faultingWrite(void*, const char*, size_t) {
+    std::raise(SIGSEGV);
+    return -1;
+}
+
+} // namespace
+
+TEST(CrashHook, AFaultIsReportedAndTheProcessEndsAsItWould) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_DEATH(
         {
@@ -373,6 +427,25 @@ TEST(CrashHook, AFaultIsLoggedAndTheProcessEndsAsItWould) {
             std::raise(SIGSEGV);
         },
         "fatal exception 11, writing a minidump \\(Minidump comment: SteamworksExample.exe\\)");
+}
+
+// The hook once logged through the log's lock from inside the fault and hung for good.
+TEST(CrashHook, AFaultWhileTheLogIsLockedStillEndsTheProcess) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            alarm(5);   // a hang ends by SIGALRM, without the line
+            installCrashHook();
+            if (steam_standin::miniDumpComment() != "Minidump comment: SteamworksExample.exe\n") std::_Exit(3);
+            cookie_io_functions_t io{};
+            io.write = faultingWrite;
+            FILE* faulting = fopencookie(nullptr, "w", io);
+            setvbuf(faulting, nullptr, _IONBF, 0);
+            stderr = faulting;   // the hook writes to descriptor 2 itself, not through stdio
+            platform::Log::setEcho(true);
+            platform::Log::write("this line faults");
+        },
+        "fatal exception 11, writing a minidump");
 }
 
 TEST(GameTypes, RegisteredNamesBuildTheirClasses) {

@@ -344,6 +344,24 @@ TEST(TutorialChain, TheChainsFirstTutorialOpeningAgainClearsTheGroupsCounts) {
     EXPECT_FALSE(manager.canOpen("c2"));
 }
 
+// In a chain not finished yet, a tutorial already shown in this run does not open again when its
+// event comes again; the chain goes on from where it stands.
+TEST(TutorialChain, ATutorialOfAnUnfinishedChainDoesNotOpenAgainInTheSameRun) {
+    World world;
+    world.loadList(kChainList);
+    TutorialManager& manager = world.manager();
+    ASSERT_TRUE(manager.onEvent("go1"));
+    ASSERT_TRUE(manager.onEvent("next"));
+    ASSERT_TRUE(manager.onEvent("go2"));
+    ASSERT_TRUE(manager.onEvent("next"));
+    ASSERT_FALSE(manager.isFinished("c2"));
+    EXPECT_FALSE(manager.onEvent("go2"));
+    EXPECT_EQ(manager.getCurrent(), nullptr);
+    EXPECT_EQ(manager.shownCount("c2"), 2);
+    ASSERT_TRUE(manager.onEvent("go3"));
+    EXPECT_EQ(manager.getCurrent()->getName(), "c3");
+}
+
 TEST(TutorialChain, AnAfterNamingAnUnlistedTutorialCountsOnceTheSaveFileSaysSo) {
     World world;
     world.loadList(R"(<t><list><x filename="ini/tutorial/blocking.xml" after="ghost"/></list></t>)");

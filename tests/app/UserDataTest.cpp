@@ -5,6 +5,7 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 
 #include "AppTestUtil.h"
@@ -127,6 +128,55 @@ TEST(UserDataFile, ASaveInterruptedBeforeItsRenameLeavesTheOldProfile) {
     }
     GameRun run(folder);
     EXPECT_EQ(UserData::shared().getInt("level_passed"), 5);
+}
+
+TEST(UserDataFile, EverySaveWritesThroughATemporaryFileOfItsOwn) {
+    ProfileFolder folder;
+    // Another writer's temporary file, under the name a fixed scheme would use.
+    std::filesystem::create_directory(folder.file("xmlfile_pugi.xml.tmp"));
+    GameRun run(folder);
+    UserData& profile = UserData::shared();
+    for (int level = 1; level <= 3; ++level) {
+        profile.setInt("level_passed", level);
+        ASSERT_TRUE(profile.save()) << level;
+    }
+    EXPECT_NE(folder.read("xmlfile_pugi.xml").find("<level_passed value=\"3\""), std::string::npos);
+    int temporaries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+        temporaries += entry.path().extension() == ".tmp";
+    EXPECT_EQ(temporaries, 1);   // only the other writer's: none of ours is left behind
+}
+
+// A hand-edited number that does not fit is held at the nearest value, with a log line, instead of
+// being misread (99999999999 gold once loaded as 1215752191).
+TEST(UserDataFile, NumbersThatDoNotFitAreClampedWithALogLine) {
+    ProfileFolder folder;
+    folder.write("xmlfile_pugi.xml", saveWith("\t<unlock_special_offer value=\"no\" />\n"
+                                              "\t<scores_1 value=\"99999999999\" />\n"
+                                              "\t<ScoreCounter_obtained_start_score value=\"yes\" />\n"));
+    GameRun run(folder);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 2147483647);
+    EXPECT_TRUE(platform::Log::contains("[scores_1] = 99999999999 does not fit"));
+    UserData& profile = UserData::shared();
+    struct Case {
+        const char* text;
+        long long asInt;
+        bool logged;
+    } cases[] = {
+        {"2147483647", 2147483647LL, false}, {"2147483648", 2147483647LL, true},
+        {"-2147483648", -2147483648LL, false}, {"-99999999999", -2147483648LL, true},
+        {"12abc", 12, false}, {"abc", 0, false},
+    };
+    for (const Case& c : cases) {
+        platform::Log::clear();
+        profile.setValue("number", c.text);
+        EXPECT_EQ(profile.getInt("number"), c.asInt) << c.text;
+        EXPECT_EQ(platform::Log::contains("does not fit"), c.logged) << c.text;
+    }
+    platform::Log::clear();
+    profile.setValue("number", "99999999999999999999");
+    EXPECT_EQ(profile.getInt64("number"), 9223372036854775807LL);
+    EXPECT_TRUE(platform::Log::contains("does not fit"));
 }
 
 TEST(UserDataFile, AFullDiskDuringASaveLeavesThePreviousProfileWhole) {

@@ -126,7 +126,7 @@ TEST_F(LevelEndTest, TheLeaderboardGetsTheScoreTimesHealthOrInSurvivalTheScoreAl
         int record;
     };
     for (const Case& row : {Case{3, 0, 30}, Case{1, 4, 120}}) {
-        UserData::shared().setValue(std::string(Leaderboard::kRecordKey) + "0", "");
+        UserData::shared().setValue(std::string(Leaderboard::kRecordKey) + Leaderboard::shared().getId(0, row.mode), "");
         if (board) board->clear();
         board = makeIntrusive<GameBoard>();
         board->setView(&view);
@@ -143,7 +143,7 @@ TEST_F(LevelEndTest, TheLeaderboardGetsTheScoreTimesHealthOrInSurvivalTheScoreAl
         ASSERT_EQ(board->getResult().score, 30);
         setScore(kScoreHealth, row.health);
         board->finishLevel();
-        EXPECT_EQ(Leaderboard::shared().getRecord(0), row.record) << row.mode;
+        EXPECT_EQ(Leaderboard::shared().getRecord(0, row.mode), row.record) << row.mode;
     }
 }
 

@@ -169,6 +169,22 @@ TEST_F(GameSceneTest, PauseAndShopOpenOnlyWhereAllowed) {
     EXPECT_TRUE(layer()->isRunning());
 }
 
+// A "shop:" callback in a battle (the currency bar's, a dialog's) opens the battle's own shop, not
+// the world map's.
+TEST_F(GameSceneTest, AShopCallbackInABattleOpensTheBattlesShop) {
+    ASSERT_TRUE(open(0));
+    startFromSelector();
+    ShopLayer2::createShopCallback("shop:2,index:1,tab:3")(nullptr);
+    harness.step(0);
+    ASSERT_TRUE(scene->shopLayer);
+    EXPECT_EQ(top(), scene->shopLayer.get());
+    // Once open, the same name only switches its tab: no second shop.
+    Layer* shop = scene->shopLayer;
+    ShopLayer2::createShopCallback("shop:2,index:1,tab:1")(nullptr);
+    harness.step(0);
+    EXPECT_EQ(top(), shop);
+}
+
 TEST_F(GameSceneTest, LosingFocusPausesOnce) {
     ASSERT_TRUE(open(0));
     startFromSelector();

@@ -157,19 +157,22 @@ TEST_F(LevelStatistics, ARestartThatCannotBePaidLeavesTheScreen) {
     EXPECT_EQ(stats->getParent(), battle.get());
 }
 
-TEST_F(LevelStatistics, ShortOfThePriceTheShopOpensOnTheCurrencysTab) {
+// Without dialogs a shortage of gold opens the shop on its gold tab; the shop sells no fuel, so
+// a shortage of fuel offers gold, waiting or a video all the same.
+TEST_F(LevelStatistics, ShortOfThePriceTheShopOrTheFuelOfferOpens) {
     struct Case {
         int currency;
-        int tab;
+        bool shop;
     };
-    for (const Case c : {Case{3, 2}, Case{1, 1}}) {
+    for (const Case c : {Case{3, false}, Case{1, true}}) {
         start();
         battle.reset();
         ASSERT_NE(show(0, finished(0)), nullptr);
         EXPECT_FALSE(stats->isUseDialog());
         stats->showNotEnough(c.currency);
-        ASSERT_NE(top<ShopLayer2>(), nullptr) << c.currency;
-        EXPECT_EQ(count("shop_tab" + std::to_string(c.tab)), 1) << c.currency;
+        EXPECT_EQ(top<ShopLayer2>() != nullptr, c.shop) << c.currency;
+        EXPECT_EQ(top<DialogLayer>() != nullptr, !c.shop) << c.currency;
+        if (c.shop) EXPECT_EQ(count("shop_tab1"), 1) << c.currency;
     }
 }
 
@@ -229,7 +232,21 @@ TEST_F(LevelStatistics, TheLeaderboardIsTheFirstLayersLevelsAndNothingWithoutALa
     battle->layers.front()->getBoard()->loadLevel(3, 4);
     stats->getCallbackByDescription("leaderboard_level")(nullptr);
     ASSERT_EQ(platform::app::messageBoxes().size(), 1u);
-    EXPECT_EQ(platform::app::messageBoxes().front().rfind(Leaderboard::shared().getId(3) + ":", 0), 0u);
+    EXPECT_EQ(platform::app::messageBoxes().front().rfind(Leaderboard::shared().getId(3, 4) + ":", 0), 0u);
+}
+
+// The bundled configuration signs in nowhere before the online lobby: Records signs in itself.
+TEST_F(LevelStatistics, TheLeaderboardShowsWithoutAnEarlierSignIn) {
+    start();
+    ASSERT_NE(show(1, finished(1), 0, 4), nullptr);
+    addPlayerLayer(false);
+    battle->layers.front()->getBoard()->loadLevel(3, 3);
+    stats->getCallbackByDescription("leaderboard_level")(nullptr);
+    apptest::waitForServiceThreads();
+    frame();
+    frame();   // the sign-in's answers, then the board
+    ASSERT_EQ(platform::app::messageBoxes().size(), 1u);
+    EXPECT_EQ(platform::app::messageBoxes().front().rfind(Leaderboard::shared().getId(3, 3) + ":", 0), 0u);
 }
 
 TEST_F(LevelStatistics, AStudioSceneMakesTheLayerThroughItsReader) {

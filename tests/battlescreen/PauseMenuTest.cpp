@@ -95,7 +95,8 @@ TEST_F(PauseMenu, SwitchesShowTheStateAndSlidersStoreTheVolumes) {
     slide("music_volume", 90);
     EXPECT_FLOAT_EQ(AudioEngine::shared().getSoundVolume(), 0.35f);
     EXPECT_FLOAT_EQ(AudioEngine::shared().getMusicVolume(), 0.9f);
-    // Each setting is written the moment it changes.
+    // A slider's steps are written at most once a second (and when it is let go).
+    harness->run(1.1f);
     EXPECT_NE(saved().find("<music_volume value=\"0.9"), std::string::npos);
 }
 

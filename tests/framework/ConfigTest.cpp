@@ -90,6 +90,15 @@ TEST(ConfigMissingFile, LeavesTheTableEmptyAndSilent) {
     EXPECT_EQ(config.getInt("anything"), 0);
 }
 
+// A file that is there but cannot be read once left every switch at its default in silence.
+TEST(ConfigBrokenFile, IsReportedAndLeavesTheDefaults) {
+    platform::test::Harness h(configRoot("tests/fixtures/framework/config_broken"));
+    Config config;
+    config.onCreate();
+    EXPECT_TRUE(config.empty());
+    EXPECT_TRUE(platform::Log::contains("Config: ini/config.xml cannot be read"));
+}
+
 TEST(ConfigShared, ReadsTheFileOnFirstUse) {
     platform::test::Harness h(configRoot("tests/fixtures/framework/config"));
     EXPECT_EQ(Singlton<Config>::shared().get("steamOnly"), "s");

@@ -32,6 +32,7 @@
 #include "framework/nodes/NodeExt.h"
 #include "framework/nodes/NodeExt_.h"
 #include "framework/nodes/SpineNode.h"
+#include "base/PlatformLog.h"
 #include "framework/services/AudioEngine.h"
 #include "LoaderTestUtil.h"
 #include "spine/spine-cocos2dx.h"
@@ -186,6 +187,40 @@ TEST_F(EventCommandsTest, RunEventOnlyOnANodeExt) {
     context->runEvent("onprobe");
     context->runEvent("onplain");
     EXPECT_EQ((std::vector<std::string>{"own@ctx", "probe@probe"}), records());
+}
+
+// A list reaching itself again, at once or through another node's list, stops at the nesting
+// bound with one log line instead of ending the program with a stack overflow.
+TEST_F(EventCommandsTest, ListsThatRunThemselvesStopAtTheNestingBound) {
+    describe(R"(
+        <events>
+          <event name="self"><record id="self"/><runevent event="self"/></event>
+          <event name="ping"><record id="ping"/><runevent event="pong" target="probe"/></event>
+        </events>)");
+    pugi::xml_document doc;
+    doc.load_string(R"(<p><events><event name="pong"><runevent event="ping" target=".."/></event></events></p>)");
+    probe->load(doc.document_element());
+    struct Case {
+        const char* list;
+        size_t records;
+    } cases[] = {
+        {"self", NodeExt::kMaxEventDepth},
+        {"ping", NodeExt::kMaxEventDepth / 2},
+    };
+    for (const Case& c : cases) {
+        records().clear();
+        platform::Log::clear();
+        EXPECT_TRUE(context->runEvent(c.list));
+        EXPECT_EQ(records().size(), c.records) << c.list;
+        int lines = 0;
+        for (const std::string& line : platform::Log::captured())
+            lines += line.find("nested deeper than") != std::string::npos;
+        EXPECT_EQ(lines, 1) << c.list;
+        // The bound is per nesting, not per run: the next run goes as deep again.
+        records().clear();
+        context->runEvent(c.list);
+        EXPECT_EQ(records().size(), c.records) << c.list;
+    }
 }
 
 TEST_F(EventCommandsTest, UnknownParametersSpeakOnlyWhereTheBaseHearsThem) {

@@ -45,6 +45,22 @@ TEST_F(LevelCard, StarsPriceAndNumberAreMacros) {
     EXPECT_FALSE(getNodeByPath(card.get(), "stars/star3")->isVisible());
 }
 
+// The bundled reward views mark the rewards already obtained; once they had no such look.
+TEST_F(LevelCard, RewardsAlreadyObtainedAreMarked) {
+    start({{"levelreward_obtained0_1_0", "yes"}});
+    IntrusivePtr<LaunchLevelLayer2> card = openCard(0, 1);
+    ASSERT_TRUE(card);
+    std::vector<UIReward*> views;
+    for (Node* child : card->getChildByName("reward")->getChildren())
+        if (auto* view = dynamic_cast<UIReward*>(child)) views.push_back(view);
+    ASSERT_GE(views.size(), 2u);
+    for (size_t i = 0; i < views.size(); ++i) {
+        Node* mark = views[i]->getChildByName("obtained");
+        ASSERT_NE(mark, nullptr) << i;
+        EXPECT_EQ(mark->isVisible(), i == 0) << i;
+    }
+}
+
 TEST_F(LevelCard, WithoutFuelEveryLevelIsFree) {
     start();
     Config::shared().set("useFuel", "no");

@@ -3,8 +3,14 @@
 // and the developer keys.
 #include "FrontendTestUtil.h"
 
+#include <filesystem>
+
+#include "2d/Label.h"
+#include "app/AppDelegate.h"
+#include "frontend/shop/ShopLayer2.h"
 #include "app/ScoreCounter.h"
 #include "app/UserData.h"
+#include "app/tutorial/TutorialManager.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "cards/CardsController.h"
 #include "cards/HangarLayer.h"
@@ -38,7 +44,7 @@ TEST_F(MapFlow, LaunchChecksThePriceAndPushesTheLoadingScene) {
     const Case cases[] = {
         {"fuel off, none held", "no", "0", false, true, false},
         {"enough fuel", "yes", "10", false, true, false},
-        {"short, no dialog", "yes", "0", false, false, false},
+        {"short, no dialog", "yes", "0", false, false, true},   // fuel: the dialog all the same
         {"short, with dialog", "yes", "0", true, false, true},
     };
     for (const Case& c : cases) {
@@ -66,6 +72,40 @@ TEST_F(MapFlow, LaunchChecksThePriceAndPushesTheLoadingScene) {
     }
 }
 
+// The bundled first-level window blocks the map. A scene pushed over the map, then the next
+// tutorial event, once dropped the window while the map was not running: the map never heard
+// of it and came back stopped under the window's shadow.
+TEST_F(MapFlow, AWindowDroppedWhileTheMapIsCoveredGivesTheMapItsInputBack) {
+    // The first-run question answered in an earlier run: the map opens the first-level window.
+    // The bundled tutorials (the test base leaves them out).
+    MapLayer* map = openMap({{"TutorialManager_forceenabled", "yes"}, {"usetutorial", "yes"}, {"tutorialconfirm", "2"}},
+                            std::filesystem::absolute("Resources").string());
+    ASSERT_NE(map, nullptr);
+    frame();
+    TutorialManager& tutorials = TutorialManager::shared();
+    ASSERT_NE(tutorials.getCurrent(), nullptr);
+    ASSERT_EQ(tutorials.getCurrent()->getName(), "map_first_level");
+    ASSERT_EQ(scene->getLevels().size(), 2u);
+    EXPECT_FALSE(map->isRunning());
+
+    IntrusivePtr<Scene> over = Scene::create();
+    Director::getInstance()->pushScene(over.get());
+    frame();
+    tutorials.onEvent("level_pushed");   // finds its window off screen and drops it
+    EXPECT_EQ(tutorials.getCurrent(), nullptr);
+    Director::getInstance()->popScene();
+    harness->run(1.0f);
+
+    EXPECT_EQ(running(), scene.get());
+    EXPECT_EQ(scene->getLevels().size(), 1u);
+    EXPECT_TRUE(map->isRunning());
+    for (Node* child : scene->getChildren()) EXPECT_NE(child->getName(), "shadow");
+    // The map answers taps again: its first flag opens the level card.
+    ASSERT_NE(map->getFlagsMenu(), nullptr);
+    tapNode(map->getFlagsMenu()->getItemByName("flag0"));
+    EXPECT_NE(dynamic_cast<LaunchLevelLayer2*>(scene->getChildByName("choose")), nullptr);
+}
+
 TEST_F(MapFlow, TheNoFuelDialogPlaysForGoldOnlyWhenTheGoldCovers) {
     for (const char* gold : {"0", "5"}) {
         start({{"scores_3", "0"}, {"scores_1", gold}, {"max_fuel_value", "0"}});
@@ -81,6 +121,41 @@ TEST_F(MapFlow, TheNoFuelDialogPlaysForGoldOnlyWhenTheGoldCovers) {
         frame();
         EXPECT_EQ(loading() != nullptr, std::string(gold) == "5") << gold;
     }
+}
+
+// On the bundled configuration ("useDialogs" no) a player short of fuel was sent to the shop's
+// items, which sell no fuel. The offer: play for gold, wait (the dialog says how long), or a video.
+TEST_F(MapFlow, AShortageOfFuelOffersGoldWaitingOrAVideo) {
+    start();
+    ASSERT_FALSE(Config::shared().getBool("useDialogs"));
+    setupAdsTypes();   // as the start-up does: the bundled reward-video network
+    MapLayer* map = enterMap();
+    ASSERT_NE(map, nullptr);
+    map->setSelectedLevel(0);
+    ScoreCounter::shared().setScore(kScoreFuel, 0, true);   // the tank empty, the next unit 2m 5s away
+    ScoreCounter::shared().setScore(kScoreFuelTimer, 125, true);
+    map->runLevel(nullptr, 1);
+    frame();
+    EXPECT_EQ(loading(), nullptr);
+    DialogLayer* dialog = top<DialogLayer>();
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(top<ShopLayer2>(), nullptr);
+    auto* wait = getNodeByPath<Label>(dialog, "wait");
+    ASSERT_NE(wait, nullptr);
+    EXPECT_NE(wait->getString().find("2m 5s"), std::string::npos) << wait->getString();
+    auto* video = getNodeByPath<znMenuItem>(dialog, "menu/video");
+    ASSERT_NE(video, nullptr);
+    ASSERT_TRUE(video->isVisible());
+
+    video->activate();
+    frame();
+    EXPECT_EQ(top<DialogLayer>(), nullptr);
+    apptest::waitForServiceThreads();
+    harness->run(2.0f);
+    EXPECT_EQ(ScoreCounter::shared().getScore(kScoreFuel), 2);   // the bundled "free_fuel"
+    map->runLevel(nullptr, 1);
+    frame();
+    EXPECT_NE(loading(), nullptr);
 }
 
 TEST_F(MapFlow, ASurvivalLevelOpensAfterItsLevelsArePassed) {

@@ -9,6 +9,8 @@
 
 #include "app/UserData.h"
 #include "framework/services/MouseHoverScroll.h"
+#include "renderer/RenderBackend.h"
+#include "testing/RecordingRenderer.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/SmartScene.h"
 #include "framework/widgets/znMenuItem.h"
@@ -193,6 +195,19 @@ TEST_F(Map, LeaderboardTotalsAreGroupedByThousands) {
     for (const auto& c : cases) EXPECT_EQ(MapLayer::groupDigits(c.first), c.second) << c.first;
 }
 
+// With the bundled "useLeaderboards" off nothing signs in before the online lobby; the map's
+// Records callbacks once did nothing until then.
+TEST_F(Map, RecordsShowWithoutTheOnlineLobby) {
+    MapLayer* map = openMap({{"PlayServises_Leaderboard_recordleaderboard_total", "1500"}});
+    ASSERT_NE(map, nullptr);
+    ASSERT_FALSE(Config::shared().getBool("useLeaderboards"));
+    platform::app::clearMessageBoxes();
+    map->getCallbackByDescription("leaderboard")(nullptr);
+    apptest::waitForServiceThreads();
+    frames(2);
+    EXPECT_EQ(platform::app::messageBoxes(), (std::vector<std::string>{"leaderboard_total: Current record: 1500"}));
+}
+
 TEST_F(Map, LocationsReadWithTheirDefaults) {
     pugi::xml_document doc;
     ASSERT_TRUE(doc.load_string(
@@ -217,6 +232,27 @@ TEST_F(Map, TheLocationCountIsKept) {
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->getLocations().size(), 12u);
     EXPECT_EQ(UserData::shared().getInt("locations_count", 0), 12);
+}
+
+// A fling glides as far in the same time whatever the frame rate (once it went four times as far
+// in half a second at 120 frames a second as at 30).
+TEST_F(Map, AFlingGlidesAlikeAtEveryFrameRate) {
+    std::vector<float> travelled;
+    for (float fps : {30.0f, 60.0f, 120.0f}) {
+        MapLayer* map = openMap();
+        ASSERT_NE(map, nullptr);
+        Node* picture = map->getMap();
+        platform::input::touchBegan(1, Vec2(800, 400));
+        frame(1.0f / fps);
+        platform::input::touchMoved(1, Vec2(790, 400));
+        platform::input::touchEnded(1, Vec2(790, 400));
+        const float released = picture->getPosition().x;
+        for (int i = 0; i < static_cast<int>(fps / 2); ++i) frame(1.0f / fps);
+        travelled.push_back(released - picture->getPosition().x);
+    }
+    ASSERT_GT(travelled[1], 10.0f);
+    EXPECT_NEAR(travelled[0], travelled[1], travelled[1] * 0.03f);
+    EXPECT_NEAR(travelled[2], travelled[1], travelled[1] * 0.03f);
 }
 
 TEST_F(Map, ScrollingSlowsDownFrameByFrameAndStaysInsideTheMap) {
@@ -276,6 +312,42 @@ TEST_F(Map, TheLayoutEditorAnswersOnlyDevelopers) {
     platform::input::touchMoved(2, Vec2(700, 400));
     EXPECT_EQ(map->getMap()->getPosition(), before);
     platform::input::keyRelease(EventKeyboard::KeyCode::KEY_SPACE);
+    developer(false);
+}
+
+// While a developer holds the editor's key the map draws its layout: a circle at every location
+// and control point, an open line through each campaign location's points.
+TEST_F(Map, TheEditorsKeyDrawsTheLayoutForDevelopersOnly) {
+    MapLayer* map = openMap();
+    ASSERT_NE(map, nullptr);
+    auto drawn = [this](platform::render::PrimitiveKind kind) {
+        const size_t mark = platform::render::marker();
+        frame();
+        int count = 0;
+        for (const auto& record : platform::render::since(mark))
+            count += record.kind == platform::render::DrawRecord::Kind::Primitive && record.primitive == kind;
+        return count;
+    };
+    const int campaign = static_cast<int>(map->getLocations().size());
+    const int survival = static_cast<int>(map->getSurvivalLocations().size());
+    ASSERT_GT(campaign, 0);
+    struct Case {
+        bool developer;
+        bool key;
+        int circles;
+        int lines;
+    } cases[] = {
+        {false, true, 0, 0},
+        {true, false, 0, 0},
+        {true, true, 3 * campaign + survival, campaign},
+    };
+    for (const Case& c : cases) {
+        developer(c.developer);
+        if (c.key) platform::input::keyPress(EventKeyboard::KeyCode::KEY_SPACE);
+        EXPECT_EQ(drawn(platform::render::PRIMITIVE_CIRCLE), c.circles) << c.developer << c.key;
+        EXPECT_EQ(drawn(platform::render::PRIMITIVE_POLY), c.lines) << c.developer << c.key;
+        if (c.key) platform::input::keyRelease(EventKeyboard::KeyCode::KEY_SPACE);
+    }
     developer(false);
 }
 

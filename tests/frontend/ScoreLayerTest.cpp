@@ -87,9 +87,12 @@ TEST_F(ScoreBar, CountdownShownOnlyBelowTheMaximumAndTheProgressNeverBeyondFull)
     ScoreCounter::shared().setScore(kScoreFuel, 9);
     EXPECT_TRUE(shown(bar.get(), "valuetime"));
     EXPECT_TRUE(shown(bar.get(), "fueltimeadvanced"));
-    EXPECT_FLOAT_EQ(getNodeByPath(bar.get(), "fuel/progress")->getScaleX(), 0.9f);
+    // Shares of the width the bundled bar describes ("scale 3x1"): once drawn at a third of it.
+    Node* progress = getNodeByPath(bar.get(), "fuel/progress");
+    const float full = progress->getContentSize().width * 3.0f;
+    EXPECT_FLOAT_EQ(progress->getBoundingBox().size.width, 0.9f * full);
     ScoreCounter::shared().setScore(kScoreFuel, 25);
-    EXPECT_FLOAT_EQ(getNodeByPath(bar.get(), "fuel/progress")->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(progress->getBoundingBox().size.width, full);
 }
 
 TEST_F(ScoreBar, FuelProgressIsFullWhenTheMaximumIsZero) {
@@ -98,7 +101,7 @@ TEST_F(ScoreBar, FuelProgressIsFullWhenTheMaximumIsZero) {
     ASSERT_TRUE(bar);
     Node* progress = getNodeByPath(bar.get(), "fuel/progress");
     ASSERT_NE(progress, nullptr);
-    EXPECT_FLOAT_EQ(progress->getScaleX(), 1.0f);
+    EXPECT_FLOAT_EQ(progress->getScaleX(), 3.0f);   // the whole described width
 }
 
 TEST_F(ScoreBar, WithoutFuelTheFuelTextsStayHidden) {
@@ -119,7 +122,7 @@ TEST_F(ScoreBar, StarsCountTowardsThreePerCampaignLevel) {
     ASSERT_TRUE(bar);
     // Twelve bundled campaign levels.
     EXPECT_EQ(text(bar.get(), "star/max"), "/36");
-    EXPECT_FLOAT_EQ(getNodeByPath(bar.get(), "star/progress")->getScaleX(), 3.0f / 36.0f);
+    EXPECT_FLOAT_EQ(getNodeByPath(bar.get(), "star/progress")->getScaleX(), 3.0f * 3.0f / 36.0f);
     EXPECT_EQ(text(bar.get(), "valuestar"), "3");
 }
 

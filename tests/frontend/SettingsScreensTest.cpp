@@ -8,6 +8,7 @@
 #include "app/AppDelegate.h"
 #include "app/UserData.h"
 #include "base/GLView.h"
+#include "base/Input.h"
 #include "battlescreen/DialogRestartGame.h"
 #include "framework/loader/NodePath.h"
 #include "framework/services/AudioEngine.h"
@@ -116,6 +117,38 @@ TEST_F(Settings, OptionsSaveKeepsTheNewVolumes) {
     EXPECT_EQ(top<SettingOptions>(), nullptr);
     EXPECT_EQ(top<DialogRestartGame>(), nullptr);
     EXPECT_FLOAT_EQ(AudioEngine::shared().getMusicVolume(), 0.8f);
+}
+
+// A slider dragged by the player sends every step; the save file is written for the first step,
+// then at most once a second, and for the last step when the slider is let go.
+TEST_F(Settings, AVolumeDragWritesTheSaveAtMostOnceASecondAndWhenLetGo) {
+    open({{"music_volume", "0.30"}});
+    IntrusivePtr<SettingOptions> options = SettingOptions::create();
+    ASSERT_TRUE(options);
+    scene->pushLayer(options, true);
+    frame();
+    auto* slider = getNodeByPath<znSlider>(options, "musicVolume");
+    ASSERT_NE(slider, nullptr);
+    harness->run(1.1f);   // no save of the start-up within the last second
+    const Size size = slider->getContentSize();
+    auto at = [&](float fraction) { return slider->convertToWorldSpace(Vec2(size.width * fraction, size.height / 2)); };
+    auto saved = [this] {
+        std::string text = folder.read("xmlfile_pugi.xml");
+        size_t key = text.find("<music_volume value=\"");
+        return key == std::string::npos ? std::string("<none>") : text.substr(key + 21, 4);
+    };
+
+    platform::input::touchBegan(1, at(0.10f));
+    EXPECT_EQ(saved(), "0.10");   // the first step at once
+    for (int step = 11; step <= 60; ++step) platform::input::touchMoved(1, at(step / 100.0f));
+    EXPECT_FLOAT_EQ(AudioEngine::shared().getMusicVolume(), 0.60f);
+    EXPECT_EQ(saved(), "0.10");   // fifty steps, no write
+    harness->run(1.1f);
+    EXPECT_EQ(saved(), "0.60");   // the second is over: the last value
+    for (int step = 61; step <= 90; ++step) platform::input::touchMoved(1, at(step / 100.0f));
+    EXPECT_EQ(saved(), "0.61");
+    platform::input::touchEnded(1, at(0.90f));
+    EXPECT_EQ(saved(), "0.90");   // let go: written at once
 }
 
 TEST_F(Settings, FlippingFullscreenAndSavingAsksToRestartAndNoKeepsTheWindowOpen) {

@@ -4,11 +4,13 @@
 
 #include "2d/Scene.h"
 #include "app/GameTypes.h"
+#include "app/ScoreCounter.h"
 #include "app/UserData.h"
 #include "base/Director.h"
 #include "framework/loader/NodePath.h"
 #include "framework/widgets/SmartScene.h"
 #include "frontend/NotificationNode.h"
+#include "frontend/NotificationsLayer.h"
 #include "frontend/shop/ProductDescriptionLayer.h"
 #include "frontend/shop/ShopLayer2.h"
 #include "frontend/shop/ShopLayer2Dispatcher.h"
@@ -69,6 +71,40 @@ TEST_F(ShopBundledTest, TheShopLoadsWithItsTilesFilledFromTheCatalogue) {
         ASSERT_TRUE(description) << id;
         EXPECT_FALSE(description->getCards().empty()) << id;
         EXPECT_EQ(description->getName(), "product_description_layer");
+    }
+}
+
+// Texts of products the catalogue keeps under their store id, looked up by their shop name.
+TEST_F(ShopBundledTest, CardPackPricesShowWhatThePackCosts) {
+    inapp::setDetailsProvider(getSkuDetails);
+    IntrusivePtr<ShopLayer2> shop = ShopLayer2::create(1, 3);
+    ASSERT_TRUE(shop);
+    scene->pushLayer(shop, true);
+    harness.steps(2);
+    struct Case {
+        const char* tile;
+        const char* price;
+    } cases[] = {{"cardpack1", "$ 3"}, {"cardpack_gems1", "150"}};
+    for (const Case& c : cases) {
+        shop->getCallbackByDescription(std::string("opendesc:") + c.tile)(nullptr);
+        harness.step();
+        Node* description = scene->getChildByName("product_description_layer");
+        ASSERT_TRUE(description) << c.tile;
+        auto* price = getNodeByPath<Label>(description, "menu/buy/price");
+        ASSERT_TRUE(price) << c.tile;
+        EXPECT_EQ(price->getString(), c.price) << c.tile;
+        description->removeFromParent();
+    }
+}
+
+TEST_F(ShopBundledTest, TheCardPackRibbonNeedsTheGoldPackPrice) {
+    struct Case {
+        int gold;
+        bool shown;
+    } cases[] = {{0, false}, {149, false}, {150, true}};
+    for (const Case& c : cases) {
+        ScoreCounter::shared().setScore(kScoreGold, c.gold);
+        EXPECT_EQ(isCardPackPurchaseAvailable(), c.shown) << c.gold;
     }
 }
 

@@ -16,6 +16,7 @@
 #include "frontend/shop/ProductDescriptionLayer.h"
 #include "frontend/shop/ShopLayer2Dispatcher.h"
 #include "frontend/shop/ShowProductLayer.h"
+#include "frontend/shop/SpecialOfferNode.h"
 #include "ShopTestUtil.h"
 
 using namespace cocos2d;
@@ -250,6 +251,87 @@ TEST_F(ShopPurchaseTest, AStoreCardPackIsPaidByTheStoreOnly) {
     EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 500);
     EXPECT_EQ(scene->getChildByName("product_description_layer"), nullptr);
     EXPECT_EQ(purchases, (std::vector<std::pair<int, int>>{{-1, 0}}));
+}
+
+// A store purchase grants what the player was shown when asking, once, however the screens
+// change before the store answers.
+class StorePurchaseGrantTest : public ShopPurchaseTest {
+protected:
+    static int held(const PackCard& card) { return CardsController::shared().getCard(card.name)->levels[card.level]; }
+    static int held(const std::string& name) { return CardsController::shared().getCard(name)->levels[1]; }
+    bool packShown() const {
+        for (Node* child : scene->getChildren())
+            if (dynamic_cast<ShowProductLayer*>(child)) return true;
+        return false;
+    }
+    void closeShop(IntrusivePtr<ShopLayer2>& shop) {
+        if (Node* description = scene->getChildByName("product_description_layer")) description->removeFromParent();
+        shop->removeFromParent();
+        shop = nullptr;
+        harness.step();
+        ASSERT_EQ(ShopLayer2::current(), nullptr);
+    }
+};
+
+TEST_F(StorePurchaseGrantTest, AStoreCardPackGrantsTheCardsItsDescriptionShowed) {
+    for (bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "shop closed before the answer" : "shop open");
+        purchases.clear();
+        IntrusivePtr<ShopLayer2> shop = open();
+        ASSERT_TRUE(shop);
+        shop->openDescription("cardpack1");
+        auto* description = dynamic_cast<ProductDescriptionLayer*>(scene->getChildByName("product_description_layer"));
+        ASSERT_TRUE(description);
+        std::vector<PackCard> cards = description->getCards();
+        ASSERT_FALSE(cards.empty());
+        std::map<std::pair<std::string, int>, int> expected;
+        for (const PackCard& card : cards) expected[{card.name, card.level}] = held(card);
+        for (const PackCard& card : cards) expected[{card.name, card.level}] += card.count;
+
+        shop->getCallbackByDescription("purchase:cardpack1")(nullptr);   // the description's buy button
+        if (closed) closeShop(shop);
+        settle();
+
+        for (const PackCard& card : cards) EXPECT_EQ(held(card), (expected[{card.name, card.level}])) << card.name;
+        EXPECT_EQ(purchases, (std::vector<std::pair<int, int>>{{-1, 0}}));
+        EXPECT_TRUE(packShown());
+        EXPECT_EQ(scene->getChildByName("product_description_layer"), nullptr);
+        // Granted once: another frame adds nothing.
+        harness.steps(3);
+        for (const PackCard& card : cards) EXPECT_EQ(held(card), (expected[{card.name, card.level}])) << card.name;
+        if (shop) shop->removeFromParent();
+        while (scene->getChildren().size() > 1) scene->getChildren().back()->removeFromParent();
+    }
+}
+
+TEST_F(StorePurchaseGrantTest, AStoreOfferGrantsTheOfferAskedForAfterTheOffersRotated) {
+    UserData::shared().setBool("unlock_special_offer", true);
+    for (bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "shop closed before the answer" : "shop open");
+        UserData::shared().setInt64("SPECIAL_OFFER_START_TIME", apptest::GameRun::kNoon);
+        UserData::shared().setInt("specialoffer_num", 1);   // the store offer: two "tower_b"
+        IntrusivePtr<SpecialOfferNode> offer = makeIntrusive<SpecialOfferNode>();
+        ASSERT_TRUE(offer->getOffer().inapp);
+        IntrusivePtr<ShopLayer2> shop = open();
+        ASSERT_TRUE(shop);
+        ScoreCounter::shared().setScore(kScoreGold, 100);
+        int towers = held("tower_b");
+
+        shop->getCallbackByDescription("specialoffer:")(nullptr);
+        if (closed) closeShop(shop);
+        offer->restart(true);   // the next offer sells for one gold and pays seven
+        ASSERT_FALSE(offer->getOffer().inapp);
+        settle();
+
+        EXPECT_EQ(held("tower_b"), towers + 2);
+        EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 100);
+        EXPECT_TRUE(packShown());
+        harness.steps(3);
+        EXPECT_EQ(held("tower_b"), towers + 2);
+        if (shop) shop->removeFromParent();
+        while (scene->getChildren().size() > 1) scene->getChildren().back()->removeFromParent();
+        offer = nullptr;
+    }
 }
 
 } // namespace

@@ -238,15 +238,16 @@ TEST(WidgetTouchTest, SliderDragsReportEveryStep) {
     slider->setPosition(300, 100);   // x 200..400
     scene->addChild(slider);
     std::vector<int> reported;
-    slider->addEventListener([&reported, slider](Ref*, ui::Slider::EventType) {
-        reported.push_back(slider->getPercent());
+    // Percent changes by their percent, the ball let go as -1.
+    slider->addEventListener([&reported, slider](Ref*, ui::Slider::EventType type) {
+        reported.push_back(type == ui::Slider::EventType::ON_SLIDEBALL_UP ? -1 : slider->getPercent());
     });
     EXPECT_FALSE(slider->onTouchBegan(touchAt(300, 200), nullptr));
     ASSERT_TRUE(slider->onTouchBegan(touchAt(250, 100), nullptr));
     slider->onTouchMoved(touchAt(250, 100), nullptr);
     slider->onTouchMoved(touchAt(450, 300), nullptr);
     slider->onTouchEnded(touchAt(450, 300), nullptr);
-    EXPECT_EQ((std::vector<int>{25, 25, 100}), reported);
+    EXPECT_EQ((std::vector<int>{25, 25, 100, -1}), reported);
 }
 
 } // namespace

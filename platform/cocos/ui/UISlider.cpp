@@ -111,6 +111,20 @@ void Slider::onTouchMoved(Touch* touch, Event* event) {
     Widget::onTouchMoved(touch, event);
 }
 
+void Slider::onTouchEnded(Touch* touch, Event* event) {
+    retain();   // a listener may remove the slider
+    Widget::onTouchEnded(touch, event);
+    if (_eventCallback) _eventCallback(this, EventType::ON_SLIDEBALL_UP);
+    release();
+}
+
+void Slider::onTouchCancelled(Touch* touch, Event* event) {
+    retain();
+    Widget::onTouchCancelled(touch, event);
+    if (_eventCallback) _eventCallback(this, EventType::ON_SLIDEBALL_CANCEL);
+    release();
+}
+
 void Slider::updateLayout() {
     Size size = _contentSize;
     float fraction = _maxPercent > 0 ? static_cast<float>(_percent) / static_cast<float>(_maxPercent) : 0;

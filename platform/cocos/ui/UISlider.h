@@ -43,6 +43,9 @@ public:
     void onTouchAt(const Vec2& worldPoint);
     bool onTouchBegan(Touch* touch, Event* event) override;
     void onTouchMoved(Touch* touch, Event* event) override;
+    // Raise ON_SLIDEBALL_UP and ON_SLIDEBALL_CANCEL when the touch ends.
+    void onTouchEnded(Touch* touch, Event* event) override;
+    void onTouchCancelled(Touch* touch, Event* event) override;
 
     Node* getVirtualRenderer() override;
     Size getVirtualRendererSize() const override;

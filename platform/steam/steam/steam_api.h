@@ -72,6 +72,7 @@ void SteamAPI_RunCallbacks();
 void SteamAPI_RegisterCallback(CCallbackBase* callback, int id);
 void SteamAPI_UnregisterCallback(CCallbackBase* callback);
 void SteamAPI_SetMiniDumpComment(const char* comment);
+// Called from the crash hook inside a signal handler: the stand-in writes nothing and touches no state.
 void SteamAPI_WriteMiniDump(uint32 exceptionCode, void* exceptionInfo, uint32 buildId);
 
 // A member function of T receiving P*, registered for P's id while the object lives.
