@@ -325,6 +325,70 @@ TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplin
     EXPECT_GT(black, 100) << "label shadow";
 }
 
+// The game's own shaders build with the desktop GLSL the window speaks: a solid sprite blurred or
+// glowing stays its colour, and no program is reported as failing.
+TEST_F(WindowTest, TheBundledShadersBuildAndDraw) {
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    std::string red = solidPng("red.png", 255, 0, 0);
+    FileUtils::getInstance()->addSearchPath(std::string(SOURCE_ROOT) + "/Resources");
+    float x = 100;
+    for (const char* name : {"shaders/bloom", "shaders/bloor"}) {
+        auto* program = GLProgram::createWithFilenames(std::string(name) + ".vsh", std::string(name) + ".fsh");
+        ASSERT_NE(program, nullptr) << name;
+        auto* sprite = Sprite::create(red);
+        sprite->setScale(20);
+        sprite->setPosition(x, 100);
+        sprite->setGLProgram(program);
+        scene->addChild(sprite);
+        x += 200;
+    }
+    platform::Log::clear();
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    expectPixels(pic, {{100, 100, Color3B(255, 0, 0), "bloom", 8}, {300, 100, Color3B(255, 0, 0), "blur", 8}});
+    for (const auto& line : platform::Log::captured()) EXPECT_EQ(line.find("does not build"), std::string::npos) << line;
+}
+
+// A program that does not build is said once and its node draws with the default program; the
+// window then closes without touching the failed program.
+TEST_F(WindowTest, AShaderThatDoesNotBuildDrawsWithTheDefaultAndShutsDownCleanly) {
+    const char* vert = "attribute vec4 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;\n"
+                       "varying vec2 v_uv; varying vec4 v_color;\n"
+                       "void main() { gl_Position = CC_PMatrix * a_position; v_uv = a_texCoord; v_color = a_color; }\n";
+    // The engine declares CC_Texture0 itself: declaring it again is an error in GLSL.
+    const char* broken = "uniform sampler2D CC_Texture0; varying vec2 v_uv;\n"
+                         "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) * texture2D(CC_Texture0, v_uv); }\n";
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    std::string red = solidPng("red.png", 255, 0, 0);
+    // Two engine programs of the same sources, as two nodes that each made their own.
+    for (float x : {100.0f, 300.0f}) {
+        auto* program = GLProgram::createWithByteArrays(vert, broken);
+        ASSERT_NE(program, nullptr);
+        auto* sprite = Sprite::create(red);
+        sprite->setScale(20);
+        sprite->setPosition(x, 100);
+        sprite->setGLProgram(program);
+        scene->addChild(sprite);
+    }
+    platform::Log::clear();
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic, 5));
+    expectPixels(pic, {{100, 100, Color3B(255, 0, 0), "first node, default program"},
+                       {300, 100, Color3B(255, 0, 0), "second node, default program"}});
+    int said = 0;
+    for (const auto& line : platform::Log::captured())
+        if (line.find("does not build") != std::string::npos) ++said;
+    EXPECT_EQ(said, 1);
+    // The shutdown the player takes: the window and its backend go with the director.
+    _view = nullptr;
+    _harness.reset();
+    SUCCEED();
+}
+
 TEST_F(WindowTest, BitmapFontLabelsDrawFromTheirPage) {
     // A page whose left half is green: "A" is that 16x16 cell, "B" the transparent right one.
     unsigned char px[32 * 16 * 4] = {};

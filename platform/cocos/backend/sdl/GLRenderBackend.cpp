@@ -202,6 +202,8 @@ GLRenderBackend::Program* GLRenderBackend::compile(const std::string& vertex, co
     std::string key = vertex + '\0' + fragment;
     auto it = _programs.find(key);
     if (it != _programs.end()) return it->second.get();
+    // A pair that did not build is not tried (nor logged) again.
+    if (_failedSources.count(key)) return nullptr;
     GLuint vs = compileShader(GL_VERTEX_SHADER, vertex, name);
     GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragment, name) : 0;
     std::unique_ptr<Program> p;
@@ -238,8 +240,12 @@ GLRenderBackend::Program* GLRenderBackend::compile(const std::string& vertex, co
     }
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
+    if (!p) {
+        _failedSources.insert(std::move(key));
+        return nullptr;
+    }
     Program* raw = p.get();
-    _programs.emplace(std::move(key), std::move(p));   // a failure is remembered as null
+    _programs.emplace(std::move(key), std::move(p));
     return raw;
 }
 
@@ -247,18 +253,17 @@ GLRenderBackend::Program* GLRenderBackend::programFor(const Command& c, bool tex
     if (c.program) {
         unsigned id = c.program->getProgram();
         auto it = _byProgramId.find(id);
-        Program* p = nullptr;
-        if (it != _byProgramId.end()) {
-            p = it->second.get();
-        } else {
+        if (it != _byProgramId.end()) return it->second.get();
+        // A program that does not build draws with the default one (its reason was logged once).
+        if (!_failedProgramIds.count(id)) {
             Program* compiled = compile(c.program->getVertexSource(), c.program->getFragmentSource(),
                                         c.program->getDebugName());
-            // A copy per engine program: the same sources under two programs share one GL program.
-            auto entry = compiled ? std::make_unique<Program>(*compiled) : nullptr;
-            p = entry.get();
-            _byProgramId.emplace(id, std::move(entry));
+            if (compiled) {
+                // A copy per engine program: the same sources under two programs share one GL program.
+                return _byProgramId.emplace(id, std::make_unique<Program>(*compiled)).first->second.get();
+            }
+            _failedProgramIds.insert(id);
         }
-        if (p) return p;
     }
     return textured ? _texture : _color;
 }

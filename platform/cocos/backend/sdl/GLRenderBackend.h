@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "renderer/RenderBackend.h"
@@ -89,6 +90,9 @@ private:
 
     std::unordered_map<std::string, std::unique_ptr<Program>> _programs;   // by source pair
     std::unordered_map<unsigned, std::unique_ptr<Program>> _byProgramId;   // by GLProgram id
+    // What did not build: never stored as a program, drawn with the default one instead.
+    std::unordered_set<std::string> _failedSources;
+    std::unordered_set<unsigned> _failedProgramIds;
     Program* _color = nullptr;
     Program* _texture = nullptr;
     std::unordered_map<unsigned, std::unique_ptr<Texture>> _textures;       // by Texture2D name
