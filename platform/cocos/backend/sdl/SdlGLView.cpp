@@ -28,11 +28,11 @@ SdlGLView* SdlGLView::create(const std::string& viewName, const cocos2d::Rect& r
     };
     // Nothing to connect to: SDL's probing would only print its own complaints.
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-        cocos2d::log("GLView: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
+        cocos2d::log("GLView: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        cocos2d::log("GLView: no display can be opened (%s); running headless", SDL_GetError());
+        cocos2d::log("GLView: no display can be opened (%s)", SDL_GetError());
         return nullptr;
     }
     // Without a display SDL settles for its offscreen or dummy driver: nobody would see that
@@ -41,7 +41,7 @@ SdlGLView* SdlGLView::create(const std::string& viewName, const cocos2d::Rect& r
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !(asked && std::strcmp(asked, driver) == 0)) {
-        cocos2d::log("GLView: no display can be opened (only SDL's %s driver); running headless", driver);
+        cocos2d::log("GLView: no display can be opened (only SDL's %s driver)", driver);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
@@ -84,7 +84,7 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
     }
     _window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!_window) {
-        cocos2d::log("GLView: no window can be opened (%s); running headless", SDL_GetError());
+        cocos2d::log("GLView: no window can be opened (%s)", SDL_GetError());
         return false;
     }
     if (!makeRenderer()) {
@@ -116,7 +116,7 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
 bool SdlGLView::makeRenderer() {
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
-        cocos2d::log("GLView: no OpenGL context (%s); running headless", SDL_GetError());
+        cocos2d::log("GLView: no OpenGL context (%s)", SDL_GetError());
         return false;
     }
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
@@ -124,7 +124,7 @@ bool SdlGLView::makeRenderer() {
     SDL_GL_SetSwapInterval(0);
     _backend = std::make_unique<GLRenderBackend>();
     if (!_backend->init()) {
-        cocos2d::log("GLView: the GL programs do not build; running headless");
+        cocos2d::log("GLView: the GL programs do not build");
         _backend.reset();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
         _context = nullptr;
