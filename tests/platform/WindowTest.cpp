@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -539,6 +540,56 @@ TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
     _harness->steps(2);
     EXPECT_EQ(_view->renderBackend()->lastQuads(), 50);
     EXPECT_EQ(_view->renderBackend()->lastDrawCalls(), 1);
+}
+
+// An idle screen costs no drawing: a frame whose commands are those of the frame shown is left
+// as shown; any change, a capture or a custom program with the time draws again.
+TEST_F(WindowTest, AnUnchangedFrameIsNotDrawnAgain) {
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* sprite = Sprite::create(solidPng("white.png", 255, 255, 255));
+    sprite->setScale(10);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    auto* label = Label::createWithSystemFont("A", "Arial", 32);
+    label->setPosition(300, 300);
+    scene->addChild(label);
+    Director::getInstance()->runWithScene(scene);
+    auto* backend = _view->renderBackend();
+    _harness->step();
+    EXPECT_FALSE(backend->lastFrameSkipped()) << "the first frame";
+    _harness->step();
+    EXPECT_TRUE(backend->lastFrameSkipped());
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"moved", [&] { sprite->setPosition(200, 100); }},
+        {"recoloured", [&] { sprite->setColor(Color3B(0, 255, 0)); }},
+        {"new text", [&] { label->setString("B"); }},
+        {"outlined", [&] { label->enableOutline(Color4B(0, 0, 0, 255), 2); }},
+    };
+    for (const auto& change : changes) {
+        change.apply();
+        _harness->step();
+        EXPECT_FALSE(backend->lastFrameSkipped()) << change.what;
+        _harness->step();
+        EXPECT_TRUE(backend->lastFrameSkipped()) << change.what << ", then nothing";
+    }
+    // A capture of an unchanged screen still draws it.
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic, 1));
+    EXPECT_FALSE(backend->lastFrameSkipped());
+    expectPixels(pic, {{200, 100, Color3B(0, 255, 0), "the moved, recoloured sprite"},
+                       {100, 100, Color3B(0, 0, 255), "where it was"}});
+
+    // The time uniform changes what a program draws with nothing else changing.
+    const char* vert = "attribute vec4 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;\n"
+                       "void main() { gl_Position = CC_PMatrix * a_position; }\n";
+    const char* frag = "void main() { gl_FragColor = vec4(fract(CC_Time.y), 0.0, 0.0, 1.0); }\n";
+    sprite->setGLProgram(GLProgram::createWithByteArrays(vert, frag));
+    _harness->steps(3);
+    EXPECT_FALSE(backend->lastFrameSkipped());
 }
 
 TEST_F(WindowTest, TexturesAndTargetsTheEngineDropsLeaveTheBackendToo) {

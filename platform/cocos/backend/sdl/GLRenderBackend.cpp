@@ -195,6 +195,7 @@ void GLRenderBackend::setViewport(int frameWidth, int frameHeight, float vpX, fl
     _vp[3] = vpH;
     _designW = designW > 0 ? designW : 1;
     _designH = designH > 0 ? designH : 1;
+    _mustDraw = true;
 }
 
 GLRenderBackend::Program* GLRenderBackend::compile(const std::string& vertex, const std::string& fragment,
@@ -401,7 +402,74 @@ void GLRenderBackend::applyScissor() {
               static_cast<GLsizei>(std::lround(b.size.height * sy)));
 }
 
+namespace {
+constexpr uint64_t kFnvBasis = 1469598103934665603ULL;
+constexpr uint64_t kFnvPrime = 1099511628211ULL;
+void mix(uint64_t& h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * kFnvPrime;
+}
+template <typename T>
+void mixValue(uint64_t& h, const T& value) {
+    mix(h, &value, sizeof value);
+}
+} // namespace
+
 void GLRenderBackend::beginFrame() {
+    // Nothing reaches GL yet: the frame may turn out to be the one on screen already.
+    _deferred.clear();
+    _deferring = true;
+    _skipped = false;
+    _frameAnimated = false;
+    _frameHash = kFnvBasis;
+}
+
+void GLRenderBackend::hashCommand(const Command& c) {
+    uint64_t& h = _frameHash;
+    mixValue(h, c.kind);
+    mixValue(h, c.rotated);
+    mixValue(h, c.opacity);
+    mixValue(h, c.color);
+    mixValue(h, c.node);
+    mixValue(h, c.texture);
+    if (c.texture) mixValue(h, c.texture->getName());
+    mixValue(h, c.program);
+    mix(h, c.textureKey.data(), c.textureKey.size());
+    mix(h, c.programName.data(), c.programName.size());
+    mix(h, c.text.data(), c.text.size());
+    mixValue(h, c.textureRect);
+    mix(h, c.corners, sizeof c.corners);
+    mixValue(h, c.blend);
+    mixValue(h, c.targetId);
+    mixValue(h, c.progressType);
+    mixValue(h, c.percentage);
+    mixValue(h, c.box);
+    if (c.points) mix(h, c.points, sizeof(Vec2) * c.pointCount);
+    mixValue(h, c.pointCount);
+    mixValue(h, c.primitive);
+    mixValue(h, c.size);
+    mixValue(h, c.borderColor);
+    mixValue(h, c.clearColor);
+    if (c.kind == Kind::Label && c.node) {
+        // The label's effects are drawn from the node, not the command.
+        auto* label = dynamic_cast<const cocos2d::Label*>(c.node);
+        if (label) {
+            mixValue(h, label->getLabelEffectType());
+            mixValue(h, label->isShadowEnabled());
+            mixValue(h, label->getOutlineSize());
+            mixValue(h, label->getEffectColor());
+            mixValue(h, label->getShadowColor());
+            mixValue(h, label->getShadowOffset());
+        }
+    }
+    if (c.program) {
+        // Uniforms of its own or the time change what it draws with the commands unchanged.
+        auto it = _byProgramId.find(c.program->getProgram());
+        if (it == _byProgramId.end() || it->second->custom || it->second->time >= 0) _frameAnimated = true;
+    }
+}
+
+void GLRenderBackend::startDrawing() {
     flush();
     _drawCalls = _quads = 0;
     _target = -1;   // forces the binding below
@@ -414,7 +482,36 @@ void GLRenderBackend::beginFrame() {
     bindTarget(0);
 }
 
+void GLRenderBackend::drawDeferred() {
+    _deferring = false;
+    startDrawing();
+    for (const Command& c : _deferred) execute(c);
+    _deferred.clear();
+}
+
 void GLRenderBackend::endFrame() {
+    if (_deferring) {
+        // Only the director's own render knows the frame is complete; any render before it
+        // draws at once, and the frame with it.
+        bool final = platform::render::finalRenderOfFrame();
+        if (final && !_mustDraw && !_frameAnimated && _frameHash == _shownHash) {
+            _deferring = false;
+            _skipped = true;
+            _deferred.clear();
+            // What the shown frame drew counts as drawn again: it is still on screen.
+            for (auto& entry : _textures)
+                if (entry.second->lastDrawn == _renders - 1) entry.second->lastDrawn = _renders;
+            if (++_renders % 60 == 0) sweep();
+            return;
+        }
+        uint64_t hash = _frameHash;
+        drawDeferred();
+        _mustDraw = !final;
+        _shownHash = final ? hash : 0;
+    } else {
+        _shownHash = 0;   // drawn partly at once: not comparable
+        _mustDraw = true;
+    }
     flush();
     // The frame is shown (and captured) from the window's own framebuffer.
     bindTarget(0);
@@ -911,6 +1008,20 @@ void GLRenderBackend::label(const Command& c) {
 }
 
 void GLRenderBackend::submit(const Command& c) {
+    if (_deferring) {
+        if (c.kind != Kind::Custom && c.kind != Kind::Blend) {
+            hashCommand(c);
+            _deferred.push_back(c);
+            return;
+        }
+        // A render-time callback follows: what came before is drawn first, the rest at once.
+        drawDeferred();
+        _mustDraw = true;
+    }
+    execute(c);
+}
+
+void GLRenderBackend::execute(const Command& c) {
     switch (c.kind) {
     case Kind::Quad:
         bindTarget(c.targetId);

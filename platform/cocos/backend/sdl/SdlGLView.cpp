@@ -264,6 +264,10 @@ void SdlGLView::pollEvents() {
             case SDL_WINDOWEVENT_RESTORED: platform::input::minimized(false); break;
             case SDL_WINDOWEVENT_CLOSE: platform::input::closeRequested(); break;
             case SDL_WINDOWEVENT_MOVED: syncWindowOrigin(); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // What the window showed may be gone: the next frame is drawn even if unchanged.
+                if (_backend) _backend->redrawNextFrame();
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 int w = 0, h = 0;
                 SDL_GL_GetDrawableSize(_window, &w, &h);
@@ -314,6 +318,11 @@ void SdlGLView::end() {
     if (_window) SDL_HideWindow(_window);
 }
 
+void SdlGLView::captureAtNextSwap(const std::string& path) {
+    _capturePath = path;
+    if (_backend) _backend->redrawNextFrame();
+}
+
 void SdlGLView::swapBuffers() {
     if (!_window) return;
     ++_frames;
@@ -322,6 +331,10 @@ void SdlGLView::swapBuffers() {
         _captureOk = platform::capture::writeFramebufferPng(_capturePath, w, h);
         _capturePath.clear();
     }
+    // The next frame is the one to save: it must be drawn, not left as shown.
+    if (_screenshotFrame > 0 && _frames + 1 == _screenshotFrame && _backend) _backend->redrawNextFrame();
+    // Unchanged: the window keeps showing the last frame drawn.
+    if (_backend && _backend->lastFrameSkipped()) return;
     bool endNow = false;
     if (_screenshotFrame > 0 && _frames == _screenshotFrame) {
         bool ok = platform::capture::writeFramebufferPng(_screenshotPath, w, h);
