@@ -47,6 +47,7 @@ struct GLRenderBackend::Texture {
     const cocos2d::Texture2D* source = nullptr;
     GLuint gl = 0;
     bool failed = false;
+    bool opaque = false;  // every pixel fully opaque: drawn whole, it needs no blending
     int targetId = 0;     // a render target's texture
     long lastDrawn = 0;   // the render that last sampled it
     GLuint minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0;
@@ -292,6 +293,12 @@ GLRenderBackend::Texture* GLRenderBackend::textureFor(const cocos2d::Texture2D* 
         glGenTextures(1, &t->gl);
         glBindTexture(GL_TEXTURE_2D, t->gl);
         GLenum format = image.getBitPerPixel() == 32 ? GL_RGBA : GL_RGB;
+        t->opaque = true;
+        if (format == GL_RGBA) {
+            const unsigned char* pixels = image.getData();
+            size_t count = static_cast<size_t>(image.getWidth()) * static_cast<size_t>(image.getHeight());
+            for (size_t i = 0; i < count && t->opaque; ++i) t->opaque = pixels[i * 4 + 3] == 255;
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.getWidth(), image.getHeight(), 0, format,
                      GL_UNSIGNED_BYTE, image.getData());
@@ -692,7 +699,7 @@ const cocos2d::Texture2D* GLRenderBackend::keyedTexture(std::string_view path) {
     return texture;
 }
 
-bool GLRenderBackend::textureOf(const Command& c, unsigned* gl, float* width, float* height) {
+bool GLRenderBackend::textureOf(const Command& c, unsigned* gl, float* width, float* height, bool* opaque) {
     // Skeleton regions name their atlas page instead of holding a texture.
     const cocos2d::Texture2D* texture = c.texture;
     if (!texture && !c.textureKey.empty()) {
@@ -702,6 +709,7 @@ bool GLRenderBackend::textureOf(const Command& c, unsigned* gl, float* width, fl
     if (!texture) return true;   // untextured: drawn with the white texture
     Texture* t = textureFor(texture);
     if (!t || t->failed) return false;
+    if (opaque) *opaque = t->opaque;
     *gl = sampleSource(t->gl);
     *width = static_cast<float>(texture->getPixelsWide());
     *height = static_cast<float>(texture->getPixelsHigh());
@@ -712,9 +720,15 @@ void GLRenderBackend::quad(const Command& c) {
     if (culled(c.corners, 4)) return;
     unsigned gl = 0;
     float texW = 1, texH = 1;
-    if (!textureOf(c, &gl, &texW, &texH)) return;
+    bool opaque = false;
+    if (!textureOf(c, &gl, &texW, &texH, &opaque)) return;
     bool copied = gl != 0 && gl == _copyTexture;
-    setBatch(gl ? gl : _white, programFor(c, gl != 0), c.blend.src, c.blend.dst, c.node);
+    // An opaque picture drawn whole over what is there: blending would only read the frame back
+    // (a software renderer pays for every pixel of that).
+    bool over = c.blend.dst == GL_ONE_MINUS_SRC_ALPHA && (c.blend.src == GL_ONE || c.blend.src == GL_SRC_ALPHA);
+    bool plain = opaque && over && c.opacity == 255 && !c.program;
+    setBatch(gl ? gl : _white, programFor(c, gl != 0), plain ? GL_ONE : c.blend.src, plain ? GL_ZERO : c.blend.dst,
+             c.node);
     uint8_t col[4];
     vertexColor(c, col);
     // Texture coordinates of the bottom-left, bottom-right, top-right and top-left corners.

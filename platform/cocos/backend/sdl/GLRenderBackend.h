@@ -75,7 +75,8 @@ private:
     Texture* textureFor(const cocos2d::Texture2D* texture, bool flushFirst = true);
     const cocos2d::Texture2D* keyedTexture(std::string_view path);
     // The GL texture a command samples and its size; false when it has no pixels to draw.
-    bool textureOf(const platform::render::Command& c, unsigned* gl, float* width, float* height);
+    bool textureOf(const platform::render::Command& c, unsigned* gl, float* width, float* height,
+                   bool* opaque = nullptr);
     Target* targetFor(int id, const cocos2d::Texture2D* texture);
     void bindTarget(int id);
     void applyScissor();
