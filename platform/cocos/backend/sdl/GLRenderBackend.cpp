@@ -471,8 +471,10 @@ void GLRenderBackend::hashCommand(const Command& c) {
     }
     if (c.program) {
         // Uniforms of its own or the time change what it draws with the commands unchanged.
-        auto it = _byProgramId.find(c.program->getProgram());
-        if (it == _byProgramId.end() || it->second->custom || it->second->time >= 0) _frameAnimated = true;
+        unsigned id = c.program->getProgram();
+        auto it = _byProgramId.find(id);
+        bool known = it != _byProgramId.end() || _failedProgramIds.count(id);   // a failed one draws as the default
+        if (!known || (it != _byProgramId.end() && (it->second->custom || it->second->time >= 0))) _frameAnimated = true;
     }
 }
 
