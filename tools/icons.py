@@ -87,8 +87,31 @@ def question(c, s):
     c.circle(s / 2.0, s * 0.78, s * 0.06, (60, 60, 90, 255))
 
 
+def bomb(c, s):
+    c.circle(s * 0.45, s * 0.58, s * 0.32, (45, 45, 55, 255), outline=OUTLINE, width=s * 0.04)
+    c.circle(s * 0.35, s * 0.48, s * 0.08, (140, 140, 160, 255))
+    c.line(s * 0.62, s * 0.32, s * 0.78, s * 0.14, (150, 110, 60, 255), s * 0.06)
+    c.polygon(star_points(s * 0.8, s * 0.12, s * 0.12, s * 0.05, 6), (255, 170, 40, 255))
+
+
+def snowflake(c, s):
+    ice = (150, 220, 255, 255)
+    c.circle(s / 2.0, s / 2.0, s * 0.46, (30, 60, 100, 255))
+    for i in range(3):
+        a = math.pi / 3 * i
+        dx, dy = math.cos(a) * s * 0.38, math.sin(a) * s * 0.38
+        c.line(s / 2.0 - dx, s / 2.0 - dy, s / 2.0 + dx, s / 2.0 + dy, ice, s * 0.08)
+    c.circle(s / 2.0, s / 2.0, s * 0.1, (230, 250, 255, 255))
+
+
+def cross(c, s):
+    c.circle(s / 2.0, s / 2.0, s * 0.46, (240, 240, 240, 255), outline=OUTLINE, width=s * 0.04)
+    c.rect(s * 0.4, s * 0.18, s * 0.6, s * 0.82, (215, 40, 50, 255))
+    c.rect(s * 0.18, s * 0.4, s * 0.82, s * 0.6, (215, 40, 50, 255))
+
+
 DRAW = {"health": heart, "gears": cog, "waves": flag, "crystals": gem, "gold": coin, "fuel": can, "stars": star,
-        "ticket": ticket, "random": question}
+        "ticket": ticket, "random": question, "bomb": bomb, "freeze": snowflake, "heal": cross}
 
 
 def icon(kind, size):
@@ -99,14 +122,14 @@ def icon(kind, size):
 
 
 def main():
-    """Writes every icon at 32 pixels to Resources/images/icons/ (the currency bar's)."""
+    """Writes the currency bar's icons at 32 pixels to Resources/images/icons/."""
     import os
     import sys
     sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
     from make_fixtures import png
     out = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "images", "icons")
     os.makedirs(out, exist_ok=True)
-    for kind in sorted(DRAW):
+    for kind in ("gold", "fuel", "stars", "ticket"):
         png(os.path.join(out, kind + ".png"), 32, 32, icon(kind, 32), 4)
 
 
