@@ -96,6 +96,16 @@ class Canvas:
         return out
 
 
+def button_panel(width, height, fill, rim):
+    """A button's picture: a dark fill that light text reads on, a one-pixel light rim and a
+    lighter top half, as a flat RGBA list."""
+    c = Canvas(width, height)
+    c.rect(0, 0, width, height, tuple(rim) + (255,))
+    c.rect(1, 1, width - 1, height - 1, tuple(fill) + (255,))
+    c.rect(1, 1, width - 1, height / 2.0, shade(fill, 1.25) + (255,))
+    return c.flat()
+
+
 def grow(points, width):
     """The polygon pushed out from its centre by about `width` (for outlines of convex-ish shapes)."""
     cx = sum(p[0] for p in points) / len(points)
