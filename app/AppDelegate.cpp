@@ -1,6 +1,7 @@
 #include "app/AppDelegate.h"
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "app/ConfigDefaults.h"
 #include "app/GameTypes.h"
 #include "app/InApp.h"
+#include "app/InstanceLock.h"
 #include "app/PlayServices.h"
 #include "app/ScoreByTime.h"
 #include "app/SteamAchievements.h"
@@ -24,6 +26,7 @@
 #include "base/FileUtils.h"
 #include "base/GLView.h"
 #include "base/Macros.h"
+#include "base/PlatformState.h"
 #include "compat_crt.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/services/AudioEngine.h"
@@ -81,10 +84,49 @@ HWND windowOf(GLView* view) {
 
 void seedRandom() { compat::srand(static_cast<unsigned int>(compat::time64())); }
 
-void addResourceRoots() {
+// The folders the program looks for its resources in, beside the folder it runs from.
+const char* const kResourceRoots[] = {"../Resources/steam", "../Resources"};
+
+std::string underDefaultRoot(const std::string& relative) {
+    std::filesystem::path full(FileUtils::getInstance()->getDefaultResourceRootPath() + relative);
+    return full.lexically_normal().string();
+}
+
+bool addResourceRoots() {
     FileUtils* files = FileUtils::getInstance();
-    files->addSearchPath("../Resources/steam");
-    files->addSearchPath("../Resources");
+    bool found = false;
+    for (const char* root : kResourceRoots) found = found || files->isDirectoryExist(underDefaultRoot(root));
+    if (!found) {
+        // Nothing to show would come of it but a black window.
+        std::string looked;
+        for (const char* root : kResourceRoots) looked += (looked.empty() ? "" : " and ") + underDefaultRoot(root);
+        logMessage("towerdefence: no resources found: looked for %s; start the game from a folder beside "
+                   "Resources (./run.sh does)",
+                   looked.c_str());
+        return false;
+    }
+    files->addSearchPath(kResourceRoots[0]);
+    files->addSearchPath(kResourceRoots[1]);
+    return true;
+}
+
+// Held from the start-up to the delegate's end.
+std::unique_ptr<InstanceLock>& instanceLock() {
+    static std::unique_ptr<InstanceLock> lock;
+    return lock;
+}
+
+bool lockWritableFolder() {
+    std::string folder = FileUtils::getInstance()->getWritablePath();
+    std::unique_ptr<InstanceLock>& lock = instanceLock();
+    if (lock && lock->folder() == folder) return true;
+    lock = std::make_unique<InstanceLock>(folder);
+    if (!lock->refused()) return true;
+    lock.reset();
+    // Said before anything of the running copy's save is read or written.
+    logMessage("towerdefence: the game is already running on the save folder %s; this copy ends", folder.c_str());
+    MessageBox("The game is already running.", "Tower defence");
+    return false;
 }
 
 void createMainThreadQueue() { MainThreadFunc::shared(); }
@@ -108,7 +150,7 @@ void startLeaderboards() {
     if (Config::shared().getBool("useLeaderboards")) PlayServices::signIn();
 }
 
-void runTitleScene() {
+bool runTitleScene() {
     IntrusivePtr<Scene> scene = TitleLayer::scene();
     if (!scene) {
         // Nothing to show and nothing to do: say so, and end instead of running an empty window.
@@ -117,10 +159,17 @@ void runTitleScene() {
                    "Please reinstall the game.",
                    "towerdefence");
         Director::getInstance()->end();
-        return;
+        return false;
     }
     Director::getInstance()->runWithScene(scene);
     log("towerdefence: started, first scene %s", scene->getName().c_str());
+    return true;
+}
+
+template <void (*step)()>
+bool always() {
+    step();
+    return true;
 }
 
 void tellAboutDamagedProfile() {
@@ -132,23 +181,24 @@ void tellAboutDamagedProfile() {
 
 const std::vector<StartupStep>& startupSteps() {
     static const std::vector<StartupStep> steps = {
-        {"seed random", seedRandom},
+        {"seed random", always<seedRandom>},
+        {"single instance", lockWritableFolder},
         {"resource roots", addResourceRoots},
-        {"main-thread queue", createMainThreadQueue},
-        {"game types", registerGameTypes},
-        {"search paths", setupSearchPaths},
-        {"configuration defaults", setConfigDefaults},
-        {"developer id", addDeveloperIdInDeveloperBuilds},
-        {"services", createServices},
-        {"leaderboards", startLeaderboards},
-        {"audio settings", installAudioSettingsHooks},
+        {"main-thread queue", always<createMainThreadQueue>},
+        {"game types", always<registerGameTypes>},
+        {"search paths", always<setupSearchPaths>},
+        {"configuration defaults", always<setConfigDefaults>},
+        {"developer id", always<addDeveloperIdInDeveloperBuilds>},
+        {"services", always<createServices>},
+        {"leaderboards", always<startLeaderboards>},
+        {"audio settings", always<installAudioSettingsHooks>},
         {"window", createMainWindow},
-        {"design resolution", setupDesignResolution},
-        {"sound macros", loadSoundMacros},
-        {"advertising", setupAdsTypes},
+        {"design resolution", always<setupDesignResolution>},
+        {"sound macros", always<loadSoundMacros>},
+        {"advertising", always<setupAdsTypes>},
         {"title scene", runTitleScene},
-        {"damaged profile notice", tellAboutDamagedProfile},
-        {"cursor", setupMouseCursor},
+        {"damaged profile notice", always<tellAboutDamagedProfile>},
+        {"cursor", always<setupMouseCursor>},
     };
     return steps;
 }
@@ -162,7 +212,7 @@ AppDelegate::AppDelegate() {
     // The developer id is added by the start-up once the configuration that names it can be read.
 }
 
-AppDelegate::~AppDelegate() = default;
+AppDelegate::~AppDelegate() { instanceLock().reset(); }
 
 void AppDelegate::initGLContextAttrs() {
     GLContextAttrs attrs;
@@ -176,7 +226,9 @@ void AppDelegate::initGLContextAttrs() {
 }
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    for (const StartupStep& step : startupSteps()) step.run();
+    // A step that cannot go on has said why; the run then ends with a failure status.
+    for (const StartupStep& step : startupSteps())
+        if (!step.run()) return false;
     return true;
 }
 
@@ -208,6 +260,10 @@ void setupSearchPaths() {
         logMessage("resource folder [%s] is not a plain folder name, ignored", folder.c_str());
         folder.clear();
     }
+    if (!folder.empty() && !namesResourceFolder(folder)) {
+        logMessage("command line: [%s] names no folder under the resource roots, ignored", folder.c_str());
+        folder.clear();
+    }
     std::string language = Language::shared().getLanguage();
     FileUtils::getInstance()->setSearchPaths(buildSearchPaths(folder, language));
 }
@@ -228,7 +284,7 @@ void installAudioSettingsHooks() {
     AudioEngine::getMusicVolumeHook = [] { return UserData::shared().getFloat("music_volume", 0.3f); };
 }
 
-void createMainWindow() {
+bool createMainWindow() {
     std::string title = Language::shared().string("window_title");
     fullscreenMode = true;
     fullscreenMode = UserData::shared().getBool("fullscreen", true);
@@ -240,9 +296,16 @@ void createMainWindow() {
                            ? GLViewImpl::createWithFullScreen(title)
                            : GLViewImpl::createWithRect(title, Rect(0, 0, size.width, size.height), 1.0f, false);
         director->setOpenGLView(view);
+        if (platform::state::windowUnavailable()) {
+            // A window nobody can see is no way to play; a headless run is asked for by name.
+            logMessage("towerdefence: needs a display for its window and none could be opened; "
+                       "to run without one, set PLATFORM_BACKEND=headless");
+            return false;
+        }
     }
     director->setAnimationInterval(1.0f / 60);
     director->setDisplayStats(false);
+    return true;
 }
 
 void setupDesignResolution() {
@@ -296,6 +359,14 @@ bool isPlainFolderName(const std::string& name) {
         if (c == '/' || c == '\\' || c == ':' || u < 0x20) return false;
     }
     return true;
+}
+
+bool namesResourceFolder(const std::string& folder) {
+    if (!isPlainFolderName(folder)) return false;
+    FileUtils* files = FileUtils::getInstance();
+    for (const char* root : {"../Resources/steam", "../Resources", ""})
+        if (files->isDirectoryExist(underDefaultRoot(join(root, folder)))) return true;
+    return false;
 }
 
 std::vector<std::string> buildSearchPaths(const std::string& folder, const std::string& language) {

@@ -29,10 +29,11 @@ public:
     void applicationWillEnterForeground() override;
 };
 
-// One step of the start-up. applicationDidFinishLaunching runs them in this order.
+// One step of the start-up. applicationDidFinishLaunching runs them in this order and stops at
+// one that fails (it has logged why).
 struct StartupStep {
     const char* name;
-    void (*run)();
+    bool (*run)();
 };
 const std::vector<StartupStep>& startupSteps();
 
@@ -41,7 +42,8 @@ void setupSearchPaths();
 // Makes the configured developer id one of the developer ids (developer builds only).
 void addDeveloperId();
 void installAudioSettingsHooks();
-void createMainWindow();
+// False when no window could be opened for a run that asked for one.
+bool createMainWindow();
 void setupDesignResolution();
 void setupAdsTypes();
 
@@ -53,6 +55,8 @@ std::vector<std::string> splitCommandLine(const std::string& text);
 bool isPlainFolderName(const std::string& name);
 // For each root ("../Resources/steam", "../Resources", "") its "pc" folder, the folder and the
 // root itself, each preceded by its own language subfolder: 18 entries.
+// A plain folder name that is a folder under one of the resource roots.
+bool namesResourceFolder(const std::string& folder);
 std::vector<std::string> buildSearchPaths(const std::string& folder, const std::string& language);
 // The window's size for a desktop (non-positive: unknown).
 Size mainWindowSize(int desktopW, int desktopH, bool fullscreen);

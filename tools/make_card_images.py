@@ -10,6 +10,8 @@ import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixtures import png  # noqa: E402
+from icons import icon  # noqa: E402
+from shapes import Canvas, shade  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 RESOURCES = os.path.join(ROOT, "Resources")
@@ -26,19 +28,50 @@ TYPE_COLOURS = {
 RARITY_COLOURS = [(200, 200, 200), (80, 170, 255), (190, 90, 255), (255, 170, 30)]
 
 
-def card_picture(path, colour, seed):
-    """A 96x128 card: a border, a coloured face and a light diagonal band that differs per card."""
+def silhouette(c, kind, w, h):
+    """A dark silhouette of the card's kind in the middle of its face."""
+    ink = (25, 28, 40, 255)
+    cx = w / 2.0
+    if kind == "tower":
+        c.rect(cx - 18, 48, cx + 18, 104, ink)
+        for i in range(3):
+            c.rect(cx - 22 + i * 16, 36, cx - 10 + i * 16, 50, ink)
+        c.rect(cx - 6, 84, cx + 6, 104, (255, 255, 255, 90))
+    elif kind == "hero":
+        c.circle(cx, 46, 13, ink)
+        c.polygon([(cx - 24, 104), (cx - 16, 64), (cx + 16, 64), (cx + 24, 104)], ink)
+        c.line(cx + 20, 60, cx + 34, 30, ink, 5)
+    elif kind == "ability":
+        c.polygon([(cx + 6, 28), (cx - 20, 72), (cx - 2, 72), (cx - 10, 108), (cx + 20, 58), (cx + 2, 58),
+                   (cx + 14, 28)], ink)
+    elif kind == "hangar":
+        c.rect(cx - 22, 40, cx + 22, 76, ink, radius=6)
+        c.circle(cx - 9, 56, 5, (255, 80, 80, 255))
+        c.circle(cx + 9, 56, 5, (255, 80, 80, 255))
+        c.rect(cx - 14, 80, cx + 14, 104, ink)
+        c.line(cx, 40, cx, 26, ink, 3)
+        c.circle(cx, 25, 4, ink)
+    else:
+        c.circle(cx, 60, 22, ink)
+        c.circle(cx, 60, 11, (255, 255, 255, 60))
+
+
+def card_picture(path, kind, colour, seed):
+    """A 96x128 card face: a dark border, the kind's colour lit from above, and the kind's
+    silhouette; the card's name and cost are labels of the card's own layout."""
     w, h = 96, 128
-    px = []
-    for y in range(h):
-        for x in range(w):
-            if x < 4 or y < 4 or x >= w - 4 or y >= h - 4:
-                px += [30, 30, 30, 255]
-            elif (x + y + seed * 7) % 40 < 6:
-                px += [min(255, c + 60) for c in colour] + [255]
-            else:
-                px += list(colour) + [255]
-    png(path, w, h, px, 4)
+    c = Canvas(w, h, (30, 30, 30, 255))
+    for y in range(4, h - 4):
+        light = 1.25 - 0.5 * y / h
+        row = shade(colour, light) + (255,)
+        for x in range(4, w - 4):
+            c.px[y * w + x] = list(row)
+    # A faint pattern of its own per card, so two cards of a kind still differ at a glance.
+    for i in range(3):
+        c.circle(12 + ((seed * 29 + i * 37) % 72), 18 + ((seed * 17 + i * 23) % 92), 7,
+                 shade(colour, 1.45) + (90,))
+    silhouette(c, kind, w, h)
+    png(path, w, h, c.flat(), 4)
 
 
 def frame_picture(path, colour):
@@ -52,29 +85,18 @@ def frame_picture(path, colour):
     png(path, w, h, px, 4)
 
 
-def disc(path, size, colour):
-    px = []
-    r = size / 2.0
-    for y in range(size):
-        for x in range(size):
-            inside = (x + 0.5 - r) ** 2 + (y + 0.5 - r) ** 2 <= r * r
-            px += list(colour) + [255] if inside else [0, 0, 0, 0]
-    png(path, size, size, px, 4)
-
-
 def main():
     os.makedirs(CARDS, exist_ok=True)
     os.makedirs(REWARDS, exist_ok=True)
     catalogue = ET.parse(os.path.join(RESOURCES, "ini", "cards", "cards.xml")).getroot()
     for index, card in enumerate(catalogue.find("cards")):
         colour = TYPE_COLOURS.get(card.tag, TYPE_COLOURS["tower"])
-        card_picture(os.path.join(CARDS, card.get("name") + ".png"), colour, index)
+        card_picture(os.path.join(CARDS, card.get("name") + ".png"), card.tag, colour, index)
     for rarity, colour in enumerate(RARITY_COLOURS):
         frame_picture(os.path.join(CARDS, "rarity_%d.png" % rarity), colour)
-    disc(os.path.join(REWARDS, "crystall.png"), 48, (90, 200, 255))
-    disc(os.path.join(REWARDS, "ticket.png"), 48, (255, 210, 80))
-    disc(os.path.join(REWARDS, "fuel.png"), 48, (120, 220, 90))
-    disc(os.path.join(REWARDS, "random.png"), 32, (255, 255, 255))
+    for name, kind, size in (("crystall", "crystals", 48), ("ticket", "ticket", 48), ("fuel", "fuel", 48),
+                             ("random", "random", 32)):
+        png(os.path.join(REWARDS, name + ".png"), size, size, icon(kind, size), 4)
 
 
 if __name__ == "__main__":

@@ -9,6 +9,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixtures import png  # noqa: E402
+from shapes import button_panel  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 IMAGES = os.path.join(ROOT, "Resources", "images")
@@ -32,11 +33,13 @@ def disc(path, size, rgba):
 
 def main():
     solid(os.path.join(IMAGES, "title", "bg.png"), 64, 36, (40, 60, 90, 255))
-    solid(os.path.join(IMAGES, "title", "button.png"), 48, 16, (200, 160, 60, 255))
+    png(os.path.join(IMAGES, "title", "button.png"), 48, 16, button_panel(48, 16, (35, 75, 120), (220, 180, 80)), 4)
     solid(os.path.join(IMAGES, "map", "map.png"), 128, 48, (70, 120, 60, 255))
     solid(os.path.join(IMAGES, "map", "fog.png"), 8, 8, (200, 200, 220, 160))
     solid(os.path.join(IMAGES, "map", "panel.png"), 32, 24, (30, 30, 40, 230))
-    solid(os.path.join(IMAGES, "map", "button.png"), 24, 12, (200, 160, 60, 255))
+    png(os.path.join(IMAGES, "map", "button.png"), 24, 12, button_panel(24, 12, (35, 75, 120), (220, 180, 80)), 4)
+    # The currency bar's progress bars.
+    solid(os.path.join(IMAGES, "map", "bar.png"), 24, 12, (200, 160, 60, 255))
     disc(os.path.join(IMAGES, "map", "point.png"), 8, (250, 240, 200, 255))
     for name, colour in (("flag_0", (200, 60, 60, 255)), ("flag_1", (220, 160, 60, 255)),
                          ("flag_2", (220, 220, 60, 255)), ("flag_3", (60, 200, 60, 255)),

@@ -11,6 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixtures import png  # noqa: E402
+from icons import icon  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "Resources", "images", "gamescene")
 
@@ -33,10 +34,11 @@ IMAGES = {
     "upgrade_sellconfirm": (44, 44, "disc", (240, 120, 40, 255)),
     "upgrade_max": (52, 52, "disc", (150, 150, 150, 255)),
     "panel": (16, 16, "square", (20, 24, 36, 200)),
-    "health_icon": (28, 28, "disc", (220, 40, 60, 255)),
-    "gears_icon": (28, 28, "disc", (200, 200, 210, 255)),
-    "crystals_icon": (28, 28, "disc", (120, 220, 255, 255)),
-    "waves_icon": (28, 28, "square", (240, 200, 80, 255)),
+    # The counters' icons are drawn shapes (tools/icons.py).
+    "health_icon": (28, 28, "icon", "health"),
+    "gears_icon": (28, 28, "icon", "gears"),
+    "crystals_icon": (28, 28, "icon", "crystals"),
+    "waves_icon": (28, 28, "icon", "waves"),
     "info_icon": (48, 48, "disc", (250, 250, 250, 255)),
 }
 
@@ -57,6 +59,8 @@ def inside(shape, x, y, w, h):
 
 
 def picture(w, h, shape, rgba):
+    if shape == "icon":
+        return icon(rgba, w)
     pixels = []
     for y in range(h):
         for x in range(w):

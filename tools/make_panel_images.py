@@ -10,6 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixtures import png  # noqa: E402
+from shapes import button_panel  # noqa: E402
 
 from make_frontend_images import solid, disc  # noqa: E402
 
@@ -66,8 +67,8 @@ def star_atlas(folder):
 def main():
     panels = os.path.join(IMAGES, "panels")
     solid(os.path.join(panels, "panel.png"), 32, 24, (25, 30, 45, 235))
-    solid(os.path.join(panels, "button.png"), 24, 12, (200, 160, 60, 255))
-    solid(os.path.join(panels, "button_red.png"), 24, 12, (190, 70, 60, 255))
+    png(os.path.join(panels, "button.png"), 24, 12, button_panel(24, 12, (35, 75, 120), (220, 180, 80)), 4)
+    png(os.path.join(panels, "button_red.png"), 24, 12, button_panel(24, 12, (140, 40, 35), (240, 170, 150)), 4)
     solid(os.path.join(panels, "slider_bar.png"), 200, 8, (60, 60, 70, 255))
     solid(os.path.join(panels, "slider_progress.png"), 200, 8, (90, 190, 90, 255))
     disc(os.path.join(panels, "slider_ball.png"), 20, (230, 230, 230, 255))

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the placeholder art of the shop and the map's ribbons under "images/shop/": tiles,
-buttons, panels, rarity backgrounds and borders, the gold icon and one ribbon per kind.
+buttons, panels, rarity backgrounds and borders, the crystal icon, the items' pictures and one
+ribbon per kind.
 
 Run from the repository root: python3 tools/make_shop_images.py
 """
@@ -9,6 +10,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_fixtures import png  # noqa: E402
+from icons import icon  # noqa: E402
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
 OUT = os.path.join(ROOT, "Resources", "images", "shop")
@@ -39,7 +41,9 @@ def main():
     box("offer.png", 300, 220, (150, 90, 60))
     box("button.png", 160, 48, (70, 130, 90))
     box("icon.png", 64, 64, (220, 220, 220))
-    box("crystal.png", 28, 28, (90, 220, 240))
+    png(os.path.join(OUT, "crystal.png"), 28, 28, icon("crystals", 28), 4)
+    for item, kind in (("bomb", "bomb"), ("freeze", "freeze"), ("heal", "heal"), ("gems", "crystals")):
+        png(os.path.join(OUT, "item_%s.png" % item), 80, 80, icon(kind, 80), 4)
     box("countborder.png", 30, 24, (30, 30, 30))
     box("ribbon_description.png", 300, 80, (50, 50, 70))
     for rarity, colour in enumerate(RARITY_COLOURS, start=1):

@@ -6,8 +6,6 @@ precision mediump float;
 varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
 
-uniform sampler2D CC_Texture0;
-
 void main() {
     // One texel of the quarter-size canvas (341 x 192).
     vec2 texel = vec2(1.0 / 341.0, 1.0 / 192.0);

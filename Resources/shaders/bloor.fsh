@@ -6,8 +6,6 @@ precision mediump float;
 varying vec4 v_fragmentColor;
 varying vec2 v_texCoord;
 
-uniform sampler2D CC_Texture0;
-
 void main() {
     // About two pixels of a 1366 x 768 screen.
     vec2 step = vec2(2.0 / 1366.0, 2.0 / 768.0);

@@ -9,8 +9,7 @@ namespace cocos2d {
 void EventSetProperty::execute(NodeExt* context) {
     Node* target = getTarget(context);
     if (!target) return;
-    if (xmlLoader::setProperty(target, _propertyId, _value)) return;
-    xmlLoader::setProperty(target, _propertyName, _value);
+    xmlLoader::setProperty(xmlLoader::NodeKinds(target), _propertyId, _propertyName, _value);
 }
 
 void EventSetProperty::setParam(const std::string& name, const std::string& value) {

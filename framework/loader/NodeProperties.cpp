@@ -1,6 +1,11 @@
 #include "framework/loader/NodeProperties.h"
 
+#include <cxxabi.h>
+
 #include <cstdint>
+#include <cstdlib>
+#include <set>
+#include <typeinfo>
 #include <cstring>
 #include <functional>
 #include <string_view>
@@ -567,7 +572,54 @@ bool setProperty(Node* node, int id, std::string_view value) {
     return setProperty(NodeKinds(node), id, value);
 }
 
+namespace {
+
+// The node's own class, readable: the same fault in a hundred nodes of one class is one line.
+std::string className(const Node* node) {
+    const char* mangled = typeid(*node).name();
+    int status = 0;
+    char* readable = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : mangled;
+    std::free(readable);
+    return name;
+}
+
+std::string nameOfId(int id) {
+    for (const auto& [name, known] : table())
+        if (known == id) return name;
+    return "#" + std::to_string(id);
+}
+
+} // namespace
+
+void reportUnhandledProperty(const Node* node, std::string_view name) {
+    static std::set<std::pair<std::string, std::string>, std::less<>> reported;
+    std::string cls = className(node);
+    if (!reported.emplace(cls, std::string(name)).second) return;
+    logMessage("property with name[%.*s] not dispathed node by class[%s] (first on node [%s])",
+               static_cast<int>(name.size()), name.data(), cls.c_str(), node->getName().c_str());
+}
+
 bool setProperty(const NodeKinds& kinds, int id, std::string_view rawValue) {
+    bool unknown = false;
+    if (trySetProperty(kinds, id, rawValue, &unknown)) return true;
+    if (unknown) reportUnhandledProperty(kinds.node(), nameOfId(id));
+    return false;
+}
+
+bool setProperty(const NodeKinds& kinds, int id, std::string_view name, std::string_view value) {
+    bool unknown = false;
+    if (trySetProperty(kinds, id, value, &unknown)) return true;
+    // What the table leaves is the node's own class's to take by name ("template" never is).
+    if (NodeExt* ext = kinds.ext(); ext && name != "template") {
+        if (ext->setProperty(std::string(name), std::string(value))) return true;
+    }
+    if (unknown) reportUnhandledProperty(kinds.node(), name);
+    return false;
+}
+
+bool trySetProperty(const NodeKinds& kinds, int id, std::string_view rawValue, bool* unknown) {
+    if (unknown) *unknown = false;
     if (!kinds.node()) return false;
     // Most values hold no macro: they are used as they stand, without a copy.
     std::string substituted;
@@ -588,15 +640,13 @@ bool setProperty(const NodeKinds& kinds, int id, std::string_view rawValue) {
     case Result::NoCase:
         break;
     }
-    logMessageOnce("property with name[%d] not dispathed node by name[%s]", id, kinds.node()->getName().c_str());
+    if (unknown) *unknown = true;
     return false;
 }
 
 bool setProperty(Node* node, const std::string& name, const std::string& value) {
     if (!node || name == "template") return false;
-    if (setProperty(node, getPropertyId(name), value)) return true;
-    auto* ext = dynamic_cast<NodeExt*>(node);
-    return ext && ext->setProperty(name, value);
+    return setProperty(NodeKinds(node), getPropertyId(name), name, value);
 }
 
 void registerProperty(const std::string& name, int id) {

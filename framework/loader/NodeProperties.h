@@ -124,13 +124,19 @@ private:
     Lazy<cocos2d::znSlider> _slider;
 };
 
-// Sets one property; the value is macro-expanded first. True when something handled it. An id
-// that nothing handles is logged once per id and node name.
+// Sets one property; the value is macro-expanded first. True when something handled it. A
+// property that nothing handles is logged once per node class and property name.
 bool setProperty(cocos2d::Node* node, int id, std::string_view value);
 bool setProperty(const NodeKinds& kinds, int id, std::string_view value);
-// By name, as the "setproperty" command does: "template" is never a property; what the table
-// leaves unhandled goes to the node's own NodeExt::setProperty by name.
+// The same, and what the table leaves unhandled goes to the node's own NodeExt::setProperty by
+// `name` before it counts as unhandled (the loader's attributes, the "setproperty" command).
+bool setProperty(const NodeKinds& kinds, int id, std::string_view name, std::string_view value);
+// By name: "template" is never a property.
 bool setProperty(cocos2d::Node* node, const std::string& name, const std::string& value);
+// Without the log line; `unknown` (optional) tells whether no row of the table took the id.
+bool trySetProperty(const NodeKinds& kinds, int id, std::string_view value, bool* unknown);
+// The one log line for a property no class of the node handles (once per class and name).
+void reportUnhandledProperty(const cocos2d::Node* node, std::string_view name);
 
 // The text label's rows that are plain label operations: "textalign" and the shadow, outline
 // and glow effects, for the text label's own rows to hand on. False for any other id.

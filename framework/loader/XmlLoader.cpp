@@ -215,7 +215,7 @@ void applyAttribute(const NodeKinds& kinds, const char* name, const char* text, 
     if (id == kPropertyTemplate) return;
     // Read where it stands in the document; only a class of its own needs a string.
     const std::string_view value(text);
-    if (!setProperty(kinds, id, value) && kinds.ext()) kinds.ext()->setProperty(name, std::string(value));
+    setProperty(kinds, id, name, value);
 }
 
 void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext, const KeyAttributes& keys) {

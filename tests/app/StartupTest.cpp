@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <unistd.h>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "AppTestUtil.h"
 #include "app/AdsPlugin.h"
 #include "app/GameTypes.h"
+#include "app/InstanceLock.h"
 #include "app/PlayServices.h"
 #include "app/ScoreByTime.h"
 #include "app/ScoreCounter.h"
@@ -158,6 +160,7 @@ TEST_F(Startup, StepsRunInOrderUpToTheTitleSceneAndTheCursor) {
     }
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"seed random", ""},
+        {"single instance", ""},
         {"resource roots", "roots searched"},
         {"main-thread queue", ""},
         {"game types", ""},
@@ -252,6 +255,91 @@ TEST_F(Startup, TheCommandLineFolderIsSearchedBeforeTheRoot) {
     launch("mod");
     app->applicationDidFinishLaunching();
     EXPECT_EQ(xmlLoader::macroses()["sound_button"], "audio/sound/mod_button.mp3");
+}
+
+// The first word names a folder under a resource root, or it is said once and left out: flags
+// and names of nothing must not become search paths.
+TEST_F(Startup, AFirstWordThatNamesNoResourceFolderIsSaidOnceAndIgnored) {
+    for (const char* word : {"--help", "--version", "nosuchfolder"}) {
+        SCOPED_TRACE(word);
+        launch(word);
+        platform::Log::clear();
+        ASSERT_TRUE(app->applicationDidFinishLaunching());
+        for (const auto& path : FileUtils::getInstance()->getSearchPaths())
+            EXPECT_EQ(path.find(word), std::string::npos) << path;
+        int said = 0;
+        for (const auto& line : platform::Log::captured())
+            if (line.find(std::string("[") + word + "] names no folder") != std::string::npos) ++said;
+        EXPECT_EQ(said, 1);
+        EXPECT_EQ(xmlLoader::macroses()["sound_button"], "audio/sound/button.mp3");
+        quit();
+    }
+}
+
+// A copy started on a save folder another copy holds says so and ends, before it reads or writes
+// anything there; once the other has ended the folder is free again.
+TEST_F(Startup, ASecondCopyOnTheSameSaveFolderEndsWithoutTouchingTheSave) {
+    const std::string saved = "<the first copy's save>";
+    profile.write(UserData::kFileName, saved);
+    auto first = std::make_unique<InstanceLock>(profile.path());
+    ASSERT_TRUE(first->held());
+    launch();
+    platform::Log::clear();
+    setenv("PLATFORM_MAX_FRAMES", "3", 1);
+    int result = app->run();
+    unsetenv("PLATFORM_MAX_FRAMES");
+    EXPECT_NE(result, 0);
+    EXPECT_TRUE(logged("the game is already running"));
+    EXPECT_FALSE(UserData::isLoaded());
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+    quit();
+    EXPECT_EQ(profile.read(UserData::kFileName), saved);
+
+    first.reset();
+    launch();
+    EXPECT_TRUE(app->applicationDidFinishLaunching());
+    // This run holds the folder now.
+    EXPECT_TRUE(InstanceLock(profile.path()).refused());
+    quit();
+    EXPECT_FALSE(InstanceLock(profile.path()).refused());
+}
+
+// Started from a folder with no Resources beside it: the places looked at are named and the run
+// fails instead of opening an empty window.
+TEST_F(Startup, WithoutResourceRootsTheStartSaysWhereItLookedAndFails) {
+    launch();
+    std::string elsewhere = profile.path() + "elsewhere/run/";
+    std::filesystem::create_directories(elsewhere);
+    FileUtils::getInstance()->setDefaultResourceRootPath(elsewhere);
+    platform::Log::clear();
+    EXPECT_NE(app->run(), 0);
+    EXPECT_TRUE(logged("no resources found: looked for " + profile.path() + "elsewhere/Resources/steam and " +
+                       profile.path() + "elsewhere/Resources"));
+    EXPECT_EQ(Director::getInstance()->getRunningScene(), nullptr);
+}
+
+// A run that asked for a window and could not open one ends and says how to run without one.
+TEST_F(Startup, WithoutADisplayTheGameSaysItNeedsOneAndFails) {
+    struct Saved {
+        const char* name;
+        std::string value;
+        bool set;
+    } saved[] = {{"DISPLAY", "", false}, {"WAYLAND_DISPLAY", "", false}, {"SDL_VIDEODRIVER", "", false}};
+    for (auto& v : saved) {
+        if (const char* value = std::getenv(v.name)) v = {v.name, value, true};
+        unsetenv(v.name);
+    }
+    launch();
+    Director::getInstance()->setOpenGLView(nullptr);
+    platform::state::forceBackend(platform::Backend::Sdl);
+    platform::Log::clear();
+    bool started = app->applicationDidFinishLaunching();
+    for (const auto& v : saved)
+        if (v.set) setenv(v.name, v.value.c_str(), 1);
+    EXPECT_FALSE(started);
+    EXPECT_TRUE(logged("needs a display"));
+    EXPECT_TRUE(logged("PLATFORM_BACKEND=headless"));
+    EXPECT_FALSE(logged("first scene"));
 }
 
 TEST_F(Startup, WithLeaderboardsOnThePlayServicesSignIn) {

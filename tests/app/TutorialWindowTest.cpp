@@ -141,7 +141,7 @@ TEST_F(TutorialWindow, TheNamesRegisteredWithoutARowReachTheUndispatchedReport) 
     IntrusivePtr<Tutorial> window = emptyWindow();
     window->setName("w");
     EXPECT_FALSE(xmlLoader::setProperty(window, "herominlevel", "2"));
-    EXPECT_TRUE(loadertest::logged("property with name[96] not dispathed node by name[w]"));
+    EXPECT_TRUE(loadertest::logged("property with name[herominlevel] not dispathed node by class[cocos2d::Tutorial] (first on node [w])"));
 }
 
 } // namespace

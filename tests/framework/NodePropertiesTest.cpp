@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "2d/Node.h"
+#include "2d/Sprite.h"
 #include "framework/loader/NodeProperties.h"
 #include "framework/loader/XmlMacros.h"
 #include "LoaderTestUtil.h"
@@ -78,21 +79,26 @@ TEST_F(NodePropertiesTest, RowsOfOtherKindsAreQuietOrDeclined) {
     EXPECT_FALSE(logged("not dispathed"));
 }
 
-TEST_F(NodePropertiesTest, WhatNothingHandlesIsReportedOncePerIdAndNodeName) {
+// Once per node class and property name, however many nodes of the class a screen holds.
+TEST_F(NodePropertiesTest, WhatNothingHandlesIsReportedOncePerClassAndPropertyName) {
     Node* first = Node::create();
     first->setName("first");
     Node* second = Node::create();
     second->setName("second");
+    Sprite* sprite = Sprite::create();
+    sprite->setName("sprite");
     for (int i = 0; i < 2; ++i) {
         EXPECT_FALSE(xmlLoader::setProperty(first, "nosuchproperty", "1"));
         EXPECT_FALSE(xmlLoader::setProperty(second, "nosuchproperty", "1"));
-        EXPECT_FALSE(xmlLoader::setProperty(first, xmlLoader::kPropertyPath, "a/b"));
-        EXPECT_FALSE(xmlLoader::setProperty(first, 48, "1"));
+        EXPECT_FALSE(xmlLoader::setProperty(sprite, "nosuchproperty", "1"));
+        EXPECT_FALSE(xmlLoader::setProperty(first, "othermissing", "1"));
+        EXPECT_FALSE(xmlLoader::setProperty(second, xmlLoader::kPropertyPath, "a/b"));
     }
-    EXPECT_EQ(1, loggedLines("property with name[0] not dispathed node by name[first]"));
-    EXPECT_EQ(1, loggedLines("property with name[0] not dispathed node by name[second]"));
-    EXPECT_EQ(1, loggedLines("property with name[63] not dispathed node by name[first]"));
-    EXPECT_EQ(1, loggedLines("property with name[48] not dispathed node by name[first]"));
+    EXPECT_EQ(1, loggedLines("property with name[nosuchproperty] not dispathed node by class[cocos2d::Node] (first on node [first])"));
+    EXPECT_EQ(1, loggedLines("property with name[nosuchproperty] not dispathed node by class[cocos2d::Sprite]"));
+    EXPECT_EQ(1, loggedLines("property with name[othermissing] not dispathed node by class[cocos2d::Node]"));
+    EXPECT_EQ(1, loggedLines("property with name[path] not dispathed node by class[cocos2d::Node] (first on node [second])"));
+    EXPECT_EQ(4, loggedLines("not dispathed"));
 }
 
 TEST_F(NodePropertiesTest, ClassSeesTheIdFirstAndTheNameLast) {

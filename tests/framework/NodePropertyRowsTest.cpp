@@ -189,8 +189,8 @@ TEST_F(NodePropertyRowsTest, LoaderAppliesEveryAttributeOnceWithTheNodesKinds) {
     EXPECT_EQ(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_GRAYSCALE),
               sprite->getGLProgram());
     // "enabled" is declined on a sprite and offered by name; "own" is no property at all.
-    EXPECT_EQ(1, loggedLines("property with name[0] not dispathed node by name[spr]"));
-    EXPECT_FALSE(logged("property with name[60]"));
+    EXPECT_EQ(1, loggedLines("property with name[own] not dispathed"));
+    EXPECT_FALSE(logged("property with name[enabled]"));
 }
 
 } // namespace

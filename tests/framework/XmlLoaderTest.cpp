@@ -162,12 +162,16 @@ TEST_F(XmlLoaderTest, ChildFoundByNameIsAppliedInPlaceWithItsTemplateOnce) {
     EXPECT_EQ(std::vector<std::string>{"template@panel"}, records());
 }
 
+// A class of this test's own: the report comes once per class and property name in a process.
+struct PathTarget : Node {};
+
 TEST_F(XmlLoaderTest, ChildFoundByPathStaysWhereItIs) {
     IntrusivePtr<NodeExt_> root = NodeExt_::create();
     Node* a = Node::create();
     a->setName("a");
     root->addChild(a);
-    Node* b = Node::create();
+    auto* b = new PathTarget();
+    b->autorelease();
     b->setName("b");
     a->addChild(b);
 
@@ -179,7 +183,7 @@ TEST_F(XmlLoaderTest, ChildFoundByPathStaysWhereItIs) {
     EXPECT_EQ(4, b->getTag());
     EXPECT_EQ(std::vector<std::string>{"a"}, childNames(root));
     // "path" is no property: reported, then offered to nothing (b is no NodeExt).
-    EXPECT_TRUE(logged("property with name[63] not dispathed node by name[b]"));
+    EXPECT_TRUE(logged("property with name[path] not dispathed node by class[(anonymous namespace)::PathTarget] (first on node [b])"));
 }
 
 // A path that leads up to a node without a parent (the parent's own ancestors, the scene) names

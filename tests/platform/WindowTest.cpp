@@ -9,6 +9,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 
@@ -325,6 +326,70 @@ TEST_F(WindowTest, DrawsPrimitivesProgressShadowsCustomProgramsAndTargetsSamplin
     EXPECT_GT(black, 100) << "label shadow";
 }
 
+// The game's own shaders build with the desktop GLSL the window speaks: a solid sprite blurred or
+// glowing stays its colour, and no program is reported as failing.
+TEST_F(WindowTest, TheBundledShadersBuildAndDraw) {
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    std::string red = solidPng("red.png", 255, 0, 0);
+    FileUtils::getInstance()->addSearchPath(std::string(SOURCE_ROOT) + "/Resources");
+    float x = 100;
+    for (const char* name : {"shaders/bloom", "shaders/bloor"}) {
+        auto* program = GLProgram::createWithFilenames(std::string(name) + ".vsh", std::string(name) + ".fsh");
+        ASSERT_NE(program, nullptr) << name;
+        auto* sprite = Sprite::create(red);
+        sprite->setScale(20);
+        sprite->setPosition(x, 100);
+        sprite->setGLProgram(program);
+        scene->addChild(sprite);
+        x += 200;
+    }
+    platform::Log::clear();
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic));
+    expectPixels(pic, {{100, 100, Color3B(255, 0, 0), "bloom", 8}, {300, 100, Color3B(255, 0, 0), "blur", 8}});
+    for (const auto& line : platform::Log::captured()) EXPECT_EQ(line.find("does not build"), std::string::npos) << line;
+}
+
+// A program that does not build is said once and its node draws with the default program; the
+// window then closes without touching the failed program.
+TEST_F(WindowTest, AShaderThatDoesNotBuildDrawsWithTheDefaultAndShutsDownCleanly) {
+    const char* vert = "attribute vec4 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;\n"
+                       "varying vec2 v_uv; varying vec4 v_color;\n"
+                       "void main() { gl_Position = CC_PMatrix * a_position; v_uv = a_texCoord; v_color = a_color; }\n";
+    // The engine declares CC_Texture0 itself: declaring it again is an error in GLSL.
+    const char* broken = "uniform sampler2D CC_Texture0; varying vec2 v_uv;\n"
+                         "void main() { gl_FragColor = vec4(0.0, 1.0, 0.0, 1.0) * texture2D(CC_Texture0, v_uv); }\n";
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    std::string red = solidPng("red.png", 255, 0, 0);
+    // Two engine programs of the same sources, as two nodes that each made their own.
+    for (float x : {100.0f, 300.0f}) {
+        auto* program = GLProgram::createWithByteArrays(vert, broken);
+        ASSERT_NE(program, nullptr);
+        auto* sprite = Sprite::create(red);
+        sprite->setScale(20);
+        sprite->setPosition(x, 100);
+        sprite->setGLProgram(program);
+        scene->addChild(sprite);
+    }
+    platform::Log::clear();
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic, 5));
+    expectPixels(pic, {{100, 100, Color3B(255, 0, 0), "first node, default program"},
+                       {300, 100, Color3B(255, 0, 0), "second node, default program"}});
+    int said = 0;
+    for (const auto& line : platform::Log::captured())
+        if (line.find("does not build") != std::string::npos) ++said;
+    EXPECT_EQ(said, 1);
+    // The shutdown the player takes: the window and its backend go with the director.
+    _view = nullptr;
+    _harness.reset();
+    SUCCEED();
+}
+
 TEST_F(WindowTest, BitmapFontLabelsDrawFromTheirPage) {
     // A page whose left half is green: "A" is that 16x16 cell, "B" the transparent right one.
     unsigned char px[32 * 16 * 4] = {};
@@ -475,6 +540,56 @@ TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
     _harness->steps(2);
     EXPECT_EQ(_view->renderBackend()->lastQuads(), 50);
     EXPECT_EQ(_view->renderBackend()->lastDrawCalls(), 1);
+}
+
+// An idle screen costs no drawing: a frame whose commands are those of the frame shown is left
+// as shown; any change, a capture or a custom program with the time draws again.
+TEST_F(WindowTest, AnUnchangedFrameIsNotDrawnAgain) {
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    auto* sprite = Sprite::create(solidPng("white.png", 255, 255, 255));
+    sprite->setScale(10);
+    sprite->setPosition(100, 100);
+    scene->addChild(sprite);
+    auto* label = Label::createWithSystemFont("A", "Arial", 32);
+    label->setPosition(300, 300);
+    scene->addChild(label);
+    Director::getInstance()->runWithScene(scene);
+    auto* backend = _view->renderBackend();
+    _harness->step();
+    EXPECT_FALSE(backend->lastFrameSkipped()) << "the first frame";
+    _harness->step();
+    EXPECT_TRUE(backend->lastFrameSkipped());
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+    } changes[] = {
+        {"moved", [&] { sprite->setPosition(200, 100); }},
+        {"recoloured", [&] { sprite->setColor(Color3B(0, 255, 0)); }},
+        {"new text", [&] { label->setString("B"); }},
+        {"outlined", [&] { label->enableOutline(Color4B(0, 0, 0, 255), 2); }},
+    };
+    for (const auto& change : changes) {
+        change.apply();
+        _harness->step();
+        EXPECT_FALSE(backend->lastFrameSkipped()) << change.what;
+        _harness->step();
+        EXPECT_TRUE(backend->lastFrameSkipped()) << change.what << ", then nothing";
+    }
+    // A capture of an unchanged screen still draws it.
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic, 1));
+    EXPECT_FALSE(backend->lastFrameSkipped());
+    expectPixels(pic, {{200, 100, Color3B(0, 255, 0), "the moved, recoloured sprite"},
+                       {100, 100, Color3B(0, 0, 255), "where it was"}});
+
+    // The time uniform changes what a program draws with nothing else changing.
+    const char* vert = "attribute vec4 a_position; attribute vec4 a_color; attribute vec2 a_texCoord;\n"
+                       "void main() { gl_Position = CC_PMatrix * a_position; }\n";
+    const char* frag = "void main() { gl_FragColor = vec4(fract(CC_Time.y), 0.0, 0.0, 1.0); }\n";
+    sprite->setGLProgram(GLProgram::createWithByteArrays(vert, frag));
+    _harness->steps(3);
+    EXPECT_FALSE(backend->lastFrameSkipped());
 }
 
 TEST_F(WindowTest, TexturesAndTargetsTheEngineDropsLeaveTheBackendToo) {

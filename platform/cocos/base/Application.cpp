@@ -51,12 +51,20 @@ int Application::run() {
             view->pollEvents();
             if (view->windowShouldClose() && !director->isPurgePending()) director->end();
         }
-        if (platform::state::headless()) {
+        if (platform::state::headless() && maxFrames > 0) {
+            // A counted run goes as fast as it can, each frame one interval of game time.
             director->mainLoop(director->getAnimationInterval());
-            if (maxFrames > 0 && ++frames >= maxFrames && !director->isPurged()) {
+            if (++frames >= maxFrames && !director->isPurged()) {
                 director->end();
                 director->mainLoop(0);
             }
+        } else if (platform::state::headless()) {
+            // An open-ended one keeps the window's pace: real time, and an idle core between frames.
+            int64_t start = platform::Clock::monotonicMs();
+            director->mainLoop(director->getAnimationInterval());
+            int64_t rest = static_cast<int64_t>(director->getAnimationInterval() * 1000) -
+                           (platform::Clock::monotonicMs() - start);
+            if (rest > 0) platform::sleepFor(rest);
         } else {
             // Frames start one interval apart: the sleep is what the frame left of it.
             int64_t start = platform::Clock::monotonicMs();

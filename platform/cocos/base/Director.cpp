@@ -299,7 +299,9 @@ void Director::drawScene() {
     if (_runningScene) {
         _runningScene->visit(_renderer, getMatrix(MATRIX_STACK_TYPE::MATRIX_STACK_MODELVIEW), 0);
     }
+    platform::render::setFinalRender(true);
     _renderer->render();
+    platform::render::setFinalRender(false);
     if (_openGLView) _openGLView->swapBuffers();
 }
 

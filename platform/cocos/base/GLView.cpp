@@ -112,6 +112,14 @@ void GLView::handleTouchesCancel(int num, intptr_t ids[], float xs[], float ys[]
     platform::state::touchHandler()(3, num, ids, xs, ys);
 }
 
+namespace {
+void fallBackToHeadless() {
+    cocos2d::log("GLView: no window; running headless");
+    platform::state::forceBackend(platform::Backend::Headless);
+    platform::state::setWindowUnavailable(true);
+}
+} // namespace
+
 GLViewImpl* GLViewImpl::create(const std::string& viewName) {
     return createWithRect(viewName, Rect(0, 0, 960, 640));
 }
@@ -122,7 +130,7 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& 
         if (auto* window = platform::sdl::SdlGLView::create(viewName, rect, frameZoomFactor, resizable, false))
             return window;
         // The window view logged why; from here on the run is headless.
-        platform::state::forceBackend(platform::Backend::Headless);
+        fallBackToHeadless();
     }
     auto* view = new GLViewImpl();
     view->setViewName(viewName);
@@ -134,7 +142,7 @@ GLViewImpl* GLViewImpl::createWithRect(const std::string& viewName, const Rect& 
 GLViewImpl* GLViewImpl::createWithFullScreen(const std::string& viewName) {
     if (!platform::state::headless()) {
         if (auto* window = platform::sdl::SdlGLView::create(viewName, Rect::ZERO, 1.0f, false, true)) return window;
-        platform::state::forceBackend(platform::Backend::Headless);
+        fallBackToHeadless();
     }
     Size desktop = platform::state::desktopSize();
     GLViewImpl* view = createWithRect(viewName, Rect(0, 0, desktop.width, desktop.height));

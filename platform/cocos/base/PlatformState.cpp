@@ -13,6 +13,7 @@ cocos2d::Rect g_scissorBox;
 bool g_focus = true;
 bool g_fixedMetrics = false;
 bool g_decodeOnMainThread = false;
+bool g_windowUnavailable = false;
 } // namespace
 
 Backend backend() {
@@ -30,6 +31,8 @@ void forceBackend(Backend b) {
 }
 
 bool headless() { return backend() == Backend::Headless; }
+bool windowUnavailable() { return g_windowUnavailable; }
+void setWindowUnavailable(bool unavailable) { g_windowUnavailable = unavailable; }
 
 cocos2d::Size desktopSize() { return g_desktop; }
 void setDesktopSize(const cocos2d::Size& size) { g_desktop = size; }
@@ -64,6 +67,7 @@ void reset() {
     g_focus = true;
     g_fixedMetrics = false;
     g_decodeOnMainThread = false;
+    g_windowUnavailable = false;
 }
 
 } // namespace platform::state

@@ -18,6 +18,9 @@ namespace state {
 Backend backend();
 void forceBackend(Backend backend);
 bool headless();
+// A window was asked for and none could be opened: the view fell back to headless.
+bool windowUnavailable();
+void setWindowUnavailable(bool unavailable);
 
 cocos2d::Size desktopSize();
 void setDesktopSize(const cocos2d::Size& size);

@@ -83,5 +83,9 @@ void popTarget();
 void openFrame();
 void closeFrame();
 bool frameOpen();
+// The director's render of its frame, after everything else the frame rendered: a backend may
+// then tell whether the frame differs from the one shown.
+void setFinalRender(bool final);
+bool finalRenderOfFrame();
 
 } // namespace platform::render

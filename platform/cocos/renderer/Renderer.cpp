@@ -32,6 +32,11 @@ void openFrame() {
 }
 void closeFrame() { g_frameOpen = false; }
 bool frameOpen() { return g_frameOpen; }
+namespace {
+bool g_finalRender = false;
+}
+void setFinalRender(bool final) { g_finalRender = final; }
+bool finalRenderOfFrame() { return g_finalRender && g_frameOpen; }
 
 int currentTarget() { return targets().empty() ? 0 : targets().back(); }
 void pushTarget(int targetId) { targets().push_back(targetId); }

@@ -47,6 +47,7 @@ struct GLRenderBackend::Texture {
     const cocos2d::Texture2D* source = nullptr;
     GLuint gl = 0;
     bool failed = false;
+    bool opaque = false;  // every pixel fully opaque: drawn whole, it needs no blending
     int targetId = 0;     // a render target's texture
     long lastDrawn = 0;   // the render that last sampled it
     GLuint minFilter = 0, magFilter = 0, wrapS = 0, wrapT = 0;
@@ -195,6 +196,7 @@ void GLRenderBackend::setViewport(int frameWidth, int frameHeight, float vpX, fl
     _vp[3] = vpH;
     _designW = designW > 0 ? designW : 1;
     _designH = designH > 0 ? designH : 1;
+    _mustDraw = true;
 }
 
 GLRenderBackend::Program* GLRenderBackend::compile(const std::string& vertex, const std::string& fragment,
@@ -202,6 +204,8 @@ GLRenderBackend::Program* GLRenderBackend::compile(const std::string& vertex, co
     std::string key = vertex + '\0' + fragment;
     auto it = _programs.find(key);
     if (it != _programs.end()) return it->second.get();
+    // A pair that did not build is not tried (nor logged) again.
+    if (_failedSources.count(key)) return nullptr;
     GLuint vs = compileShader(GL_VERTEX_SHADER, vertex, name);
     GLuint fs = vs ? compileShader(GL_FRAGMENT_SHADER, fragment, name) : 0;
     std::unique_ptr<Program> p;
@@ -238,8 +242,12 @@ GLRenderBackend::Program* GLRenderBackend::compile(const std::string& vertex, co
     }
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);
+    if (!p) {
+        _failedSources.insert(std::move(key));
+        return nullptr;
+    }
     Program* raw = p.get();
-    _programs.emplace(std::move(key), std::move(p));   // a failure is remembered as null
+    _programs.emplace(std::move(key), std::move(p));
     return raw;
 }
 
@@ -247,18 +255,17 @@ GLRenderBackend::Program* GLRenderBackend::programFor(const Command& c, bool tex
     if (c.program) {
         unsigned id = c.program->getProgram();
         auto it = _byProgramId.find(id);
-        Program* p = nullptr;
-        if (it != _byProgramId.end()) {
-            p = it->second.get();
-        } else {
+        if (it != _byProgramId.end()) return it->second.get();
+        // A program that does not build draws with the default one (its reason was logged once).
+        if (!_failedProgramIds.count(id)) {
             Program* compiled = compile(c.program->getVertexSource(), c.program->getFragmentSource(),
                                         c.program->getDebugName());
-            // A copy per engine program: the same sources under two programs share one GL program.
-            auto entry = compiled ? std::make_unique<Program>(*compiled) : nullptr;
-            p = entry.get();
-            _byProgramId.emplace(id, std::move(entry));
+            if (compiled) {
+                // A copy per engine program: the same sources under two programs share one GL program.
+                return _byProgramId.emplace(id, std::make_unique<Program>(*compiled)).first->second.get();
+            }
+            _failedProgramIds.insert(id);
         }
-        if (p) return p;
     }
     return textured ? _texture : _color;
 }
@@ -286,6 +293,12 @@ GLRenderBackend::Texture* GLRenderBackend::textureFor(const cocos2d::Texture2D* 
         glGenTextures(1, &t->gl);
         glBindTexture(GL_TEXTURE_2D, t->gl);
         GLenum format = image.getBitPerPixel() == 32 ? GL_RGBA : GL_RGB;
+        t->opaque = true;
+        if (format == GL_RGBA) {
+            const unsigned char* pixels = image.getData();
+            size_t count = static_cast<size_t>(image.getWidth()) * static_cast<size_t>(image.getHeight());
+            for (size_t i = 0; i < count && t->opaque; ++i) t->opaque = pixels[i * 4 + 3] == 255;
+        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.getWidth(), image.getHeight(), 0, format,
                      GL_UNSIGNED_BYTE, image.getData());
@@ -396,7 +409,76 @@ void GLRenderBackend::applyScissor() {
               static_cast<GLsizei>(std::lround(b.size.height * sy)));
 }
 
+namespace {
+constexpr uint64_t kFnvBasis = 1469598103934665603ULL;
+constexpr uint64_t kFnvPrime = 1099511628211ULL;
+void mix(uint64_t& h, const void* data, size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < size; ++i) h = (h ^ p[i]) * kFnvPrime;
+}
+template <typename T>
+void mixValue(uint64_t& h, const T& value) {
+    mix(h, &value, sizeof value);
+}
+} // namespace
+
 void GLRenderBackend::beginFrame() {
+    // Nothing reaches GL yet: the frame may turn out to be the one on screen already.
+    _deferred.clear();
+    _deferring = true;
+    _skipped = false;
+    _frameAnimated = false;
+    _frameHash = kFnvBasis;
+}
+
+void GLRenderBackend::hashCommand(const Command& c) {
+    uint64_t& h = _frameHash;
+    mixValue(h, c.kind);
+    mixValue(h, c.rotated);
+    mixValue(h, c.opacity);
+    mixValue(h, c.color);
+    mixValue(h, c.node);
+    mixValue(h, c.texture);
+    if (c.texture) mixValue(h, c.texture->getName());
+    mixValue(h, c.program);
+    mix(h, c.textureKey.data(), c.textureKey.size());
+    mix(h, c.programName.data(), c.programName.size());
+    mix(h, c.text.data(), c.text.size());
+    mixValue(h, c.textureRect);
+    mix(h, c.corners, sizeof c.corners);
+    mixValue(h, c.blend);
+    mixValue(h, c.targetId);
+    mixValue(h, c.progressType);
+    mixValue(h, c.percentage);
+    mixValue(h, c.box);
+    if (c.points) mix(h, c.points, sizeof(Vec2) * c.pointCount);
+    mixValue(h, c.pointCount);
+    mixValue(h, c.primitive);
+    mixValue(h, c.size);
+    mixValue(h, c.borderColor);
+    mixValue(h, c.clearColor);
+    if (c.kind == Kind::Label && c.node) {
+        // The label's effects are drawn from the node, not the command.
+        auto* label = dynamic_cast<const cocos2d::Label*>(c.node);
+        if (label) {
+            mixValue(h, label->getLabelEffectType());
+            mixValue(h, label->isShadowEnabled());
+            mixValue(h, label->getOutlineSize());
+            mixValue(h, label->getEffectColor());
+            mixValue(h, label->getShadowColor());
+            mixValue(h, label->getShadowOffset());
+        }
+    }
+    if (c.program) {
+        // Uniforms of its own or the time change what it draws with the commands unchanged.
+        unsigned id = c.program->getProgram();
+        auto it = _byProgramId.find(id);
+        bool known = it != _byProgramId.end() || _failedProgramIds.count(id);   // a failed one draws as the default
+        if (!known || (it != _byProgramId.end() && (it->second->custom || it->second->time >= 0))) _frameAnimated = true;
+    }
+}
+
+void GLRenderBackend::startDrawing() {
     flush();
     _drawCalls = _quads = 0;
     _target = -1;   // forces the binding below
@@ -409,7 +491,36 @@ void GLRenderBackend::beginFrame() {
     bindTarget(0);
 }
 
+void GLRenderBackend::drawDeferred() {
+    _deferring = false;
+    startDrawing();
+    for (const Command& c : _deferred) execute(c);
+    _deferred.clear();
+}
+
 void GLRenderBackend::endFrame() {
+    if (_deferring) {
+        // Only the director's own render knows the frame is complete; any render before it
+        // draws at once, and the frame with it.
+        bool final = platform::render::finalRenderOfFrame();
+        if (final && !_mustDraw && !_frameAnimated && _frameHash == _shownHash) {
+            _deferring = false;
+            _skipped = true;
+            _deferred.clear();
+            // What the shown frame drew counts as drawn again: it is still on screen.
+            for (auto& entry : _textures)
+                if (entry.second->lastDrawn == _renders - 1) entry.second->lastDrawn = _renders;
+            if (++_renders % 60 == 0) sweep();
+            return;
+        }
+        uint64_t hash = _frameHash;
+        drawDeferred();
+        _mustDraw = !final;
+        _shownHash = final ? hash : 0;
+    } else {
+        _shownHash = 0;   // drawn partly at once: not comparable
+        _mustDraw = true;
+    }
     flush();
     // The frame is shown (and captured) from the window's own framebuffer.
     bindTarget(0);
@@ -590,7 +701,7 @@ const cocos2d::Texture2D* GLRenderBackend::keyedTexture(std::string_view path) {
     return texture;
 }
 
-bool GLRenderBackend::textureOf(const Command& c, unsigned* gl, float* width, float* height) {
+bool GLRenderBackend::textureOf(const Command& c, unsigned* gl, float* width, float* height, bool* opaque) {
     // Skeleton regions name their atlas page instead of holding a texture.
     const cocos2d::Texture2D* texture = c.texture;
     if (!texture && !c.textureKey.empty()) {
@@ -600,6 +711,7 @@ bool GLRenderBackend::textureOf(const Command& c, unsigned* gl, float* width, fl
     if (!texture) return true;   // untextured: drawn with the white texture
     Texture* t = textureFor(texture);
     if (!t || t->failed) return false;
+    if (opaque) *opaque = t->opaque;
     *gl = sampleSource(t->gl);
     *width = static_cast<float>(texture->getPixelsWide());
     *height = static_cast<float>(texture->getPixelsHigh());
@@ -610,9 +722,15 @@ void GLRenderBackend::quad(const Command& c) {
     if (culled(c.corners, 4)) return;
     unsigned gl = 0;
     float texW = 1, texH = 1;
-    if (!textureOf(c, &gl, &texW, &texH)) return;
+    bool opaque = false;
+    if (!textureOf(c, &gl, &texW, &texH, &opaque)) return;
     bool copied = gl != 0 && gl == _copyTexture;
-    setBatch(gl ? gl : _white, programFor(c, gl != 0), c.blend.src, c.blend.dst, c.node);
+    // An opaque picture drawn whole over what is there: blending would only read the frame back
+    // (a software renderer pays for every pixel of that).
+    bool over = c.blend.dst == GL_ONE_MINUS_SRC_ALPHA && (c.blend.src == GL_ONE || c.blend.src == GL_SRC_ALPHA);
+    bool plain = opaque && over && c.opacity == 255 && !c.program;
+    setBatch(gl ? gl : _white, programFor(c, gl != 0), plain ? GL_ONE : c.blend.src, plain ? GL_ZERO : c.blend.dst,
+             c.node);
     uint8_t col[4];
     vertexColor(c, col);
     // Texture coordinates of the bottom-left, bottom-right, top-right and top-left corners.
@@ -906,6 +1024,20 @@ void GLRenderBackend::label(const Command& c) {
 }
 
 void GLRenderBackend::submit(const Command& c) {
+    if (_deferring) {
+        if (c.kind != Kind::Custom && c.kind != Kind::Blend) {
+            hashCommand(c);
+            _deferred.push_back(c);
+            return;
+        }
+        // A render-time callback follows: what came before is drawn first, the rest at once.
+        drawDeferred();
+        _mustDraw = true;
+    }
+    execute(c);
+}
+
+void GLRenderBackend::execute(const Command& c) {
     switch (c.kind) {
     case Kind::Quad:
         bindTarget(c.targetId);

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "renderer/RenderBackend.h"
@@ -36,6 +37,14 @@ public:
     void submit(const platform::render::Command& command) override;
     void endFrame() override;
 
+    // A frame whose commands are those of the frame last shown is not drawn again: the window
+    // keeps showing that one. The director's own render of the frame is the one that decides;
+    // a frame with renders of its own before it, a render-time callback, or a program with
+    // uniforms of its own or the time is always drawn.
+    bool lastFrameSkipped() const { return _skipped; }
+    // The next frame is drawn whatever it holds (a capture, an exposed or resized window).
+    void redrawNextFrame() { _mustDraw = true; }
+
     // Draw calls and quads of the last finished render (benchmarks and checks by eye).
     int lastDrawCalls() const { return _lastDrawCalls; }
     int lastQuads() const { return _lastQuads; }
@@ -55,6 +64,10 @@ public:
     void sweep();
 
 private:
+    void execute(const platform::render::Command& command);
+    void startDrawing();
+    void drawDeferred();
+    void hashCommand(const platform::render::Command& c);
     void flush();
     void setBatch(unsigned glTexture, Program* program, unsigned src, unsigned dst, const cocos2d::Node* node);
     Program* programFor(const platform::render::Command& c, bool textured);
@@ -62,7 +75,8 @@ private:
     Texture* textureFor(const cocos2d::Texture2D* texture, bool flushFirst = true);
     const cocos2d::Texture2D* keyedTexture(std::string_view path);
     // The GL texture a command samples and its size; false when it has no pixels to draw.
-    bool textureOf(const platform::render::Command& c, unsigned* gl, float* width, float* height);
+    bool textureOf(const platform::render::Command& c, unsigned* gl, float* width, float* height,
+                   bool* opaque = nullptr);
     Target* targetFor(int id, const cocos2d::Texture2D* texture);
     void bindTarget(int id);
     void applyScissor();
@@ -89,6 +103,9 @@ private:
 
     std::unordered_map<std::string, std::unique_ptr<Program>> _programs;   // by source pair
     std::unordered_map<unsigned, std::unique_ptr<Program>> _byProgramId;   // by GLProgram id
+    // What did not build: never stored as a program, drawn with the default one instead.
+    std::unordered_set<std::string> _failedSources;
+    std::unordered_set<unsigned> _failedProgramIds;
     Program* _color = nullptr;
     Program* _texture = nullptr;
     std::unordered_map<unsigned, std::unique_ptr<Texture>> _textures;       // by Texture2D name
@@ -109,6 +126,13 @@ private:
     long _renders = 0;
     int _lastDrawCalls = 0, _lastQuads = 0;
     std::vector<cocos2d::Vec2> _scratch;
+    // The frame's commands, held until its final render says whether anything changed.
+    std::vector<platform::render::Command> _deferred;
+    bool _deferring = false;
+    bool _mustDraw = true;
+    bool _skipped = false;
+    bool _frameAnimated = false;   // drawn every frame whatever its commands
+    uint64_t _frameHash = 0, _shownHash = 0;
     std::u32string _decoded;
 };
 

@@ -30,11 +30,11 @@ SdlGLView* SdlGLView::create(const std::string& viewName, const cocos2d::Rect& r
     };
     // Nothing to connect to: SDL's probing would only print its own complaints.
     if (!set("DISPLAY") && !set("WAYLAND_DISPLAY") && !set("SDL_VIDEODRIVER")) {
-        cocos2d::log("GLView: no display (DISPLAY and WAYLAND_DISPLAY are unset); running headless");
+        cocos2d::log("GLView: no display (DISPLAY and WAYLAND_DISPLAY are unset)");
         return nullptr;
     }
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        cocos2d::log("GLView: no display can be opened (%s); running headless", SDL_GetError());
+        cocos2d::log("GLView: no display can be opened (%s)", SDL_GetError());
         return nullptr;
     }
     // Without a display SDL settles for its offscreen or dummy driver: nobody would see that
@@ -43,7 +43,7 @@ SdlGLView* SdlGLView::create(const std::string& viewName, const cocos2d::Rect& r
     const char* asked = std::getenv("SDL_VIDEODRIVER");
     if (driver && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) &&
         !(asked && std::strcmp(asked, driver) == 0)) {
-        cocos2d::log("GLView: no display can be opened (only SDL's %s driver); running headless", driver);
+        cocos2d::log("GLView: no display can be opened (only SDL's %s driver)", driver);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return nullptr;
     }
@@ -89,7 +89,7 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
     }
     _window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!_window) {
-        cocos2d::log("GLView: no window can be opened (%s); running headless", SDL_GetError());
+        cocos2d::log("GLView: no window can be opened (%s)", SDL_GetError());
         return false;
     }
     if (!makeRenderer()) {
@@ -121,7 +121,7 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
 bool SdlGLView::makeRenderer() {
     _context = SDL_GL_CreateContext(_window);
     if (!_context) {
-        cocos2d::log("GLView: no OpenGL context (%s); running headless", SDL_GetError());
+        cocos2d::log("GLView: no OpenGL context (%s)", SDL_GetError());
         return false;
     }
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
@@ -129,7 +129,7 @@ bool SdlGLView::makeRenderer() {
     SDL_GL_SetSwapInterval(0);
     _backend = std::make_unique<GLRenderBackend>();
     if (!_backend->init()) {
-        cocos2d::log("GLView: the GL programs do not build; running headless");
+        cocos2d::log("GLView: the GL programs do not build");
         _backend.reset();
         SDL_GL_DeleteContext(static_cast<SDL_GLContext>(_context));
         _context = nullptr;
@@ -270,6 +270,10 @@ void SdlGLView::pollEvents() {
             case SDL_WINDOWEVENT_RESTORED: platform::input::minimized(false); break;
             case SDL_WINDOWEVENT_CLOSE: platform::input::closeRequested(); break;
             case SDL_WINDOWEVENT_MOVED: syncWindowOrigin(); break;
+            case SDL_WINDOWEVENT_EXPOSED:
+                // What the window showed may be gone: the next frame is drawn even if unchanged.
+                if (_backend) _backend->redrawNextFrame();
+                break;
             case SDL_WINDOWEVENT_SIZE_CHANGED: {
                 int w = 0, h = 0;
                 SDL_GL_GetDrawableSize(_window, &w, &h);
@@ -320,6 +324,11 @@ void SdlGLView::end() {
     if (_window) SDL_HideWindow(_window);
 }
 
+void SdlGLView::captureAtNextSwap(const std::string& path) {
+    _capturePath = path;
+    if (_backend) _backend->redrawNextFrame();
+}
+
 void SdlGLView::swapBuffers() {
     if (!_window) return;
     ++_frames;
@@ -328,6 +337,10 @@ void SdlGLView::swapBuffers() {
         _captureOk = platform::capture::writeFramebufferPng(_capturePath, w, h);
         _capturePath.clear();
     }
+    // The next frame is the one to save: it must be drawn, not left as shown.
+    if (_screenshotFrame > 0 && _frames + 1 == _screenshotFrame && _backend) _backend->redrawNextFrame();
+    // Unchanged: the window keeps showing the last frame drawn.
+    if (_backend && _backend->lastFrameSkipped()) return;
     bool endNow = false;
     if (_screenshotFrame > 0 && _frames == _screenshotFrame) {
         bool ok = platform::capture::writeFramebufferPng(_screenshotPath, w, h);

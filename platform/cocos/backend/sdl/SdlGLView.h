@@ -35,7 +35,7 @@ public:
     GLRenderBackend* renderBackend() const { return _backend.get(); }
     // A new GL context and backend (as after a lost device); raises EVENT_RENDERER_RECREATED.
     bool restartRenderer();
-    void captureAtNextSwap(const std::string& path) { _capturePath = path; }
+    void captureAtNextSwap(const std::string& path);
     bool lastCaptureSucceeded() const { return _captureOk; }
 
 private:
