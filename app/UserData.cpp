@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>
 
 #include "app/ScoreCounter.h"
 #include "base/FileUtils.h"
+#include "base/Numbers.h"
 #include "base/ReadLimits.h"
 #include "compat_crt.h"
 #include "framework/loader/LogMessage.h"
@@ -115,7 +117,7 @@ void UserData::load() {
     state.loaded = true;
 
     if (getValue("unlock_special_offer").empty()) {
-        bool returning = std::atoi(getValue("level_passed", "0").c_str()) > 2;
+        bool returning = platform::numbers::leadingInt(getValue("level_passed", "0").c_str()) > 2;
         for (const char* flag : kProfileFlags) setBool(flag, returning);
         save();
     }
@@ -186,7 +188,7 @@ std::string UserData::getValue(const std::string& key, const std::string& defaul
 }
 
 int UserData::getInt(const std::string& key, int defaultValue) const {
-    return std::atoi(getValue(key, toStr(defaultValue)).c_str());
+    return platform::numbers::leadingInt(getValue(key, toStr(defaultValue)).c_str());
 }
 
 void UserData::setInt(const std::string& key, int value) { setValue(key, toStr(value)); }
@@ -238,17 +240,19 @@ void UserData::setLevelScore(int level, int score) {
 int UserData::getBonusItem(int index) const { return getInt("bonusitem" + toStr(index), 0); }
 
 int UserData::addBonusItem(int index, int delta) {
-    int count = getBonusItem(index) + delta;
+    // Wide, then kept in int's range: both the stored count and the delta may come from files.
+    long long count = static_cast<long long>(getBonusItem(index)) + delta;
     if (count < 1) count = 0;
-    setInt("bonusitem" + toStr(index), count);
-    return count;
+    if (count > INT_MAX) count = INT_MAX;
+    setInt("bonusitem" + toStr(index), static_cast<int>(count));
+    return static_cast<int>(count);
 }
 
 std::vector<int> UserData::getSelectedHeroes() const {
     std::vector<int> heroes;
     std::vector<std::string> pieces;
     split(pieces, getString("hero_current", ""), ',');
-    for (const auto& piece : pieces) heroes.push_back(std::atoi(piece.c_str()));
+    for (const auto& piece : pieces) heroes.push_back(platform::numbers::leadingInt(piece.c_str()));
     const Config& config = Config::shared();
     size_t minimum = static_cast<size_t>(std::max(0, config.getInt("heroesCountSelectMin")));
     size_t maximum = static_cast<size_t>(std::max(0, config.getInt("heroesCountSelectMax")));
