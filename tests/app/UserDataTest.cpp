@@ -295,12 +295,16 @@ TEST_F(UserDataValues, LevelScoreKeepsTheBestAndMakesTheStarsTheSumOfPassedLevel
     EXPECT_EQ(profile.getInt("scores_5"), 8);
 }
 
-TEST_F(UserDataValues, BonusItemsNeverGoBelowZero) {
+TEST_F(UserDataValues, BonusItemsStayBetweenZeroAndIntsEnd) {
     EXPECT_EQ(profile.getBonusItem(2), 0);
     EXPECT_EQ(profile.addBonusItem(2, 3), 3);
     EXPECT_EQ(profile.addBonusItem(2, -5), 0);
     EXPECT_EQ(profile.getValue("bonusitem2"), "0");
     EXPECT_EQ(profile.addBonusItem(2, 1), 1);
+    // Counts from files may be anything: the sum stops at int's end.
+    profile.addBonusItem(5, 2147483647);
+    EXPECT_EQ(profile.addBonusItem(5, 2147483647), 2147483647);
+    EXPECT_EQ(profile.addBonusItem(5, -2147483647 - 1), 0);
 }
 
 TEST_F(UserDataValues, HeroSelectionIsPaddedTrimmedAndRotated) {
