@@ -34,9 +34,64 @@ constexpr int kActionSteps = 10000;
 // Seconds one action lasts.
 constexpr float kActionSeconds = 3600.0f;
 
-// --- fonts, shaders, sounds (the engine stand-in's readers) ---
-// Glyphs, kerning pairs and pages in one bitmap-font description.
-constexpr int kFontEntries = 65536;
+// --- the fuel file ---
+// Seconds between two refills; a longer delay would keep restarting the countdown.
+constexpr int kFuelDelay = 10000;
+
+// --- the match server's replies and the opponent's snapshots ---
+// Bytes of a reply, of a downloaded file (a bot recording), of one text shown from a reply.
+constexpr size_t kReplyBytes = 1u << 20;
+constexpr size_t kDownloadBytes = 8u << 20;
+constexpr size_t kReplyTextBytes = 64;
+// Rows of a score list read, and rows the leaderboard screen fills.
+constexpr int kScoreRows = 1000;
+constexpr int kLeaderboardRows = 50;
+// Commands waiting to be handled.
+constexpr size_t kQueuedCommands = 256;
+// A snapshot text: entries of a list, skills, bytes of a name, a coordinate, an amount.
+constexpr int kSnapshotListEntries = 1024;
+constexpr int kSnapshotSkills = 16;
+constexpr size_t kSnapshotNameBytes = 128;
+constexpr float kSnapshotCoordinate = 100000.0f;
+constexpr float kSnapshotAmount = 1.0e9f;
+// What one snapshot or recording may make the mirrored board hold, and a recording's actions.
+constexpr size_t kMirroredCreeps = 400;
+constexpr size_t kMirroredTowers = 64;
+constexpr size_t kMirroredHeroes = 8;
+constexpr size_t kSnapshotItems = 16;
+constexpr int kBotActions = 10000;
+
+// --- node descriptions (XML) and their texts ---
+// Templates a description may stand on in a chain, and its element nesting: what lies deeper is
+// skipped before the stack runs out.
+constexpr int kTemplateChain = 16;
+constexpr int kDescriptionDepth = 128;
+// Macros expanded within macros (a cycle hits it quickly), and replacements in one text.
+constexpr int kMacroDepth = 32;
+constexpr int kMacroReplacements = 100000;
+// Replacements within one unit description text (a reference holding itself grows for ever).
+constexpr int kDescriptionReplacements = 64;
+// Group numbers of a cutscene.
+constexpr int kCutsceneGroup = 1000;
+// The side of an event area, in grid cells.
+constexpr float kEventRectSide = 1024.0f;
+
+// --- JSON (replies, snapshots, skeletons) and property lists ---
+// Nesting; parsing, copying and writing recurse along it. A deeper JSON text is refused, what
+// lies deeper in a property list is dropped.
+constexpr int kJsonDepth = 256;
+constexpr int kPlistDepth = 64;
+
+// --- pictures, scenes, fonts, shaders (the engine stand-in's readers) ---
+// A picture's side and its pixels.
+constexpr int kImageSide = 16384;
+constexpr long long kImagePixels = 4096LL * 4096;
+// A timeline's frames (77 hours at 60 a second) and speed, and a scene's node nesting.
+constexpr int kTimelineFrame = 1 << 24;
+constexpr float kTimelineSpeed = 1000.0f;
+constexpr int kSceneDepth = 128;
+// A glyph's side in pixels: a damaged font cannot ask for a huge bitmap.
+constexpr int kGlyphPixels = 1024;
 // Bytes of one shader source.
 constexpr size_t kShaderBytes = 1u << 20;
 

@@ -7,6 +7,7 @@
 
 #include "2d/TrueTypeCheck.h"
 #include "base/FileUtils.h"
+#include "base/ReadLimits.h"
 
 namespace platform::sdl {
 
@@ -16,7 +17,7 @@ struct GlyphRasteriser::Font {
 };
 
 // Glyphs larger than this are not drawn: a damaged font cannot ask for a huge bitmap.
-constexpr int kMaxGlyphPixels = 1024;
+constexpr int kMaxGlyphPixels = limits::kGlyphPixels;
 
 std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromFile(const std::string& path, float emPixels) {
     if (cocos2d::FileUtils::isFolder(path)) return nullptr;
