@@ -2,7 +2,8 @@
 // Every bound on a count, size, depth or number that a file or the network gives, in one table.
 // Each bound is applied where its value is read: a value past it is cut to the bound (or the
 // file is refused, where a cut value would mean something else) with one log line naming the
-// file and the value. The bounds sit well above anything the bundled content holds.
+// file and the value (through bound() and report() below). The bounds sit well above anything
+// the bundled content holds. A float becomes an integer through platform::numbers::toInt.
 #include <cstddef>
 #include <string>
 
@@ -13,6 +14,8 @@ namespace limits {
 constexpr size_t kProfileBytes = 4u << 20;
 // Entries under its "root" element.
 constexpr size_t kProfileEntries = 20000;
+// Levels and copy counts of the saved card collection, so that merging them cannot overflow.
+constexpr float kCollectionNumber = 1e9f;
 
 // --- level files ---
 // Rows and columns of a path grid (the campaign's is 19 x 22).
