@@ -2,11 +2,14 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "app/SteamAchievements.h"
 #include "app/UserData.h"
 #include "base/Director.h"
+#include "base/ReadLimits.h"
 #include "base/Scheduler.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/ValueText.h"
@@ -53,7 +56,8 @@ void Achievements::load() {
         if (!steam::CSteamAchievements::isApiName(name)) continue;
         Record& record = _records[name];
         record.event = child.attribute("event").value();
-        record.goal = static_cast<int>(std::strtol(child.attribute("value").value(), nullptr, 10));
+        record.goal = static_cast<int>(limits::bound("ini/achievements.xml", "goal", std::strtoll(child.attribute("value").value(), nullptr, 10),
+                                                     0, INT_MAX));
         record.progress = profile.getInt(name, 0);
     }
 }
@@ -62,7 +66,8 @@ void Achievements::onEvent(const std::string& event, int count) {
     for (auto& entry : _records) {
         Record& record = entry.second;
         if (record.event != event || record.progress >= record.goal) continue;
-        record.progress += count;
+        // Saturates: a stored progress near the top must not wrap round below the goal.
+        record.progress = static_cast<int>(std::clamp<long long>(static_cast<long long>(record.progress) + count, INT_MIN, INT_MAX));
         UserData::shared().setValue(entry.first, toStr(record.progress));
         if (record.progress < record.goal) continue;
         if (report(entry.first)) SteamUserStats()->StoreStats();

@@ -2,10 +2,13 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include "app/PlayServices.h"
 #include "app/UserData.h"
+#include "base/Numbers.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/XmlLoader.h"
 
@@ -18,7 +21,7 @@ namespace {
 void readLevelIds(const pugi::xml_node& list, std::map<int, std::string>& ids) {
     for (pugi::xml_node level : list.children()) {
         if (level.type() != pugi::node_element) continue;
-        int index = static_cast<int>(std::strtol(level.attribute("index").value(), nullptr, 10));
+        int index = platform::numbers::leadingInt(level.attribute("index").value());
         ids[index] = level.attribute("id").value();
     }
 }
@@ -52,10 +55,11 @@ std::string Leaderboard::getId(int level, int mode) {
 int Leaderboard::getRecord(int level, int mode) { return UserData::shared().getInt(kRecordKey + getId(level, mode), 0); }
 
 int Leaderboard::getTotalRecord() {
-    int total = 0;
+    // Summed wide and kept in int's range: the records are the profile's, any size.
+    long long total = 0;
     for (const auto& entry : _levelIds)
         if (!entry.second.empty()) total += UserData::shared().getInt(kRecordKey + entry.second, 0);
-    return total;
+    return static_cast<int>(std::clamp<long long>(total, INT_MIN, INT_MAX));
 }
 
 void Leaderboard::submitScore(int level, int mode, int score) {

@@ -3,6 +3,7 @@
 // measured with the local clock. The countdown to the next unit is score type 4, fuel type 3.
 #include "base/Ref.h"
 #include "framework/services/Singlton.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
@@ -10,7 +11,7 @@ class ScoreByTime : public Singlton<ScoreByTime>, public Ref {
 public:
     static constexpr bool kRebuiltBetweenTests = true;
     // Above this the countdown is taken for stale and restarted.
-    static constexpr int kMaxDelay = 10000;
+    static constexpr int kMaxDelay = limits::kFuelDelay;
 
     ScoreByTime() = default;
     ~ScoreByTime() override;

@@ -12,6 +12,8 @@
 #include "base/Director.h"
 #include "base/FileUtils.h"
 #include "base/Scheduler.h"
+#include "base/Numbers.h"
+#include "base/ReadLimits.h"
 #include "compat_crt.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/ValueText.h"
@@ -59,6 +61,25 @@ bool isValidKey(const std::string& key) {
     return true;
 }
 
+// What is wrong with a parsed profile's shape, or nothing when it is the shape save() writes: one
+// "root" element holding at most limits::kProfileEntries elements, each without children. Any
+// other shape would load as empty or grow on every save (a nested file is written back indented).
+std::string shapeFault(const pugi::xml_document& document, const std::string& path) {
+    pugi::xml_node root = document.first_child();
+    if (!root || root.type() != pugi::node_element || std::string(root.name()) != "root" || root.next_sibling())
+        return "its top is not one \"root\" element";
+    size_t entries = 0;
+    for (pugi::xml_node entry = root.first_child(); entry; entry = entry.next_sibling()) {
+        if (entry.type() != pugi::node_element) return "\"root\" holds text";
+        if (entry.first_child()) return std::string("<") + entry.name() + "> holds more than a value";
+        if (++entries > limits::kProfileEntries) {
+            limits::report(path, "profile entries", static_cast<long long>(entries), limits::kProfileEntries, "refused");
+            return "too many entries";
+        }
+    }
+    return std::string();
+}
+
 std::string levelKey(int level, const char* suffix) { return "level_" + toStr(level) + suffix; }
 
 } // namespace
@@ -88,10 +109,20 @@ void UserData::load() {
     if (!files->isFileExist(state.path)) createDefaults();
 
     if (files->isFileExist(state.path)) {
-        std::string text = files->getStringFromFile(state.path);
-        pugi::xml_parse_result result = getDocument().load_buffer(text.data(), text.size());
-        if (!result) {
-            logMessage("UserData: cannot read %s (%s)", state.path.c_str(), result.description());
+        // A damaged profile (unreadable, too large, or not of the shape the game writes) is kept
+        // aside and a new one begins.
+        std::string fault;
+        const long size = files->getFileSize(state.path);
+        if (size > static_cast<long>(limits::kProfileBytes)) {
+            limits::report(state.path, "size in bytes", size, static_cast<long long>(limits::kProfileBytes), "refused");
+            fault = "too large";
+        } else {
+            std::string text = files->getStringFromFile(state.path);
+            pugi::xml_parse_result result = getDocument().load_buffer(text.data(), text.size());
+            fault = result ? shapeFault(getDocument(), state.path) : result.description();
+        }
+        if (!fault.empty()) {
+            logMessage("UserData: cannot read %s (%s)", state.path.c_str(), fault.c_str());
             getDocument().reset();
             if (!keepUnreadableFileAside()) state.savesRefused = true;
         }
@@ -99,7 +130,7 @@ void UserData::load() {
     state.loaded = true;
 
     if (getValue("unlock_special_offer").empty()) {
-        bool returning = std::atoi(getValue("level_passed", "0").c_str()) > 2;
+        bool returning = platform::numbers::leadingInt(getValue("level_passed", "0").c_str()) > 2;
         for (const char* flag : kProfileFlags) setBool(flag, returning);
         save();
     }
@@ -291,17 +322,19 @@ void UserData::setLevelScore(int level, int score) {
 int UserData::getBonusItem(int index) const { return getInt("bonusitem" + toStr(index), 0); }
 
 int UserData::addBonusItem(int index, int delta) {
-    int count = getBonusItem(index) + delta;
+    // Wide, then kept in int's range: both the stored count and the delta may come from files.
+    long long count = static_cast<long long>(getBonusItem(index)) + delta;
     if (count < 1) count = 0;
-    setInt("bonusitem" + toStr(index), count);
-    return count;
+    if (count > INT_MAX) count = INT_MAX;
+    setInt("bonusitem" + toStr(index), static_cast<int>(count));
+    return static_cast<int>(count);
 }
 
 std::vector<int> UserData::getSelectedHeroes() const {
     std::vector<int> heroes;
     std::vector<std::string> pieces;
     split(pieces, getString("hero_current", ""), ',');
-    for (const auto& piece : pieces) heroes.push_back(std::atoi(piece.c_str()));
+    for (const auto& piece : pieces) heroes.push_back(platform::numbers::leadingInt(piece.c_str()));
     const Config& config = Config::shared();
     size_t minimum = static_cast<size_t>(std::max(0, config.getInt("heroesCountSelectMin")));
     size_t maximum = static_cast<size_t>(std::max(0, config.getInt("heroesCountSelectMax")));

@@ -5,6 +5,8 @@
 
 #include "base/Director.h"
 #include "base/GLView.h"
+#include "base/Numbers.h"
+#include "base/ReadLimits.h"
 #include "framework/loader/ValueText.h"
 
 namespace cocos2d {
@@ -18,15 +20,18 @@ Vec2 designTop() {
 
 } // namespace
 
-IntrusivePtr<AStarGrid> AStarGrid::create(const pugi::xml_node& xml) {
+IntrusivePtr<AStarGrid> AStarGrid::create(const pugi::xml_node& xml, const std::string& file) {
     pugi::xml_attribute rowsAttribute = xml.attribute("rows");
     pugi::xml_attribute colsAttribute = xml.attribute("cols");
-    const int rows = rowsAttribute ? std::atoi(rowsAttribute.as_string()) : 19;
-    const int cols = colsAttribute ? std::atoi(colsAttribute.as_string()) : 22;
+    using platform::numbers::leadingInt;
+    const int rows = rowsAttribute ? leadingInt(rowsAttribute.as_string()) : 19;
+    const int cols = colsAttribute ? leadingInt(colsAttribute.as_string()) : 22;
     const Size cellSize = strTo<Size>(xml.attribute("cellsize").as_string("73x36"));
     const Vec2 offset = strTo<Point>(xml.attribute("offset").as_string("0x0"));
 
-    auto grid = makeIntrusive<AStarGrid>(rows, cols, cellSize, offset);
+    auto grid = makeIntrusive<AStarGrid>(static_cast<int>(limits::bound(file, "grid rows", rows, 0, limits::kGridSide)),
+                                         static_cast<int>(limits::bound(file, "grid cols", cols, 0, limits::kGridSide)),
+                                         cellSize, offset);
     const std::string passability = xml.attribute("grid").as_string();
     const size_t cells = static_cast<size_t>(grid->_rows) * grid->_cols;
     // Characters beyond the last cell belong to no cell.

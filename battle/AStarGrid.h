@@ -1,6 +1,7 @@
 #pragma once
 // Diamond-shaped cells laid over a level's map: the nearest cell of a map point, a cell's centre,
 // and paths of cell centres through passable cells. Copies share the passability.
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -17,7 +18,8 @@ namespace cocos2d {
 class AStarGrid : public Ref {
 public:
     // From a map file's "grid" element; a missing element gives the defaults, every cell blocked.
-    static IntrusivePtr<AStarGrid> create(const pugi::xml_node& xml);
+    // Rows and columns are cut to [0, limits::kGridSide], logged with `file`.
+    static IntrusivePtr<AStarGrid> create(const pugi::xml_node& xml, const std::string& file = "grid");
 
     AStarGrid(int rows, int cols, const Size& cellSize, const Vec2& offset);
     // Shares the search map: closing a cell closes it for every copy.

@@ -1,7 +1,9 @@
 #pragma once
 // How the battle's XML elements read their attributes: floats as strtod reads them, integers
-// as strtol in base 10 reads them, flags true when the text begins with '1', 't', 'T', 'y' or 'Y'.
-// A missing attribute gives the default.
+// as strtol in base 10 reads them (past int's range, its nearest end), flags true when the text
+// begins with '1', 't', 'T', 'y' or 'Y'. A missing attribute gives the default.
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 
 #include <pugixml.hpp>
@@ -16,7 +18,8 @@ inline float getFloat(const pugi::xml_node& xml, const char* name, float fallbac
 
 inline int getInt(const pugi::xml_node& xml, const char* name, int fallback = 0) {
     pugi::xml_attribute attribute = xml.attribute(name);
-    return attribute ? static_cast<int>(std::strtol(attribute.value(), nullptr, 10)) : fallback;
+    if (!attribute) return fallback;
+    return static_cast<int>(std::clamp<long>(std::strtol(attribute.value(), nullptr, 10), INT_MIN, INT_MAX));
 }
 
 inline bool getFlag(const pugi::xml_node& xml, const char* name, bool fallback = false) {

@@ -734,8 +734,8 @@ void GameBoard::loadLevel(int level, int mode) {
     std::vector<TowerPlaceInfo> places = loadTowerPlaces(placesXml);
     loadEvents(eventsXml);
     loadUnits(unitsXml, routes);
-    _grid = AStarGrid::create(gridXml);
-    _waveGenerator.load(wavesXml, mode == 3 || mode == 4);
+    _grid = AStarGrid::create(gridXml, path);
+    _waveGenerator.load(wavesXml, mode == 3 || mode == 4, path);
     _view->loadLevelMap(level, root);
     _mapSize = _view->getMapSize();
 

@@ -1,19 +1,20 @@
 #include "battle/WaveGenerator.h"
 
+#include <algorithm>
+
 #include "app/UserData.h"
 #include "battle/BattleXml.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
 #include "framework/loader/GeometryHelpers.h"
 #include "framework/loader/LogMessage.h"
+#include "base/Numbers.h"
+#include "base/ReadLimits.h"
 #include "framework/services/DebugIDs.h"
 
 namespace cocos2d {
 
 namespace {
-
-// More default copies than any level has; a larger "count" is a broken file, not a wave.
-const int kMaxDefaultCopies = 10000;
 
 int laneOf(const std::string& text) {
     if (text == "main") return 0;
@@ -35,7 +36,7 @@ void WaveGenerator::Wave::popFront() {
 
 WaveGenerator::WaveGenerator(GameBoard* board) : _board(board) {}
 
-void WaveGenerator::load(const pugi::xml_node& xml, bool infinity) {
+void WaveGenerator::load(const pugi::xml_node& xml, bool infinity, const std::string& file) {
     using namespace battlexml;
     _infinity = infinity;
     const float defaultDelayOneWave = getFloat(xml, "defaultdelayonewave");
@@ -44,8 +45,17 @@ void WaveGenerator::load(const pugi::xml_node& xml, bool infinity) {
     if (xml.attribute("infinitymodewavestrech")) _infinityModeWaveStrech = getFloat(xml, "infinitymodewavestrech");
 
     const bool developer = DebugIDs::shared().isDebug();
+    // More waves or creeps than any level has is a broken file, not a level: it is cut.
+    long long creepsLeft = limits::kLevelCreeps;
     for (pugi::xml_node node = xml.child("wave"); node; node = node.next_sibling("wave")) {
         if (getFlag(node, "dev") && !developer) continue;
+        if (_waves.size() >= static_cast<size_t>(limits::kWaves) || creepsLeft == 0) {
+            long long waves = 0;
+            for (pugi::xml_node n = xml.child("wave"); n; n = n.next_sibling("wave")) ++waves;
+            limits::report(file, "waves", waves, static_cast<long long>(_waves.size()),
+                           creepsLeft == 0 ? "the rest dropped: the level's creeps reached their bound" : "the rest dropped");
+            break;
+        }
         Wave wave;
         wave.index = static_cast<int>(_waves.size());
         wave.routeType = strToUnitLayer(node.attribute("routetype").as_string());
@@ -54,7 +64,7 @@ void WaveGenerator::load(const pugi::xml_node& xml, bool infinity) {
 
         const std::string defaultName = node.attribute("defaultname").as_string();
         const float defaultHealthRate = getFloat(node, "defaulthealthrate");
-        const int defaultScore = static_cast<int>(getFloat(node, "defaultscore"));
+        const int defaultScore = platform::numbers::toInt(getFloat(node, "defaultscore"));
         const float defaultDelay = getFloat(node, "defaultdelay");
         const int defaultLane = laneOf(node.attribute("defaultroutesubtype").as_string());
         const int defaultRouteIndex = getInt(node, "defaultrouteindex");
@@ -67,16 +77,24 @@ void WaveGenerator::load(const pugi::xml_node& xml, bool infinity) {
             wave.lanes.push_back(lane);
             wave.routeIndexes.push_back(route);
         };
+        const long long room = std::min<long long>(limits::kWaveCreeps, creepsLeft);
+        const std::string what = "wave " + std::to_string(wave.index) + " count";
         int count = getInt(node, "count");
-        if (count > kMaxDefaultCopies) {
-            logMessage("wave %d: count %d is more than %d, cut", wave.index, count, kMaxDefaultCopies);
-            count = kMaxDefaultCopies;
+        if (count > room) {
+            limits::report(file, what.c_str(), count, room, "cut");
+            count = static_cast<int>(room);
         }
         for (int i = 0; i < count; ++i)
             append(defaultName, defaultHealthRate, defaultScore, defaultDelay, defaultLane, defaultRouteIndex);
 
         for (pugi::xml_node entry = node.first_child(); entry; entry = entry.next_sibling()) {
             if (entry.type() != pugi::node_element) continue;
+            if (static_cast<long long>(wave.size()) >= room) {
+                long long listed = std::max(count, 0);
+                for (pugi::xml_node n = node.first_child(); n; n = n.next_sibling()) listed += n.type() == pugi::node_element;
+                limits::report(file, what.c_str(), listed, room, "cut");
+                break;
+            }
             // A 0 (or missing) value takes the wave's default, so a child cannot set 0 over it.
             std::string name = entry.attribute("name").as_string();
             if (name.empty()) name = defaultName;
@@ -92,6 +110,7 @@ void WaveGenerator::load(const pugi::xml_node& xml, bool infinity) {
             if (route == 0) route = defaultRouteIndex;
             append(name, healthRate, score, delay, lane, route);
         }
+        creepsLeft -= static_cast<long long>(wave.size());
         _waves.push_back(std::move(wave));
     }
     _wavesTemplate = _waves;

@@ -36,7 +36,9 @@ public:
     WaveGenerator(const WaveGenerator&) = delete;
     WaveGenerator& operator=(const WaveGenerator&) = delete;
 
-    void load(const pugi::xml_node& xml, bool infinity);
+    // `file` names the level file in the log lines of what is cut: waves, a wave's creeps and a
+    // level's creeps are bounded (base/ReadLimits.h).
+    void load(const pugi::xml_node& xml, bool infinity, const std::string& file = "waves");
     void start();
     void update(float dt);
     // Creeps still to come, by unit name.

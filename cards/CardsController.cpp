@@ -20,6 +20,7 @@
 #include "framework/loader/XmlLoader.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/services/Config.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
@@ -31,7 +32,7 @@ const char* const kUpgradeKey = "cards_to_upgrade";
 
 // Levels and counts far beyond any real collection are held here, so that the merge arithmetic
 // on a hand-edited profile can never overflow.
-const float kCollectionLimit = 1e9f;
+const float kCollectionLimit = limits::kCollectionNumber;
 // Saved end times in seconds are kept where a conversion to ticks cannot overflow.
 const long long kMaxSavedSeconds = INT64_MAX / CardsController::kTicksPerSecond / 2;
 

@@ -11,6 +11,7 @@
 #include "base/Random.h"
 #include "cards/CardsController.h"
 #include "framework/loader/ValueText.h"
+#include "base/Numbers.h"
 
 namespace cocos2d {
 
@@ -88,7 +89,7 @@ bool DeckController::setProperty(const std::string& name, const std::string& val
     else if (name == "upgrade_max_level") {
         const double level = std::strtod(value.c_str(), nullptr);
         // Beyond int the truncation has no value.
-        upgradeMaxLevel = std::isnan(level) ? 0 : static_cast<int>(std::clamp(level, -2147483648.0, 2147483647.0));
+        upgradeMaxLevel = platform::numbers::toInt(level);
     } else if (name == "upgrade_except_types") {
         upgradeExceptTypes = 0;
         for (const std::string& type : split(value, ',')) upgradeExceptTypes |= cardTypeFromString(type);

@@ -13,6 +13,7 @@
 #include "framework/services/AudioEngine.h"
 #include "framework/services/Language.h"
 #include "ui/UIText.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
@@ -25,7 +26,7 @@ bool readFlag(const pugi::xml_attribute& attribute, bool fallback) {
 }
 
 // Group numbers far beyond any scene's would only make empty groups.
-const int kMaxGroup = 1000;
+const int kMaxGroup = limits::kCutsceneGroup;
 
 void setLabelText(Node* label, const std::string& text) {
     if (auto* widget = dynamic_cast<ui::Text*>(label)) widget->setString(text);

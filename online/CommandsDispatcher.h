@@ -7,6 +7,7 @@
 
 #include "framework/services/Singlton.h"
 #include "online/GameStateSnapshot.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
@@ -19,7 +20,7 @@ public:
     // The key under which the dispatcher listens to synchronize replies.
     static constexpr int kSyncListenerKey = 1;
     // Snapshots waiting for the opponent's board; older ones go first when a peer floods us.
-    static constexpr size_t kMaxReceived = 256;
+    static constexpr size_t kMaxReceived = limits::kQueuedCommands;
 
     CommandsDispatcher() = default;
 

@@ -14,6 +14,7 @@
 #include "battle/GameBoard.h"
 #include "framework/services/RapidJsonNode.h"
 #include "online/GameStateSnapshot.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
@@ -31,11 +32,11 @@ public:
     static constexpr float kBotFileRetryDelay = 2.0f;
     static constexpr int kBotFileAttempts = 3;
     // What one snapshot or recording may make the mirror hold; the rest is dropped.
-    static constexpr size_t kMaxMirroredCreeps = 400;
-    static constexpr size_t kMaxMirroredTowers = 64;
-    static constexpr size_t kMaxMirroredHeroes = 8;
-    static constexpr size_t kMaxItemsPerSnapshot = 16;
-    static constexpr int kMaxBotActions = 10000;
+    static constexpr size_t kMaxMirroredCreeps = limits::kMirroredCreeps;
+    static constexpr size_t kMaxMirroredTowers = limits::kMirroredTowers;
+    static constexpr size_t kMaxMirroredHeroes = limits::kMirroredHeroes;
+    static constexpr size_t kMaxItemsPerSnapshot = limits::kSnapshotItems;
+    static constexpr int kMaxBotActions = limits::kBotActions;
     // A mirrored creep's speed correction stays within this factor of its own speed.
     static constexpr float kMaxSpeedCorrection = 4.0f;
     // Unit ids in a recording are the recorder's ids plus this.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "math/Vec2.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
@@ -68,11 +69,11 @@ struct GameStateSnapshot {
     static void readItems(const RapidJsonNode& array, std::vector<ItemSnapshot>& items);
 
     // What a text from the peer may hold at most; the rest is dropped.
-    static constexpr int kMaxListEntries = 1024;
-    static constexpr int kMaxSkills = 16;
-    static constexpr size_t kMaxNameBytes = 128;
-    static constexpr float kMaxCoordinate = 100000.0f;
-    static constexpr float kMaxAmount = 1.0e9f;
+    static constexpr int kMaxListEntries = limits::kSnapshotListEntries;
+    static constexpr int kMaxSkills = limits::kSnapshotSkills;
+    static constexpr size_t kMaxNameBytes = limits::kSnapshotNameBytes;
+    static constexpr float kMaxCoordinate = limits::kSnapshotCoordinate;
+    static constexpr float kMaxAmount = limits::kSnapshotAmount;
 };
 
 } // namespace cocos2d

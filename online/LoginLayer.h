@@ -8,6 +8,7 @@
 #include "framework/nodes/LayerBlur.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/services/IntrusivePtr.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
@@ -21,7 +22,7 @@ public:
     // The row the player's own entry takes when the page does not hold it.
     static constexpr int kOwnRow = 20;
     // Rows a reply may fill at most; a longer list is cut.
-    static constexpr int kMaxRows = 50;
+    static constexpr int kMaxRows = limits::kLeaderboardRows;
 
     LoginLayer() = default;
     ~LoginLayer() override;

@@ -9,6 +9,7 @@
 #include "framework/services/Observer.h"
 #include "framework/services/RapidJsonNode.h"
 #include "framework/services/Singlton.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
@@ -116,10 +117,10 @@ public:
     static void setServerTextMacro(const std::string& name, const std::string& text);
 
     // Limits on what a reply may carry.
-    static constexpr size_t kMaxReplyBytes = 1 << 20;
-    static constexpr size_t kMaxFileBytes = 8 << 20;
-    static constexpr size_t kMaxTextBytes = 64;
-    static constexpr int kMaxScoreRows = 1000;
+    static constexpr size_t kMaxReplyBytes = limits::kReplyBytes;
+    static constexpr size_t kMaxFileBytes = limits::kDownloadBytes;
+    static constexpr size_t kMaxTextBytes = limits::kReplyTextBytes;
+    static constexpr int kMaxScoreRows = limits::kScoreRows;
 
 private:
     void onReply(bool ok, const std::string& body, const ReplyFunction& reply);

@@ -9,13 +9,28 @@
 # libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer with float-to-int checks) goes to
 # build-fuzz/; inputs found go to build-fuzz/corpus/<name>/, crashes to build-fuzz/artifacts/<name>/.
 # A crash input belongs in fuzz/corpus/<name>/ once fixed: the test run replays it from there.
+# Each target runs with its dictionary from fuzz/dict/ (see dict_for) and inputs of up to 64 KB
+# (256 KB for the save file), so that nested files can be reached.
 # FUZZ_JOBS sets the build's parallelism (default 4), FUZZ_PARALLEL how many targets run at once
 # for "all" (default: all of them).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-usage() { sed -n '2,14p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
+usage() { sed -n '2,15p' "$0" | sed 's/^# \{0,1\}//'; exit 2; }
 targets() { for f in fuzz/*_fuzz.cpp; do n=$(basename "$f" _fuzz.cpp); [ -d "fuzz/corpus/$n" ] && echo "$n"; done; }
+
+# The dictionary a target's inputs are written in: JSON for the server's replies, snapshots,
+# recordings and skeletons, action texts for their own target, XML for the descriptions; none for
+# text formats of their own and binary files.
+dict_for() {
+  case $1 in
+    bot_recording | lobby_statistic | mirror_snapshot | rapidjson_node | server_reply | snapshot_text | skeleton) echo fuzz/dict/json.dict ;;
+    action_text) echo fuzz/dict/action_text.dict ;;
+    bmfont | command_line | glyph_rasteriser | sound | spine_atlas | standin_text | ttf_font) ;;
+    *) echo fuzz/dict/xml.dict ;;
+  esac
+}
+max_len_for() { [ "$1" = save_file ] && echo 262144 || echo 65536; }
 
 [ $# -ge 1 ] || usage
 if [ "$1" = list ]; then targets; exit 0; fi
@@ -48,9 +63,12 @@ run_one() {
   shift 2
   local work=$build/corpus/$name artifacts=$build/artifacts/$name log=$build/logs/$name.log
   mkdir -p "$work" "$artifacts" "$(dirname "$log")"
-  local status=0
+  local status=0 dict options=()
+  dict=$(dict_for "$name")
+  [ -n "$dict" ] && options+=(-dict="$dict")
+  options+=(-max_len="$(max_len_for "$name")")
   "$build/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    "$@" "$work" "fuzz/corpus/$name" >"$log" 2>&1 || status=$?
+    "${options[@]}" "$@" "$work" "fuzz/corpus/$name" >"$log" 2>&1 || status=$?
   local execs cov ft
   execs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | tail -1 | grep -o '[0-9]*$' || true)
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || true)

@@ -4,12 +4,13 @@
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
 #include "framework/loader/ValueText.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
 namespace {
 // A rectangle larger than any map's grid is a data fault; its cells are not listed one by one.
-constexpr float kMaxRectSide = 1024.0f;
+constexpr float kMaxRectSide = limits::kEventRectSide;
 } // namespace
 
 void EventGrid::setParam(const std::string& name, const std::string& value) {

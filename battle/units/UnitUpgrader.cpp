@@ -8,6 +8,7 @@
 #include "cards/CardsController.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/XmlLoader.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
@@ -21,7 +22,7 @@ std::map<std::string, std::string> attributesOf(const pugi::xml_node& xml) {
 }
 
 // A reference whose value holds the reference again would grow the text without end.
-const int kMaxDescReplacements = 64;
+const int kMaxDescReplacements = limits::kDescriptionReplacements;
 
 } // namespace
 

@@ -7,17 +7,13 @@
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/nodes/NodeExt.h"
+#include "base/Numbers.h"
 
 namespace cocos2d {
 namespace {
 
 // Truncated toward zero; a value no int holds is held at the nearest end.
-int toZOrder(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
+int toZOrder(float value) { return platform::numbers::toInt(value); }
 
 } // namespace
 

@@ -11,6 +11,7 @@
 #include "2d/ActionInterval.h"
 #include "2d/Animate.h"
 #include "2d/Animation.h"
+#include "base/Numbers.h"
 #include "base/Vector.h"
 #include "framework/loader/ImageLookup.h"
 #include "framework/loader/LogMessage.h"
@@ -27,7 +28,11 @@ namespace {
 using ActionPtr = IntrusivePtr<Action>;
 
 struct Build {
+    // What the log lines name: the start of the whole text.
+    std::string label;
     bool refused = false;
+    // The loops of the Repeats around the action being built, multiplied.
+    unsigned int repeats = 1;
 };
 
 // One parsed level: the name and the arguments, each a view of the text as written.
@@ -36,7 +41,15 @@ struct Call {
     std::vector<std::string_view> args;
 
     float number(size_t i) const { return i < args.size() ? strTo<float>(std::string(args[i])) : 0.f; }
-    int integer(size_t i) const { return i < args.size() ? std::atoi(std::string(args[i]).c_str()) : 0; }
+    int integer(size_t i) const { return i < args.size() ? platform::numbers::leadingInt(args[i]) : 0; }
+    // A duration in seconds: negative ones are none, long ones end at the bound.
+    float seconds(size_t i, const Build& state) const {
+        return static_cast<float>(limits::boundFloat(state.label, "duration", number(i), 0.0, limits::kActionSeconds));
+    }
+    // Jumps or blinks: at most the bound.
+    int steps(size_t i, const Build& state) const {
+        return static_cast<int>(limits::bound(state.label, "count", integer(i), 0, limits::kActionSteps));
+    }
     std::string text(size_t i) const { return i < args.size() ? std::string(args[i]) : std::string(); }
     std::string_view view(size_t i) const { return i < args.size() ? args[i] : std::string_view(); }
 };
@@ -99,8 +112,8 @@ ActionPtr easeWithRate(const Call& call, int depth, Build& state) {
     return inner ? ActionPtr(Ease::create(inner, call.number(1))) : ActionPtr();
 }
 
-ActionPtr animate(const Call& call) {
-    IntrusivePtr<Animation> animation = buildFrameListAnimation(call.text(1), call.number(0));
+ActionPtr animate(const Call& call, const Build& state) {
+    IntrusivePtr<Animation> animation = buildFrameListAnimation(call.text(1), call.seconds(0, state));
     return animation ? ActionPtr(Animate::create(animation)) : ActionPtr();
 }
 
@@ -112,35 +125,42 @@ ActionPtr make(const Call& call, int depth, Build& state) {
         if (name == "Sequence") return ActionPtr(Sequence::create(actions));
         return ActionPtr(Spawn::create(actions));
     }
-    if (name == "DelayTime") return ActionPtr(DelayTime::create(call.number(0)));
-    if (name == "ScaleTo") return ActionPtr(ScaleTo::create(call.number(0), call.number(1), call.number(2)));
-    if (name == "ScaleBy") return ActionPtr(ScaleBy::create(call.number(0), call.number(1), call.number(2)));
-    if (name == "SkewTo") return ActionPtr(SkewTo::create(call.number(0), call.number(1), call.number(2)));
-    if (name == "SkewBy") return ActionPtr(SkewBy::create(call.number(0), call.number(1), call.number(2)));
-    if (name == "MoveTo") return ActionPtr(MoveTo::create(call.number(0), Vec2(call.number(1), call.number(2))));
-    if (name == "MoveBy") return ActionPtr(MoveBy::create(call.number(0), Vec2(call.number(1), call.number(2))));
-    if (name == "RotateTo") return ActionPtr(RotateTo::create(call.number(0), call.number(1)));
-    if (name == "RotateBy") return ActionPtr(RotateBy::create(call.number(0), call.number(1)));
+    if (name == "DelayTime") return ActionPtr(DelayTime::create(call.seconds(0, state)));
+    if (name == "ScaleTo") return ActionPtr(ScaleTo::create(call.seconds(0, state), call.number(1), call.number(2)));
+    if (name == "ScaleBy") return ActionPtr(ScaleBy::create(call.seconds(0, state), call.number(1), call.number(2)));
+    if (name == "SkewTo") return ActionPtr(SkewTo::create(call.seconds(0, state), call.number(1), call.number(2)));
+    if (name == "SkewBy") return ActionPtr(SkewBy::create(call.seconds(0, state), call.number(1), call.number(2)));
+    if (name == "MoveTo") return ActionPtr(MoveTo::create(call.seconds(0, state), Vec2(call.number(1), call.number(2))));
+    if (name == "MoveBy") return ActionPtr(MoveBy::create(call.seconds(0, state), Vec2(call.number(1), call.number(2))));
+    if (name == "RotateTo") return ActionPtr(RotateTo::create(call.seconds(0, state), call.number(1)));
+    if (name == "RotateBy") return ActionPtr(RotateBy::create(call.seconds(0, state), call.number(1)));
     if (name == "JumpTo")
-        return ActionPtr(JumpTo::create(call.number(0), Vec2(call.number(1), call.number(2)), call.number(3), call.integer(4)));
+        return ActionPtr(JumpTo::create(call.seconds(0, state), Vec2(call.number(1), call.number(2)), call.number(3), call.steps(4, state)));
     if (name == "JumpBy")
-        return ActionPtr(JumpBy::create(call.number(0), Vec2(call.number(1), call.number(2)), call.number(3), call.integer(4)));
-    if (name == "Blink") return ActionPtr(Blink::create(call.number(0), call.integer(1)));
-    if (name == "FadeTo") return ActionPtr(FadeTo::create(call.number(0), lowByte(call.integer(1))));
-    if (name == "FadeIn") return ActionPtr(FadeIn::create(call.number(0)));
-    if (name == "FadeOut") return ActionPtr(FadeOut::create(call.number(0)));
+        return ActionPtr(JumpBy::create(call.seconds(0, state), Vec2(call.number(1), call.number(2)), call.number(3), call.steps(4, state)));
+    if (name == "Blink") return ActionPtr(Blink::create(call.seconds(0, state), call.steps(1, state)));
+    if (name == "FadeTo") return ActionPtr(FadeTo::create(call.seconds(0, state), lowByte(call.integer(1))));
+    if (name == "FadeIn") return ActionPtr(FadeIn::create(call.seconds(0, state)));
+    if (name == "FadeOut") return ActionPtr(FadeOut::create(call.seconds(0, state)));
     if (name == "TintTo")
-        return ActionPtr(TintTo::create(call.number(0), lowByte(call.integer(1)), lowByte(call.integer(2)), lowByte(call.integer(3))));
+        return ActionPtr(TintTo::create(call.seconds(0, state), lowByte(call.integer(1)), lowByte(call.integer(2)), lowByte(call.integer(3))));
     if (name == "TintBy")
-        return ActionPtr(TintBy::create(call.number(0), lowWord(call.integer(1)), lowWord(call.integer(2)), lowWord(call.integer(3))));
-    if (name == "Text") return ActionPtr(ActionText::create(call.number(0), call.number(1), true, call.text(2), call.text(3)));
+        return ActionPtr(TintBy::create(call.seconds(0, state), lowWord(call.integer(1)), lowWord(call.integer(2)), lowWord(call.integer(3))));
+    if (name == "Text") return ActionPtr(ActionText::create(call.seconds(0, state), call.number(1), true, call.text(2), call.text(3)));
     if (name == "RepeatForever") {
         IntrusivePtr<ActionInterval> inner = interval(call, 0, depth, state);
         return inner ? ActionPtr(RepeatForever::create(inner)) : ActionPtr();
     }
     if (name == "Repeat") {
+        // Every loop of an instant action runs in one step: the loops of nested Repeats count
+        // together, so that no text can make a step run for ever.
+        const unsigned int room = limits::kActionRepeats / state.repeats;
+        const auto times = static_cast<unsigned int>(limits::bound(state.label, "repeat count", call.integer(1), 0, room));
+        const unsigned int outer = state.repeats;
+        state.repeats = std::max(1u, outer * times);
         IntrusivePtr<ActionInterval> inner = interval(call, 0, depth, state);
-        return inner ? ActionPtr(Repeat::create(inner, static_cast<unsigned int>(call.integer(1)))) : ActionPtr();
+        state.repeats = outer;
+        return inner ? ActionPtr(Repeat::create(inner, times)) : ActionPtr();
     }
     if (name == "EaseIn") return easeWithRate<EaseIn>(call, depth, state);
     if (name == "EaseOut") return easeWithRate<EaseOut>(call, depth, state);
@@ -154,7 +174,7 @@ ActionPtr make(const Call& call, int depth, Build& state) {
     if (name == "SineIn") return ease<EaseSineIn>(call, depth, state);
     if (name == "SineOut") return ease<EaseSineOut>(call, depth, state);
     if (name == "SineInOut") return ease<EaseSineInOut>(call, depth, state);
-    if (name == "Animate") return animate(call);
+    if (name == "Animate") return animate(call, state);
     if (name == "Bezier") {
         IntrusivePtr<ActionInterval> inner = interval(call, 0, depth, state);
         if (!inner) return ActionPtr();
@@ -202,6 +222,7 @@ IntrusivePtr<Action> buildAction(const std::string& text) {
 
     // Deep brackets are refused before any level is read: each level scans the text once.
     Build state;
+    state.label = "action text [" + compact.substr(0, 64) + "]";
     int brackets = 0;
     for (char c : compact) {
         if (c == '[' && ++brackets > kMaxActionTextDepth + 1) {

@@ -3,12 +3,14 @@
 // its arguments in brackets, an argument being a number, a text, a frame list or another
 // action text. Blanks and line breaks are dropped first, then macros expanded. Unknown names
 // give no action, and a text nested too deep or a frame list too long is refused with a log line.
+// Durations, loop and step counts are cut to the bounds of base/ReadLimits.h, with a log line.
 #include <string>
 #include <vector>
 
 #include <pugixml.hpp>
 
 #include "2d/Action.h"
+#include "base/ReadLimits.h"
 #include "framework/services/IntrusivePtr.h"
 
 namespace cocos2d {
@@ -18,9 +20,9 @@ class Animation;
 namespace xmlLoader {
 
 // Deeper nesting than this refuses the whole text.
-constexpr int kMaxActionTextDepth = 48;
+constexpr int kMaxActionTextDepth = limits::kActionTextDepth;
 // More image names than this in one frame list refuses the animation.
-constexpr size_t kMaxFrameListNames = 4096;
+constexpr size_t kMaxFrameListNames = limits::kFrameListNames;
 
 cocos2d::IntrusivePtr<cocos2d::Action> buildAction(const std::string& text);
 // The action of the element's "value" attribute.

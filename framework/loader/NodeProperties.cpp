@@ -16,6 +16,7 @@
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
+#include "base/Numbers.h"
 #include "framework/loader/ActionBuilder.h"
 #include "framework/loader/ImageLookup.h"
 #include "framework/loader/LogMessage.h"
@@ -422,7 +423,7 @@ Result setSliderRow(znSlider* slider, int id, std::string_view value) {
         slider->setBallDisabledTexture(std::string(value));
         return Result::Handled;
     case kPropertyPercent:
-        slider->setPercent(static_cast<int>(strTo<float>(value)));
+        slider->setPercent(platform::numbers::toInt(strTo<float>(value)));
         return Result::Handled;
     case kPropertyEnabled:
         slider->setEnabled(strTo<bool>(value));

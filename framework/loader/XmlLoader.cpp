@@ -20,6 +20,7 @@
 #include "framework/nodes/NodeExt.h"
 #include "framework/services/ClassCast.h"
 #include "framework/widgets/ScrollMenu.h"
+#include "base/ReadLimits.h"
 
 using namespace cocos2d;
 
@@ -32,8 +33,8 @@ std::deque<NodeExt*>& stack() {
 }
 
 // Far beyond any honest description; what lies deeper is skipped before the stack runs out.
-const int kMaxTemplateChain = 16;
-const int kMaxNesting = 128;
+const int kMaxTemplateChain = limits::kTemplateChain;
+const int kMaxNesting = limits::kDescriptionDepth;
 
 // The files being applied right now, outermost first, by where they were found: the lookup
 // ignores case, so "A.xml" may well be "a.xml". Entries point into fileKeys().

@@ -9,14 +9,15 @@
 #include "base/FileUtils.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/ParamCollection.h"
+#include "base/ReadLimits.h"
 
 namespace xmlLoader {
 namespace {
 
 // Deep enough for any honest chain of macros; a cycle hits it quickly.
-const int kMaxDepth = 32;
+const int kMaxDepth = limits::kMacroDepth;
 // Guards the restart-from-the-beginning loop against replacements that keep making new pairs.
-const int kMaxReplacements = 100000;
+const int kMaxReplacements = limits::kMacroReplacements;
 
 struct Expansion {
     int replacements = 0;

@@ -6,17 +6,13 @@
 #include "2d/Label.h"
 #include "2d/Node.h"
 #include "framework/loader/ValueText.h"
+#include "base/Numbers.h"
 
 namespace cocos2d {
 namespace {
 
 // Truncated toward zero; a count past what an int holds shows the nearest end.
-int wholeNumber(float value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<float>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
-    if (value <= static_cast<float>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
-    return static_cast<int>(value);
-}
+int wholeNumber(float value) { return platform::numbers::toInt(value); }
 
 // The engine hands actions around as autoreleased raw pointers.
 template <class T>

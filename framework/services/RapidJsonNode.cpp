@@ -7,6 +7,7 @@
 
 #include "base/FileUtils.h"
 #include "base/Macros.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
@@ -230,7 +231,7 @@ namespace {
 
 // Far deeper than anything we write; parsing, copying and writing a document all recurse along
 // its depth, so a deeper text is refused before it can exhaust the stack.
-const int kMaxJsonDepth = 256;
+const int kMaxJsonDepth = limits::kJsonDepth;
 
 bool nestsWithin(const std::string& text, int limit) {
     int depth = 0;

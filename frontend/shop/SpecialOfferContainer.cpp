@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/UserData.h"
+#include "base/Numbers.h"
 #include "cards/CardsController.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/services/Config.h"
@@ -61,7 +62,7 @@ void SpecialOfferContainer::loadFrom(const pugi::xml_node& root) {
         SpecialOfferEntry entry;
         entry.type = child.attribute("type").as_string();
         entry.image = child.attribute("image").as_string();
-        entry.count = std::atoi(child.attribute("count").as_string());
+        entry.count = platform::numbers::leadingInt(child.attribute("count").as_string());
         if (entry.type == "card") {
             entry.sysname = child.attribute("sysname").as_string();
             if (CardsController::shared().getCard(entry.sysname)) entry.text = entry.sysname + "_name";

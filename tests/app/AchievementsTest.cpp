@@ -69,6 +69,13 @@ TEST_F(AchievementsWithClient, ACountMayPassTheGoal) {
     EXPECT_TRUE(achievedOnTheClient("ACHIEVEMENT_1_2"));
 }
 
+TEST_F(AchievementsWithClient, AHugeCountStopsAtIntsEndInsteadOfWrapping) {
+    achievements.onEvent("kill_enemies", 2);
+    achievements.onEvent("kill_enemies", 2147483647);
+    EXPECT_EQ(UserData::shared().getInt("ACHIEVEMENT_1_2"), 2147483647);
+    EXPECT_TRUE(achievedOnTheClient("ACHIEVEMENT_1_2"));
+}
+
 TEST(AchievementsBeforeStatistics, AGoalReachedBeforeTheStatisticsIsReportedWhenTheyArrive) {
     ProfileFolder folder;
     GameRun run(folder);

@@ -68,6 +68,12 @@ TEST_F(LeaderboardRecords, TheBestScorePerLevelIsKeptAndTheTotalCountsCampaignLe
     EXPECT_EQ(recordOf("total"), "40");  // the larger of stored and submitted
 }
 
+TEST_F(LeaderboardRecords, TheTotalOfHugeRecordsStopsAtIntsEnd) {
+    board.submitScore(1, 1, 2147483647);
+    board.submitScore(2, 1, 2147483647);
+    EXPECT_EQ(board.getTotalRecord(), 2147483647);
+}
+
 TEST_F(LeaderboardRecords, TheDisplaySignsInFirstWhenNothingElseHas) {
     UserData::shared().setValue("PlayServises_Leaderboard_recordfirst", "12");
     PlayServices::showLeaderboard("first");

@@ -11,6 +11,7 @@
 #include "AppTestUtil.h"
 #include "app/ScoreCounter.h"
 #include "base/PlatformLog.h"
+#include "base/ReadLimits.h"
 
 using namespace cocos2d;
 using apptest::ProfileFolder;
@@ -106,6 +107,59 @@ TEST(UserDataFile, ASecondUnreadableProfileDoesNotReplaceTheFirstOneKeptAside) {
         }
     }
     EXPECT_EQ(kept, 1);
+}
+
+// Only the shape save() writes is a profile: anything else is a damaged save, kept aside whole,
+// never loaded as empty and then written back with a second top element or grown indented.
+TEST(UserDataFile, AProfileOfAnotherShapeIsKeptAsideAsDamaged) {
+    std::string deep;
+    for (int i = 0; i < 3000; ++i) deep += "<a>";
+    for (int i = 0; i < 3000; ++i) deep += "</a>";
+    const struct {
+        const char* name;
+        std::string text;
+    } cases[] = {
+        {"another top element", "<profile><level_passed value=\"9\"/></profile>"},
+        {"a second top element", "<root><level_passed value=\"9\"/></root><root/>"},
+        {"an entry with children", "<root><level_passed value=\"9\"><x><y/></x></level_passed></root>"},
+        {"text in root", "<root>9<level_passed value=\"9\"/></root>"},
+        {"deep nesting", "<root><level_passed value=\"9\">" + deep + "</level_passed></root>"},
+        {"more entries than the bound", "<root>" + [] {
+             std::string many;
+             for (size_t i = 0; i <= limits::kProfileEntries; ++i) many += "<k" + std::to_string(i) + " value=\"1\"/>";
+             return many;
+         }() + "</root>"},
+        {"larger than the bound", saveWith("<level_passed value=\"9\"/>\n<pad value=\"" +
+                                           std::string(limits::kProfileBytes, 'x') + "\"/>\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Log::clear();
+        ProfileFolder folder;
+        folder.write("xmlfile_pugi.xml", c.text);
+        GameRun run(folder);
+        UserData& profile = UserData::shared();
+        EXPECT_EQ(folder.read("xmlfile_pugi.xml.bad"), c.text);
+        EXPECT_TRUE(platform::Log::contains("xmlfile_pugi.xml.bad"));
+        EXPECT_EQ(profile.getInt("level_passed", -1), -1);
+        // The new profile is the game's own shape, small, read back whole.
+        const std::string written = folder.read("xmlfile_pugi.xml");
+        EXPECT_LT(written.size(), 1000u);
+        pugi::xml_document file;
+        ASSERT_TRUE(file.load_string(written.c_str()));
+        EXPECT_STREQ(file.first_child().name(), "root");
+        EXPECT_FALSE(file.first_child().next_sibling());
+        EXPECT_EQ(file.child("root").child("unlock_shop").attribute("value").as_string(), std::string("no"));
+    }
+}
+
+TEST(UserDataFile, TheShapeTheGameWritesLoadsAsItIs) {
+    ProfileFolder folder;
+    folder.write("xmlfile_pugi.xml", saveWith("\t<level_passed value=\"4\" />\n\t<unlock_shop value=\"yes\" />\n"));
+    GameRun run(folder);
+    EXPECT_EQ(UserData::shared().getInt("level_passed"), 4);
+    EXPECT_TRUE(UserData::shared().getBool("unlock_shop"));
+    EXPECT_FALSE(folder.exists("xmlfile_pugi.xml.bad"));
 }
 
 TEST(UserDataFile, ASaveInterruptedBeforeItsRenameLeavesTheOldProfile) {
@@ -316,12 +370,16 @@ TEST_F(UserDataValues, LevelScoreKeepsTheBestAndMakesTheStarsTheSumOfPassedLevel
     EXPECT_EQ(profile.getInt("scores_5"), 8);
 }
 
-TEST_F(UserDataValues, BonusItemsNeverGoBelowZero) {
+TEST_F(UserDataValues, BonusItemsStayBetweenZeroAndIntsEnd) {
     EXPECT_EQ(profile.getBonusItem(2), 0);
     EXPECT_EQ(profile.addBonusItem(2, 3), 3);
     EXPECT_EQ(profile.addBonusItem(2, -5), 0);
     EXPECT_EQ(profile.getValue("bonusitem2"), "0");
     EXPECT_EQ(profile.addBonusItem(2, 1), 1);
+    // Counts from files may be anything: the sum stops at int's end.
+    profile.addBonusItem(5, 2147483647);
+    EXPECT_EQ(profile.addBonusItem(5, 2147483647), 2147483647);
+    EXPECT_EQ(profile.addBonusItem(5, -2147483647 - 1), 0);
 }
 
 TEST_F(UserDataValues, HeroSelectionIsPaddedTrimmedAndRotated) {

@@ -1,6 +1,8 @@
 // The path grid: diamond geometry, passability text, nearest cell, paths.
 #include <gtest/gtest.h>
 
+#include "base/PlatformLog.h"
+#include "base/ReadLimits.h"
 #include "battle/AStarGrid.h"
 #include "BattleTestUtil.h"
 
@@ -19,6 +21,27 @@ class AStarGridTest : public BattleTest {
 protected:
     float designHeight() const { return harness.options().designSize.height; }
 };
+
+TEST_F(AStarGridTest, RowsAndColumnsAreCutToTheBoundWithALogLine) {
+    const struct {
+        const char* grid;
+        int rows, cols;
+    } cases[] = {
+        {R"(<grid rows="60000" cols="60000"/>)", limits::kGridSide, limits::kGridSide},
+        {R"(<grid rows="99999999999" cols="3"/>)", limits::kGridSide, 3},
+        {R"(<grid rows="-5" cols="-2147483648"/>)", 0, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.grid);
+        platform::Log::clear();
+        pugi::xml_document doc;
+        doc.load_string(c.grid);
+        auto grid = AStarGrid::create(doc.document_element(), "ini/maps/map1.xml");
+        EXPECT_EQ(grid->getRows(), c.rows);
+        EXPECT_EQ(grid->getCols(), c.cols);
+        EXPECT_TRUE(platform::Log::contains("ini/maps/map1.xml: grid rows")) ;
+    }
+}
 
 TEST_F(AStarGridTest, DefaultGridHangsFromTheTopOfTheDesignArea) {
     auto grid = gridFrom("<grid/>");

@@ -2,6 +2,7 @@
 // the timetable, survival growth and the creep counts.
 #include <gtest/gtest.h>
 
+#include "base/ReadLimits.h"
 #include "framework/services/DebugIDs.h"
 #include "tests/battle/BoardTestUtil.h"
 
@@ -91,6 +92,40 @@ TEST_F(WaveGeneratorTest, AHugeCountIsCutInsteadOfFillingMemory) {
     WaveGenerator& generator = load(R"(<waves><wave count="2147483647" defaultname="runner"/></waves>)");
     EXPECT_EQ(generator.getWaves().front().size(), 10000u);
     EXPECT_TRUE(loadertest::logged("count 2147483647 is more than 10000"));
+}
+
+TEST_F(WaveGeneratorTest, WavesAndTheLevelsCreepsAreCutToTheirBounds) {
+    const auto repeated = [](const char* wave, int times) {
+        std::string text = "<waves>";
+        for (int i = 0; i < times; ++i) text += wave;
+        return text + "</waves>";
+    };
+    // Two thousand full waves once took gigabytes.
+    WaveGenerator& many = load(repeated(R"(<wave count="5" defaultname="runner"/>)", 2000).c_str());
+    EXPECT_EQ(many.getWaves().size(), static_cast<size_t>(limits::kWaves));
+    EXPECT_TRUE(loadertest::logged("waves 2000 is more than 1000, the rest dropped"));
+
+    many.release();
+    WaveGenerator& full = load(repeated(R"(<wave count="10000" defaultname="runner"/>)", 25).c_str());
+    size_t creeps = 0;
+    for (const auto& wave : full.getWaves()) creeps += wave.size();
+    EXPECT_EQ(creeps, static_cast<size_t>(limits::kLevelCreeps));
+    EXPECT_EQ(full.getWaves().size(), static_cast<size_t>(limits::kLevelCreeps / 10000));
+
+    // A wave's listed creeps count with its default copies.
+    full.release();
+    WaveGenerator& listed = load(R"(<waves><wave count="9999" defaultname="runner"><a/><b/><c/></wave></waves>)");
+    EXPECT_EQ(listed.getWaves().front().size(), 10000u);
+    EXPECT_TRUE(loadertest::logged("wave 0 count 10002 is more than 10000, cut"));
+}
+
+TEST_F(WaveGeneratorTest, ScoresPastIntsRangeAreItsEnd) {
+    WaveGenerator& generator = load(R"(<waves><wave count="1" defaultname="runner" defaultscore="1e10"/>
+        <wave count="1" defaultname="runner" defaultscore="-1e10"/><wave count="1" defaultname="runner" defaultscore="nan"/></waves>)");
+    ASSERT_EQ(generator.getWaves().size(), 3u);
+    EXPECT_EQ(generator.getWaves()[0].scores.front(), 2147483647);
+    EXPECT_EQ(generator.getWaves()[1].scores.front(), -2147483647 - 1);
+    EXPECT_EQ(generator.getWaves()[2].scores.front(), 0);
 }
 
 TEST_F(WaveGeneratorTest, WaveAttributesAndRates) {

@@ -17,6 +17,8 @@
 #include "2d/SpriteFrame.h"
 #include "framework/services/ImageManager.h"
 #include "base/Director.h"
+#include "base/PlatformLog.h"
+#include "base/ReadLimits.h"
 #include "framework/loader/ActionBuilder.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/nodes/ActionText.h"
@@ -233,6 +235,51 @@ TEST_F(ActionTextBuilderTest, NestingPastTheBoundIsRefusedWithOneLine) {
     EXPECT_EQ(1, loggedLines("action text nested deeper than"));
     // Unbalanced brackets read to the end of the text.
     EXPECT_FALSE(xmlLoader::buildAction(std::string(200000, '[')));
+}
+
+// Every loop of an instant action runs within one step: a count read from content is bounded,
+// the loops of nested Repeats together too, or one step could run for seconds or for ever.
+TEST_F(ActionTextBuilderTest, RepeatCountsStepsAndDurationsAreBoundedWithALogLine) {
+    const struct {
+        const char* text;
+        float movedAtMost;
+        const char* logged;
+    } cases[] = {
+        {"Repeat[MoveBy[0,1,0],-1]", 0, "repeat count -1 is out of [0, 10000], 0 used"},
+        {"Repeat[MoveBy[0,1,0],4294967295]", 10000, "repeat count 2147483647 is out of [0, 10000], 10000 used"},
+        {"Repeat[Repeat[Repeat[MoveBy[0,1,0],1000],1000],1000]", 10000, "repeat count 1000 is out of [0, 10], 10 used"},
+        {"Repeat[Sequence[MoveBy[0,1,0],Repeat[MoveBy[0,1,0],100000]],100000]", 20000, "repeat count 100000 is out of [0, 1], 1 used"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        platform::Log::clear();
+        IntrusivePtr<Node> node = Node::create();
+        IntrusivePtr<Action> action = xmlLoader::buildAction(c.text);
+        ASSERT_TRUE(action);
+        action->startWithTarget(node.get());
+        for (int i = 0; i < 3 && !action->isDone(); ++i) action->step(0.5f);
+        EXPECT_TRUE(action->isDone());
+        EXPECT_LE(node->getPositionX(), c.movedAtMost);
+        EXPECT_TRUE(logged(c.logged));
+    }
+
+    struct Timed {
+        const char* text;
+        float duration;
+    };
+    const Timed timed[] = {
+        {"DelayTime[-3]", 0}, {"DelayTime[1e30]", limits::kActionSeconds}, {"MoveBy[99999,1,1]", limits::kActionSeconds},
+        {"Blink[1,2147483647]", 1}, {"JumpBy[2,1,1,5,-7]", 2},
+    };
+    for (const Timed& t : timed) {
+        SCOPED_TRACE(t.text);
+        IntrusivePtr<Action> action = xmlLoader::buildAction(t.text);
+        auto* finite = dynamic_cast<FiniteTimeAction*>(action.get());
+        ASSERT_TRUE(finite);
+        EXPECT_NEAR(finite->getDuration(), t.duration, 1e-3f);
+    }
+    EXPECT_TRUE(logged("action text [MoveBy[99999,1,1]]: duration 99999 is out of [0, 3600], 3600 used"));
+    EXPECT_TRUE(logged("action text [Blink[1,2147483647]]: count 2147483647 is out of [0, 10000], 10000 used"));
 }
 
 TEST_F(ActionTextBuilderTest, FrameListsExpandToImageNames) {

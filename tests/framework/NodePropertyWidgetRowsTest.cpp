@@ -326,6 +326,11 @@ TEST_F(NodePropertyWidgetRowsTest, SliderTexturesPercentAndEnabled) {
 
     EXPECT_TRUE(set(slider, "percent", "50.7"));
     EXPECT_EQ(50, slider->getPercent());
+    // Past int's range the conversion saturates (a bare cast is undefined), then the slider clamps.
+    EXPECT_TRUE(set(slider, "percent", "3e9"));
+    EXPECT_EQ(slider->getMaxPercent(), slider->getPercent());
+    EXPECT_TRUE(set(slider, "percent", "-3e9"));
+    EXPECT_EQ(0, slider->getPercent());
     EXPECT_TRUE(set(slider, "enabled", "no"));
     EXPECT_FALSE(slider->isEnabled());
 }

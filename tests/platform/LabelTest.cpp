@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "2d/FontMetrics.h"
 #include "2d/Label.h"
@@ -138,6 +141,19 @@ TEST(LabelTest, UnusableFontsFailAndKeepTheOldMode) {
     EXPECT_EQ(Label::LabelType::TTF, label->getLabelType());
     label->setSystemFontName("Verdana");
     EXPECT_EQ(Label::LabelType::STRING_TEXTURE, label->getLabelType());
+}
+
+// A font file cut short keeps its table directory, whose tables then lie past the end: the
+// loader refuses it rather than read beyond the bytes.
+TEST(LabelTest, ATruncatedFontFileIsRefused) {
+    platform::test::Harness h(options(false));
+    std::ifstream whole(kDejaVu, std::ios::binary);
+    std::string head(1024, '\0');
+    whole.read(&head[0], static_cast<std::streamsize>(head.size()));
+    const std::string path = (std::filesystem::temp_directory_path() / "label-test-truncated.ttf").string();
+    std::ofstream(path, std::ios::binary) << head;
+    EXPECT_EQ(nullptr, Label::createWithTTF("Wave", path, 24));
+    std::filesystem::remove(path);
 }
 
 TEST(LabelTest, EffectsLeaveTheSizeAlone) {

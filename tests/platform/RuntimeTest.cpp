@@ -311,3 +311,37 @@ TEST(Numbers, WholeTextAndLeadingNumbers) {
     EXPECT_EQ(12, platform::numbers::leadingInt(" 12,13"));
     EXPECT_EQ(7, Value("7 apples").asInt());
 }
+
+// Floats from data become integers through one conversion that is defined for every float.
+TEST(Numbers, FloatToIntegerSaturatesWhereACastIsUndefined) {
+    using platform::numbers::toInt;
+    using platform::numbers::toInt64;
+    using platform::numbers::toUInt;
+    const double nan = std::nan("");
+    const double inf = HUGE_VAL;
+    const struct {
+        double value;
+        int asInt;
+        long long asInt64;
+        unsigned int asUInt;
+    } rows[] = {
+        {1.9, 1, 1, 1},
+        {-1.9, -1, -1, 0},
+        {1e10, INT_MAX, 10000000000LL, UINT_MAX},
+        {-1e10, INT_MIN, -10000000000LL, 0},
+        {2147483647.5, INT_MAX, 2147483647LL, 2147483647u},
+        {-2147483648.9, INT_MIN, -2147483648LL, 0},
+        {4294967296.0, INT_MAX, 4294967296LL, UINT_MAX},
+        {1e30, INT_MAX, LLONG_MAX, UINT_MAX},
+        {-1e30, INT_MIN, LLONG_MIN, 0},
+        {inf, INT_MAX, LLONG_MAX, UINT_MAX},
+        {-inf, INT_MIN, LLONG_MIN, 0},
+        {nan, 0, 0, 0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.value);
+        EXPECT_EQ(row.asInt, toInt(row.value));
+        EXPECT_EQ(row.asInt64, toInt64(row.value));
+        EXPECT_EQ(row.asUInt, toUInt(row.value));
+    }
+}

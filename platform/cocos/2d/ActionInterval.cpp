@@ -5,6 +5,7 @@
 
 #include "2d/Node.h"
 #include "base/Macros.h"
+#include "base/Numbers.h"
 
 namespace cocos2d {
 
@@ -735,7 +736,7 @@ namespace {
 GLubyte wrapByte(float v) {
     if (!(v > -2147483648.0f)) return 0;     // also NaN
     if (!(v < 2147483648.0f)) return 255;
-    return static_cast<GLubyte>(static_cast<int>(v));
+    return static_cast<GLubyte>(platform::numbers::toInt(v));
 }
 } // namespace
 

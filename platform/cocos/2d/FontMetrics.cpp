@@ -11,6 +11,7 @@
 #include <mutex>
 #include <sstream>
 
+#include "2d/TrueTypeCheck.h"
 #include "base/FileUtils.h"
 #include "base/Macros.h"
 #include "base/Numbers.h"
@@ -36,9 +37,15 @@ struct FontMetrics::TrueTypeFile {
 
 namespace {
 
-// Font files stay loaded: a game uses a handful.
-std::shared_ptr<FontMetrics::TrueTypeFile> loadTrueType(const std::string& fullPath) {
+// Font files stay loaded for the engine's run: a game uses a handful. A rebuilt engine (tests,
+// fuzzing) reads them again.
+std::unordered_map<std::string, std::shared_ptr<FontMetrics::TrueTypeFile>>& trueTypeFiles() {
     static std::unordered_map<std::string, std::shared_ptr<FontMetrics::TrueTypeFile>> files;
+    return files;
+}
+
+std::shared_ptr<FontMetrics::TrueTypeFile> loadTrueType(const std::string& fullPath) {
+    auto& files = trueTypeFiles();
     auto it = files.find(fullPath);
     if (it != files.end()) return it->second;
     std::shared_ptr<FontMetrics::TrueTypeFile> file;
@@ -47,8 +54,7 @@ std::shared_ptr<FontMetrics::TrueTypeFile> loadTrueType(const std::string& fullP
     if (in) {
         auto f = std::make_shared<FontMetrics::TrueTypeFile>();
         f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        int offset = f->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(f->data.data(), 0);
-        if (offset >= 0 && stbtt_InitFont(&f->info, f->data.data(), offset)) {
+        if (platform::fonts::openTrueType(f->data, f->info)) {
             stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
             file = f;
         }
@@ -109,7 +115,10 @@ std::unordered_map<std::string, std::shared_ptr<FontMetrics>>& bitmapFonts() {
 }
 } // namespace
 
-void FontMetrics::clearCache() { bitmapFonts().clear(); }
+void FontMetrics::clearCache() {
+    bitmapFonts().clear();
+    trueTypeFiles().clear();
+}
 
 std::shared_ptr<FontMetrics> FontMetrics::forBMFont(const std::string& fullPath, float fontSize) {
     std::string key = fullPath + '\n' + std::to_string(fontSize);

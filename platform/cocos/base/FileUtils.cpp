@@ -16,6 +16,7 @@
 #include <unordered_set>
 
 #include "base/Macros.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 namespace {
@@ -42,7 +43,7 @@ std::string lower(std::string s) {
 
 // Far deeper than any property list we read; a file nesting beyond it would exhaust the stack
 // (values are read, copied and destroyed recursively). What lies deeper is dropped.
-const int kMaxPlistDepth = 64;
+const int kMaxPlistDepth = limits::kPlistDepth;
 
 Value plistValue(const pugi::xml_node& node, int depth);
 

@@ -2,6 +2,8 @@
 
 #include <charconv>
 #include <climits>
+#include <limits>
+#include <cmath>
 #include <system_error>
 
 namespace platform::numbers {
@@ -92,5 +94,22 @@ int leadingInt(std::string_view text) {
     if (value > INT_MAX) return INT_MAX;
     return static_cast<int>(value);
 }
+
+namespace {
+
+// Compared in double: every int end is exact there, and 2^63 is the first double past long long.
+template <class T>
+T saturate(double value, double low, double high) {
+    if (std::isnan(value)) return 0;
+    if (value <= low) return static_cast<T>(low);
+    if (value >= high) return std::numeric_limits<T>::max();
+    return static_cast<T>(value);
+}
+
+} // namespace
+
+int toInt(double value) { return saturate<int>(value, INT_MIN, INT_MAX); }
+long long toInt64(double value) { return saturate<long long>(value, -9223372036854775808.0, 9223372036854775808.0); }
+unsigned int toUInt(double value) { return saturate<unsigned int>(value, 0.0, UINT_MAX); }
 
 } // namespace platform::numbers

@@ -22,4 +22,11 @@ float leadingFloat(std::string_view text);
 double leadingDouble(std::string_view text);
 int leadingInt(std::string_view text);
 
+// The one way a float becomes an integer: truncated toward zero like a cast, but a value past the
+// type's range gives its nearest end and NaN gives 0, where a bare cast is undefined. Numbers from
+// files and the network are converted only through these.
+int toInt(double value);
+long long toInt64(double value);
+unsigned int toUInt(double value);
+
 } // namespace platform::numbers

@@ -23,6 +23,7 @@
 #include "ui/UILayout.h"
 #include "ui/UILayoutComponent.h"
 #include "ui/UIText.h"
+#include "base/ReadLimits.h"
 
 using namespace cocos2d;
 
@@ -32,10 +33,10 @@ namespace {
 
 // Frames and speeds of a timeline are bounded so that playing any file stays in range: over
 // 77 hours at 60 frames a second, and a thousand times the normal speed.
-const int kMaxFrame = 1 << 24;
-const float kMaxSpeed = 1000;
+const int kMaxFrame = limits::kTimelineFrame;
+const float kMaxSpeed = limits::kTimelineSpeed;
 // Far deeper than any scene; building, drawing and freeing a tree all recurse along its depth.
-const int kMaxNodeDepth = 128;
+const int kMaxNodeDepth = limits::kSceneDepth;
 
 // Numbers are plain decimals: no hex, no inf or nan, nothing after them.
 bool toFloat(const std::string& s, float* out) { return platform::numbers::parseFloat(s, *out); }

@@ -4,6 +4,7 @@
 
 #include "base/FileUtils.h"
 #include "base/Macros.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 
@@ -47,6 +48,14 @@ GLProgram::~GLProgram() = default;
 
 bool GLProgram::initWithFilenames(const std::string& vShaderFilename, const std::string& fShaderFilename) {
     FileUtils* files = FileUtils::getInstance();
+    // A source larger than any shader is a damaged file: refused before it is read whole.
+    for (const std::string* name : {&vShaderFilename, &fShaderFilename}) {
+        const long bytes = files->getFileSize(*name);
+        if (bytes > static_cast<long>(limits::kShaderBytes)) {
+            limits::report(*name, "size in bytes", bytes, static_cast<long long>(limits::kShaderBytes), "refused");
+            return false;
+        }
+    }
     std::string vsh = files->getStringFromFile(vShaderFilename);
     if (vsh.empty()) {
         log("GLProgram: cannot read vertex shader '%s'", vShaderFilename.c_str());

@@ -9,6 +9,7 @@
 
 #include "base/FileUtils.h"
 #include "base/Macros.h"
+#include "base/ReadLimits.h"
 
 namespace cocos2d {
 namespace {
@@ -22,8 +23,8 @@ Image::Format sniff(const unsigned char* data, ssize_t len) {
 
 // A damaged or hostile header may claim any size, and the decoder allocates for the claim before
 // it finds the data missing. Nothing we draw comes near these bounds.
-const int kMaxImageSide = 16384;
-const long long kMaxImagePixels = 4096LL * 4096;
+const int kMaxImageSide = limits::kImageSide;
+const long long kMaxImagePixels = limits::kImagePixels;
 
 // Every chunk of a PNG must lie within the file: the decoder reserves room for a chunk's claimed
 // length before reading it, so one damaged length asks for gigabytes.

@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iterator>
 
+#include "2d/TrueTypeCheck.h"
 #include "base/FileUtils.h"
+#include "base/ReadLimits.h"
 
 namespace platform::sdl {
 
@@ -14,28 +16,8 @@ struct GlyphRasteriser::Font {
     stbtt_fontinfo info{};
 };
 
-namespace {
-uint32_t read32(const std::vector<unsigned char>& d, size_t at) {
-    return (uint32_t{d[at]} << 24) | (uint32_t{d[at + 1]} << 16) | (uint32_t{d[at + 2]} << 8) | d[at + 3];
-}
-
-// stb_truetype trusts the table directory: every table it may read must lie inside the bytes,
-// so that a truncated or damaged file is refused rather than read past its end.
-bool tablesInside(const std::vector<unsigned char>& d, size_t font) {
-    if (font + 12 > d.size()) return false;
-    size_t tables = (size_t{d[font + 4]} << 8) | d[font + 5];
-    if (font + 12 + tables * 16 > d.size()) return false;
-    for (size_t i = 0; i < tables; ++i) {
-        size_t record = font + 12 + i * 16;
-        uint64_t offset = read32(d, record + 8), length = read32(d, record + 12);
-        if (offset + length > d.size()) return false;
-    }
-    return true;
-}
-} // namespace
-
 // Glyphs larger than this are not drawn: a damaged font cannot ask for a huge bitmap.
-constexpr int kMaxGlyphPixels = 1024;
+constexpr int kMaxGlyphPixels = limits::kGlyphPixels;
 
 std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromFile(const std::string& path, float emPixels) {
     if (cocos2d::FileUtils::isFolder(path)) return nullptr;
@@ -46,16 +28,10 @@ std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromFile(const std::string& pa
 }
 
 std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromData(std::vector<unsigned char> data, float emPixels) {
-    if (data.size() < 12 || !(emPixels > 0) || emPixels > kMaxGlyphPixels) return nullptr;
+    if (!(emPixels > 0) || emPixels > kMaxGlyphPixels) return nullptr;
     auto font = std::make_unique<Font>();
     font->data = std::move(data);
-    // A collection names its first font's offset at byte 12.
-    bool collection = font->data[0] == 't' && font->data[1] == 't' && font->data[2] == 'c' && font->data[3] == 'f';
-    if (collection && font->data.size() < 16) return nullptr;
-    int offset = stbtt_GetFontOffsetForIndex(font->data.data(), 0);
-    if (offset < 0 || !tablesInside(font->data, static_cast<size_t>(offset)) ||
-        !stbtt_InitFont(&font->info, font->data.data(), offset))
-        return nullptr;
+    if (!fonts::openTrueType(font->data, font->info)) return nullptr;
     std::unique_ptr<GlyphRasteriser> r(new GlyphRasteriser());
     r->_scale = stbtt_ScaleForMappingEmToPixels(&font->info, emPixels);
     int ascent = 0, descent = 0, gap = 0;

@@ -1,0 +1,23 @@
+// The leaderboards file: any bytes in "ini/leaderboards.xml" must read (or read as no boards)
+// without harm, and the boards it names must take scores and sum their records safely.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "app/Leaderboard.h"
+#include "fuzz/support/FuzzEngine.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    using namespace cocos2d;
+    fuzz::FuzzEngine engine;
+    engine.addResource("ini/leaderboards.xml", std::string(reinterpret_cast<const char*>(data), size));
+    Leaderboard& boards = Leaderboard::shared();
+    for (int level : {-2147483647 - 1, -1, 0, 1, 5, 2147483647}) {
+        (void)boards.getId(level);
+        boards.submitScore(level, 2147483647);
+        (void)boards.getRecord(level);
+    }
+    (void)boards.getTotalRecord();
+    engine.harness().steps(2, 1.0f);
+    return 0;
+}
