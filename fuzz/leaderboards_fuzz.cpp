@@ -13,9 +13,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     engine.addResource("ini/leaderboards.xml", std::string(reinterpret_cast<const char*>(data), size));
     Leaderboard& boards = Leaderboard::shared();
     for (int level : {-2147483647 - 1, -1, 0, 1, 5, 2147483647}) {
-        (void)boards.getId(level);
-        boards.submitScore(level, 2147483647);
-        (void)boards.getRecord(level);
+        // Campaign, survival and the duel keep records of their own.
+        for (int mode : {1, 3, 4}) {
+            (void)boards.getId(level, mode);
+            boards.submitScore(level, mode, 2147483647);
+            (void)boards.getRecord(level, mode);
+        }
     }
     (void)boards.getTotalRecord();
     engine.harness().steps(2, 1.0f);
