@@ -17,6 +17,7 @@
 #include "framework/loader/NodePath.h"
 #include "framework/nodes/NodeExt.h"
 #include "framework/services/Language.h"
+#include "framework/widgets/DraggableItem.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/znMenuItem.h"
 #include "testing/RecordingRenderer.h"
@@ -213,8 +214,14 @@ private:
         // The smallest picture drawn before the text under its middle is what it stands on
         // (a full-view background is no such thing).
         const Vec2 middle(text.box.getMidX(), text.box.getMidY());
+        // Nothing under a full-view shade drawn since (a dialog's) counts.
+        size_t from = 0;
+        for (size_t i = 0; i < index; ++i)
+            if (_drawn[i].record->kind != Kind::Label && _drawn[i].record->opacity >= 100 &&
+                within(_view, _drawn[i].box))
+                from = i + 1;
         const Drawn* base = nullptr;
-        for (size_t i = 0; i < index; ++i) {
+        for (size_t i = from; i < index; ++i) {
             const Drawn& under = _drawn[i];
             if (under.record->kind == Kind::Label) continue;
             if (isUnder(under.record->node, record.node)) continue;
@@ -300,6 +307,8 @@ private:
                 std::snprintf(detail, sizeof detail, "%.0fx%.0f px", w, h);
                 add(button.path, rule::kTouchTooSmall, detail);
             }
+            // Cards are dragged, not clicked.
+            if (dynamic_cast<DraggableItem*>(button.node)) continue;
             if (auto* item = dynamic_cast<znMenuItem*>(button.node)) {
                 if (!item->getCallback() && !item->getEventList("activated"))
                     add(button.path, rule::kDoesNothing, "no callback and no \"activated\" list");
@@ -352,6 +361,7 @@ private:
             }
         }
         for (const Button& button : buttons) {
+            if (dynamic_cast<DraggableItem*>(button.node)) continue;
             Rect clip;
             Rect target = button.box;
             if (clipOf(button.node, clip)) {

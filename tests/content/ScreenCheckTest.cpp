@@ -5,6 +5,7 @@
 // and the frame it drew; a failure names the screen, the node's path and the rule.
 #include <filesystem>
 #include <functional>
+#include <set>
 
 #include "app/AppDelegate.h"
 #include "app/UserData.h"
@@ -14,11 +15,13 @@
 #include "base/Input.h"
 #include "base/PlatformLog.h"
 #include "battle/GameBoard.h"
+#include "battle/units/Unit.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
 #include "battlescreen/LevelStatisticLayer.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "battlescreen/TowerPlace.h"
+#include "battlescreen/MenuTowerUpgrade.h"
 #include "cards/DeckSelector.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/XmlMacros.h"
@@ -86,10 +89,12 @@ protected:
         return scene;
     }
 
-    // The first shown node of that name under `root`, depth first.
+    // The first shown button of that name under `root`, depth first.
     static Node* find(Node* root, const std::string& name) {
-        if (!root) return nullptr;
-        if (root->getName() == name && isNodeShown(root)) return root;
+        if (!root || !root->isVisible()) return nullptr;
+        if (root->getName() == name && isNodeShown(root) &&
+            (dynamic_cast<MenuItem*>(root) || dynamic_cast<ui::Widget*>(root)))
+            return root;
         if (auto* scroll = dynamic_cast<ScrollMenu*>(root))
             for (Node* child : scroll->getContainer()->getChildren())
                 if (Node* found = find(child, name)) return found;
@@ -118,8 +123,16 @@ protected:
     }
 
     // One screen judged; log faults since the last screen count too.
-    void judge(const Screen& screen) {
+    void judge(Screen screen) {
         harness->step();
+        // The maps under any panel scroll.
+        if (MapLayer* layer = map()) screen.scrollAreas.push_back(areaOf(layer->getMap()));
+        if (GameScene* scene = battle())
+            for (const auto& layer : scene->layers) {
+                ScrollArea area = areaOf(layer->getBackground());
+                area.path = getNodePath(layer->getBackground()->getParent());
+                screen.scrollAreas.push_back(area);
+            }
         std::vector<Finding> found = checkScreen(screen);
         for (const std::string& line : contentcheck::faultLines(platform::Log::captured()))
             found.push_back({screen.name, "-", rule::kLog, line});
@@ -138,9 +151,12 @@ protected:
         return {getNodePath(node), Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y))};
     }
 
+    // A fault of a screen left underneath is told at the first screen that shows it.
     std::string report() const {
         std::string text;
-        for (const Finding& f : findings) text += "\n  " + f.describe();
+        std::set<std::string> told;
+        for (const Finding& f : findings)
+            if (f.path == "-" || f.path == "/" || told.insert(f.path + "\n" + f.rule).second) text += "\n  " + f.describe();
         return text;
     }
 
@@ -169,7 +185,130 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     MapLayer* mapLayer = map();
     ASSERT_NE(mapLayer, nullptr);
     harness->run(1.0f);
-    judge("world map", mapLayer, {areaOf(mapLayer->getMap())});
+    judge("world map", mapLayer);
+
+    // The map's own panels, each closed again by its close button or by Escape.
+    auto panel = [&](const std::string& name, const std::string& button, const std::string& close) {
+        Node* before = top();
+        if (!clickNamed(button, mapLayer)) return unreachable(name);
+        harness->run(0.6f);
+        if (top() == before) return unreachable(name);
+        judge(name, top());
+        Node* opened = top();
+        if (!close.empty()) clickNamed(close, opened);
+        harness->run(0.3f);
+        if (top() == opened) {
+            platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
+            harness->run(0.3f);
+        }
+    };
+    panel("shop", "shop", "close");
+    panel("cards collection", "cards_collection", "close");
+    panel("card upgrader", "cards_upgrade", "close");
+    panel("hangar", "hangar", "close");
+    panel("online lobby", "multiplayer", "close");
+    ASSERT_EQ(top(), mapLayer) << report();
+    judge("world map after its panels", mapLayer);
+
+    // The first level: its flag, its card, the card's play.
+    harness->run(1.0f);
+    ASSERT_TRUE(click(mapLayer->getFlagsMenu()->getItemByName("flag0")));
+    harness->run(0.6f);
+    Node* card = running()->getChildByName("choose");
+    ASSERT_NE(card, nullptr) << report();
+    judge("level card", card);
+    ASSERT_TRUE(clickNamed("play", card)) << report();
+    ASSERT_TRUE(waitFor([] { return dynamic_cast<LoadLevelScene*>(running()) != nullptr; }, 2)) << report();
+    judge("loading");
+    bool cutscene = false;
+    waitFor([&] {
+        if (dynamic_cast<Cutscene*>(running()) && !cutscene) {
+            harness->run(1.0f);
+            judge("cutscene");
+            cutscene = true;
+        }
+        if (dynamic_cast<Cutscene*>(running())) click(running());
+        return battle() != nullptr;
+    }, 60);
+    if (!cutscene) unreachable("cutscene");
+    GameScene* scene = battle();
+    ASSERT_NE(scene, nullptr) << report();
+    harness->run(1.0f);
+    ASSERT_TRUE(scene->deckSelector) << report();
+    judge("deck selector", scene->deckSelector.get());
+    ASSERT_TRUE(clickNamed("start", scene->deckSelector.get())) << report();
+    harness->run(3.0f);
+    GameLayer* layer = scene->layers.front().get();
+    judge("battle", scene);
+
+    // A tower built and clicked: its menu.
+    for (const auto& place : std::vector<IntrusivePtr<TowerPlace>>(layer->getTowerPlaces())) {
+        if (!place->isActive()) continue;
+        const Vec2 at = place->getParent()->convertToWorldSpace(place->getPosition());
+        layer->getBoard()->buildTower("tower_gun", place.get());
+        harness->run(0.5f);
+        platform::input::pointerMove(at);
+        platform::input::pointerButton(at, 0, true);
+        platform::input::pointerButton(at, 0, false);
+        harness->run(0.5f);
+        break;
+    }
+    if (layer->getTowerMenu() && isNodeShown(layer->getTowerMenu())) judge("tower menu", layer->getTowerMenu());
+    else unreachable("tower menu");
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
+    harness->run(0.3f);
+
+    // The pause menu and its options and controls.
+    if (!clickNamed("pause", scene)) unreachable("pause");
+    harness->run(0.5f);
+    if (scene->pauseLayer && scene->pauseLayer->getParent()) {
+        Node* pause = scene->pauseLayer.get();
+        judge("pause", pause);
+        if (clickNamed("settings", pause)) {
+            harness->run(0.5f);
+            judge("pause, options", pause);
+            clickNamed("cancel", pause);
+            harness->run(0.3f);
+        }
+        if (clickNamed("controls", pause)) {
+            harness->run(0.5f);
+            judge("pause, controls", top());
+            clickNamed("back", top());
+            harness->run(0.3f);
+        }
+        if (clickNamed("restart", pause)) {
+            harness->run(0.5f);
+            judge("restart dialog", top());
+            clickNamed("no", top());
+            harness->run(0.3f);
+        }
+        clickNamed("resume", pause);
+        harness->run(0.5f);
+    } else {
+        unreachable("pause");
+    }
+
+    // The results, a victory and a defeat.
+    for (int result : {1, 2}) {
+        FinishLevelParams params;
+        params.stars = 2;
+        IntrusivePtr<LevelStatisticLayer> stats = scene->showStatistics(result, &params);
+        if (stats && !stats->getParent()) scene->pushLayer(stats.get(), true);
+        harness->run(1.5f);
+        if (!stats || !stats->getParent()) {
+            unreachable(result == 1 ? "victory" : "defeat");
+            continue;
+        }
+        judge(result == 1 ? "victory" : "defeat", stats.get());
+        if (result == 1) {
+            stats->removeFromParent();
+            harness->step();
+        }
+    }
+    clickNamed("close", top());
+    ASSERT_TRUE(waitFor([&] { return map() != nullptr; }, 20)) << report();
+    harness->run(1.0f);
+    judge("world map after a level", map());
 
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings on " << checked.size() << " screens:" << report();
 }
