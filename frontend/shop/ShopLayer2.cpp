@@ -43,6 +43,9 @@ std::function<IntrusivePtr<Layer>()> ShopLayer2::makeCurrencyBar;
 
 namespace {
 
+// Room before, between and after the tiles of a scrolling row.
+constexpr float kRowMargin = 10;
+
 ShopLayer2* s_current = nullptr;
 
 ShopLayer2::Dispatcher& catalogue() { return ShopLayer2::Dispatcher::shared(); }
@@ -298,10 +301,12 @@ void ShopLayer2::alignScrollMenu() {
 void ShopLayer2::layoutItems() {
     ScrollMenu* menu = findScrollMenu();
     if (!menu) return;
-    float x = 0;
+    // From a margin at the row's left, each tile placed by its own anchor, so none starts cut off.
+    float x = kRowMargin;
     for (Node* child : menu->getChildren()) {
-        child->setPosition(Vec2(x, child->getPosition().y));
-        if (child->isVisible()) x += child->getContentSize().width;
+        const float width = child->getContentSize().width;
+        child->setPosition(Vec2(x + width * child->getAnchorPoint().x, child->getPosition().y));
+        if (child->isVisible()) x += width + kRowMargin;
     }
     alignScrollMenu();
 }
