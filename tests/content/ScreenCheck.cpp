@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <typeinfo>
 
 #include "2d/Label.h"
 #include "2d/Menu.h"
@@ -269,6 +270,13 @@ private:
         Rect box;
     };
 
+    // A button keeps an engine callback of its own that leads to its callback and event list;
+    // code may have put another there.
+    static bool engineCallbackReplaced(znMenuItem* item) {
+        static const std::type_info& own = znMenuItem::create()->MenuItem::getCallback().target_type();
+        return item->MenuItem::getCallback().target_type() != own;
+    }
+
     static bool menuTakesTouches(const Node* item) {
         const auto* menu = dynamic_cast<const Menu*>(item->getParent());
         return !menu || menu->isEnabled();
@@ -310,7 +318,7 @@ private:
             // Cards are dragged, not clicked.
             if (dynamic_cast<DraggableItem*>(button.node)) continue;
             if (auto* item = dynamic_cast<znMenuItem*>(button.node)) {
-                if (!item->getCallback() && !item->getEventList("activated"))
+                if (!item->getCallback() && !item->getEventList("activated") && !engineCallbackReplaced(item))
                     add(button.path, rule::kDoesNothing, "no callback and no \"activated\" list");
             }
             checkCover(button);
