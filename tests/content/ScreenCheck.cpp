@@ -212,8 +212,8 @@ private:
             }
         }
 
-        // The smallest picture drawn before the text under its middle is what it stands on
-        // (a full-view background is no such thing).
+        // The last picture drawn before the text under its middle is what it stands on (a
+        // full-view background is no such thing, nor an icon smaller than the text).
         const Vec2 middle(text.box.getMidX(), text.box.getMidY());
         // Nothing under a full-view shade drawn since (a dialog's) counts.
         size_t from = 0;
@@ -228,7 +228,7 @@ private:
             if (isUnder(under.record->node, record.node)) continue;
             if (!under.box.containsPoint(middle) || area(under.box) >= 0.5f * area(_view)) continue;
             if (area(under.box) < 0.5f * area(text.box)) continue;   // an icon beside the text
-            if (!base || area(under.box) < area(base->box)) base = &under;
+            base = &under;
         }
         Rect box = text.box;
         if (text.clipped) {

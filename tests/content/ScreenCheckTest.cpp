@@ -173,8 +173,34 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     harness->run(2.0f);
     judge("title");
 
-    // The title's play leads to the world map (through the first run's question).
-    ASSERT_TRUE(clickNamed("play") || clickNamed("btn_play"));
+    // The title's settings, its options and controls, each closed by its own button.
+    if (clickNamed("settings")) {
+        harness->run(0.6f);
+        Node* settings = top();
+        judge("title, settings", settings);
+        for (const char* page : {"options", "controls"}) {
+            if (!clickNamed(page, settings)) {
+                unreachable(std::string("title, settings, ") + page);
+                continue;
+            }
+            harness->run(0.6f);
+            judge(std::string("title, settings, ") + page, top());
+            if (!clickNamed("close", top()) && !clickNamed("back", top())) clickNamed("save", top());
+            harness->run(0.5f);
+        }
+        clickNamed("close", settings);
+        harness->run(0.5f);
+    } else {
+        unreachable("title, settings");
+    }
+    ASSERT_FALSE(map());
+
+    // The difficulty row, and a difficulty chosen: the game starts (through the first run's
+    // question).
+    ASSERT_TRUE(clickNamed("select"));
+    harness->run(2.0f);
+    judge("title, difficulty");
+    ASSERT_TRUE(clickNamed("normal"));
     ASSERT_TRUE(waitFor([] { return map() != nullptr; }));
     harness->run(1.0f);
     judge("first-run guide question", top());
@@ -195,6 +221,7 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
         if (top() == before) return unreachable(name);
         judge(name, top());
         Node* opened = top();
+        if (close == "-") return;   // left open for what follows
         if (!close.empty()) clickNamed(close, opened);
         harness->run(0.3f);
         if (top() == opened) {
@@ -202,19 +229,31 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
             harness->run(0.3f);
         }
     };
-    panel("shop", "shop", "close");
+    panel("shop", "shop", "-");
+    for (const char* tab : {"tab2button", "tab3button"}) {
+        if (!clickNamed(tab)) unreachable(std::string("shop, ") + tab);
+        harness->run(0.5f);
+        judge(std::string("shop, ") + tab, top());
+    }
+    clickNamed("close", running()->getChildByName("shop"));
+    harness->run(0.5f);
     panel("cards collection", "cards_collection", "close");
     panel("card upgrader", "cards_upgrade", "close");
     panel("hangar", "hangar", "close");
-    panel("online lobby", "multiplayer", "close");
+    panel("online lobby", "multiplayer", "-");
+    while (top() != mapLayer && clickNamed("close", top())) harness->run(0.5f);
     ASSERT_EQ(top(), mapLayer) << report();
     judge("world map after its panels", mapLayer);
 
-    // The first level: its flag, its card, the card's play.
+    // The first level: its flag, its card, the card's play. (After the panels above, the map
+    // lets the first click go by; the second opens the card.)
     harness->run(1.0f);
-    ASSERT_TRUE(click(mapLayer->getFlagsMenu()->getItemByName("flag0")));
-    harness->run(0.6f);
-    Node* card = running()->getChildByName("choose");
+    Node* card = nullptr;
+    for (int attempt = 0; attempt < 2 && !card; ++attempt) {
+        ASSERT_TRUE(click(mapLayer->getFlagsMenu()->getItemByName("flag0")));
+        harness->run(0.6f);
+        card = running()->getChildByName("choose");
+    }
     ASSERT_NE(card, nullptr) << report();
     judge("level card", card);
     ASSERT_TRUE(clickNamed("play", card)) << report();
