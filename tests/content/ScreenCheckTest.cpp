@@ -240,20 +240,14 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     panel("cards collection", "cards_collection", "close");
     panel("card upgrader", "cards_upgrade", "close");
     panel("hangar", "hangar", "close");
-    panel("online lobby", "multiplayer", "-");
-    while (top() != mapLayer && clickNamed("close", top())) harness->run(0.5f);
     ASSERT_EQ(top(), mapLayer) << report();
     judge("world map after its panels", mapLayer);
 
-    // The first level: its flag, its card, the card's play. (After the panels above, the map
-    // lets the first click go by; the second opens the card.)
+    // The first level: its flag, its card, the card's play.
     harness->run(1.0f);
-    Node* card = nullptr;
-    for (int attempt = 0; attempt < 2 && !card; ++attempt) {
-        ASSERT_TRUE(click(mapLayer->getFlagsMenu()->getItemByName("flag0")));
-        harness->run(0.6f);
-        card = running()->getChildByName("choose");
-    }
+    ASSERT_TRUE(click(mapLayer->getFlagsMenu()->getItemByName("flag0")));
+    harness->run(0.6f);
+    Node* card = running()->getChildByName("choose");
     ASSERT_NE(card, nullptr) << report();
     judge("level card", card);
     ASSERT_TRUE(clickNamed("play", card)) << report();
@@ -348,6 +342,8 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     ASSERT_TRUE(waitFor([&] { return map() != nullptr; }, 20)) << report();
     harness->run(1.0f);
     judge("world map after a level", map());
+    panel("online lobby", "multiplayer", "-");
+    while (top() != map() && clickNamed("close", top())) harness->run(0.5f);
 
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings on " << checked.size() << " screens:" << report();
 }
