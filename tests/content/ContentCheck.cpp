@@ -210,7 +210,10 @@ void scanFile(const std::string& file, Scan& scan, const std::map<std::string, s
 
 const std::vector<std::string>& textIdsOfCode() {
     static const std::vector<std::string> ids = {"window_title", "leaderboard_score", "local_notification_daily_reward",
-                                                 "specialoffer_gold", "fuel_not_incremented"};
+                                                 "specialoffer_gold", "fuel_not_incremented",
+                                                 // the daily reward's count-down, the duel's lost connection
+                                                 "daily_reward_hours", "daily_reward_minutes", "daily_reward_seconds",
+                                                 "online_noconnection_caption", "online_noconnection_text"};
     return ids;
 }
 

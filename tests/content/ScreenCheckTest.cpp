@@ -3,6 +3,9 @@
 // reached the way a player reaches it (clicks through the window's input path wherever a button
 // leads there). Every screen is judged by the same rules (ScreenCheck.h) over its live node tree
 // and the frame it drew; a failure names the screen, the node's path and the rule.
+#include <pugixml.hpp>
+
+#include <cctype>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -346,6 +349,44 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     while (top() != map() && clickNamed("close", top())) harness->run(0.5f);
 
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings on " << checked.size() << " screens:" << report();
+}
+
+} // namespace
+} // namespace screencheck
+
+namespace screencheck {
+namespace {
+
+// Descriptions as files: each parses with exactly one root element (a second one is silently
+// dropped by the reader), and none names a path of the machine it was written on.
+TEST(ScreenCheckFiles, EveryBundledXmlHasOneRootAndNamesNoAbsolutePath) {
+    const std::vector<std::string> files = contentcheck::filesUnder("", {".xml", ".plist", ".csb"});
+    ASSERT_FALSE(files.empty());
+    auto absolute = [](const std::string& value) {
+        const bool unix = value.size() > 1 && value[0] == '/' && std::isalpha(static_cast<unsigned char>(value[1]));
+        const bool windows = value.size() > 2 && std::isalpha(static_cast<unsigned char>(value[0])) && value[1] == ':' &&
+                             (value[2] == '\\' || value[2] == '/');
+        // Node paths from the scene ("/maplayer") begin with a slash too: files have an extension.
+        const size_t dot = value.rfind('.');
+        const bool file = dot != std::string::npos && dot + 1 < value.size() && value.find('/', dot) == std::string::npos;
+        return (unix || windows) && file;
+    };
+    for (const std::string& file : files) {
+        pugi::xml_document doc;
+        const pugi::xml_parse_result parsed = doc.load_file((contentcheck::resourcesRoot() + "/" + file).c_str());
+        if (!parsed) continue;   // told by the content check
+        int roots = 0;
+        for (pugi::xml_node child : doc.children()) roots += child.type() == pugi::node_element;
+        EXPECT_EQ(roots, 1) << file << ": " << roots << " root elements";
+        for (const pugi::xpath_node& found : doc.select_nodes("//*")) {
+            const pugi::xml_node node = found.node();
+            for (pugi::xml_attribute attribute : node.attributes())
+                EXPECT_FALSE(absolute(attribute.value())) << file << " " << node.path() << " @" << attribute.name()
+                                                          << ": absolute path [" << attribute.value() << "]";
+            if (node.text() && absolute(node.text().get()))
+                ADD_FAILURE() << file << " " << node.path() << ": absolute path [" << node.text().get() << "]";
+        }
+    }
 }
 
 } // namespace
