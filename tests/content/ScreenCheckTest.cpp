@@ -272,7 +272,13 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     harness->run(1.0f);
     ASSERT_TRUE(scene->deckSelector) << report();
     judge("deck selector", scene->deckSelector.get());
-    ASSERT_TRUE(clickNamed("start", scene->deckSelector.get())) << report();
+    // Its start answers the Enter key too (the bundled hot-key table).
+    platform::input::keyTap(EventKeyboard::KeyCode::KEY_ENTER);
+    harness->steps(3);
+    if (scene->deckSelector) {
+        findings.push_back({"deck selector", "menu/start", "the Enter key does not start the battle", ""});
+        ASSERT_TRUE(clickNamed("start", scene->deckSelector.get())) << report();
+    }
     harness->run(3.0f);
     GameLayer* layer = scene->layers.front().get();
     judge("battle", scene);
