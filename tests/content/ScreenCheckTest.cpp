@@ -395,5 +395,23 @@ TEST(ScreenCheckFiles, EveryBundledXmlHasOneRootAndNamesNoAbsolutePath) {
     }
 }
 
+// A button that opens a link names a configuration key ("openurl:key"): the key is there.
+TEST(ScreenCheckFiles, EveryLinkAButtonOpensIsInTheConfiguration) {
+    pugi::xml_document config;
+    ASSERT_TRUE(config.load_file((contentcheck::resourcesRoot() + "/ini/config.xml").c_str()));
+    int links = 0;
+    for (const std::string& file : contentcheck::filesUnder("", {".xml", ".csb"})) {
+        pugi::xml_document doc;
+        if (!doc.load_file((contentcheck::resourcesRoot() + "/" + file).c_str())) continue;
+        for (const pugi::xpath_node& found : doc.select_nodes("//*[starts-with(@callback, 'openurl:')]")) {
+            const std::string key = std::string(found.node().attribute("callback").value()).substr(8);
+            ++links;
+            EXPECT_FALSE(std::string(config.document_element().child_value(key.c_str())).empty())
+                << file << " " << found.node().path() << ": no \"" << key << "\" in ini/config.xml";
+        }
+    }
+    EXPECT_GT(links, 0);
+}
+
 } // namespace
 } // namespace screencheck
