@@ -300,6 +300,16 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
     harness->run(0.3f);
 
+    // The HUD's shop, over the battle.
+    if (clickNamed("shop", scene)) {
+        harness->run(0.6f);
+        judge("battle shop", top());
+        if (!clickNamed("close", top())) platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
+        harness->run(0.5f);
+    } else {
+        unreachable("battle shop");
+    }
+
     // The pause menu and its options and controls.
     if (!clickNamed("pause", scene)) unreachable("pause");
     harness->run(0.5f);
