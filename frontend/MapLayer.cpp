@@ -315,6 +315,14 @@ void MapLayer::rebuild() {
         drawPath(i, newPath && i == passed);
     }
     xmlLoader::removeMacro("flag_delay_appearance");
+    // Where each campaign flag stands on the screen, for the tutorial windows that point at one.
+    for (int i = 0; i <= passed && i < count; ++i) {
+        Node* flag = _flagsMenu->getItemByName("flag" + toStr(i));
+        if (!flag || !flag->getParent()) continue;
+        const Vec2 world = flag->getParent()->convertToWorldSpace(flag->getPosition());
+        xmlLoader::setMacro("pos_x_flag" + toStr(i), toStr<float>(world.x));
+        xmlLoader::setMacro("pos_y_flag" + toStr(i), toStr<float>(world.y));
+    }
     user.setInt(key, 1);
     for (int j = 0; j < static_cast<int>(_survivalLocations.size()); ++j) {
         IntrusivePtr<znMenuItem> flag = createFlag(count + j);

@@ -367,6 +367,64 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings on " << checked.size() << " screens:" << report();
 }
 
+// The first run with the guide taken: every tutorial window of the first level, the map's
+// arrow on the first flag.
+TEST_F(ScreenCheck, TheGuideOfTheFirstLevelKeepsTheRulesAndPointsAtWhatItNames) {
+    app = std::make_unique<AppDelegate>();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    harness->run(2.0f);
+    ASSERT_TRUE(clickNamed("play"));
+    ASSERT_TRUE(waitFor([] { return map() != nullptr; }));
+    harness->run(1.0f);
+    ASSERT_TRUE(clickNamed("yes", top())) << "the first run asks about the guide";
+    harness->run(1.0f);
+    MapLayer* mapLayer = map();
+    ASSERT_NE(mapLayer, nullptr);
+    Node* window = top();
+    ASSERT_NE(window, mapLayer) << "the guide shows the first flag";
+    judge("tutorial, first flag", window);
+    // The arrow's tip stands just over the first flag.
+    Node* arrow = getNodeByPath(window, "arrow");
+    Node* flag = mapLayer->getFlagsMenu()->getItemByName("flag0");
+    ASSERT_TRUE(arrow && flag);
+    const Size arrowSize = arrow->getContentSize();
+    const Vec2 tip = arrow->convertToWorldSpace(Vec2(arrowSize.width / 2, 0));
+    const Vec2 flagAt = flag->getParent()->convertToWorldSpace(flag->getPosition());
+    EXPECT_NEAR(tip.x, flagAt.x, 2.0f);
+    EXPECT_GT(tip.y, flagAt.y);
+    EXPECT_LT(tip.y, flagAt.y + 60);
+
+    // A tap takes the window away (the map rebuilds its flags then); one on the flag opens the
+    // level.
+    for (int tap = 0; tap < 2 && !running()->getChildByName("choose"); ++tap) {
+        click(mapLayer->getFlagsMenu()->getItemByName("flag0"));
+        harness->run(0.6f);
+    }
+    Node* card = running()->getChildByName("choose");
+    ASSERT_NE(card, nullptr) << report();
+    ASSERT_TRUE(clickNamed("play", card));
+    ASSERT_TRUE(waitFor([&] {
+        if (dynamic_cast<Cutscene*>(running())) click(running());
+        return battle() != nullptr;
+    }, 60)) << report();
+    GameScene* scene = battle();
+    harness->run(1.0f);
+    ASSERT_TRUE(scene->deckSelector);
+    ASSERT_TRUE(clickNamed("start", scene->deckSelector.get()));
+    harness->run(3.0f);
+    judge("tutorial, build a tower", top());
+    GameLayer* layer = scene->layers.front().get();
+    for (const auto& place : std::vector<IntrusivePtr<TowerPlace>>(layer->getTowerPlaces())) {
+        if (!place->isActive()) continue;
+        layer->getBoard()->buildTower("tower_gun", place.get());
+        break;
+    }
+    harness->run(1.5f);
+    judge("tutorial, start the wave", top());
+
+    EXPECT_TRUE(findings.empty()) << findings.size() << " findings on " << checked.size() << " screens:" << report();
+}
+
 } // namespace
 } // namespace screencheck
 
