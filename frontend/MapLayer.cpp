@@ -356,7 +356,10 @@ IntrusivePtr<znMenuItem> MapLayer::createFlag(int index) {
     } else file = "ini/map/flag2.xml";
 
     xmlLoader::setMacro("flag_position", toStr<Point>(position));
+    // The level's number as a player counts them, for the flag's label.
+    xmlLoader::setMacro("flag_number", toStr(survival ? index - count + 1 : index + 1));
     IntrusivePtr<znMenuItem> item = xmlLoader::loadNode<znMenuItem>(file);
+    xmlLoader::removeMacro("flag_number");
     xmlLoader::removeMacro("flag_position");
     xmlLoader::removeMacro("flag_image");
     if (!item) {

@@ -10,6 +10,7 @@
 #include <functional>
 #include <set>
 
+#include "2d/Label.h"
 #include "app/AppDelegate.h"
 #include "app/UserData.h"
 #include "frontend/SettingsLayer.h"
@@ -215,6 +216,10 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     ASSERT_NE(mapLayer, nullptr);
     harness->run(1.0f);
     judge("world map", mapLayer);
+    // The flags tell their level's number.
+    auto* number = dynamic_cast<Label*>(getNodeByPath(mapLayer->getFlagsMenu()->getItemByName("flag0"), "number"));
+    ASSERT_NE(number, nullptr);
+    EXPECT_EQ(number->getString(), "1");
 
     // The map's own panels, each closed again by its close button or by Escape.
     auto panel = [&](const std::string& name, const std::string& button, const std::string& close) {
