@@ -18,6 +18,7 @@
 #include "framework/loader/NodePath.h"
 #include "framework/nodes/NodeExt.h"
 #include "framework/services/Language.h"
+#include "framework/services/MouseCursor.h"
 #include "framework/widgets/DraggableItem.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/znMenuItem.h"
@@ -142,8 +143,11 @@ private:
 
     void collectDrawn() {
         _frame = platform::render::lastFrame();
+        // The pointer's picture stands wherever the test's clicks left it.
+        const Node* cursor = MouseCursor::shared().getSprite();
         for (const DrawRecord& record : _frame) {
             if (record.targetId != 0 || !record.node || record.opacity == 0) continue;
+            if (cursor && record.node == cursor) continue;
             if (record.kind != Kind::Quad && record.kind != Kind::Label && record.kind != Kind::Triangles) continue;
             if (record.kind == Kind::Label && record.text.find_first_not_of(" \t\n") == std::string::npos) continue;
             Drawn drawn{&record, boxOf(record.corners), getNodePath(record.node), false, Rect()};
@@ -338,7 +342,8 @@ private:
             const Drawn& over = _drawn[i];
             if (isUnder(over.record->node, button.node) || over.record->opacity < 200) continue;
             if (over.record->kind == Kind::Label) continue;
-            if (within(button.box, over.box, 0)) {
+            // Wholly, or where a player aims: its middle.
+            if (within(button.box, over.box, 0) || over.box.containsPoint(Vec2(button.box.getMidX(), button.box.getMidY()))) {
                 add(button.path, rule::kCovered, "by " + over.path + " " + describeBox(over.box));
                 return;
             }

@@ -430,6 +430,47 @@ TEST_F(ScreenCheck, TheGuideOfTheFirstLevelKeepsTheRulesAndPointsAtWhatItNames) 
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings on " << checked.size() << " screens:" << report();
 }
 
+// A player who has won every level: the whole map with all its flags and ribbons, scrolled
+// from one end to the other.
+TEST_F(ScreenCheck, TheWorldMapOfAFinishedCampaignKeepsTheRules) {
+    std::string profile = "<?xml version=\"1.0\"?>\n<root>\n";
+    auto value = [&profile](const std::string& key, const std::string& text) {
+        profile += "\t<" + key + " value=\"" + text + "\" />\n";
+    };
+    value("level_passed", "12");
+    value("TutorialManager_forceenabled", "no");
+    value("unlock_special_offer", "yes");
+    value("scores_5", "60");
+    for (int level = 0; level < 12; ++level) {
+        value("levelstars_" + std::to_string(level), level % 5 == 4 ? "4" : std::to_string(1 + level % 3));
+        value("level_unlocked" + std::to_string(level), "yes");
+    }
+    folder.write("xmlfile_pugi.xml", profile + "</root>\n");
+    app = std::make_unique<AppDelegate>();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    harness->run(2.0f);
+    ASSERT_TRUE(clickNamed("play"));
+    ASSERT_TRUE(waitFor([] { return map() != nullptr; }));
+    harness->run(6.0f);
+    MapLayer* mapLayer = map();
+    ASSERT_NE(mapLayer, nullptr);
+    while (top() != mapLayer && clickNamed("close", top())) harness->run(0.5f);
+    ASSERT_EQ(top(), mapLayer) << report();
+    for (int level = 0; level < 12; ++level)
+        EXPECT_NE(mapLayer->getFlagsMenu()->getItemByName("flag" + std::to_string(level)), nullptr) << level;
+    judge("world map, all levels won, left end", mapLayer);
+    // Scrolled to the right end by the arrow key.
+    for (int i = 0; i < 40; ++i) {
+        platform::input::keyPress(EventKeyboard::KeyCode::KEY_RIGHT_ARROW);
+        harness->run(0.1f);
+    }
+    platform::input::keyRelease(EventKeyboard::KeyCode::KEY_RIGHT_ARROW);
+    harness->run(1.0f);
+    judge("world map, all levels won, right end", mapLayer);
+
+    EXPECT_TRUE(findings.empty()) << findings.size() << " findings on " << checked.size() << " screens:" << report();
+}
+
 } // namespace
 } // namespace screencheck
 
