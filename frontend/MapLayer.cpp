@@ -465,7 +465,10 @@ void MapLayer::updateFogOfWar() {
     if (Node* old = _map->getChildByName("fogOfWar")) old->removeFromParent();
     xmlLoader::setMacro("from_x", toStr(fromX));
     xmlLoader::setMacro("to_x", toStr(toX));
+    // The description cannot subtract: the size it is to cover comes ready.
+    xmlLoader::setMacro("fog_size", toStr(std::max(0.0f, toX - fromX)) + "x" + toStr(_map->getContentSize().height));
     IntrusivePtr<Node> fog = xmlLoader::loadNode("ini/map/fog_of_war.xml");
+    xmlLoader::removeMacro("fog_size");
     xmlLoader::removeMacro("from_x");
     xmlLoader::removeMacro("to_x");
     if (!fog) return;

@@ -225,11 +225,15 @@ private:
             if (_drawn[i].record->kind != Kind::Label && _drawn[i].record->opacity >= 100 &&
                 within(_view, _drawn[i].box))
                 from = i + 1;
+        // What a text stands on belongs to the same widget: drawn under the text's grandparent
+        // (a button's image, a panel beside the text), not a map overlay passing under a flag.
+        const Node* family = record.node->getParent() ? record.node->getParent()->getParent() : nullptr;
         const Drawn* base = nullptr;
         for (size_t i = from; i < index; ++i) {
             const Drawn& under = _drawn[i];
             if (under.record->kind == Kind::Label) continue;
             if (isUnder(under.record->node, record.node)) continue;
+            if (family && !isUnder(under.record->node, family)) continue;
             if (!under.box.containsPoint(middle) || area(under.box) >= 0.5f * area(_view)) continue;
             if (area(under.box) < 0.5f * area(text.box)) continue;   // an icon beside the text
             base = &under;
