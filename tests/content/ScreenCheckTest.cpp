@@ -367,6 +367,9 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     harness->run(1.0f);
     judge("world map after a level", map());
     panel("online lobby", "multiplayer", "-");
+    // Before three levels are won the lobby is shut: the notice says so, of no level in particular.
+    if (auto* notice = dynamic_cast<Label*>(getNodeByPath(top(), "text")))
+        EXPECT_EQ(notice->getString(), "The online duel opens after 3 levels");
     while (top() != map() && clickNamed("close", top())) harness->run(0.5f);
 
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings on " << checked.size() << " screens:" << report();
