@@ -300,8 +300,32 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
         harness->run(0.5f);
         break;
     }
-    if (layer->getTowerMenu() && isNodeShown(layer->getTowerMenu())) judge("tower menu", layer->getTowerMenu());
-    else unreachable("tower menu");
+    if (layer->getTowerMenu() && isNodeShown(layer->getTowerMenu())) {
+        judge("tower menu", layer->getTowerMenu());
+        // Each number the menu shows belongs to a button shown beside it.
+        std::vector<Node*> labels, buttons;
+        std::function<void(Node*)> walk = [&](Node* node) {
+            if (!node->isVisible()) return;
+            if (auto* label = dynamic_cast<Label*>(node); label && !label->getString().empty()) labels.push_back(node);
+            if (dynamic_cast<MenuItem*>(node)) buttons.push_back(node);
+            for (Node* child : node->getChildren()) walk(child);
+        };
+        walk(layer->getTowerMenu());
+        for (Node* label : labels) {
+            if (getNodePath(label).find("/desc/") != std::string::npos) continue;
+            const Vec2 at = label->getParent()->convertToWorldSpace(label->getPosition());
+            bool near = false;
+            for (Node* button : buttons) {
+                const Size size = button->getContentSize();
+                const Vec2 middle = button->convertToWorldSpace(Vec2(size.width / 2, size.height / 2));
+                near = near || middle.distance(at) < 60;
+            }
+            EXPECT_TRUE(near) << getNodePath(label) << " \"" << static_cast<Label*>(label)->getString()
+                              << "\" stands by no button";
+        }
+    } else {
+        unreachable("tower menu");
+    }
     platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
     harness->run(0.3f);
 
