@@ -554,5 +554,23 @@ TEST(ScreenCheckFiles, EveryLinkAButtonOpensIsInTheConfiguration) {
     EXPECT_GT(links, 0);
 }
 
+// A list that names its clipping rectangle (a list longer than its place) clips to it and answers
+// the mouse wheel, so that every row can be reached and none is drawn outside.
+TEST(ScreenCheckFiles, EveryScrollingListWithAClipClipsAndAnswersTheWheel) {
+    int lists = 0;
+    for (const std::string& file : contentcheck::filesUnder("ini", {".xml"})) {
+        pugi::xml_document doc;
+        if (!doc.load_file((contentcheck::resourcesRoot() + "/" + file).c_str())) continue;
+        for (const pugi::xpath_node& found : doc.select_nodes("//node[@type='scrollmenu'][@scissorrect]")) {
+            const pugi::xml_node list = found.node();
+            ++lists;
+            EXPECT_TRUE(list.attribute("scissorenabled").as_bool()) << file << " " << list.attribute("name").value();
+            EXPECT_TRUE(list.attribute("mousescrollenabled").as_bool() || list.attribute("allowscrollbyx").as_bool())
+                << file << " " << list.attribute("name").value();
+        }
+    }
+    EXPECT_GE(lists, 3);
+}
+
 } // namespace
 } // namespace screencheck
