@@ -9,8 +9,11 @@
 #include "battle/units/Hero.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitFiles.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
 #include "cards/CardsController.h"
 #include "cards/UICard.h"
+#include "framework/loader/NodePath.h"
 #include "framework/loader/XmlLoader.h"
 #include "tests/content/ContentCheck.h"
 
@@ -134,6 +137,35 @@ TEST_F(ContentNames, EveryLanguagePackHoldsEveryTextIdTheContentUses) {
             EXPECT_TRUE(texts.count(ref.value)) << pack << " lacks the text [" << ref.value << "], used by " << ref.describe();
     }
     EXPECT_GE(packs, 2);
+}
+
+// A card widget shows whether it can be played now (a pile without enough gears, a collection
+// card not owned), marks new cards and celebrates a new one: its description has those lists.
+TEST_F(ContentNames, EveryCardWidgetShowsWhetherItCanBePlayedAndWhatIsNew) {
+    const CardsMap all = CardsController::shared().getCardsByType(0xff);
+    ASSERT_FALSE(all.empty());
+    // The widget switches on the next frame, on a running scene.
+    Director::getInstance()->runWithScene(Scene::create());
+    harness->step();
+    for (const auto& entry : all) {
+        IntrusivePtr<UICard> widget = entry.second->createWidget(1);
+        ASSERT_NE(widget, nullptr) << entry.first;
+        Director::getInstance()->getRunningScene()->addChild(widget.get());
+        for (const char* list : {"enabled", "disabled", "new_visible", "fireworks"})
+            EXPECT_NE(widget->getEventList(list), nullptr) << "card [" << entry.first << "]: no \"" << list << "\" list";
+        Node* image = widget->getNormalImage();
+        ASSERT_NE(image, nullptr) << entry.first;
+        widget->setTouchEnabled(false, true);
+        harness->step();
+        EXPECT_LT(image->getDisplayedOpacity(), 160) << "card [" << entry.first << "]: a disabled card looks playable";
+        widget->setTouchEnabled(true, true);
+        harness->step();
+        EXPECT_EQ(image->getDisplayedOpacity(), 255) << entry.first;
+        widget->showNewMark();
+        Node* mark = getNodeByPath(widget.get(), "new");
+        EXPECT_TRUE(mark && mark->isVisible()) << "card [" << entry.first << "]: no new mark";
+        widget->removeFromParent();
+    }
 }
 
 } // namespace
