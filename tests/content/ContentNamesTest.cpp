@@ -9,12 +9,17 @@
 #include "battle/units/Hero.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitFiles.h"
+#include "2d/MenuItem.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "battle/units/UnitUpgrader.h"
+#include "framework/services/Config.h"
 #include "cards/CardsController.h"
 #include "cards/UICard.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/XmlLoader.h"
+#include "framework/loader/XmlMacros.h"
+#include "framework/widgets/DialogLayer.h"
 #include "tests/content/ContentCheck.h"
 
 using namespace cocos2d;
@@ -166,6 +171,36 @@ TEST_F(ContentNames, EveryCardWidgetShowsWhetherItCanBePlayedAndWhatIsNew) {
         EXPECT_TRUE(mark && mark->isVisible()) << "card [" << entry.first << "]: no new mark";
         widget->removeFromParent();
     }
+}
+
+// The hangar shows each parameter of a part's card with its icon, which is looked up by the
+// parameter's name: a parameter without its icon loses its row.
+TEST_F(ContentNames, EveryHangarParameterHasItsIcon) {
+    const std::string folder = Config::shared().get("resourceCards") + "effect/";
+    int rows = 0;
+    for (const auto& entry : CardsController::shared().getCardsByType(kCardHangar)) {
+        const UnitUpgradeInfo* info = UnitUpgrader::shared().getInfo(entry.first);
+        if (!info) continue;
+        for (const auto& level : info->cardLevels)
+            for (const auto& parameter : level) {
+                std::string key = parameter.first;
+                if (key.compare(0, 3, "add") == 0 || key.compare(0, 3, "mul") == 0) key = key.substr(3);
+                if (key.find("Time") != std::string::npos) continue;
+                ++rows;
+                EXPECT_TRUE(FileUtils::getInstance()->isFileExist(folder + key + ".png"))
+                    << "card [" << entry.first << "]: no icon " << folder << key << ".png";
+            }
+    }
+    EXPECT_GT(rows, 0);
+}
+
+// The dialog a parameter row opens can be closed by its own button.
+TEST_F(ContentNames, TheParameterDialogHasItsOkButton) {
+    xmlLoader::setMacro("parameter", "damage");
+    IntrusivePtr<DialogLayer> dialog = DialogLayer::create("ini/dialogs/parameter_shortdeck.xml", DialogLayer::ResultCallback());
+    xmlLoader::removeMacro("parameter");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dynamic_cast<MenuItem*>(getNodeByPath(dialog.get(), "menu/ok")), nullptr);
 }
 
 } // namespace
