@@ -203,5 +203,16 @@ TEST_F(ContentNames, TheParameterDialogHasItsOkButton) {
     EXPECT_NE(dynamic_cast<MenuItem*>(getNodeByPath(dialog.get(), "menu/ok")), nullptr);
 }
 
+// The map's daily-reward panel shows whether the reward can be taken and how many it gives.
+TEST_F(ContentNames, TheDailyRewardPanelAnswersItsLists) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((resourcesRoot() + "/ini/dailyReward/panel.xml").c_str()));
+    std::set<std::string> lists;
+    for (pugi::xml_node event : doc.document_element().child("events").children("event"))
+        lists.insert(event.attribute("name").value());
+    for (const char* name : {"give_reward", "reset", "panel_position_1", "panel_position_2", "panel_position_3"})
+        EXPECT_TRUE(lists.count(name)) << "ini/dailyReward/panel.xml: no \"" << name << "\" list";
+}
+
 } // namespace
 } // namespace contentcheck
