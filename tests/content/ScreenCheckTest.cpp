@@ -204,6 +204,13 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     ASSERT_TRUE(clickNamed("select"));
     harness->run(2.0f);
     judge("title, difficulty");
+    // The row marks the difficulty in force: normal, before any was chosen.
+    auto tint = [](const char* name) {
+        Node* button = getNodeByPath(running(), std::string("TitleLayer/difficulty/") + name);
+        return button ? button->getColor() : Color3B::BLACK;
+    };
+    EXPECT_NE(tint("normal"), Color3B::WHITE);
+    EXPECT_EQ(tint("easy"), Color3B::WHITE);
     ASSERT_TRUE(clickNamed("normal"));
     ASSERT_TRUE(waitFor([] { return map() != nullptr; }));
     harness->run(1.0f);
