@@ -333,12 +333,16 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     } else {
         unreachable("tower menu");
     }
-    platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
-    harness->run(0.3f);
+    // A click on the open map closes the tower menu (Escape would pause the battle).
+    platform::input::pointerMove(Vec2(568, 560));
+    platform::input::pointerButton(Vec2(568, 560), 0, true);
+    platform::input::pointerButton(Vec2(568, 560), 0, false);
+    harness->run(0.5f);
 
     // The HUD's shop, over the battle.
-    if (clickNamed("shop", scene)) {
-        harness->run(0.6f);
+    Node* underShop = top();
+    if (clickNamed("shop", scene)) harness->run(0.6f);
+    if (top() != underShop) {
         judge("battle shop", top());
         if (!clickNamed("close", top())) platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
         harness->run(0.5f);
