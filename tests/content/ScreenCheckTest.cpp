@@ -583,5 +583,26 @@ TEST(ScreenCheckFiles, EveryScrollingListWithAClipClipsAndAnswersTheWheel) {
     EXPECT_GE(lists, 3);
 }
 
+// A card row's rectangle height is also the tilt of its cards in degrees (drawn from
+// [-h/2, h/2)) and the distance within which a card stays where it lies: a tall rectangle lays
+// new cards tilted on top of each other where they came in.
+TEST(ScreenCheckFiles, EveryCardRowLaysItsCardsNearlyUpright) {
+    int rows = 0;
+    for (const std::string& file : contentcheck::filesUnder("ini", {".xml"})) {
+        pugi::xml_document doc;
+        if (!doc.load_file((contentcheck::resourcesRoot() + "/" + file).c_str())) continue;
+        for (const pugi::xpath_node& found : doc.select_nodes("//node[@type='deckcontroller']/places/place")) {
+            const pugi::xml_node place = found.node();
+            if (std::string(place.attribute("type").value()) == "deck") continue;
+            ++rows;
+            const std::string rect = place.attribute("rect").value();
+            const size_t x = rect.rfind('x');
+            const float height = x == std::string::npos ? 0 : std::strtof(rect.c_str() + x + 1, nullptr);
+            EXPECT_LE(height, 10.0f) << file << " place " << place.attribute("type").value() << " rect " << rect;
+        }
+    }
+    EXPECT_GE(rows, 3);
+}
+
 } // namespace
 } // namespace screencheck
