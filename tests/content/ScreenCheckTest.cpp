@@ -604,5 +604,23 @@ TEST(ScreenCheckFiles, EveryCardRowLaysItsCardsNearlyUpright) {
     EXPECT_GE(rows, 3);
 }
 
+// A button that runs an event list of its screen ("runevent:name") finds that list in the
+// screen's own description.
+TEST(ScreenCheckFiles, EveryEventListAButtonRunsIsInItsDescription) {
+    int buttons = 0;
+    for (const std::string& file : contentcheck::filesUnder("ini", {".xml"})) {
+        pugi::xml_document doc;
+        if (!doc.load_file((contentcheck::resourcesRoot() + "/" + file).c_str())) continue;
+        std::set<std::string> lists;
+        for (const pugi::xpath_node& event : doc.select_nodes("//events/event")) lists.insert(event.node().attribute("name").value());
+        for (const pugi::xpath_node& found : doc.select_nodes("//*[starts-with(@callback, 'runevent:')]")) {
+            const std::string name = std::string(found.node().attribute("callback").value()).substr(9);
+            ++buttons;
+            EXPECT_TRUE(lists.count(name)) << file << " " << found.node().path() << ": no event list \"" << name << "\"";
+        }
+    }
+    EXPECT_GT(buttons, 0);
+}
+
 } // namespace
 } // namespace screencheck
