@@ -1,5 +1,6 @@
 #include "tests/content/ContentCheck.h"
 
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -8,10 +9,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/AppDelegate.h"
 #include "app/ConfigDefaults.h"
 #include "app/GameTypes.h"
+#include "base/FileUtils.h"
 #include "base/PlatformLog.h"
 #include "framework/loader/XmlMacros.h"
+#include "framework/services/AudioEngine.h"
+#include "framework/services/MouseCursor.h"
+#include "framework/widgets/SmartScene.h"
 
 namespace contentcheck {
 
@@ -272,6 +278,30 @@ void ContentTest::SetUp() {
 void ContentTest::TearDown() {
     harness.reset();
     xmlLoader::macroses().clear();
+}
+
+void BundledRun::start(platform::test::HarnessOptions options, int width, int height) {
+    namespace fs = std::filesystem;
+    setenv("PLATFORM_LANGUAGE", "en", 1);
+    xmlLoader::macroses().clear();
+    fs::create_directories(fs::path(_folder.path()) / "run");
+    fs::create_symlink(resourcesRoot(), fs::path(_folder.path()) / "Resources");
+    options.writablePath = _folder.path();
+    harness = std::make_unique<platform::test::Harness>(options);
+    harness->clock().setWallSeconds(apptest::GameRun::kNoon);
+    cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(_folder.path() + "run/");
+    cocos2d::desktopWidth = width;
+    cocos2d::desktopHeight = height;
+}
+
+void BundledRun::stop() {
+    apptest::waitForServiceThreads();
+    harness.reset();
+    cocos2d::desktopWidth = cocos2d::desktopHeight = 0;
+    cocos2d::fullscreenMode = false;
+    cocos2d::AudioEngine::clearSettingsHooks();
+    xmlLoader::macroses().clear();
+    cocos2d::SmartScene::setShadowOpacity(204);
 }
 
 } // namespace contentcheck

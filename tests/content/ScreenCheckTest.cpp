@@ -6,7 +6,6 @@
 #include <pugixml.hpp>
 
 #include <cctype>
-#include <filesystem>
 #include <functional>
 #include <set>
 
@@ -45,35 +44,19 @@ using namespace cocos2d;
 namespace screencheck {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ScreenCheck : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("PLATFORM_LANGUAGE", "en", 1);
-        xmlLoader::macroses().clear();
-        // The program's folder sits one level below a "Resources" that is the bundled one.
-        fs::create_directories(fs::path(folder.path()) / "run");
-        fs::create_symlink(contentcheck::resourcesRoot(), fs::path(folder.path()) / "Resources");
         platform::test::HarnessOptions options;
-        options.writablePath = folder.path();
         options.frameSize = Size(1280, 800);
         options.fixedMetrics = false;   // the real fonts
-        harness = std::make_unique<platform::test::Harness>(options);
-        harness->clock().setWallSeconds(apptest::GameRun::kNoon);
-        FileUtils::getInstance()->setDefaultResourceRootPath(folder.path() + "run/");
-        desktopWidth = 1280;
-        desktopHeight = 800;
+        run.start(options, 1280, 800);
+        harness = &run.h();
     }
     void TearDown() override {
         apptest::waitForServiceThreads();
         app.reset();
-        harness.reset();
-        desktopWidth = desktopHeight = 0;
-        fullscreenMode = false;
-        AudioEngine::clearSettingsHooks();
-        xmlLoader::macroses().clear();
-        SmartScene::setShadowOpacity(204);
+        run.stop();
     }
 
     static Scene* running() { return Director::getInstance()->getRunningScene(); }
@@ -164,8 +147,8 @@ protected:
         return text;
     }
 
-    apptest::ProfileFolder folder;
-    std::unique_ptr<platform::test::Harness> harness;
+    contentcheck::BundledRun run;
+    platform::test::Harness* harness = nullptr;
     std::unique_ptr<AppDelegate> app;
     std::vector<Finding> findings;
     std::vector<std::string> checked;
@@ -483,7 +466,7 @@ TEST_F(ScreenCheck, TheWorldMapOfAFinishedCampaignKeepsTheRules) {
         value("levelstars_" + std::to_string(level), level % 5 == 4 ? "4" : std::to_string(1 + level % 3));
         value("level_unlocked" + std::to_string(level), "yes");
     }
-    folder.write("xmlfile_pugi.xml", profile + "</root>\n");
+    run.write("xmlfile_pugi.xml", profile + "</root>\n");
     app = std::make_unique<AppDelegate>();
     ASSERT_TRUE(app->applicationDidFinishLaunching());
     harness->run(2.0f);
@@ -514,6 +497,15 @@ TEST_F(ScreenCheck, TheWorldMapOfAFinishedCampaignKeepsTheRules) {
 
 namespace screencheck {
 namespace {
+
+// Every bundled file of those extensions below the folder that parses, with its document.
+template <class Visit>
+void forEachDescription(const std::string& folder, const std::vector<std::string>& extensions, Visit&& visit) {
+    for (const std::string& file : contentcheck::filesUnder(folder, extensions)) {
+        pugi::xml_document doc;
+        if (doc.load_file((contentcheck::resourcesRoot() + "/" + file).c_str())) visit(file, doc);
+    }
+}
 
 // Descriptions as files: each parses with exactly one root element (a second one is silently
 // dropped by the reader), and none names a path of the machine it was written on.
@@ -552,16 +544,14 @@ TEST(ScreenCheckFiles, EveryLinkAButtonOpensIsInTheConfiguration) {
     pugi::xml_document config;
     ASSERT_TRUE(config.load_file((contentcheck::resourcesRoot() + "/ini/config.xml").c_str()));
     int links = 0;
-    for (const std::string& file : contentcheck::filesUnder("", {".xml", ".csb"})) {
-        pugi::xml_document doc;
-        if (!doc.load_file((contentcheck::resourcesRoot() + "/" + file).c_str())) continue;
+    forEachDescription("", {".xml", ".csb"}, [&](const std::string& file, const pugi::xml_document& doc) {
         for (const pugi::xpath_node& found : doc.select_nodes("//*[starts-with(@callback, 'openurl:')]")) {
             const std::string key = std::string(found.node().attribute("callback").value()).substr(8);
             ++links;
             EXPECT_FALSE(std::string(config.document_element().child_value(key.c_str())).empty())
                 << file << " " << found.node().path() << ": no \"" << key << "\" in ini/config.xml";
         }
-    }
+    });
     EXPECT_GT(links, 0);
 }
 
@@ -569,9 +559,7 @@ TEST(ScreenCheckFiles, EveryLinkAButtonOpensIsInTheConfiguration) {
 // the mouse wheel, so that every row can be reached and none is drawn outside.
 TEST(ScreenCheckFiles, EveryScrollingListWithAClipClipsAndAnswersTheWheel) {
     int lists = 0;
-    for (const std::string& file : contentcheck::filesUnder("ini", {".xml"})) {
-        pugi::xml_document doc;
-        if (!doc.load_file((contentcheck::resourcesRoot() + "/" + file).c_str())) continue;
+    forEachDescription("ini", {".xml"}, [&](const std::string& file, const pugi::xml_document& doc) {
         for (const pugi::xpath_node& found : doc.select_nodes("//node[@type='scrollmenu'][@scissorrect]")) {
             const pugi::xml_node list = found.node();
             ++lists;
@@ -579,7 +567,7 @@ TEST(ScreenCheckFiles, EveryScrollingListWithAClipClipsAndAnswersTheWheel) {
             EXPECT_TRUE(list.attribute("mousescrollenabled").as_bool() || list.attribute("allowscrollbyx").as_bool())
                 << file << " " << list.attribute("name").value();
         }
-    }
+    });
     EXPECT_GE(lists, 3);
 }
 
@@ -588,9 +576,7 @@ TEST(ScreenCheckFiles, EveryScrollingListWithAClipClipsAndAnswersTheWheel) {
 // new cards tilted on top of each other where they came in.
 TEST(ScreenCheckFiles, EveryCardRowLaysItsCardsNearlyUpright) {
     int rows = 0;
-    for (const std::string& file : contentcheck::filesUnder("ini", {".xml"})) {
-        pugi::xml_document doc;
-        if (!doc.load_file((contentcheck::resourcesRoot() + "/" + file).c_str())) continue;
+    forEachDescription("ini", {".xml"}, [&](const std::string& file, const pugi::xml_document& doc) {
         for (const pugi::xpath_node& found : doc.select_nodes("//node[@type='deckcontroller']/places/place")) {
             const pugi::xml_node place = found.node();
             if (std::string(place.attribute("type").value()) == "deck") continue;
@@ -600,7 +586,7 @@ TEST(ScreenCheckFiles, EveryCardRowLaysItsCardsNearlyUpright) {
             const float height = x == std::string::npos ? 0 : std::strtof(rect.c_str() + x + 1, nullptr);
             EXPECT_LE(height, 10.0f) << file << " place " << place.attribute("type").value() << " rect " << rect;
         }
-    }
+    });
     EXPECT_GE(rows, 3);
 }
 
@@ -608,9 +594,7 @@ TEST(ScreenCheckFiles, EveryCardRowLaysItsCardsNearlyUpright) {
 // screen's own description.
 TEST(ScreenCheckFiles, EveryEventListAButtonRunsIsInItsDescription) {
     int buttons = 0;
-    for (const std::string& file : contentcheck::filesUnder("ini", {".xml"})) {
-        pugi::xml_document doc;
-        if (!doc.load_file((contentcheck::resourcesRoot() + "/" + file).c_str())) continue;
+    forEachDescription("ini", {".xml"}, [&](const std::string& file, const pugi::xml_document& doc) {
         std::set<std::string> lists;
         for (const pugi::xpath_node& event : doc.select_nodes("//events/event")) lists.insert(event.node().attribute("name").value());
         for (const pugi::xpath_node& found : doc.select_nodes("//*[starts-with(@callback, 'runevent:')]")) {
@@ -618,7 +602,7 @@ TEST(ScreenCheckFiles, EveryEventListAButtonRunsIsInItsDescription) {
             ++buttons;
             EXPECT_TRUE(lists.count(name)) << file << " " << found.node().path() << ": no event list \"" << name << "\"";
         }
-    }
+    });
     EXPECT_GT(buttons, 0);
 }
 
