@@ -5,6 +5,7 @@
 # of the screen check (tests/content/ScreenCheckTest.cpp), reached the same way.
 #
 #   tools/screenshots.sh [output folder, default "shots"]
+#   SCREENSHOTS_ONLY=hangar tools/screenshots.sh    (only the rows whose name holds that text)
 #
 # Each row below is one screen: its name, and the steps that lead there from the title, each a
 # wall-clock pause in seconds and then either a click at a point of the design (1136x710, y up,
@@ -117,5 +118,6 @@ shoot() {
 for row in "${screens[@]}"; do
   [[ $row == \#* ]] && continue
   IFS='|' read -r name steps <<<"$row"
+  [[ $name == *"${SCREENSHOTS_ONLY:-}"* ]] || continue
   shoot "$name" "$steps"
 done
