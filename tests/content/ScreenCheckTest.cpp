@@ -34,6 +34,7 @@
 #include "framework/widgets/SmartScene.h"
 #include "frontend/Cutscene.h"
 #include "frontend/MapLayer.h"
+#include "online/FindOpponentLayer.h"
 #include "tests/app/AppTestUtil.h"
 #include "tests/content/ContentCheck.h"
 #include "tests/content/ScreenCheck.h"
@@ -462,6 +463,7 @@ TEST_F(ScreenCheck, TheWorldMapOfAFinishedCampaignKeepsTheRules) {
     value("TutorialManager_forceenabled", "no");
     value("unlock_special_offer", "yes");
     value("scores_5", "60");
+    value("scores_1", "5000");
     for (int level = 0; level < 12; ++level) {
         value("levelstars_" + std::to_string(level), level % 5 == 4 ? "4" : std::to_string(1 + level % 3));
         value("level_unlocked" + std::to_string(level), "yes");
@@ -488,6 +490,20 @@ TEST_F(ScreenCheck, TheWorldMapOfAFinishedCampaignKeepsTheRules) {
     platform::input::keyRelease(EventKeyboard::KeyCode::KEY_RIGHT_ARROW);
     harness->run(1.0f);
     judge("world map, all levels won, right end", mapLayer);
+
+    // The lobby opens now; with gold enough for the bet its search for an opponent.
+    ASSERT_TRUE(clickNamed("multiplayer", mapLayer));
+    harness->run(1.0f);
+    Node* lobby = top();
+    ASSERT_NE(lobby, mapLayer) << report();
+    judge("online lobby", lobby);
+    if (clickNamed("find", lobby)) {
+        harness->run(1.0f);
+        if (dynamic_cast<FindOpponentLayer*>(top())) judge("find opponent", top());
+        else unreachable("find opponent");
+    } else {
+        unreachable("find opponent");
+    }
 
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings on " << checked.size() << " screens:" << report();
 }
