@@ -2,16 +2,14 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cmath>
 #include <cstdio>
-#include <map>
 #include <set>
 #include <typeinfo>
 
 #include "2d/Label.h"
 #include "2d/Menu.h"
-#include "2d/Scene.h"
 #include "2d/MenuItem.h"
+#include "2d/Scene.h"
 #include "2d/Sprite.h"
 #include "base/Director.h"
 #include "base/Input.h"
