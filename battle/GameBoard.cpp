@@ -417,6 +417,12 @@ void GameBoard::finishLevel() {
         if (_mode != 4) {
             UserData::shared().setLevelComplete(_level);
             UserData::shared().setLevelScore(_level, _result.stars);
+            // The map's flag shows the best result: its stars, or the hard mode's own flag.
+            if (_mode == 1 || _mode == 2) {
+                const std::string key = "levelstars_" + toStr(_level);
+                const int image = _mode == 2 ? 4 : _result.stars;
+                if (image > UserData::shared().getInt(key, 0)) UserData::shared().setInt(key, image);
+            }
         }
         const bool normal = _mode == 1;
         countOncePerLevel(normal ? "level_successfull" : "level_successfull_hard");

@@ -239,7 +239,11 @@ void LoadLevelScene::makeBotOpponent() {
         if (name.type() == pugi::node_element) first.push_back(name.attribute("value").as_string());
     for (pugi::xml_node name : names.child("last").children())
         if (name.type() == pugi::node_element) last.push_back(name.attribute("value").as_string());
-    const float scatter = doc.child("rating").attribute("scatter").as_float(0) * 0.01f;
+    // A second top-level element is what readers of one-root files drop, so the bundled file
+    // keeps "rating" inside its root; one beside the root is still read.
+    pugi::xml_node rating = doc.child("rating");
+    if (!rating) rating = doc.document_element().child("rating");
+    const float scatter = rating.attribute("scatter").as_float(0) * 0.01f;
 
     // Two draws always, so the score draw does not depend on the names the file gives.
     const int firstDraw = compat::rand();

@@ -1,5 +1,6 @@
 #include "battlescreen/MenuTowerUpgrade.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "2d/ActionInstant.h"
@@ -177,6 +178,10 @@ bool MenuTowerUpgrade::confirm() {
 
     upgraded->setUpgradeLevel(selectedBranch, upgraded->getUpgradeBranches()[selectedBranch].current + 1);
     upgraded->applyUpgrades();
+    // The tower's description shows how far it is upgraded ("on_upgrade" + levels bought in all).
+    int bought = 0;
+    for (const UpgradeBranch& branch : upgraded->getUpgradeBranches()) bought += std::max(branch.current, 0);
+    upgraded->runEvent("on_upgrade" + toStr(bought));
     upgraded->setCost(static_cast<int>(static_cast<unsigned int>(upgraded->getCost()) + static_cast<unsigned int>(price)));
 
     AudioEngine::shared().playEffect("##sound_tower_upgrade##");

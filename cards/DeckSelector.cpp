@@ -103,7 +103,9 @@ void DeckSelector::placeLockMarkers() {
                 if (auto* item = dynamic_cast<MenuItem*>(child)) item->setCallback([this](Ref*) { watchVideo(); });
             continue;
         }
-        auto stars = slots.find(controller->getDeckCount() - i - 1);
+        // The table gives the stars at which a count of slots opens: this slot (index
+        // deckCount - i - 1) opens with deckCount - i of them.
+        auto stars = slots.find(controller->getDeckCount() - i);
         if (auto* label = getNodeByPath<Label>(marker.get(), "count_stars/label_count"))
             label->setString(toStr<int>(stars == slots.end() ? 0 : stars->second));
     }

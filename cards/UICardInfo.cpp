@@ -218,7 +218,10 @@ void UICardInfo::buildSkillRow(const CardData* card) {
     if (!target || !(card->type & kCardHangar)) return;
     const std::string skill = card->params.get("skill", "");
     if (skill.empty()) return;
-    const std::string name = skill.size() > 6 ? skill.substr(6) : std::string();
+    // The parameter names the skill's card ("rocket"); a value written with the old prefix
+    // ("skill:rocket", "skill_rocket") loses the prefix only, never the name itself.
+    const bool prefixed = skill.size() > 6 && skill.compare(0, 5, "skill") == 0 && (skill[5] == ':' || skill[5] == '_');
+    const std::string name = prefixed ? skill.substr(6) : skill;
     xmlLoader::setMacro("skill_name", name);
     IntrusivePtr<MenuItem> item = loadRow(_params.get("filename_item_skill", ""), [this, name](Ref*) { onRowClicked(name); });
     if (!item) return;

@@ -317,6 +317,14 @@ void MapLayer::rebuild() {
         drawPath(i, newPath && i == passed);
     }
     xmlLoader::removeMacro("flag_delay_appearance");
+    // Where each campaign flag stands on the screen, for the tutorial windows that point at one.
+    for (int i = 0; i <= passed && i < count; ++i) {
+        Node* flag = _flagsMenu->getItemByName("flag" + toStr(i));
+        if (!flag || !flag->getParent()) continue;
+        const Vec2 world = flag->getParent()->convertToWorldSpace(flag->getPosition());
+        xmlLoader::setMacro("pos_x_flag" + toStr(i), toStr<float>(world.x));
+        xmlLoader::setMacro("pos_y_flag" + toStr(i), toStr<float>(world.y));
+    }
     user.setInt(key, 1);
     for (int j = 0; j < static_cast<int>(_survivalLocations.size()); ++j) {
         IntrusivePtr<znMenuItem> flag = createFlag(count + j);
@@ -350,7 +358,10 @@ IntrusivePtr<znMenuItem> MapLayer::createFlag(int index) {
     } else file = "ini/map/flag2.xml";
 
     xmlLoader::setMacro("flag_position", toStr<Point>(position));
+    // The level's number as a player counts them, for the flag's label.
+    xmlLoader::setMacro("flag_number", toStr(survival ? index - count + 1 : index + 1));
     IntrusivePtr<znMenuItem> item = xmlLoader::loadNode<znMenuItem>(file);
+    xmlLoader::removeMacro("flag_number");
     xmlLoader::removeMacro("flag_position");
     xmlLoader::removeMacro("flag_image");
     if (!item) {
@@ -456,7 +467,10 @@ void MapLayer::updateFogOfWar() {
     if (Node* old = _map->getChildByName("fogOfWar")) old->removeFromParent();
     xmlLoader::setMacro("from_x", toStr(fromX));
     xmlLoader::setMacro("to_x", toStr(toX));
+    // The description cannot subtract: the size it is to cover comes ready.
+    xmlLoader::setMacro("fog_size", toStr(std::max(0.0f, toX - fromX)) + "x" + toStr(_map->getContentSize().height));
     IntrusivePtr<Node> fog = xmlLoader::loadNode("ini/map/fog_of_war.xml");
+    xmlLoader::removeMacro("fog_size");
     xmlLoader::removeMacro("from_x");
     xmlLoader::removeMacro("to_x");
     if (!fog) return;

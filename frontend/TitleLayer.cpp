@@ -1,5 +1,8 @@
 #include "frontend/TitleLayer.h"
 
+#include <cstdio>
+#include <cstring>
+
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Menu.h"
@@ -29,6 +32,7 @@ const char* const TitleLayer::kScenePath = "titlelayer/TitleLayer.csb";
 
 namespace {
 const int kLoaderTag = 999;
+const Color3B kChosenTint(255, 208, 64);   // the chosen difficulty stands out in gold
 }
 
 IntrusivePtr<TitleLayer> loadTitleLayer(const std::string& path) {
@@ -93,6 +97,7 @@ ui::Widget::ccWidgetClickCallback TitleLayer::onLocateClickCallback(const std::s
     if (name == "cb_exit") return [](Ref*) { Director::getInstance()->end(); };
     if (name == "select_difficult")
         return [this](Ref*) {
+            markChosenDifficulty();
             if (_timeline) _timeline->play("select_dif_anim", false);
         };
     if (name == "difficultSelected") return [this](Ref* sender) { onDifficultySelected(dynamic_cast<Node*>(sender)); };
@@ -151,6 +156,18 @@ void TitleLayer::onDifficultySelected(Node* widget) {
     std::snprintf(text, sizeof(text), "%.2f", rate);
     UserData::shared().setValue("difficult_rate", text);
     onPlay();
+}
+
+void TitleLayer::markChosenDifficulty() {
+    const std::string saved = UserData::shared().getString("difficult_rate", "");
+    for (const char* name : {"easy", "normal", "hard", "chaos"}) {
+        Node* button = getNodeByPath(this, std::string("difficulty/") + name);
+        if (!button) continue;
+        char rate[32];
+        std::snprintf(rate, sizeof(rate), "%.2f", Config::shared().get<float>(std::string(name) + "Rate"));
+        const bool chosen = saved.empty() ? std::strcmp(name, "normal") == 0 : saved == rate;
+        button->setColor(chosen ? kChosenTint : Color3B::WHITE);
+    }
 }
 
 void TitleLayer::openSettings() { SettingTitleScreen::openOver(this, false); }

@@ -38,6 +38,8 @@ public:
     void onPlay();
     void startGame();
     void onDifficultySelected(Node* widget);
+    // Tints the difficulty row's button of the rate the player chose last (normal before any).
+    void markChosenDifficulty();
     void openSettings();
     void openPromoLink(const std::string& key, const std::string& address);
     void onDebugToggleTap();

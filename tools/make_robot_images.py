@@ -23,6 +23,7 @@ PICTURES = {
     "cards/effect/electroRate": (24, 24, "disc", (255, 240, 60)),
     "cards/effect/dexterity": (24, 24, "disc", (90, 200, 120)),
     "cards/effect/fireResist": (24, 24, "square", (255, 120, 40)),
+    "cards/effect/firedelay": (24, 24, "ring", (255, 240, 60)),
     # the robot skill card of the HUD
     "cards/rocket": (96, 128, "disc", (230, 120, 40)),
     "units/robot/hangar_foot_0": (44, 20, "square", (110, 110, 120)),

@@ -153,9 +153,15 @@ void setShader(Node* node, std::string_view value) {
 }
 
 // The nodes that take a callback get the one the loading stack gave, even an empty one.
-void giveCallback(const NodeKinds& kinds, const std::function<void(Ref*)>& callback) {
-    if (znMenuItem* item = kinds.menuItem()) item->setCallback(callback);
-    else if (znSlider* slider = kinds.slider()) slider->setCallback(callback);
+void giveCallback(const NodeKinds& kinds, std::string_view description, const std::function<void(Ref*)>& callback) {
+    znMenuItem* item = kinds.menuItem();
+    znSlider* slider = item ? nullptr : kinds.slider();
+    // A misspelt name would leave a button that does nothing, silently.
+    if (!callback && !description.empty() && (item || slider))
+        logMessage("callback [%.*s] of [%s] is unknown here", static_cast<int>(description.size()), description.data(),
+            kinds.node()->getName().c_str());
+    if (item) item->setCallback(callback);
+    else if (slider) slider->setCallback(callback);
 }
 
 // A text or text id as shown: macros, the language, then the macros the language's text holds.
@@ -237,7 +243,7 @@ Result setAnyNodeRow(const NodeKinds& kinds, int id, std::string_view value) {
     }
     case kPropertyCallback:
         // Asked even where nothing takes a callback.
-        giveCallback(kinds, getCallbackFromLoadingStack(std::string(value)));
+        giveCallback(kinds, value, getCallbackFromLoadingStack(std::string(value)));
         return Result::Handled;
     case kPropertyShaderProgram:
         setShader(node, value);

@@ -55,8 +55,13 @@ bool NodeParameters::addPair(const std::string& text, const std::string& icon) {
     const float x0 = getContentSize().width;
     Sprite* sprite = ImageManager::shared().createSprite(xmlLoader::substituteMacroses(icon));
     if (!sprite) return false;
-    Label* label = Label::createWithTTF(xmlLoader::substituteMacroses(text), _font, static_cast<float>(_fontSize),
-                                        Size::ZERO, TextHAlignment::LEFT, TextVAlignment::TOP);
+    // Without a font file of its own the row takes the system font, as other labels do.
+    const std::string shown = xmlLoader::substituteMacroses(text);
+    Label* label = _font.empty()
+                       ? Label::createWithSystemFont(shown, "", static_cast<float>(_fontSize), Size::ZERO,
+                                                     TextHAlignment::LEFT, TextVAlignment::TOP)
+                       : Label::createWithTTF(shown, _font, static_cast<float>(_fontSize), Size::ZERO,
+                                              TextHAlignment::LEFT, TextVAlignment::TOP);
     if (!label) return false;
     addChild(label, 0);
     addChild(sprite, 0);

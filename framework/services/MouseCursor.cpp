@@ -69,10 +69,18 @@ void MouseCursor::onMouseMove(EventMouse* event) {
         _sprite->removeFromParent();
         running->addChild(_sprite);
     }
-    _sprite->setPosition(event->getCursorX(), event->getCursorY());
+    _pointer = Vec2(event->getCursorX(), event->getCursorY());
+    place();
+}
+
+void MouseCursor::place() {
+    Node* parent = _sprite ? _sprite->getParent() : nullptr;
+    if (parent) _sprite->setPosition(parent->convertToNodeSpace(_pointer));
 }
 
 void MouseCursor::checkMouseLeave() {
+    // A scene that moves (a cutscene's camera) would carry the cursor away from the pointer.
+    place();
     GLView* view = Director::getInstance()->getOpenGLView();
     if (!view) return;
     POINT pointer;

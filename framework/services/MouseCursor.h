@@ -32,7 +32,11 @@ public:
     void checkMouseLeave();
 
 private:
+    // At the pointer's place on the screen, whatever the scene it stands in has been moved by.
+    void place();
+
     IntrusivePtr<Sprite> _sprite;
+    Vec2 _pointer;
     IntrusivePtr<EventListenerMouse> _listener;
 };
 

@@ -25,6 +25,9 @@ IntrusivePtr<Scroller> Scroller::create() { return make<Scroller>(); }
 
 bool Scroller::init() {
     if (!Layer::init()) return false;
+    // Scaled about its origin, as the clamping of the position reckons (a layer scales about its
+    // middle, which would leave bands at the left and bottom of a scaled-down map).
+    setAnchorPoint(Vec2::ZERO);
     _scaleTarget = getScaleX();
     _positionTarget = getPosition();
 

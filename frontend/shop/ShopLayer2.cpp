@@ -46,6 +46,9 @@ std::function<IntrusivePtr<Layer>()> ShopLayer2::makeCurrencyBar;
 
 namespace {
 
+// Room before, between and after the tiles of a scrolling row.
+constexpr float kRowMargin = 10;
+
 ShopLayer2* s_current = nullptr;
 
 // What a store purchase grants, fixed when the player asks for it: the answer may come after the
@@ -326,10 +329,12 @@ void ShopLayer2::alignScrollMenu() {
 void ShopLayer2::layoutItems() {
     ScrollMenu* menu = findScrollMenu();
     if (!menu) return;
-    float x = 0;
+    // From a margin at the row's left, each tile placed by its own anchor, so none starts cut off.
+    float x = kRowMargin;
     for (Node* child : menu->getChildren()) {
-        child->setPosition(Vec2(x, child->getPosition().y));
-        if (child->isVisible()) x += child->getContentSize().width;
+        const float width = child->getContentSize().width;
+        child->setPosition(Vec2(x + width * child->getAnchorPoint().x, child->getPosition().y));
+        if (child->isVisible()) x += width + kRowMargin;
     }
     alignScrollMenu();
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
+#include "app/ScoreCounter.h"
 #include "app/tutorial/Tutorial.h"
 #include "base/FileUtils.h"
 #include "battle/GameBoard.h"
@@ -56,6 +57,29 @@ TEST_F(BundledHudTest, TowerMenuFindsItsNodesForEveryBundledTower) {
         }
         for (const char* key : {"pathto_confirm", "pathto_sellconfirm", "pathto_sellcost", "pathto_desc_text", "pathto_desc_name"})
             EXPECT_TRUE(getNodeByPath(menu.get(), menu->getParamCollection().get(key))) << key;
+    }
+}
+
+// A tower bought up a level looks it: its picture grows and turns golden.
+TEST_F(BundledHudTest, AnUpgradedTowerLooksUpgraded) {
+    for (const char* name : {"tower_gun", "tower_ice"}) {
+        SCOPED_TRACE(name);
+        CardData* card = CardsController::shared().getCard(name);
+        ASSERT_TRUE(card);
+        IntrusivePtr<Unit> tower = card->createUnit();
+        ASSERT_TRUE(tower);
+        tower->setName(name);
+        Node* skin = tower->getChildByName("skin");
+        ASSERT_TRUE(skin);
+        const float before = skin->getScale();
+        IntrusivePtr<MenuTowerUpgrade> menu = xmlLoader::loadNode<MenuTowerUpgrade>("ini/gamescene/menu_towerupgrade.xml");
+        ASSERT_TRUE(menu);
+        ScoreCounter::shared().setScore(kScoreGears, 100000, false);
+        menu->setTower(tower.get());
+        menu->chooseBranch(0, nullptr);
+        ASSERT_TRUE(menu->confirm());
+        EXPECT_GT(skin->getScale(), before);
+        EXPECT_NE(skin->getColor(), Color3B::WHITE);
     }
 }
 

@@ -65,14 +65,16 @@ TEST_F(DeckSelectorTest, StarsGiveTheUsableSlotsAndTheLockedOnesShowWhatTheyNeed
     EXPECT_EQ(c->getMaxDeckSlots(), 4);
     const std::vector<Node*> locks = markers();
     ASSERT_EQ(locks.size(), 4u);
-    // From the last slot (x 800, a step of 100) leftwards: slots 7, 6, 5 need stars; slot 4 is the video's.
+    // From the last slot (x 800, a step of 100) leftwards: slots 7, 6, 5 need the stars at which
+    // 8, 7 and 6 slots open (not the step before: 15 stars would leave slot 5 shut); slot 4 is the
+    // video's.
     std::map<float, std::string> byX;
     for (Node* marker : locks) {
         EXPECT_FLOAT_EQ(marker->getPositionY(), 75);
         Label* label = getNodeByPath<Label>(marker, "count_stars/label_count");
         byX[marker->getPositionX()] = label ? label->getString() : marker->getName();
     }
-    EXPECT_EQ(byX, (std::map<float, std::string>{{500, "ads_lock"}, {600, "15"}, {700, "20"}, {800, "30"}}));
+    EXPECT_EQ(byX, (std::map<float, std::string>{{500, "ads_lock"}, {600, "20"}, {700, "30"}, {800, "40"}}));
     EXPECT_EQ(selector->adsSlot->getName(), "ads_lock");
     EXPECT_TRUE(selector->cancelled);
 }

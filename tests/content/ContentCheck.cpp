@@ -1,5 +1,6 @@
 #include "tests/content/ContentCheck.h"
 
+
 #include <pugixml.hpp>
 
 #include <algorithm>
@@ -8,10 +9,15 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/AppDelegate.h"
 #include "app/ConfigDefaults.h"
 #include "app/GameTypes.h"
+#include "base/FileUtils.h"
 #include "base/PlatformLog.h"
 #include "framework/loader/XmlMacros.h"
+#include "framework/services/AudioEngine.h"
+#include "framework/services/MouseCursor.h"
+#include "framework/widgets/SmartScene.h"
 
 namespace contentcheck {
 
@@ -210,7 +216,10 @@ void scanFile(const std::string& file, Scan& scan, const std::map<std::string, s
 
 const std::vector<std::string>& textIdsOfCode() {
     static const std::vector<std::string> ids = {"window_title", "leaderboard_score", "local_notification_daily_reward",
-                                                 "specialoffer_gold", "fuel_not_incremented"};
+                                                 "specialoffer_gold", "fuel_not_incremented",
+                                                 // the daily reward's count-down, the duel's lost connection
+                                                 "daily_reward_hours", "daily_reward_minutes", "daily_reward_seconds",
+                                                 "online_noconnection_caption", "online_noconnection_text"};
     return ids;
 }
 
@@ -269,6 +278,30 @@ void ContentTest::SetUp() {
 void ContentTest::TearDown() {
     harness.reset();
     xmlLoader::macroses().clear();
+}
+
+void BundledRun::start(platform::test::HarnessOptions options, int width, int height) {
+    namespace fs = std::filesystem;
+    setenv("PLATFORM_LANGUAGE", "en", 1);
+    xmlLoader::macroses().clear();
+    fs::create_directories(fs::path(_folder.path()) / "run");
+    fs::create_symlink(resourcesRoot(), fs::path(_folder.path()) / "Resources");
+    options.writablePath = _folder.path();
+    harness = std::make_unique<platform::test::Harness>(options);
+    harness->clock().setWallSeconds(apptest::GameRun::kNoon);
+    cocos2d::FileUtils::getInstance()->setDefaultResourceRootPath(_folder.path() + "run/");
+    cocos2d::desktopWidth = width;
+    cocos2d::desktopHeight = height;
+}
+
+void BundledRun::stop() {
+    apptest::waitForServiceThreads();
+    harness.reset();
+    cocos2d::desktopWidth = cocos2d::desktopHeight = 0;
+    cocos2d::fullscreenMode = false;
+    cocos2d::AudioEngine::clearSettingsHooks();
+    xmlLoader::macroses().clear();
+    cocos2d::SmartScene::setShadowOpacity(204);
 }
 
 } // namespace contentcheck

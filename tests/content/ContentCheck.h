@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "testing/Harness.h"
+#include "tests/app/AppTestUtil.h"
 
 namespace contentcheck {
 
@@ -53,6 +54,22 @@ const std::vector<std::string>& soundsOfCode();
 // Log lines that tell of a missing file, an unknown name or a refused value.
 std::vector<std::string> faultLines(const std::vector<std::string>& lines);
 std::string joinLines(const std::vector<std::string>& lines);
+
+// The program as ./run.sh starts it, on the bundled resources: a profile folder whose "run"
+// folder sits one level below a "Resources" that is the bundled one, English texts, noon, and
+// the desktop the window opens on. stop() after the program's own objects are gone.
+class BundledRun {
+public:
+    void start(platform::test::HarnessOptions options, int desktopWidth, int desktopHeight);
+    void stop();
+    platform::test::Harness& h() { return *harness; }
+    const std::string& folder() const { return _folder.path(); }
+    void write(const std::string& name, const std::string& text) const { _folder.write(name, text); }
+
+private:
+    apptest::ProfileFolder _folder;
+    std::unique_ptr<platform::test::Harness> harness;
+};
 
 // A harness over the bundled resources with the game's types registered and the configuration
 // and macro table completed as the start-up does it.

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/ScoreCounter.h"
+#include "app/UserData.h"
 #include "base/FileUtils.h"
 #include "base/PlatformLog.h"
 #include "base/Random.h"
@@ -225,6 +226,10 @@ TEST_F(ContentLevels, EveryCampaignLevelIsWonInBothModesByThePlainPlan) {
             EXPECT_GT(played.result.healths, 0) << which.describe() << ": lost, " << played.result.wavesDone << " of "
                                                 << played.waves << " waves, " << played.built << " towers";
             EXPECT_EQ(played.result.wavesDone, played.waves) << which.describe();
+            // The map's flag of the level shows the result: its stars, or the hard mode's flag.
+            EXPECT_EQ(UserData::shared().getInt("levelstars_" + std::to_string(level), 0),
+                      mode == 2 ? 4 : played.result.stars)
+                << which.describe();
             // Normal mode leaves room for a careless player.
             if (mode == 1) {
                 EXPECT_GE(played.result.stars, 2) << which.describe() << ": health left " << played.result.healths;

@@ -9,9 +9,17 @@
 #include "battle/units/Hero.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitFiles.h"
+#include "2d/MenuItem.h"
+#include "2d/Scene.h"
+#include "base/Director.h"
+#include "battle/units/UnitUpgrader.h"
+#include "framework/services/Config.h"
 #include "cards/CardsController.h"
 #include "cards/UICard.h"
+#include "framework/loader/NodePath.h"
 #include "framework/loader/XmlLoader.h"
+#include "framework/loader/XmlMacros.h"
+#include "framework/widgets/DialogLayer.h"
 #include "tests/content/ContentCheck.h"
 
 using namespace cocos2d;
@@ -134,6 +142,76 @@ TEST_F(ContentNames, EveryLanguagePackHoldsEveryTextIdTheContentUses) {
             EXPECT_TRUE(texts.count(ref.value)) << pack << " lacks the text [" << ref.value << "], used by " << ref.describe();
     }
     EXPECT_GE(packs, 2);
+}
+
+// A card widget shows whether it can be played now (a pile without enough gears, a collection
+// card not owned), marks new cards and celebrates a new one: its description has those lists.
+TEST_F(ContentNames, EveryCardWidgetShowsWhetherItCanBePlayedAndWhatIsNew) {
+    const CardsMap all = CardsController::shared().getCardsByType(0xff);
+    ASSERT_FALSE(all.empty());
+    // The widget switches on the next frame, on a running scene.
+    Director::getInstance()->runWithScene(Scene::create());
+    harness->step();
+    for (const auto& entry : all) {
+        IntrusivePtr<UICard> widget = entry.second->createWidget(1);
+        ASSERT_NE(widget, nullptr) << entry.first;
+        Director::getInstance()->getRunningScene()->addChild(widget.get());
+        for (const char* list : {"enabled", "disabled", "new_visible", "fireworks"})
+            EXPECT_NE(widget->getEventList(list), nullptr) << "card [" << entry.first << "]: no \"" << list << "\" list";
+        Node* image = widget->getNormalImage();
+        ASSERT_NE(image, nullptr) << entry.first;
+        widget->setTouchEnabled(false, true);
+        harness->step();
+        EXPECT_LT(image->getDisplayedOpacity(), 160) << "card [" << entry.first << "]: a disabled card looks playable";
+        widget->setTouchEnabled(true, true);
+        harness->step();
+        EXPECT_EQ(image->getDisplayedOpacity(), 255) << entry.first;
+        widget->showNewMark();
+        Node* mark = getNodeByPath(widget.get(), "new");
+        EXPECT_TRUE(mark && mark->isVisible()) << "card [" << entry.first << "]: no new mark";
+        widget->removeFromParent();
+    }
+}
+
+// The hangar shows each parameter of a part's card with its icon, which is looked up by the
+// parameter's name: a parameter without its icon loses its row.
+TEST_F(ContentNames, EveryHangarParameterHasItsIcon) {
+    const std::string folder = Config::shared().get("resourceCards") + "effect/";
+    int rows = 0;
+    for (const auto& entry : CardsController::shared().getCardsByType(kCardHangar)) {
+        const UnitUpgradeInfo* info = UnitUpgrader::shared().getInfo(entry.first);
+        if (!info) continue;
+        for (const auto& level : info->cardLevels)
+            for (const auto& parameter : level) {
+                std::string key = parameter.first;
+                if (key.compare(0, 3, "add") == 0 || key.compare(0, 3, "mul") == 0) key = key.substr(3);
+                if (key.find("Time") != std::string::npos) continue;
+                ++rows;
+                EXPECT_TRUE(FileUtils::getInstance()->isFileExist(folder + key + ".png"))
+                    << "card [" << entry.first << "]: no icon " << folder << key << ".png";
+            }
+    }
+    EXPECT_GT(rows, 0);
+}
+
+// The dialog a parameter row opens can be closed by its own button.
+TEST_F(ContentNames, TheParameterDialogHasItsOkButton) {
+    xmlLoader::setMacro("parameter", "damage");
+    IntrusivePtr<DialogLayer> dialog = DialogLayer::create("ini/dialogs/parameter_shortdeck.xml", DialogLayer::ResultCallback());
+    xmlLoader::removeMacro("parameter");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_NE(dynamic_cast<MenuItem*>(getNodeByPath(dialog.get(), "menu/ok")), nullptr);
+}
+
+// The map's daily-reward panel shows whether the reward can be taken and how many it gives.
+TEST_F(ContentNames, TheDailyRewardPanelAnswersItsLists) {
+    pugi::xml_document doc;
+    ASSERT_TRUE(doc.load_file((resourcesRoot() + "/ini/dailyReward/panel.xml").c_str()));
+    std::set<std::string> lists;
+    for (pugi::xml_node event : doc.document_element().child("events").children("event"))
+        lists.insert(event.attribute("name").value());
+    for (const char* name : {"give_reward", "reset", "panel_position_1", "panel_position_2", "panel_position_3"})
+        EXPECT_TRUE(lists.count(name)) << "ini/dailyReward/panel.xml: no \"" << name << "\" list";
 }
 
 } // namespace

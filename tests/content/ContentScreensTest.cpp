@@ -1,7 +1,6 @@
 // The program started on the bundled resources, as ./run.sh starts it, with a first-run profile:
 // each screen of the table is opened in turn and its first second may log no missing file and no
 // unknown name. A screen is one row; a new screen gets its row.
-#include <filesystem>
 #include <functional>
 
 #include "app/AppDelegate.h"
@@ -36,35 +35,19 @@ using namespace cocos2d;
 namespace contentcheck {
 namespace {
 
-namespace fs = std::filesystem;
-
 class ContentScreens : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("PLATFORM_LANGUAGE", "en", 1);
-        xmlLoader::macroses().clear();
-        // The program's folder sits one level below a "Resources" that is the bundled one.
-        fs::create_directories(fs::path(folder.path()) / "run");
-        fs::create_symlink(resourcesRoot(), fs::path(folder.path()) / "Resources");
         platform::test::HarnessOptions options;
-        options.writablePath = folder.path();
         options.recordDraws = false;
-        harness = std::make_unique<platform::test::Harness>(options);
-        harness->clock().setWallSeconds(apptest::GameRun::kNoon);
-        FileUtils::getInstance()->setDefaultResourceRootPath(folder.path() + "run/");
-        desktopWidth = 1920;
-        desktopHeight = 1080;
+        run.start(options, 1920, 1080);
+        harness = &run.h();
     }
     void TearDown() override {
         apptest::waitForServiceThreads();
         map.reset();
         app.reset();
-        harness.reset();
-        desktopWidth = desktopHeight = 0;
-        fullscreenMode = false;
-        AudioEngine::clearSettingsHooks();
-        xmlLoader::macroses().clear();
-        SmartScene::setShadowOpacity(204);
+        run.stop();
     }
 
     MapLayer* mapLayer() const { return map ? dynamic_cast<MapLayer*>(map->getMainLayer()) : nullptr; }
@@ -197,8 +180,8 @@ protected:
         return IntrusivePtr<Layer>(made.get());
     }
 
-    apptest::ProfileFolder folder;
-    std::unique_ptr<platform::test::Harness> harness;
+    BundledRun run;
+    platform::test::Harness* harness = nullptr;
     std::unique_ptr<AppDelegate> app;
     IntrusivePtr<SmartScene> map;
 };

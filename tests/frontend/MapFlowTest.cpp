@@ -312,7 +312,8 @@ TEST_F(MapFlow, TheOnlineDuelIsLockedUntilThreeLevels) {
     ASSERT_FALSE(pushed().empty());
     auto* text = getNodeByPath<Label>(pushed().back(), "text");
     ASSERT_NE(text, nullptr);
-    EXPECT_EQ(text->getString(), "Level 1: opens after 3 levels");
+    // Of no level in particular: the duel, and the levels still to win.
+    EXPECT_EQ(text->getString(), "The online duel opens after 3 levels");
 }
 
 TEST_F(MapFlow, AfterThreeLevelsTheOnlineDuelOpensTheLobby) {

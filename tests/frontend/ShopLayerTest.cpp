@@ -142,15 +142,17 @@ TEST_F(ShopLayerTest, HidingTheOfferTileShiftsTheLaterTiles) {
     ASSERT_TRUE(menu);
     Node* offer = menu->getChildByName("specialoffer");
     Node* last = menu->getChildByName("last");
-    // Not active on entering: hidden, the last tile right after the first.
+    // Not active on entering: hidden, the last tile right after the first. Each tile stands by
+    // its anchor a margin of 10 after the one before, the first 10 from the row's left edge.
     EXPECT_FALSE(offer->isVisible());
-    EXPECT_FLOAT_EQ(last->getPositionX(), 100);
+    EXPECT_FLOAT_EQ(last->getPositionX(), 155);
     EXPECT_FLOAT_EQ(last->getPositionY(), 30);
+    EXPECT_GE(menu->getChildren().front()->getBoundingBox().getMinX(), 10);
     shop->setSpecialOfferVisible(true);
-    EXPECT_FLOAT_EQ(offer->getPositionX(), 100);
-    EXPECT_FLOAT_EQ(last->getPositionX(), 300);
+    EXPECT_FLOAT_EQ(offer->getPositionX(), 220);
+    EXPECT_FLOAT_EQ(last->getPositionX(), 365);
     shop->setSpecialOfferVisible(false);
-    EXPECT_FLOAT_EQ(last->getPositionX(), 100);
+    EXPECT_FLOAT_EQ(last->getPositionX(), 155);
 }
 
 TEST_F(ShopLayerTest, UseDialogNeedsBothThePropertyAndTheSwitch) {

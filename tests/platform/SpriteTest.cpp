@@ -13,6 +13,7 @@
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 #include "testing/Harness.h"
+#include "testing/RecordingRenderer.h"
 
 using namespace cocos2d;
 using platform::render::DrawRecord;
@@ -170,6 +171,34 @@ TEST(SpriteTest, ContentSizeFollowsTheFrameAndTheTextureRect) {
     EXPECT_EQ(Size(16, 8), rect->getContentSize());
     rect->setTexture("opaque.png");
     EXPECT_EQ(Size(8, 4), rect->getContentSize());
+}
+
+// A picture scaled unevenly and anchored at its corner is drawn at its whole scaled size from
+// its position, whether the anchor came before or after the picture (a world map is placed so).
+TEST(SpriteTest, AScaledPictureAnchoredAtItsCornerCoversItsWholeScaledSize) {
+    for (bool anchorFirst : {true, false}) {
+        SCOPED_TRACE(anchorFirst ? "anchor before the picture" : "anchor after the picture");
+        platform::test::Harness h(graphicsOptions());
+        Scene* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        Sprite* picture = Sprite::create();
+        if (anchorFirst) picture->setAnchorPoint(Vec2::ZERO);
+        picture->setTexture("atlas.png");
+        picture->setTextureRect(Rect(0, 0, 64, 32));
+        if (!anchorFirst) picture->setAnchorPoint(Vec2::ZERO);
+        picture->setScale(17.75f, 13.34f);
+        picture->setName("picture");
+        scene->addChild(picture);
+        h.step();
+        const platform::render::DrawRecord* drawn = nullptr;
+        for (const auto& record : platform::render::lastFrame())
+            if (record.name == "picture") drawn = &record;
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_NEAR(drawn->corners[0].x, 0, 0.01f);
+        EXPECT_NEAR(drawn->corners[0].y, 0, 0.01f);
+        EXPECT_NEAR(drawn->corners[2].x, 64 * 17.75f, 0.05f);
+        EXPECT_NEAR(drawn->corners[2].y, 32 * 13.34f, 0.05f);
+    }
 }
 
 TEST(SpriteTest, BlendFollowsPremultipliedTexturesAndOpacityScalesTheirColour) {

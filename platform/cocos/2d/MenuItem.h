@@ -27,6 +27,7 @@ public:
     virtual void setEnabled(bool value) { _enabled = value; }
     virtual bool isSelected() const { return _selected; }
     void setCallback(const ccMenuCallback& callback) { _callback = callback; }
+    const ccMenuCallback& getCallback() const { return _callback; }
 
 protected:
     MenuItem() = default;

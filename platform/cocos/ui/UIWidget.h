@@ -47,6 +47,7 @@ public:
 
     void addTouchEventListener(const ccWidgetTouchCallback& callback) { _touchEventCallback = callback; }
     void addClickEventListener(const ccWidgetClickCallback& callback) { _clickEventCallback = callback; }
+    const ccWidgetClickCallback& getClickEventListener() const { return _clickEventCallback; }
 
     virtual Node* getVirtualRenderer() { return this; }
     virtual Size getVirtualRendererSize() const { return _contentSize; }
