@@ -1,5 +1,6 @@
 #include "framework/loader/NodeProperties.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -40,30 +41,64 @@ std::map<std::string, int>& table() {
     return names;
 }
 
-// The same names for the loader's lookups, one per attribute of every element: an open table
-// probed from a hash of the name, made in the same pass that finds its end, without a string made
-// per attribute. The views point at the keys of the ordered table, whose nodes never move.
+// The same names for the loader's lookups, one per attribute of every element. A hash with a
+// seed chosen once the names are known, so that each name has a slot of its own: a look-up is
+// one hash of the name (made in the pass that finds its end, without a string per attribute)
+// and one compare. Names registered later are probed for until the seed is chosen again; a seed
+// that leaves a few names sharing still finds them by probing. The views point at the keys of
+// the ordered table, whose nodes never move.
 class NameIndex {
 public:
     int find(std::string_view name) const {
-        uint32_t hash = kSeed;
+        uint32_t hash = _seed;
         for (char c : name) hash = step(hash, c);
         return find(name.data(), name.size(), hash);
     }
 
     // A text up to its terminator.
     int find(const char* name) const {
-        uint32_t hash = kSeed;
+        uint32_t hash = _seed;
         const char* at = name;
         for (; *at; ++at) hash = step(hash, *at);
         return find(name, static_cast<size_t>(at - name), hash);
     }
 
     void add(std::string_view name, int id) {
-        // At most a quarter full, so that a probe nearly always ends at once.
-        if ((_count + 1) * 4 > _slots.size()) grow();
-        place(name, id);
-        ++_count;
+        _names.push_back(Slot{name, id});
+        // Kept sparse, so that a probe for an unknown name nearly always ends at once.
+        if (_names.size() * 4 > _slots.size()) {
+            resize(_slots.size() * 2);
+        } else {
+            place(_names.back());
+        }
+        _settled = false;
+    }
+
+    bool settled() const { return _settled; }
+
+    // Chooses the seed that gives the names the fewest shared slots, none if it can.
+    void settle() {
+        size_t size = 256;
+        while (size < _names.size() * 16) size *= 2;
+        uint32_t best = _seed;
+        size_t fewest = SIZE_MAX;
+        std::vector<uint32_t> used(size / 32 + 1);
+        for (uint32_t seed = 0x9E3779B9u, tries = 0; tries < kSeedTries && fewest > 0; ++tries, seed += 0x7F4A7C15u) {
+            std::fill(used.begin(), used.end(), 0u);
+            size_t shared = 0;
+            for (const Slot& name : _names) {
+                const size_t at = slotOf(hashOf(name.name, seed), size - 1);
+                if (used[at / 32] & (1u << (at % 32))) ++shared;
+                used[at / 32] |= 1u << (at % 32);
+            }
+            if (shared < fewest) {
+                fewest = shared;
+                best = seed;
+            }
+        }
+        _seed = best;
+        resize(size);
+        _settled = true;
     }
 
 private:
@@ -72,12 +107,12 @@ private:
         int id = kPropertyUnknown;
     };
 
-    // A rotate and an exclusive or per letter: no multiply chain on the way to the slot.
-    static constexpr uint32_t kSeed = 0;
-    static uint32_t step(uint32_t hash, char c) { return ((hash << 5) | (hash >> 27)) ^ static_cast<unsigned char>(c); }
+    static constexpr int kSeedTries = 256;
+    static uint32_t step(uint32_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * 0x01000193u; }
+    static size_t slotOf(uint32_t hash, size_t mask) { return (hash ^ (hash >> 15)) & mask; }
 
-    static uint32_t hashOf(std::string_view name) {
-        uint32_t hash = kSeed;
+    static uint32_t hashOf(std::string_view name, uint32_t seed) {
+        uint32_t hash = seed;
         for (char c : name) hash = step(hash, c);
         return hash;
     }
@@ -85,32 +120,33 @@ private:
     int find(const char* name, size_t size, uint32_t hash) const {
         if (_slots.empty()) return kPropertyUnknown;
         const size_t mask = _slots.size() - 1;
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        for (size_t at = slotOf(hash, mask);; at = (at + 1) & mask) {
             const Slot& slot = _slots[at];
             if (!slot.name.data()) return kPropertyUnknown;
             if (slot.name.size() != size) continue;
+            // Names are a few letters: a plain loop, no call.
             size_t i = 0;
             while (i < size && slot.name[i] == name[i]) ++i;
             if (i == size) return slot.id;
         }
     }
 
-    void place(std::string_view name, int id) {
+    void place(const Slot& name) {
         const size_t mask = _slots.size() - 1;
-        size_t at = hashOf(name) & mask;
+        size_t at = slotOf(hashOf(name.name, _seed), mask);
         while (_slots[at].name.data()) at = (at + 1) & mask;
-        _slots[at] = Slot{name, id};
+        _slots[at] = name;
     }
 
-    void grow() {
-        std::vector<Slot> old = std::move(_slots);
-        _slots.assign(old.empty() ? 256 : old.size() * 2, Slot{});
-        for (const Slot& slot : old)
-            if (slot.name.data()) place(slot.name, slot.id);
+    void resize(size_t size) {
+        _slots.assign(std::max<size_t>(size, 256), Slot{});
+        for (const Slot& name : _names) place(name);
     }
 
+    std::vector<Slot> _names;
     std::vector<Slot> _slots;
-    size_t _count = 0;
+    uint32_t _seed = 0x9E3779B9u;
+    bool _settled = false;
 };
 
 NameIndex& index() {
@@ -118,16 +154,12 @@ NameIndex& index() {
     return names;
 }
 
+// Set once the table is built and its index settled: the look-up per attribute tests one pointer.
+const NameIndex* g_readyIndex = nullptr;
+
 bool& tableBuilt() {
     static bool built = false;
     return built;
-}
-
-// Whether a value names a macro ("##"). Values are mostly a few letters: a plain loop.
-bool holdsMacro(std::string_view value) {
-    for (size_t i = 1; i < value.size(); ++i)
-        if (value[i] == '#' && value[i - 1] == '#') return true;
-    return false;
 }
 
 // What a row did with the property.
@@ -571,9 +603,8 @@ bool setProperty(const NodeKinds& kinds, int id, std::string_view rawValue) {
     if (!kinds.node()) return false;
     // Most values hold no macro: they are used as they stand, without a copy.
     std::string substituted;
-    const bool hasMacro = holdsMacro(rawValue);
-    if (hasMacro) substituted = substituteMacroses(std::string(rawValue));
-    const std::string_view value = hasMacro ? std::string_view(substituted) : rawValue;
+    const std::string_view value = substituteMacroses(rawValue, substituted);
+    const bool hasMacro = value.data() != rawValue.data();
 
     // The node's class first, so it can redefine any property.
     if (NodeExt* ext = kinds.ext()) {
@@ -601,7 +632,10 @@ bool setProperty(Node* node, const std::string& name, const std::string& value) 
 
 void registerProperty(const std::string& name, int id) {
     auto inserted = table().emplace(name, id);
-    if (inserted.second) index().add(std::string_view(inserted.first->first), id);
+    if (!inserted.second) return;
+    index().add(std::string_view(inserted.first->first), id);
+    // Settled again at the next look-up.
+    g_readyIndex = nullptr;
 }
 
 void buildPropertyTable() {
@@ -674,10 +708,15 @@ void buildPropertyTable() {
 
 namespace {
 
-const NameIndex& builtIndex() {
+const NameIndex& settledIndex() {
     if (!tableBuilt()) buildPropertyTable();
-    return index();
+    NameIndex& names = index();
+    if (!names.settled()) names.settle();
+    g_readyIndex = &names;
+    return names;
 }
+
+inline const NameIndex& builtIndex() { return g_readyIndex ? *g_readyIndex : settledIndex(); }
 
 } // namespace
 

@@ -103,12 +103,11 @@ public:
     bool tooDeep() const { return g_nesting > kMaxNesting; }
 };
 
-// Whether nodes of a class are NodeExt or Scene, learned from the first node of each class:
+// Whether nodes of a class are a Scene, learned from the first node of each class:
 // screens build thousands of nodes of a handful of classes, and a cast that fails walks the
 // whole class tree. A class that is one still gets its cast.
 struct ClassFacts {
     const std::type_info* type = nullptr;
-    bool ext = false;
     bool scene = false;
 };
 
@@ -118,13 +117,12 @@ const ClassFacts& factsOf(Node* node) {
     ClassFacts& slot = cache[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % 32];
     if (slot.type != &type) {
         slot.type = &type;
-        slot.ext = dynamic_cast<NodeExt*>(node) != nullptr;
         slot.scene = dynamic_cast<Scene*>(node) != nullptr;
     }
     return slot;
 }
 
-NodeExt* extOf(Node* node) { return node && factsOf(node).ext ? dynamic_cast<NodeExt*>(node) : nullptr; }
+NodeExt* extOf(Node* node) { return castByClass<NodeExt>(node); }
 
 // The attributes the loader itself reads, found in one walk over the element's attributes
 // (each is otherwise a walk with a string compare per attribute). The first of each name counts,
@@ -462,11 +460,36 @@ void loadChildrenNonScissor(const pugi::xml_node& xml, ScrollMenu* menu, int lev
     loadChildNodes(xml, menu, level, true);
 }
 
+namespace {
+
+// The attributes an item is made from, read in the walk that finds the element's attributes.
+// The first of each name counts, as with pugi's own look-up.
+std::string menuItemAttribute(const pugi::xml_node& xml, const KeyAttributes& keys, const char* name) {
+    const char* text = "";
+    if (keys.complete) {
+        for (int i = 0; i < keys.count; ++i) {
+            if (std::strcmp(keys.entries[i].name, name) == 0) {
+                text = keys.entries[i].value;
+                break;
+            }
+        }
+    } else {
+        text = xml.attribute(name).as_string();
+    }
+    std::string expanded;
+    const std::string_view value = substituteMacroses(std::string_view(text), expanded);
+    if (value.data() != expanded.data()) expanded.assign(value.data(), value.size());
+    return expanded;
+}
+
+} // namespace
+
 void loadMenuItems(const pugi::xml_node& xml, ScrollMenu* menu, int level) {
     if (!menu) return;
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        auto read = [&child](const char* name) { return substituteMacroses(child.attribute(name).as_string()); };
+        KeyAttributes keys(child);
+        auto read = [&](const char* name) { return menuItemAttribute(child, keys, name); };
         const std::string imageN = read("imageN");
         const std::string imageS = read("imageS");
         const std::string imageD = read("imageD");
@@ -476,7 +499,8 @@ void loadMenuItems(const pugi::xml_node& xml, ScrollMenu* menu, int level) {
 
         IntrusivePtr<Node> item(menu->getMenuItemByName(name));
         if (!item) item = menu->addMenuItem(imageN, imageS, imageD, font, text, nullptr);
-        load(child, item, level);
+        // The element is applied to the item as a whole, these attributes included.
+        if (item) loadWith(child, item, level, keys);
     }
     menu->align(menu->getColumns());
 }
