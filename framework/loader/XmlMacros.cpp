@@ -139,6 +139,7 @@ std::string_view substituteMacroses(std::string_view text, std::string& buffer) 
             buffer = expandFully(std::string(text));
             return buffer;
         }
+        if (buffer.empty()) buffer.reserve(text.size() + replacement.size());
         buffer.append(text.data() + copied, open - copied);
         buffer.append(replacement.data(), replacement.size());
         copied = close + 2;
