@@ -273,10 +273,12 @@ Result setAnyNodeRow(const NodeKinds& kinds, int id, std::string_view value) {
     }
 }
 
-Result setSpriteRow(Sprite* sprite, int id, std::string_view value) {
+// `expanded`: the value when macros made it a string already (no second copy), else null.
+Result setSpriteRow(Sprite* sprite, int id, std::string_view value, const std::string* expanded) {
     switch (id) {
     case kPropertyImage:
-        setSpriteImage(sprite, std::string(value));
+        if (expanded) setSpriteImage(sprite, *expanded);
+        else setSpriteImage(sprite, std::string(value));
         return Result::Handled;
     case kPropertyBlending:
         sprite->setBlendFunc(strTo<BlendFunc>(value));
@@ -546,13 +548,14 @@ Result otherKindRow(int id) {
 
 // The rows every node has never share an id with the rows of a kind, so they go first and
 // need no kind. Then each kind the node is of.
-Result setRow(const NodeKinds& kinds, int id, std::string_view value, std::string_view source) {
+Result setRow(const NodeKinds& kinds, int id, std::string_view value, std::string_view source,
+              const std::string* expanded) {
     Result result = setAnyNodeRow(kinds, id, value);
     if (result != Result::NoCase) return result;
     result = otherKindRow(id);
     if (result == Result::NoCase) return result;
     if (Sprite* sprite = kinds.sprite()) {
-        if (Result own = setSpriteRow(sprite, id, value); own != Result::NoCase) return own;
+        if (Result own = setSpriteRow(sprite, id, value, expanded); own != Result::NoCase) return own;
     }
     if (Text* text = kinds.text()) {
         if (Result own = setTextRow(text, id, value, source); own != Result::NoCase) return own;
@@ -611,7 +614,7 @@ bool setProperty(const NodeKinds& kinds, int id, std::string_view rawValue) {
         if (hasMacro ? ext->setProperty(id, substituted) : ext->setProperty(id, std::string(value))) return true;
     }
 
-    switch (setRow(kinds, id, value, rawValue)) {
+    switch (setRow(kinds, id, value, rawValue, hasMacro ? &substituted : nullptr)) {
     case Result::Handled:
         return true;
     case Result::NotHandled:
