@@ -43,28 +43,21 @@ std::map<std::string, int>& table() {
 
 // The same names for the loader's lookups, one per attribute of every element. A hash with a
 // seed chosen once the names are known, so that each name has a slot of its own: a look-up is
-// one hash of the name (made in the pass that finds its end, without a string per attribute)
-// and one compare. Names registered later are probed for until the seed is chosen again; a seed
-// that leaves a few names sharing still finds them by probing. The views point at the keys of
-// the ordered table, whose nodes never move.
+// one hash of the name and one compare, of a single word for a name of up to eight letters.
+// Names registered later are probed for until the seed is chosen again; a seed that leaves a few
+// names sharing still finds them by probing. The views point at the keys of the ordered table,
+// whose nodes never move.
 class NameIndex {
 public:
-    int find(std::string_view name) const {
-        uint32_t hash = _seed;
-        for (char c : name) hash = step(hash, c);
-        return find(name.data(), name.size(), hash);
-    }
+    int find(std::string_view name) const { return find(name.data(), name.size()); }
 
     // A text up to its terminator.
-    int find(const char* name) const {
-        uint32_t hash = _seed;
-        const char* at = name;
-        for (; *at; ++at) hash = step(hash, *at);
-        return find(name, static_cast<size_t>(at - name), hash);
-    }
+    int find(const char* name) const { return find(name, std::strlen(name)); }
 
     void add(std::string_view name, int id) {
-        _names.push_back(Slot{name, id});
+        uint64_t word = 0;
+        hashOf(name.data(), name.size(), _seed, word);
+        _names.push_back(Slot{name, word, id});
         // Kept sparse, so that a probe for an unknown name nearly always ends at once.
         if (_names.size() * 4 > _slots.size()) {
             resize(_slots.size() * 2);
@@ -87,7 +80,8 @@ public:
             std::fill(used.begin(), used.end(), 0u);
             size_t shared = 0;
             for (const Slot& name : _names) {
-                const size_t at = slotOf(hashOf(name.name, seed), size - 1);
+                uint64_t word = 0;
+                const size_t at = slotOf(hashOf(name.name.data(), name.name.size(), seed, word), size - 1);
                 if (used[at / 32] & (1u << (at % 32))) ++shared;
                 used[at / 32] |= 1u << (at % 32);
             }
@@ -104,36 +98,69 @@ public:
 private:
     struct Slot {
         std::string_view name;   // null data: empty
+        uint64_t word = 0;       // the letters of a name of up to eight, as hashOf packs them
         int id = kPropertyUnknown;
     };
 
     static constexpr int kSeedTries = 256;
-    static uint32_t step(uint32_t hash, char c) { return (hash ^ static_cast<unsigned char>(c)) * 0x01000193u; }
+    static constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
     static size_t slotOf(uint32_t hash, size_t mask) { return (hash ^ (hash >> 15)) & mask; }
 
-    static uint32_t hashOf(std::string_view name, uint32_t seed) {
-        uint32_t hash = seed;
-        for (char c : name) hash = step(hash, c);
-        return hash;
+    // Up to seven letters as one word, without reading past them.
+    static uint64_t tail(const char* name, size_t size) {
+        uint64_t rest = 0;
+        if (size & 4) {
+            uint32_t part;
+            std::memcpy(&part, name, 4);
+            rest = part;
+            name += 4;
+        }
+        if (size & 2) {
+            uint16_t part;
+            std::memcpy(&part, name, 2);
+            rest = rest << 16 | part;
+            name += 2;
+        }
+        if (size & 1) rest = rest << 8 | static_cast<unsigned char>(*name);
+        return rest;
     }
 
-    int find(const char* name, size_t size, uint32_t hash) const {
+    // Eight letters at a time, the rest as one word: a loop per letter was most of a look-up.
+    // `word`: the whole name packed when it has eight letters or fewer (two such names are the
+    // same exactly when their sizes and words are).
+    static uint32_t hashOf(const char* name, size_t size, uint32_t seed, uint64_t& word) {
+        uint64_t hash = (seed ^ static_cast<uint64_t>(size)) * kMix;
+        if (size <= 8) {
+            if (size == 8) std::memcpy(&word, name, 8);
+            else word = tail(name, size);
+            hash = (hash ^ word) * kMix;
+        } else {
+            for (; size >= 8; name += 8, size -= 8) {
+                uint64_t chunk;
+                std::memcpy(&chunk, name, 8);
+                hash = (hash ^ chunk) * kMix;
+            }
+            hash = (hash ^ tail(name, size)) * kMix;
+        }
+        return static_cast<uint32_t>(hash ^ (hash >> 32));
+    }
+
+    int find(const char* name, size_t size) const {
         if (_slots.empty()) return kPropertyUnknown;
         const size_t mask = _slots.size() - 1;
-        for (size_t at = slotOf(hash, mask);; at = (at + 1) & mask) {
+        uint64_t word = 0;
+        for (size_t at = slotOf(hashOf(name, size, _seed, word), mask);; at = (at + 1) & mask) {
             const Slot& slot = _slots[at];
             if (!slot.name.data()) return kPropertyUnknown;
             if (slot.name.size() != size) continue;
-            // Names are a few letters: a plain loop, no call.
-            size_t i = 0;
-            while (i < size && slot.name[i] == name[i]) ++i;
-            if (i == size) return slot.id;
+            if (size <= 8 ? slot.word == word : std::memcmp(slot.name.data(), name, size) == 0) return slot.id;
         }
     }
 
     void place(const Slot& name) {
         const size_t mask = _slots.size() - 1;
-        size_t at = slotOf(hashOf(name.name, _seed), mask);
+        uint64_t word = 0;
+        size_t at = slotOf(hashOf(name.name.data(), name.name.size(), _seed, word), mask);
         while (_slots[at].name.data()) at = (at + 1) & mask;
         _slots[at] = name;
     }
