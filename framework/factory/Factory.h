@@ -5,6 +5,7 @@
 #include <unordered_map>
 
 #include "base/Ref.h"
+#include "framework/services/ClassCast.h"
 #include "framework/services/IntrusivePtr.h"
 #include "framework/services/Singlton.h"
 
@@ -52,7 +53,7 @@ public:
     template <class T>
     IntrusivePtr<T> build(const std::string& name) {
         IntrusivePtr<Ref> object = build(name);
-        return IntrusivePtr<T>(dynamic_cast<T*>(object.get()));
+        return IntrusivePtr<T>(castByClass<T>(object.get()));
     }
 
 private:

@@ -2,6 +2,7 @@
 
 #include <cxxabi.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <set>
@@ -46,77 +47,139 @@ std::map<std::string, int>& table() {
     return names;
 }
 
-// The same names for the loader's lookups, one per attribute of every element: an open table
-// probed from a hash of the name, made in the same pass that finds its end, without a string made
-// per attribute. The views point at the keys of the ordered table, whose nodes never move.
+// The same names for the loader's lookups, one per attribute of every element. A hash with a
+// seed chosen once the names are known, so that each name has a slot of its own: a look-up is
+// one hash of the name and one compare, of a single word for a name of up to eight letters.
+// Names registered later are probed for until the seed is chosen again; a seed that leaves a few
+// names sharing still finds them by probing. The views point at the keys of the ordered table,
+// whose nodes never move.
 class NameIndex {
 public:
-    int find(std::string_view name) const {
-        uint32_t hash = kSeed;
-        for (char c : name) hash = step(hash, c);
-        return find(name.data(), name.size(), hash);
-    }
+    int find(std::string_view name) const { return find(name.data(), name.size()); }
 
     // A text up to its terminator.
-    int find(const char* name) const {
-        uint32_t hash = kSeed;
-        const char* at = name;
-        for (; *at; ++at) hash = step(hash, *at);
-        return find(name, static_cast<size_t>(at - name), hash);
-    }
+    int find(const char* name) const { return find(name, std::strlen(name)); }
 
     void add(std::string_view name, int id) {
-        // At most a quarter full, so that a probe nearly always ends at once.
-        if ((_count + 1) * 4 > _slots.size()) grow();
-        place(name, id);
-        ++_count;
+        uint64_t word = 0;
+        hashOf(name.data(), name.size(), _seed, word);
+        _names.push_back(Slot{name, word, id});
+        // Kept sparse, so that a probe for an unknown name nearly always ends at once.
+        if (_names.size() * 4 > _slots.size()) {
+            resize(_slots.size() * 2);
+        } else {
+            place(_names.back());
+        }
+        _settled = false;
+    }
+
+    bool settled() const { return _settled; }
+
+    // Chooses the seed that gives the names the fewest shared slots, none if it can.
+    void settle() {
+        size_t size = 256;
+        while (size < _names.size() * 16) size *= 2;
+        uint32_t best = _seed;
+        size_t fewest = SIZE_MAX;
+        std::vector<uint32_t> used(size / 32 + 1);
+        for (uint32_t seed = 0x9E3779B9u, tries = 0; tries < kSeedTries && fewest > 0; ++tries, seed += 0x7F4A7C15u) {
+            std::fill(used.begin(), used.end(), 0u);
+            size_t shared = 0;
+            for (const Slot& name : _names) {
+                uint64_t word = 0;
+                const size_t at = slotOf(hashOf(name.name.data(), name.name.size(), seed, word), size - 1);
+                if (used[at / 32] & (1u << (at % 32))) ++shared;
+                used[at / 32] |= 1u << (at % 32);
+            }
+            if (shared < fewest) {
+                fewest = shared;
+                best = seed;
+            }
+        }
+        _seed = best;
+        resize(size);
+        _settled = true;
     }
 
 private:
     struct Slot {
         std::string_view name;   // null data: empty
+        uint64_t word = 0;       // the letters of a name of up to eight, as hashOf packs them
         int id = kPropertyUnknown;
     };
 
-    // A rotate and an exclusive or per letter: no multiply chain on the way to the slot.
-    static constexpr uint32_t kSeed = 0;
-    static uint32_t step(uint32_t hash, char c) { return ((hash << 5) | (hash >> 27)) ^ static_cast<unsigned char>(c); }
+    static constexpr int kSeedTries = 256;
+    static constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    static size_t slotOf(uint32_t hash, size_t mask) { return (hash ^ (hash >> 15)) & mask; }
 
-    static uint32_t hashOf(std::string_view name) {
-        uint32_t hash = kSeed;
-        for (char c : name) hash = step(hash, c);
-        return hash;
+    // Up to seven letters as one word, without reading past them.
+    static uint64_t tail(const char* name, size_t size) {
+        uint64_t rest = 0;
+        if (size & 4) {
+            uint32_t part;
+            std::memcpy(&part, name, 4);
+            rest = part;
+            name += 4;
+        }
+        if (size & 2) {
+            uint16_t part;
+            std::memcpy(&part, name, 2);
+            rest = rest << 16 | part;
+            name += 2;
+        }
+        if (size & 1) rest = rest << 8 | static_cast<unsigned char>(*name);
+        return rest;
     }
 
-    int find(const char* name, size_t size, uint32_t hash) const {
+    // Eight letters at a time, the rest as one word: a loop per letter was most of a look-up.
+    // `word`: the whole name packed when it has eight letters or fewer (two such names are the
+    // same exactly when their sizes and words are).
+    static uint32_t hashOf(const char* name, size_t size, uint32_t seed, uint64_t& word) {
+        uint64_t hash = (seed ^ static_cast<uint64_t>(size)) * kMix;
+        if (size <= 8) {
+            if (size == 8) std::memcpy(&word, name, 8);
+            else word = tail(name, size);
+            hash = (hash ^ word) * kMix;
+        } else {
+            for (; size >= 8; name += 8, size -= 8) {
+                uint64_t chunk;
+                std::memcpy(&chunk, name, 8);
+                hash = (hash ^ chunk) * kMix;
+            }
+            hash = (hash ^ tail(name, size)) * kMix;
+        }
+        return static_cast<uint32_t>(hash ^ (hash >> 32));
+    }
+
+    int find(const char* name, size_t size) const {
         if (_slots.empty()) return kPropertyUnknown;
         const size_t mask = _slots.size() - 1;
-        for (size_t at = hash & mask;; at = (at + 1) & mask) {
+        uint64_t word = 0;
+        for (size_t at = slotOf(hashOf(name, size, _seed, word), mask);; at = (at + 1) & mask) {
             const Slot& slot = _slots[at];
             if (!slot.name.data()) return kPropertyUnknown;
             if (slot.name.size() != size) continue;
-            size_t i = 0;
-            while (i < size && slot.name[i] == name[i]) ++i;
-            if (i == size) return slot.id;
+            if (size <= 8 ? slot.word == word : std::memcmp(slot.name.data(), name, size) == 0) return slot.id;
         }
     }
 
-    void place(std::string_view name, int id) {
+    void place(const Slot& name) {
         const size_t mask = _slots.size() - 1;
-        size_t at = hashOf(name) & mask;
+        uint64_t word = 0;
+        size_t at = slotOf(hashOf(name.name.data(), name.name.size(), _seed, word), mask);
         while (_slots[at].name.data()) at = (at + 1) & mask;
-        _slots[at] = Slot{name, id};
+        _slots[at] = name;
     }
 
-    void grow() {
-        std::vector<Slot> old = std::move(_slots);
-        _slots.assign(old.empty() ? 256 : old.size() * 2, Slot{});
-        for (const Slot& slot : old)
-            if (slot.name.data()) place(slot.name, slot.id);
+    void resize(size_t size) {
+        _slots.assign(std::max<size_t>(size, 256), Slot{});
+        for (const Slot& name : _names) place(name);
     }
 
+    std::vector<Slot> _names;
     std::vector<Slot> _slots;
-    size_t _count = 0;
+    uint32_t _seed = 0x9E3779B9u;
+    bool _settled = false;
 };
 
 NameIndex& index() {
@@ -124,16 +187,12 @@ NameIndex& index() {
     return names;
 }
 
+// Set once the table is built and its index settled: the look-up per attribute tests one pointer.
+const NameIndex* g_readyIndex = nullptr;
+
 bool& tableBuilt() {
     static bool built = false;
     return built;
-}
-
-// Whether a value names a macro ("##"). Values are mostly a few letters: a plain loop.
-bool holdsMacro(std::string_view value) {
-    for (size_t i = 1; i < value.size(); ++i)
-        if (value[i] == '#' && value[i - 1] == '#') return true;
-    return false;
 }
 
 // What a row did with the property.
@@ -253,10 +312,12 @@ Result setAnyNodeRow(const NodeKinds& kinds, int id, std::string_view value) {
     }
 }
 
-Result setSpriteRow(Sprite* sprite, int id, std::string_view value) {
+// `expanded`: the value when macros made it a string already (no second copy), else null.
+Result setSpriteRow(Sprite* sprite, int id, std::string_view value, const std::string* expanded) {
     switch (id) {
     case kPropertyImage:
-        setSpriteImage(sprite, std::string(value));
+        if (expanded) setSpriteImage(sprite, *expanded);
+        else setSpriteImage(sprite, std::string(value));
         return Result::Handled;
     case kPropertyBlending:
         sprite->setBlendFunc(strTo<BlendFunc>(value));
@@ -526,13 +587,14 @@ Result otherKindRow(int id) {
 
 // The rows every node has never share an id with the rows of a kind, so they go first and
 // need no kind. Then each kind the node is of.
-Result setRow(const NodeKinds& kinds, int id, std::string_view value, std::string_view source) {
+Result setRow(const NodeKinds& kinds, int id, std::string_view value, std::string_view source,
+              const std::string* expanded) {
     Result result = setAnyNodeRow(kinds, id, value);
     if (result != Result::NoCase) return result;
     result = otherKindRow(id);
     if (result == Result::NoCase) return result;
     if (Sprite* sprite = kinds.sprite()) {
-        if (Result own = setSpriteRow(sprite, id, value); own != Result::NoCase) return own;
+        if (Result own = setSpriteRow(sprite, id, value, expanded); own != Result::NoCase) return own;
     }
     if (Text* text = kinds.text()) {
         if (Result own = setTextRow(text, id, value, source); own != Result::NoCase) return own;
@@ -630,16 +692,15 @@ bool trySetProperty(const NodeKinds& kinds, int id, std::string_view rawValue, b
     if (!kinds.node()) return false;
     // Most values hold no macro: they are used as they stand, without a copy.
     std::string substituted;
-    const bool hasMacro = holdsMacro(rawValue);
-    if (hasMacro) substituted = substituteMacroses(std::string(rawValue));
-    const std::string_view value = hasMacro ? std::string_view(substituted) : rawValue;
+    const std::string_view value = substituteMacroses(rawValue, substituted);
+    const bool hasMacro = value.data() != rawValue.data();
 
     // The node's class first, so it can redefine any property.
     if (NodeExt* ext = kinds.ext()) {
         if (hasMacro ? ext->setProperty(id, substituted) : ext->setProperty(id, std::string(value))) return true;
     }
 
-    switch (setRow(kinds, id, value, rawValue)) {
+    switch (setRow(kinds, id, value, rawValue, hasMacro ? &substituted : nullptr)) {
     case Result::Handled:
         return true;
     case Result::NotHandled:
@@ -658,7 +719,10 @@ bool setProperty(Node* node, const std::string& name, const std::string& value) 
 
 void registerProperty(const std::string& name, int id) {
     auto inserted = table().emplace(name, id);
-    if (inserted.second) index().add(std::string_view(inserted.first->first), id);
+    if (!inserted.second) return;
+    index().add(std::string_view(inserted.first->first), id);
+    // Settled again at the next look-up.
+    g_readyIndex = nullptr;
 }
 
 void buildPropertyTable() {
@@ -731,10 +795,15 @@ void buildPropertyTable() {
 
 namespace {
 
-const NameIndex& builtIndex() {
+const NameIndex& settledIndex() {
     if (!tableBuilt()) buildPropertyTable();
-    return index();
+    NameIndex& names = index();
+    if (!names.settled()) names.settle();
+    g_readyIndex = &names;
+    return names;
 }
+
+inline const NameIndex& builtIndex() { return g_readyIndex ? *g_readyIndex : settledIndex(); }
 
 } // namespace
 

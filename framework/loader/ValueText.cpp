@@ -237,6 +237,12 @@ Point plainPoint(std::string_view text) {
 
 template <>
 Point strTo<Point>(std::string_view text) {
+    // The common case first, read straight into the two numbers: "XxY", each a short number.
+    const char* end = text.data() + text.size();
+    float x = 0, y = 0;
+    if (const char* cross = shortDecimal(text.data(), end, x); cross && cross < end && *cross == 'x') {
+        if (shortDecimal(cross + 1, end, y) == end) return Point(x, y);
+    }
     // Every "add:" adds one more piece, read from the right as "a add:(b add:c)" reads.
     if (text.find("add:") == std::string_view::npos) return plainPoint(text);
     std::vector<std::string_view> pieces = piecesAround(text, "add:");
@@ -293,9 +299,29 @@ GLubyte channel(std::string_view text, size_t index, GLubyte missing) {
 
 } // namespace
 
+namespace {
+
+int hexDigit(char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+}
+
+// "RRGGBB" as written nearly everywhere: six hexadecimal digits, each pair a channel.
+bool sixHexDigits(std::string_view text, Color3B& color) {
+    if (text.size() != 6) return false;
+    int digits[6];
+    for (int i = 0; i < 6; ++i)
+        if ((digits[i] = hexDigit(text[i])) < 0) return false;
+    color = Color3B(static_cast<GLubyte>(digits[0] * 16 + digits[1]), static_cast<GLubyte>(digits[2] * 16 + digits[3]),
+                    static_cast<GLubyte>(digits[4] * 16 + digits[5]));
+    return true;
+}
+
+} // namespace
+
 template <>
 Color3B strTo<Color3B>(std::string_view text) {
     if (text.empty()) return Color3B::WHITE;
+    if (Color3B color; sixHexDigits(text, color)) return color;
     return Color3B(channel(text, 0, 0), channel(text, 1, 0), channel(text, 2, 0));
 }
 

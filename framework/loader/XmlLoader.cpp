@@ -104,12 +104,11 @@ public:
     bool tooDeep() const { return g_nesting > kMaxNesting; }
 };
 
-// Whether nodes of a class are NodeExt or Scene, learned from the first node of each class:
+// Whether nodes of a class are a Scene, learned from the first node of each class:
 // screens build thousands of nodes of a handful of classes, and a cast that fails walks the
 // whole class tree. A class that is one still gets its cast.
 struct ClassFacts {
     const std::type_info* type = nullptr;
-    bool ext = false;
     bool scene = false;
 };
 
@@ -119,13 +118,12 @@ const ClassFacts& factsOf(Node* node) {
     ClassFacts& slot = cache[(reinterpret_cast<std::uintptr_t>(&type) >> 4) % 32];
     if (slot.type != &type) {
         slot.type = &type;
-        slot.ext = dynamic_cast<NodeExt*>(node) != nullptr;
         slot.scene = dynamic_cast<Scene*>(node) != nullptr;
     }
     return slot;
 }
 
-NodeExt* extOf(Node* node) { return node && factsOf(node).ext ? dynamic_cast<NodeExt*>(node) : nullptr; }
+NodeExt* extOf(Node* node) { return castByClass<NodeExt>(node); }
 
 // The attributes the loader itself reads, found in one walk over the element's attributes
 // (each is otherwise a walk with a string compare per attribute). The first of each name counts,
@@ -463,21 +461,72 @@ void loadChildrenNonScissor(const pugi::xml_node& xml, ScrollMenu* menu, int lev
     loadChildNodes(xml, menu, level, true);
 }
 
+namespace {
+
+// The attributes an item is made from, with macros expanded. Found among those of the element's
+// one walk; the first of each name counts, as with pugi's own look-up.
+struct MenuItemAttributes {
+    std::string imageN, imageS, imageD, text, font, name;
+
+    MenuItemAttributes(const pugi::xml_node& xml, const KeyAttributes& keys) {
+        const char* found[kCount] = {};
+        if (keys.complete) {
+            for (int i = 0; i < keys.count; ++i) {
+                const int which = indexOf(keys.entries[i].name);
+                if (which >= 0 && !found[which]) found[which] = keys.entries[i].value;
+            }
+        } else {
+            for (int which = 0; which < kCount; ++which) found[which] = xml.attribute(kNames[which]).as_string();
+        }
+        std::string* fields[kCount] = {&imageN, &imageS, &imageD, &text, &font, &name};
+        for (int which = 0; which < kCount; ++which) {
+            if (!found[which] || !*found[which]) continue;
+            std::string& field = *fields[which];
+            const std::string_view value = substituteMacroses(std::string_view(found[which]), field);
+            if (value.data() != field.data()) field.assign(value.data(), value.size());
+        }
+    }
+
+private:
+    static constexpr int kCount = 6;
+    static constexpr const char* kNames[kCount] = {"imageN", "imageS", "imageD", "text", "font", "name"};
+
+    // By the first letter, then one compare.
+    static int indexOf(const char* name) {
+        int which = -1;
+        switch (name[0]) {
+        case 'i':
+            if (std::strncmp(name, "image", 5) != 0) return -1;
+            which = name[5] == 'N' ? 0 : name[5] == 'S' ? 1 : name[5] == 'D' ? 2 : -1;
+            break;
+        case 't':
+            which = 3;
+            break;
+        case 'f':
+            which = 4;
+            break;
+        case 'n':
+            which = 5;
+            break;
+        default:
+            return -1;
+        }
+        return which >= 0 && std::strcmp(name, kNames[which]) == 0 ? which : -1;
+    }
+};
+
+} // namespace
+
 void loadMenuItems(const pugi::xml_node& xml, ScrollMenu* menu, int level) {
     if (!menu) return;
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
-        auto read = [&child](const char* name) { return substituteMacroses(child.attribute(name).as_string()); };
-        const std::string imageN = read("imageN");
-        const std::string imageS = read("imageS");
-        const std::string imageD = read("imageD");
-        const std::string text = read("text");
-        const std::string font = read("font");
-        const std::string name = read("name");
-
-        IntrusivePtr<Node> item(menu->getMenuItemByName(name));
-        if (!item) item = menu->addMenuItem(imageN, imageS, imageD, font, text, nullptr);
-        load(child, item, level);
+        KeyAttributes keys(child);
+        const MenuItemAttributes made(child, keys);
+        IntrusivePtr<Node> item(menu->getMenuItemByName(made.name));
+        if (!item) item = menu->addMenuItem(made.imageN, made.imageS, made.imageD, made.font, made.text, nullptr);
+        // The element is applied to the item as a whole, these attributes included.
+        if (item) loadWith(child, item, level, keys);
     }
     menu->align(menu->getColumns());
 }

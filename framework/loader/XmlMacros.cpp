@@ -58,6 +58,52 @@ std::string expand(const std::string& text, int depth, Expansion& state) {
     return result;
 }
 
+// The expansion as a whole: restarted from the beginning after each replacement, literal values
+// kept aside, cut off when it does not end.
+std::string expandFully(const std::string& text) {
+    Expansion state;
+    std::string result = expand(text, 0, state);
+    if (!state.literals.empty()) {
+        std::string resolved;
+        for (size_t i = 0; i < result.size(); ++i) {
+            size_t end = result[i] == kLiteralMark ? result.find(kLiteralMark, i + 1) : std::string::npos;
+            if (end == std::string::npos) {
+                resolved += result[i];
+                continue;
+            }
+            size_t index = std::strtoul(result.c_str() + i + 1, nullptr, 10);
+            if (index < state.literals.size()) resolved += state.literals[index];
+            i = end;
+        }
+        result = std::move(resolved);
+    }
+    if (state.cutOff) cocos2d::logMessageOnce("macro expansion does not end, left unexpanded. text=[%s]", text.c_str());
+    return result;
+}
+
+// What "##name##" becomes when that needs no second look: a known macro whose text holds no "#"
+// and is no literal, or an unknown name, which stands for itself. Neither can make a new "##"
+// with the text around it, so the text is expanded in one pass from left to right, just as the
+// restarting expansion would. Empty otherwise: that text takes the whole expansion.
+std::string_view plainReplacement(std::string_view name) {
+    thread_local std::string key;
+    if (name.empty() || name.find('#') != std::string_view::npos) return std::string_view();
+    key.assign(name.data(), name.size());
+    auto it = macroses().find(key);
+    if (it == macroses().end()) return name;
+    if (!literalNames().empty() && literalNames().count(key)) return std::string_view();
+    const std::string& text = it->second;
+    if (text.empty() || text.find('#') != std::string::npos) return std::string_view();
+    return text;
+}
+
+// Where the first "##" at or after `from` begins. Values are mostly a few letters: a plain loop.
+size_t findPair(std::string_view text, size_t from) {
+    for (size_t i = from + 1; i < text.size(); ++i)
+        if (text[i] == '#' && text[i - 1] == '#') return i - 1;
+    return std::string_view::npos;
+}
+
 } // namespace
 
 std::map<std::string, std::string>& macroses() {
@@ -80,26 +126,35 @@ void removeMacro(const std::string& name) {
     literalNames().erase(name);
 }
 
+std::string_view substituteMacroses(std::string_view text, std::string& buffer) {
+    size_t open = findPair(text, 0);
+    if (open == std::string_view::npos) return text;
+    buffer.clear();
+    size_t copied = 0;
+    int replacements = 0;
+    while (open != std::string_view::npos) {
+        const size_t close = findPair(text, open + 2);
+        if (close == std::string_view::npos) break;
+        const std::string_view replacement = plainReplacement(text.substr(open + 2, close - open - 2));
+        if (replacement.empty() || ++replacements > kMaxReplacements) {
+            buffer = expandFully(std::string(text));
+            return buffer;
+        }
+        if (buffer.empty()) buffer.reserve(text.size() + replacement.size());
+        buffer.append(text.data() + copied, open - copied);
+        buffer.append(replacement.data(), replacement.size());
+        copied = close + 2;
+        open = findPair(text, copied);
+    }
+    buffer.append(text.data() + copied, text.size() - copied);
+    return buffer;
+}
+
 std::string substituteMacroses(const std::string& text) {
     if (text.find("##") == std::string::npos) return text;
-    Expansion state;
-    std::string result = expand(text, 0, state);
-    if (!state.literals.empty()) {
-        std::string resolved;
-        for (size_t i = 0; i < result.size(); ++i) {
-            size_t end = result[i] == kLiteralMark ? result.find(kLiteralMark, i + 1) : std::string::npos;
-            if (end == std::string::npos) {
-                resolved += result[i];
-                continue;
-            }
-            size_t index = std::strtoul(result.c_str() + i + 1, nullptr, 10);
-            if (index < state.literals.size()) resolved += state.literals[index];
-            i = end;
-        }
-        result = std::move(resolved);
-    }
-    if (state.cutOff) cocos2d::logMessageOnce("macro expansion does not end, left unexpanded. text=[%s]", text.c_str());
-    return result;
+    std::string buffer;
+    substituteMacroses(std::string_view(text), buffer);
+    return buffer;
 }
 
 void loadParamCollection(cocos2d::ParamCollection& collection, const pugi::xml_node& xml) {

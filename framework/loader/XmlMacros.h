@@ -2,6 +2,7 @@
 // The process-wide macro table: "##name##" in an XML value stands for the macro's text.
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace pugi {
 class xml_node;
@@ -23,6 +24,9 @@ void removeMacro(const std::string& name);
 // Expands every macro, recursively. A macro that refers back to itself is cut off after a
 // bounded depth (logged once per text) and the rest is left as it stands.
 std::string substituteMacroses(const std::string& text);
+// The same expansion without a string made per value: `text` itself when it names no macro,
+// else a view of `buffer`, which receives the expanded text (`text` must not lie in `buffer`).
+std::string_view substituteMacroses(std::string_view text, std::string& buffer);
 
 // Child elements as pairs: the "name" attribute or the tag, the "value" attribute or the text.
 void loadParamCollection(cocos2d::ParamCollection& collection, const pugi::xml_node& xml);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -155,6 +156,22 @@ TEST_F(NodePropertiesTest, ManyRegisteredNamesAllResolve) {
     EXPECT_EQ(0, xmlLoader::getPropertyId("grown"));
     EXPECT_EQ(0, xmlLoader::getPropertyId(""));
     EXPECT_EQ(0, xmlLoader::getPropertyId(static_cast<const char*>(nullptr)));
+}
+
+TEST_F(NodePropertiesTest, EveryTableNameFindsItsIdAndNearMissesNone) {
+    // The index hashes with a seed chosen for the names it holds: each name of the table, by
+    // either form, and nothing that merely resembles one.
+    const std::map<std::string, int> names = xmlLoader::propertyTable();
+    ASSERT_GT(names.size(), 50u);
+    for (const auto& [name, id] : names) {
+        EXPECT_EQ(id, xmlLoader::getPropertyId(name)) << name;
+        EXPECT_EQ(id, xmlLoader::getPropertyId(name.c_str())) << name;
+        std::string upper = name;
+        upper[0] = static_cast<char>(upper[0] ^ 0x20);
+        const std::string misses[] = {name + "s", name.substr(0, name.size() - 1), upper, " " + name};
+        for (const std::string& miss : misses)
+            if (!names.count(miss)) EXPECT_EQ(0, xmlLoader::getPropertyId(miss)) << miss;
+    }
 }
 
 TEST_F(NodePropertiesTest, NullNodeIsNoTarget) {

@@ -3,6 +3,7 @@
 
 #include <pugixml.hpp>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -83,10 +84,56 @@ TEST_F(ParamTextTest, MacroExpansion) {
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);
         EXPECT_EQ(xmlLoader::substituteMacroses(row.text), row.expected);
+        std::string buffer = "stale";
+        EXPECT_EQ(xmlLoader::substituteMacroses(std::string_view(row.text), buffer), row.expected);
     }
     xmlLoader::removeMacro("");
     EXPECT_EQ(xmlLoader::substituteMacroses("a####b"), "ab");
     xmlLoader::removeMacro("never-set");
+}
+
+// The form that expands into a buffer takes one pass for plain macros and hands anything else
+// (a replacement that holds "#", a literal, an empty name) to the whole expansion: both give
+// the same text.
+TEST_F(ParamTextTest, ExpansionIntoABufferMatchesTheWholeExpansion) {
+    xmlLoader::setMacro("img", "images/a_rather_long_picture_name.png");
+    xmlLoader::setMacro("n", "7");
+    xmlLoader::setMacro("hash", "a#b");
+    xmlLoader::setMacro("nested", "<##n##>");
+    xmlLoader::setMacro("empty", "");
+    xmlLoader::setMacroLiteral("player", "##n## #1");
+    struct Row {
+        const char* text;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {"##img##", "images/a_rather_long_picture_name.png"},
+        {"x##n##y##n##z", "x7y7z"},
+        {"##n####n##", "77"},
+        {"###n##", "#n"},             // the first pair opens at the first two marks
+        {"##n###", "7#"},
+        {"##n##a##", "7a##"},         // an open mark after the last macro stays
+        {"##hash##", "a#b"},
+        {"##hash####n##", "a#b7"},
+        {"##nested##!", "<7>!"},
+        {"a##empty##b", "ab"},
+        {"##empty####n##", "7"},
+        {"name ##player##", "name ##n## #1"},   // a literal stays as it stands
+        {"##unknown##-##n##", "unknown-7"},
+        {"a#b#c", "a#b#c"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        std::string buffer = "stale";
+        EXPECT_EQ(xmlLoader::substituteMacroses(std::string_view(row.text), buffer), row.expected);
+        EXPECT_EQ(xmlLoader::substituteMacroses(std::string(row.text)), row.expected);
+    }
+    // A text without a macro is handed back itself, and the buffer is not touched.
+    const std::string plain = "no macro here";
+    std::string buffer = "untouched";
+    const std::string_view same = xmlLoader::substituteMacroses(std::string_view(plain), buffer);
+    EXPECT_EQ(same.data(), plain.data());
+    EXPECT_EQ(buffer, "untouched");
 }
 
 TEST_F(ParamTextTest, SelfReferenceIsCutOffAndLoggedOnce) {

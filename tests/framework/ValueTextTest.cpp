@@ -133,6 +133,14 @@ TEST(ValueText, ReadsPointsAgainstTheDesignSize) {
         {"frame:1x1add:right:-1x0", {2047, 768}},
         {"3.5x-2", {3.5f, -2}},
         {"add:1x1", {1, 1}},
+        // Plain numbers are read straight into the point; anything else as before.
+        {"12x34", {12, 34}},
+        {"-0.25x100.5", {-0.25f, 100.5f}},
+        {"5x", {5, 0}},
+        {"1x2x3", {1, 2}},
+        {"12345678x1", {12345678, 1}},
+        {"1e2x3", {100, 3}},
+        {"7x 1", {7, 1}},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.text);

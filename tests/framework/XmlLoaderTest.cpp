@@ -16,6 +16,7 @@
 #include "framework/loader/XmlMacros.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/nodes/NodeExt_.h"
+#include "framework/widgets/znMenuItem.h"
 #include "LoaderTestUtil.h"
 #include "testing/Harness.h"
 
@@ -326,6 +327,34 @@ TEST_F(XmlLoaderTest, MenuItemsAreFoundOrMadeThenLaidOut) {
     EXPECT_EQ(quit, menu->getItemByName("quit"));
     EXPECT_EQ(Vec2(5, 5), quit->getPosition());
     EXPECT_EQ((std::vector<std::string>{"play", "quit", "inner"}), childNames(menu));
+}
+
+TEST_F(XmlLoaderTest, MenuItemsAreMadeFromTheirExpandedAttributes) {
+    // The item is made from its own attributes with macros expanded, also on an element with
+    // more attributes than are found in one walk.
+    xmlLoader::setMacro("item_name", "play");
+    xmlLoader::setMacro("item_image", "images/button_long_name_normal.png");
+    std::string many;
+    for (int i = 0; i < 20; ++i) many += " extra" + std::to_string(i) + "=\"" + std::to_string(i) + "\"";
+    const std::string description = R"(<menu type="scrollmenu"><items>
+        <item name="##item_name##" imageN="##item_image##" text="go" pos="1x2"/>
+        <item name="many")" + many + R"( imageS="##item_image##" text="last"/>
+        </items></menu>)";
+    pugi::xml_document doc;
+    IntrusivePtr<Node> node = xmlLoader::loadNode(parse(doc, description.c_str()));
+    auto* menu = dynamic_cast<RecordingMenu*>(node.get());
+    ASSERT_TRUE(menu);
+    auto* play = dynamic_cast<znMenuItem*>(menu->getItemByName("play"));
+    ASSERT_TRUE(play);
+    EXPECT_EQ("images/button_long_name_normal.png", play->getImageNormal());
+    EXPECT_EQ("go", play->getText());
+    EXPECT_EQ(Vec2(1, 2), play->getPosition());
+    auto* last = dynamic_cast<znMenuItem*>(menu->getItemByName("many"));
+    ASSERT_TRUE(last);
+    EXPECT_EQ("images/button_long_name_normal.png", last->getImageSelected());
+    EXPECT_EQ("last", last->getText());
+    xmlLoader::removeMacro("item_name");
+    xmlLoader::removeMacro("item_image");
 }
 
 TEST_F(XmlLoaderTest, MenuElementsOnOtherNodesAreIgnoredQuietly) {

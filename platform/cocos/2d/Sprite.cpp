@@ -84,7 +84,9 @@ bool Sprite::initWithTexture(Texture2D* texture, const Rect& rect, bool rotated)
     setAnchorPoint(Vec2(0.5f, 0.5f));
     _flippedX = _flippedY = false;
     _unflippedOffsetPositionFromCenter = Vec2::ZERO;
-    setGLProgram(GLProgramCache::getInstance()->getGLProgram(GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP));
+    // The key made once: screens make sprites by the thousand.
+    static const std::string kProgram = GLProgram::SHADER_NAME_POSITION_TEXTURE_COLOR_NO_MVP;
+    setGLProgram(GLProgramCache::getInstance()->getGLProgram(kProgram));
     setTexture(texture);
     updateBlendFunc();   // also for no texture, or the one this sprite had
     setTextureRect(rect, rotated, rect.size);
