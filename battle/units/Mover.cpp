@@ -69,6 +69,8 @@ void Mover::setPosition(const Vec2& position, bool notify) {
 }
 
 void Mover::setDirection(const Vec2& direction) {
+    // Without allowed angles there is nothing to choose (bullets: every step of their flight).
+    if (_allowAngles.empty()) return;
     if (_threshold == 0) {
         const float a = direction.isZero() ? 0.f : normalizedDirectionAngle(direction);
         float best = 360;
