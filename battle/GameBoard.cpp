@@ -460,6 +460,8 @@ void GameBoard::separateUnits(float dt) {
         separateWithGrid(dt);
         return;
     }
+    // Read where the first pair is measured, as the plain distance test reads it.
+    if (_standing.size() > 1) _sepIsometric = isometricFactor();
     for (size_t a = 0; a < _standing.size(); ++a) {
         Unit* first = _standing[a];
         const Vec2 pA = first->getPosition();
@@ -475,7 +477,7 @@ void GameBoard::separateUnits(float dt) {
 
 bool GameBoard::separationOffset(const Vec2& pA, size_t a, size_t b, Vec2* offset) const {
     const Vec2 pB = _standing[b]->getPosition();
-    if (!isInIsometricRadius(pA, pB, _standingReach[a] + _standingReach[b])) return false;
+    if (!isInIsometricRadius(pA, pB, _standingReach[a] + _standingReach[b], _sepIsometric)) return false;
     *offset = pA - pB;
     return true;
 }
@@ -485,16 +487,22 @@ void GameBoard::pushSecond(size_t b, const Vec2& d, float dt) {
     second->setPosition(second->getPosition() - d * (2 * dt * _standingGive[b]));
 }
 
-int GameBoard::separationCell(const Vec2& p) const {
-    auto index = [](float value, float origin, float size, int limit) {
-        if (!(size < std::numeric_limits<float>::infinity())) return 0;
-        const float cell = (value - origin) / size;
-        if (cell < 0) return 0;
-        if (cell >= static_cast<float>(limit - 1)) return limit - 1;
-        return static_cast<int>(cell);
-    };
-    return index(p.y, _sepMinY, _sepCellH, _sepRows) * _sepCols + index(p.x, _sepMinX, _sepCellW, _sepCols);
+namespace {
+// The bucket along one axis; the last one takes everything beyond it.
+int separationIndex(float value, float origin, float size, int limit) {
+    if (!(size < std::numeric_limits<float>::infinity())) return 0;
+    const float cell = (value - origin) / size;
+    if (cell < 0) return 0;
+    if (cell >= static_cast<float>(limit - 1)) return limit - 1;
+    return static_cast<int>(cell);
 }
+} // namespace
+
+int GameBoard::separationColumn(float x) const { return separationIndex(x, _sepMinX, _sepCellW, _sepCols); }
+
+int GameBoard::separationRow(float y) const { return separationIndex(y, _sepMinY, _sepCellH, _sepRows); }
+
+int GameBoard::separationCell(const Vec2& p) const { return separationRow(p.y) * _sepCols + separationColumn(p.x); }
 
 bool GameBoard::buildSeparationGrid() {
     const float k = std::fabs(Config::shared().get<float>("isometricValue"));
@@ -537,6 +545,15 @@ void GameBoard::linkSeparationCell(size_t a, int cell) {
     _sepCellOf[a] = cell;
 }
 
+void GameBoard::unlinkSeparationCell(size_t a) {
+    const int prev = _sepPrev[a], next = _sepNext[a];
+    if (prev >= 0)
+        _sepNext[static_cast<size_t>(prev)] = next;
+    else
+        _sepHead[static_cast<size_t>(_sepCellOf[a])] = next;
+    if (next >= 0) _sepPrev[static_cast<size_t>(next)] = prev;
+}
+
 void GameBoard::separateWithGrid(float dt) {
     // The same pairs as the full comparison: for each unit the later units near it, with the
     // buckets following every push. A unit's pushes on later ones touch only those, so they may
@@ -545,31 +562,34 @@ void GameBoard::separateWithGrid(float dt) {
     auto rebucket = [this](size_t b) {
         const int cell = separationCell(_standing[b]->getPosition());
         if (cell == _sepCellOf[b]) return;
-        const int prev = _sepPrev[b], next = _sepNext[b];
-        if (prev >= 0)
-            _sepNext[static_cast<size_t>(prev)] = next;
-        else
-            _sepHead[static_cast<size_t>(_sepCellOf[b])] = next;
-        if (next >= 0) _sepPrev[static_cast<size_t>(next)] = prev;
+        unlinkSeparationCell(b);
         linkSeparationCell(b, cell);
     };
+    bool factorRead = false;
     for (size_t a = 0; a < _standing.size(); ++a) {
+        // Only later units are compared from here on: the buckets hold just those.
+        unlinkSeparationCell(a);
         Unit* first = _standing[a];
         const Vec2 pA = first->getPosition();
         const float reach = (_standingReach[a] + _sepMaxR) * 1.001f + 1.0f;
-        const int col0 = separationCell(Vec2(pA.x - reach, _sepMinY)) % _sepCols;
-        const int col1 = separationCell(Vec2(pA.x + reach, _sepMinY)) % _sepCols;
+        const int col0 = separationColumn(pA.x - reach);
+        const int col1 = separationColumn(pA.x + reach);
         int row0 = 0, row1 = 0;
         if (std::isfinite(_sepCellH)) {
             const float reachY = reach * (_sepCellH / _sepCellW) * 1.001f + 1.0f;
-            row0 = separationCell(Vec2(_sepMinX, pA.y - reachY)) / _sepCols;
-            row1 = separationCell(Vec2(_sepMinX, pA.y + reachY)) / _sepCols;
+            row0 = separationRow(pA.y - reachY);
+            row1 = separationRow(pA.y + reachY);
         }
         _sepCandidates.clear();
         for (int row = row0; row <= row1; ++row)
             for (int col = col0; col <= col1; ++col)
                 for (int b = _sepHead[static_cast<size_t>(row * _sepCols + col)]; b >= 0; b = _sepNext[static_cast<size_t>(b)])
-                    if (static_cast<size_t>(b) > a) _sepCandidates.push_back(static_cast<uint32_t>(b));
+                    _sepCandidates.push_back(static_cast<uint32_t>(b));
+        if (_sepCandidates.empty()) continue;
+        if (!factorRead) {
+            _sepIsometric = isometricFactor();
+            factorRead = true;
+        }
         _sepPushes.clear();
         for (uint32_t b : _sepCandidates) {
             Vec2 d;

@@ -236,10 +236,13 @@ protected:
     bool separationOffset(const Vec2& pA, size_t a, size_t b, Vec2* offset) const;
     void pushSecond(size_t b, const Vec2& offset, float dt);
     void linkSeparationCell(size_t a, int cell);
+    void unlinkSeparationCell(size_t a);
     // Buckets over the standing units so that separation compares only pairs that can touch.
     bool buildSeparationGrid();
     void separateWithGrid(float dt);
     int separationCell(const Vec2& p) const;
+    int separationColumn(float x) const;
+    int separationRow(float y) const;
     // Fills _candidates with the positions in _units of the units that might lie within the
     // radius of the point and whose type shares the bits, in ascending order.
     void collectNear(const Vec2& point, float radius, int typeBits);
@@ -321,6 +324,8 @@ protected:
         Vec2 offset;
     };
     std::vector<SeparationPush> _sepPushes;
+    // The distance test's isometric factor, read once per step.
+    float _sepIsometric = 0;
     float _sepCellW = 1;
     float _sepCellH = 1;
     float _sepMinX = 0;

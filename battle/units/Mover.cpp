@@ -62,9 +62,9 @@ void Mover::update(float dt) {
 }
 
 void Mover::setPosition(const Vec2& position, bool notify) {
-    Vec2 d = (position - _position).getNormalized();
+    // The way of travel only chooses among allowed angles.
+    if (!_allowAngles.empty()) setDirection((position - _position).getNormalized());
     _position = position;
-    setDirection(d);
     if (notify && _onMoved) _onMoved(_position, _direction);
 }
 
