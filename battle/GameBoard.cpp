@@ -453,50 +453,70 @@ void GameBoard::countOncePerLevel(const std::string& event) {
 void GameBoard::separateUnits(float dt) {
     // Walking units neither push nor are pushed; the others are compared pair by pair.
     _standing.clear();
-    for (size_t i = 0; i < _units.size(); ++i)
-        if (_units[i]->getCurrentStateId() != MachineUnit::kStateMove) _standing.push_back(i);
+    _standingReach.clear();
+    _standingGive.clear();
+    for (size_t i = 0; i < _units.size(); ++i) {
+        Unit* unit = _units[i].get();
+        if (unit->getCurrentStateId() == MachineUnit::kStateMove) continue;
+        _standing.push_back(unit);
+        _standingReach.push_back(unit->getPhysicsBodyRadius() * 0.9f);
+        _standingGive.push_back(1 - unit->getPhysicsDamping());
+    }
     if (_standing.size() >= 48 && buildSeparationGrid()) {
         separateWithGrid(dt);
         return;
     }
+    // Read where the first pair is measured, as the plain distance test reads it.
+    if (_standing.size() > 1) _sepIsometric = isometricFactor();
     for (size_t a = 0; a < _standing.size(); ++a) {
-        Unit* first = _units[_standing[a]].get();
+        Unit* first = _standing[a];
         const Vec2 pA = first->getPosition();
-        const float rA = first->getPhysicsBodyRadius() * 0.9f;
-        const float kA = 1 - first->getPhysicsDamping();
-        for (size_t b = a + 1; b < _standing.size(); ++b) pushApart(first, pA, rA, kA, _units[_standing[b]].get(), dt);
+        for (size_t b = a + 1; b < _standing.size(); ++b) {
+            Vec2 d;
+            if (!separationOffset(pA, a, b, &d)) continue;
+            // From the same pA each time: the last overlapping pair's push is the one that stays.
+            first->setPosition(pA + d * (2 * dt * _standingGive[a]));
+            pushSecond(b, d, dt);
+        }
     }
 }
 
-void GameBoard::pushApart(Unit* first, const Vec2& pA, float rA, float kA, Unit* second, float dt) {
-    const Vec2 pB = second->getPosition();
-    const float rB = second->getPhysicsBodyRadius() * 0.9f;
-    if (!isInIsometricRadius(pA, pB, rA + rB)) return;
-    const Vec2 d = pA - pB;
-    // From the same pA each time: the last overlapping pair's push is the one that stays.
-    first->setPosition(pA + d * (2 * dt * kA));
-    second->setPosition(pB - d * (2 * dt * (1 - second->getPhysicsDamping())));
+bool GameBoard::separationOffset(const Vec2& pA, size_t a, size_t b, Vec2* offset) const {
+    const Vec2 pB = _standing[b]->getPosition();
+    if (!isInIsometricRadius(pA, pB, _standingReach[a] + _standingReach[b], _sepIsometric)) return false;
+    *offset = pA - pB;
+    return true;
 }
 
-int GameBoard::separationCell(const Vec2& p) const {
-    auto index = [](float value, float origin, float size, int limit) {
-        if (!(size < std::numeric_limits<float>::infinity())) return 0;
-        const float cell = (value - origin) / size;
-        if (cell < 0) return 0;
-        if (cell >= static_cast<float>(limit - 1)) return limit - 1;
-        return static_cast<int>(cell);
-    };
-    return index(p.y, _sepMinY, _sepCellH, _sepRows) * _sepCols + index(p.x, _sepMinX, _sepCellW, _sepCols);
+void GameBoard::pushSecond(size_t b, const Vec2& d, float dt) {
+    Unit* second = _standing[b];
+    second->setPosition(second->getPosition() - d * (2 * dt * _standingGive[b]));
 }
+
+namespace {
+// The bucket along one axis; the last one takes everything beyond it.
+int separationIndex(float value, float origin, float size, int limit) {
+    if (!(size < std::numeric_limits<float>::infinity())) return 0;
+    const float cell = (value - origin) / size;
+    if (cell < 0) return 0;
+    if (cell >= static_cast<float>(limit - 1)) return limit - 1;
+    return static_cast<int>(cell);
+}
+} // namespace
+
+int GameBoard::separationColumn(float x) const { return separationIndex(x, _sepMinX, _sepCellW, _sepCols); }
+
+int GameBoard::separationRow(float y) const { return separationIndex(y, _sepMinY, _sepCellH, _sepRows); }
+
+int GameBoard::separationCell(const Vec2& p) const { return separationRow(p.y) * _sepCols + separationColumn(p.x); }
 
 bool GameBoard::buildSeparationGrid() {
     const float k = std::fabs(Config::shared().get<float>("isometricValue"));
     if (!std::isfinite(k)) return false;
     float minX = std::numeric_limits<float>::max(), minY = minX, maxX = -minX, maxY = -minX, maxR = 0;
-    for (size_t index : _standing) {
-        const Unit* unit = _units[index].get();
-        const Vec2& p = unit->getPosition();
-        const float r = unit->getPhysicsBodyRadius() * 0.9f;
+    for (size_t a = 0; a < _standing.size(); ++a) {
+        const Vec2& p = _standing[a]->getPosition();
+        const float r = _standingReach[a];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(r) || r < 0) return false;
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
@@ -514,59 +534,82 @@ bool GameBoard::buildSeparationGrid() {
     _sepCols = std::min(128, static_cast<int>((maxX - minX) / _sepCellW) + 1);
     _sepRows = std::isfinite(_sepCellH) ? std::min(128, static_cast<int>((maxY - minY) / _sepCellH) + 1) : 1;
     const size_t cells = static_cast<size_t>(_sepCols) * static_cast<size_t>(_sepRows);
-    if (_sepCells.size() < cells) _sepCells.resize(cells);
-    for (size_t c = 0; c < cells; ++c) _sepCells[c].clear();
+    _sepHead.assign(cells, -1);
+    _sepNext.resize(_standing.size());
+    _sepPrev.resize(_standing.size());
     _sepCellOf.resize(_standing.size());
-    for (size_t a = 0; a < _standing.size(); ++a) {
-        const int cell = separationCell(_units[_standing[a]]->getPosition());
-        _sepCellOf[a] = cell;
-        _sepCells[static_cast<size_t>(cell)].push_back(static_cast<uint32_t>(a));
-    }
+    for (size_t a = 0; a < _standing.size(); ++a) linkSeparationCell(a, separationCell(_standing[a]->getPosition()));
     return true;
 }
 
+void GameBoard::linkSeparationCell(size_t a, int cell) {
+    const int head = _sepHead[static_cast<size_t>(cell)];
+    _sepPrev[a] = -1;
+    _sepNext[a] = head;
+    if (head >= 0) _sepPrev[static_cast<size_t>(head)] = static_cast<int>(a);
+    _sepHead[static_cast<size_t>(cell)] = static_cast<int>(a);
+    _sepCellOf[a] = cell;
+}
+
+void GameBoard::unlinkSeparationCell(size_t a) {
+    const int prev = _sepPrev[a], next = _sepNext[a];
+    if (prev >= 0)
+        _sepNext[static_cast<size_t>(prev)] = next;
+    else
+        _sepHead[static_cast<size_t>(_sepCellOf[a])] = next;
+    if (next >= 0) _sepPrev[static_cast<size_t>(next)] = prev;
+}
+
 void GameBoard::separateWithGrid(float dt) {
-    // The same pairs in the same order as the full comparison: for each unit the later units
-    // near it, by position in the list, with the buckets following every push.
-    auto rebucket = [this](size_t b, const Vec2& p) {
-        const int cell = separationCell(p);
+    // The same pairs as the full comparison: for each unit the later units near it, with the
+    // buckets following every push. A unit's pushes on later ones touch only those, so they may
+    // come in any order; its own pushes are applied in board order of the others, as the full
+    // comparison applies them (the last one is the position that stays).
+    auto rebucket = [this](size_t b) {
+        const int cell = separationCell(_standing[b]->getPosition());
         if (cell == _sepCellOf[b]) return;
-        std::vector<uint32_t>& from = _sepCells[static_cast<size_t>(_sepCellOf[b])];
-        for (size_t e = 0; e < from.size(); ++e) {
-            if (from[e] == b) {
-                from[e] = from.back();
-                from.pop_back();
-                break;
-            }
-        }
-        _sepCells[static_cast<size_t>(cell)].push_back(static_cast<uint32_t>(b));
-        _sepCellOf[b] = cell;
+        unlinkSeparationCell(b);
+        linkSeparationCell(b, cell);
     };
+    bool factorRead = false;
     for (size_t a = 0; a < _standing.size(); ++a) {
-        Unit* first = _units[_standing[a]].get();
+        // Only later units are compared from here on: the buckets hold just those.
+        unlinkSeparationCell(a);
+        Unit* first = _standing[a];
         const Vec2 pA = first->getPosition();
-        const float rA = first->getPhysicsBodyRadius() * 0.9f;
-        const float kA = 1 - first->getPhysicsDamping();
-        const float reach = (rA + _sepMaxR) * 1.001f + 1.0f;
-        const int col0 = separationCell(Vec2(pA.x - reach, _sepMinY)) % _sepCols;
-        const int col1 = separationCell(Vec2(pA.x + reach, _sepMinY)) % _sepCols;
+        const float reach = (_standingReach[a] + _sepMaxR) * 1.001f + 1.0f;
+        const int col0 = separationColumn(pA.x - reach);
+        const int col1 = separationColumn(pA.x + reach);
         int row0 = 0, row1 = 0;
         if (std::isfinite(_sepCellH)) {
             const float reachY = reach * (_sepCellH / _sepCellW) * 1.001f + 1.0f;
-            row0 = separationCell(Vec2(_sepMinX, pA.y - reachY)) / _sepCols;
-            row1 = separationCell(Vec2(_sepMinX, pA.y + reachY)) / _sepCols;
+            row0 = separationRow(pA.y - reachY);
+            row1 = separationRow(pA.y + reachY);
         }
         _sepCandidates.clear();
         for (int row = row0; row <= row1; ++row)
             for (int col = col0; col <= col1; ++col)
-                for (uint32_t b : _sepCells[static_cast<size_t>(row * _sepCols + col)])
-                    if (b > a) _sepCandidates.push_back(b);
-        std::sort(_sepCandidates.begin(), _sepCandidates.end());
-        for (uint32_t b : _sepCandidates) {
-            Unit* second = _units[_standing[b]].get();
-            pushApart(first, pA, rA, kA, second, dt);
-            rebucket(b, second->getPosition());
+                for (int b = _sepHead[static_cast<size_t>(row * _sepCols + col)]; b >= 0; b = _sepNext[static_cast<size_t>(b)])
+                    _sepCandidates.push_back(static_cast<uint32_t>(b));
+        if (_sepCandidates.empty()) continue;
+        if (!factorRead) {
+            _sepIsometric = isometricFactor();
+            factorRead = true;
         }
+        _sepPushes.clear();
+        for (uint32_t b : _sepCandidates) {
+            Vec2 d;
+            if (!separationOffset(pA, a, b, &d)) continue;
+            pushSecond(b, d, dt);
+            rebucket(b);
+            _sepPushes.push_back({b, d});
+        }
+        if (_sepPushes.empty()) continue;
+        if (_sepPushes.size() > 1)
+            std::sort(_sepPushes.begin(), _sepPushes.end(),
+                      [](const SeparationPush& x, const SeparationPush& y) { return x.other < y.other; });
+        const float give = 2 * dt * _standingGive[a];
+        for (const SeparationPush& push : _sepPushes) first->setPosition(pA + push.offset * give);
     }
 }
 

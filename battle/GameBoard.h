@@ -231,12 +231,18 @@ protected:
     void giveTowerPlaceBack(Unit* tower);
     void releaseUnitReferences();
     void sendTurretEvent(const char* name, Unit* tower);
-    // Separation's push of one pair (A's position read once by the caller).
-    void pushApart(Unit* first, const Vec2& pA, float rA, float kA, Unit* second, float dt);
+    // Separation of standing units a and b (positions in _standing): whether they overlap, and
+    // the offset from b to A's position read once by the caller.
+    bool separationOffset(const Vec2& pA, size_t a, size_t b, Vec2* offset) const;
+    void pushSecond(size_t b, const Vec2& offset, float dt);
+    void linkSeparationCell(size_t a, int cell);
+    void unlinkSeparationCell(size_t a);
     // Buckets over the standing units so that separation compares only pairs that can touch.
     bool buildSeparationGrid();
     void separateWithGrid(float dt);
     int separationCell(const Vec2& p) const;
+    int separationColumn(float x) const;
+    int separationRow(float y) const;
     // Fills _candidates with the positions in _units of the units that might lie within the
     // radius of the point and whose type shares the bits, in ascending order.
     void collectNear(const Vec2& point, float radius, int typeBits);
@@ -283,7 +289,10 @@ protected:
     std::vector<IntrusivePtr<Unit>> _deadList;
     std::vector<IntrusivePtr<Unit>> _finishedList;
     std::vector<IntrusivePtr<Unit>> _targetList;
-    std::vector<size_t> _standing;
+    // Separation's standing units, in board order, with what it reads of each once per step.
+    std::vector<Unit*> _standing;
+    std::vector<float> _standingReach;
+    std::vector<float> _standingGive;
     // Target selection's bucket grid over the unit positions, rebuilt once per selection.
     std::vector<size_t> _candidates;
     std::vector<Unit*> _candidateUnits;
@@ -302,9 +311,21 @@ protected:
     bool _gridValid = false;
     float _isometricValue = 0;
     int _typesPresent = 0;
-    std::vector<std::vector<uint32_t>> _sepCells;
+    // Separation's buckets: a list per cell threaded through flat arrays, so that moving a
+    // unit to another cell costs two links.
+    std::vector<int> _sepHead;
+    std::vector<int> _sepNext;
+    std::vector<int> _sepPrev;
     std::vector<int> _sepCellOf;
     std::vector<uint32_t> _sepCandidates;
+    // The pushes one unit takes in a step, applied in board order of the units pushing.
+    struct SeparationPush {
+        uint32_t other;
+        Vec2 offset;
+    };
+    std::vector<SeparationPush> _sepPushes;
+    // The distance test's isometric factor, read once per step.
+    float _sepIsometric = 0;
     float _sepCellW = 1;
     float _sepCellH = 1;
     float _sepMinX = 0;

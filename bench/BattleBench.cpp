@@ -177,8 +177,9 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
     for (const auto& unit : board->getUnits())
         (unit->getUnitType() == Unit::kTypeTower ? shooters : targets).push_back(unit.get());
     size_t next = 0;
+    long long toppedUp = 0;
     auto topUp = [&]() {
-        for (size_t count = countBullets(*board); count < 500; ++count, ++next) {
+        for (size_t count = countBullets(*board); count < 500; ++count, ++next, ++toppedUp) {
             Unit* shooter = shooters[next % shooters.size()];
             Unit* target = targets[(next * 7) % targets.size()];
             IntrusivePtr<Bullet> bullet = loadBulletNode("ini/units/bullet_gun.xml");
@@ -198,11 +199,15 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
     bench::require(countOfType(*board, Unit::kTypeTower) == 40, "the stress wave lacks its 40 towers");
     size_t bulletsSeen = 0;
     long long allocationsSeen = 0;
+    long long boardAllocations = 0;
+    toppedUp = 0;
     for (auto _ : state) {
         const long long before = bench::allocations();
         topUp();
+        const long long toppedAt = bench::allocations();
         board->update(1.0f / 60);
         allocationsSeen += bench::allocations() - before;
+        boardAllocations += bench::allocations() - toppedAt;
         bulletsSeen += countBullets(*board);
         // The rest of the frame (actions, the release pool, drawing with the null backend) is
         // the engine's, measured elsewhere.
@@ -210,10 +215,13 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
         harness.step();
         state.ResumeTiming();
     }
-    state.counters["allocs_per_update"] =
-        static_cast<double>(allocationsSeen) / static_cast<double>(state.iterations());
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["allocs_per_update"] = static_cast<double>(allocationsSeen) / iterations;
+    // Of those, the board's own (the rest builds the bullets the benchmark tops up).
+    state.counters["board_allocs"] = static_cast<double>(boardAllocations) / iterations;
+    state.counters["topped_up"] = static_cast<double>(toppedUp) / iterations;
     state.counters["units"] = static_cast<double>(board->getUnits().size());
-    state.counters["bullets_avg"] = static_cast<double>(bulletsSeen) / static_cast<double>(state.iterations());
+    state.counters["bullets_avg"] = static_cast<double>(bulletsSeen) / iterations;
     state.counters["peak_kb"] = peakKilobytes();
     board->clear();
 }

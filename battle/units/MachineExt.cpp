@@ -46,11 +46,6 @@ void MachineExt::start() {
     changeState(state);
 }
 
-int MachineExt::getCurrentStateId() const {
-    FiniteState::State* state = getCurrentState();
-    return state ? state->getId() : -1;
-}
-
 void MachineExt::enterState(int stateId) {
     if (FiniteState::State* state = getState(stateId)) changeState(state);
 }

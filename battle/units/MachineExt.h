@@ -21,8 +21,6 @@ public:
 
     const std::string& getStartState() const { return _startState; }
     void setStartState(const std::string& name) { _startState = name; }
-    // -1 without a current state.
-    int getCurrentStateId() const;
     // Makes a state current at once (leave, then enter), without a transition.
     void enterState(int stateId);
 

@@ -62,13 +62,15 @@ void Mover::update(float dt) {
 }
 
 void Mover::setPosition(const Vec2& position, bool notify) {
-    Vec2 d = (position - _position).getNormalized();
+    // The way of travel only chooses among allowed angles.
+    if (!_allowAngles.empty()) setDirection((position - _position).getNormalized());
     _position = position;
-    setDirection(d);
     if (notify && _onMoved) _onMoved(_position, _direction);
 }
 
 void Mover::setDirection(const Vec2& direction) {
+    // Without allowed angles there is nothing to choose (bullets: every step of their flight).
+    if (_allowAngles.empty()) return;
     if (_threshold == 0) {
         const float a = direction.isZero() ? 0.f : normalizedDirectionAngle(direction);
         float best = 360;

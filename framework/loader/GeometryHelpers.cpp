@@ -65,11 +65,10 @@ std::string levelTypeName(int type) {
 }
 
 bool isInIsometricRadius(const Vec2& a, const Vec2& b, float radius) {
-    float iso = IsometricValue::shared().value;
-    float dx = std::fabs(a.x - b.x);
-    float dy = std::fabs(a.y - b.y) * iso;
-    return radius * radius >= dx * dx + dy * dy;
+    return isInIsometricRadius(a, b, radius, IsometricValue::shared().value);
 }
+
+float isometricFactor() { return IsometricValue::shared().value; }
 
 bool isNearPolyline(const Vec2& point, const std::vector<Vec2>& polyline, float limit, float* distance) {
     float nearest = kFarAway;

@@ -1,5 +1,6 @@
 #pragma once
 // Angles in degrees, points in the engine's Vec2.
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,14 @@ std::string levelTypeName(int type);
 // Within the radius on the isometric map: vertical distances count times "isometricValue",
 // read once per run of the engine. The boundary counts as inside.
 bool isInIsometricRadius(const Vec2& a, const Vec2& b, float radius);
+// The factor the test above uses (reading it the first time fixes it for the run).
+float isometricFactor();
+// The same test with the factor given, for loops that read it once.
+inline bool isInIsometricRadius(const Vec2& a, const Vec2& b, float radius, float iso) {
+    const float dx = std::fabs(a.x - b.x);
+    const float dy = std::fabs(a.y - b.y) * iso;
+    return radius * radius >= dx * dx + dy * dy;
+}
 
 // The smallest distance from the point to the polyline's segments, their end points included
 // (beside an outer corner or past the ends the nearest end point counts). 2e36 for fewer than

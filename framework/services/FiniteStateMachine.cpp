@@ -150,6 +150,7 @@ void Machine::run(const std::vector<EventRecord*>& events) {
 void Machine::changeState(State* next) {
     State* previous = m_current;
     m_current = next;
+    m_currentId = next ? next->getId() : -1;
     if (previous) previous->onDeactivate();
     if (m_current) m_current->onActivate();
 }

@@ -84,6 +84,7 @@ public:
     const std::string& getName() const { return m_name; }
     void setName(const std::string& name) { m_name = name; }
     int getId() const { return m_id; }
+    // Given when the state is added and kept: the machine holds the current state's id.
     void setId(int id) { m_id = id; }
     const std::vector<int>& getTransitions() const { return m_transitions; }
     const std::list<int>& getParents() const { return m_parents; }
@@ -128,6 +129,9 @@ public:
     void process();
 
     State* getCurrentState() const { return m_current; }
+    // The current state's id, -1 without one; kept beside the state, since the battle asks for
+    // it many times a frame for every unit.
+    int getCurrentStateId() const { return m_currentId; }
     size_t getQueueSize() const { return m_queue.size(); }
 
 protected:
@@ -138,6 +142,7 @@ private:
     void run(const std::vector<EventRecord*>& events);
 
     State* m_current = nullptr;
+    int m_currentId = -1;
     // In blocks, and never moved: the pointers handed out stay valid for the machine's life.
     std::deque<State> m_states;
     std::deque<EventRecord> m_events;

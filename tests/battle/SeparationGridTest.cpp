@@ -1,8 +1,10 @@
 // Separation of many standing units goes through buckets: the pushes must be exactly those of
-// comparing every pair in list order, whatever the isometric factor.
+// comparing every pair in list order, whatever the isometric factor: the same positions, and the
+// same facing, which follows each push in turn.
 #include <gtest/gtest.h>
 
 #include "compat_crt.h"
+#include "battle/units/Mover.h"
 #include "framework/loader/GeometryHelpers.h"
 #include "tests/battle/BoardTestUtil.h"
 
@@ -21,7 +23,11 @@ struct Body {
     float r;
     float damping;
     bool walking;
+    // Faces the way of its last push, as a unit's mover does.
+    Mover mover;
 };
+
+const std::vector<uint32_t> kAngles = {0, 45, 90, 135, 180, 225, 270, 315};
 
 // Every pair in order, A's position read once per A.
 void separateByPairs(std::vector<Body>& bodies, float dt) {
@@ -36,7 +42,9 @@ void separateByPairs(std::vector<Body>& bodies, float dt) {
             if (!isInIsometricRadius(pA, pB, rA + bodies[b].r * 0.9f)) continue;
             const Vec2 d = pA - pB;
             bodies[a].p = pA + d * (2 * dt * kA);
+            bodies[a].mover.setPosition(bodies[a].p, false);
             bodies[b].p = pB - d * (2 * dt * (1 - bodies[b].damping));
+            bodies[b].mover.setPosition(bodies[b].p, false);
         }
     }
 }
@@ -53,8 +61,16 @@ void SeparationGridTest::checkWithFactor(const char* factor) {
             body.r = static_cast<float>(4 + compat::rand() % 20);
             body.damping = (compat::rand() % 4) * 0.25f;
             body.walking = i % 7 == 0;
-            bodies.push_back(body);
+            // Some choose the nearest allowed angle, some keep theirs outside a window.
+            body.mover.setAllowAngles(kAngles);
+            body.mover.setThreshold(i % 3 == 0 ? 20u : 0u);
             IntrusivePtr<Unit> unit = plainUnit("u" + toStr(i), Unit::kTypeTower, body.p);
+            unit->getMover().setAllowAngles(kAngles);
+            unit->getMover().setThreshold(body.mover.getThreshold());
+            unit->setPosition(body.p);
+            body.mover.setPosition(unit->getMover().getPosition(), false);
+            body.mover.setAngle(unit->getMover().getAngle());
+            bodies.push_back(body);
             unit->setPhysicsBodyRadius(body.r);
             unit->setPhysicsDamping(body.damping);
             if (body.walking) unit->enterState(MachineUnit::kStateMove);
@@ -68,6 +84,7 @@ void SeparationGridTest::checkWithFactor(const char* factor) {
         for (size_t i = 0; i < units.size(); ++i) {
             EXPECT_EQ(units[i]->getPosition().x, bodies[i].p.x) << factor << " unit " << i;
             EXPECT_EQ(units[i]->getPosition().y, bodies[i].p.y) << factor << " unit " << i;
+            EXPECT_EQ(units[i]->getMover().getAngle(), bodies[i].mover.getAngle()) << factor << " unit " << i;
         }
     }
 }

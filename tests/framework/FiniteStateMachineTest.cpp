@@ -47,6 +47,7 @@ public:
     std::vector<std::string> log;
     bool pushOnEnterR = false;
     bool processOnEnterR = false;
+    int idSeenOnEnterR = -2;
 
 private:
     void enterP() { log.push_back("enter P"); }
@@ -55,6 +56,7 @@ private:
     void leaveQ() { log.push_back("leave Q"); }
     void enterR() {
         log.push_back("enter R");
+        idSeenOnEnterR = getCurrentStateId();
         if (pushOnEnterR) pushEvent(toP);
         if (processOnEnterR) {
             processOnEnterR = false;
@@ -73,6 +75,24 @@ TEST(FiniteStateMachine, QueuedEventsRunInOrderWithLeaveBeforeEnter) {
     m.process();
     EXPECT_EQ(m.getCurrentState()->getName(), "R");
     EXPECT_EQ(m.log, (std::vector<std::string>{"leave P", "enter Q", "leave Q", "enter R"}));
+}
+
+TEST(FiniteStateMachine, TheCurrentIdFollowsEveryChangeAndIsSeenByTheEnteredState) {
+    TestMachine m;
+    EXPECT_EQ(m.getCurrentStateId(), -1);
+    m.start(P);
+    EXPECT_EQ(m.getCurrentStateId(), P);
+    m.pushEvent(toQ);
+    m.pushEvent(toR);
+    m.process();
+    EXPECT_EQ(m.getCurrentStateId(), R);
+    EXPECT_EQ(m.idSeenOnEnterR, R);
+    m.pushEvent(reset);   // through the parent
+    m.process();
+    EXPECT_EQ(m.getCurrentStateId(), P);
+    m.start(-5);   // no such state: none is current
+    EXPECT_EQ(m.getCurrentState(), nullptr);
+    EXPECT_EQ(m.getCurrentStateId(), -1);
 }
 
 TEST(FiniteStateMachine, EventWithoutTransitionChangesNothing) {
