@@ -531,8 +531,11 @@ void ShopLayer2::grantCards(const std::string& key, const std::vector<PackCard>&
     // The description that sold the pack has done its work.
     if (Node* description = scene ? scene->getChildByName("product_description_layer") : nullptr)
         description->removeFromParent();
-    for (const PackCard& card : cards)
-        for (int i = 0; i < card.count; ++i) CardsController::shared().addCard(card.name, card.level);
+    {
+        UserData::WriteBatch batch;
+        for (const PackCard& card : cards)
+            for (int i = 0; i < card.count; ++i) CardsController::shared().addCard(card.name, card.level);
+    }
     // Shown over whatever runs: a store result may arrive after the shop has closed.
     IntrusivePtr<ShowProductLayer> display = ShowProductLayer::create(key, cards);
     if (display && scene) scene->pushLayer(display, true);
@@ -631,9 +634,13 @@ void ShopLayer2::grantCardPack(const std::string& key, bool payInGold) {
     int cost = payInGold ? std::atoi(catalogue().get(key).price.c_str()) : 0;
     description->removeFromParent();
     if (ScoreCounter::shared().getScore(kScoreGold) < cost) return;
-    for (const PackCard& card : cards)
-        for (int i = 0; i < card.count; ++i) CardsController::shared().addCard(card.name, card.level);
-    if (payInGold) ScoreCounter::shared().spendScore(kScoreGold, cost, true, key);
+    {
+        // The cards and the gold they cost reach the save file in one write: never one alone.
+        UserData::WriteBatch batch;
+        for (const PackCard& card : cards)
+            for (int i = 0; i < card.count; ++i) CardsController::shared().addCard(card.name, card.level);
+        if (payInGold) ScoreCounter::shared().spendScore(kScoreGold, cost, true, key);
+    }
     IntrusivePtr<ShowProductLayer> display = ShowProductLayer::create(key, cards);
     if (display) scene->pushLayer(display, true);
 }
@@ -669,6 +676,8 @@ bool ShopLayer2::applySpecialOffer(const std::string& id) {
 }
 
 bool ShopLayer2::grantOffer(const SpecialOfferContainer& offer, const std::string& id, bool payInGold) {
+    // What the offer costs and what it gives reach the save file in one write.
+    UserData::WriteBatch batch;
     if (payInGold) {
         int cost = std::atoi(offer.cost.c_str());
         if (ScoreCounter::shared().getScore(kScoreGold) < cost) return false;

@@ -208,6 +208,29 @@ TEST_F(ShopPurchaseTest, FuelVideosStopAtTheTank) {
     EXPECT_EQ(ScoreCounter::shared().getScore(kScoreGold), 0);
 }
 
+// The cards of a pack bought for gold and the gold it cost reach the save file in one write: at
+// the moment the gold is taken, the file still holds the profile from before the purchase, not
+// the cards without their price.
+TEST_F(ShopPurchaseTest, ACardPacksCardsAndItsPriceReachTheSaveFileTogether) {
+    IntrusivePtr<ShopLayer2> shop = open();
+    ASSERT_TRUE(shop);
+    ScoreCounter::shared().setScore(kScoreGold, 150);
+    UserData::shared().save();
+    const std::string before = folder.read("xmlfile_pugi.xml");
+    ASSERT_FALSE(before.empty());
+    shop->openDescription("cardpack1");
+    harness.step();
+    std::string atPayment;
+    ScoreCounter::shared().getObserver(kScoreGold).add(987654, [&](int) {
+        if (atPayment.empty()) atPayment = folder.read("xmlfile_pugi.xml");
+    });
+    shop->buyCardPack("cardpack_gems");
+    ScoreCounter::shared().getObserver(kScoreGold).remove(987654);
+    ASSERT_EQ(ScoreCounter::shared().getScore(kScoreGold), 0);
+    EXPECT_EQ(atPayment, before);
+    EXPECT_NE(folder.read("xmlfile_pugi.xml"), before) << "the purchase is saved once it is whole";
+}
+
 TEST_F(ShopPurchaseTest, ACardPackForGoldGrantsTheDrawnCardsAndPaysItsPrice) {
     IntrusivePtr<ShopLayer2> shop = open();
     ASSERT_TRUE(shop);
