@@ -261,6 +261,14 @@ TEST(SpriteTest, DrawRecordsTheQuadInWorldPointsWithFlipsSwappingCorners) {
     EXPECT_EQ(Vec2(95, 60), platform::render::lastFrame()[0].corners[2]);
 }
 
+// The records of the last frame drawn by the nodes of one name.
+std::vector<DrawRecord> drawnBy(const std::string& name) {
+    std::vector<DrawRecord> drawn;
+    for (const DrawRecord& record : platform::render::lastFrame())
+        if (record.name == name) drawn.push_back(record);
+    return drawn;
+}
+
 // A nine-sliced picture of 24x12 (corners of 4 left and right, 3 at top and bottom) drawn at
 // 100x30: each slice is one quad; corners keep their size, edges stretch along themselves only.
 TEST(SpriteTest, ANineSlicedPictureKeepsItsCornersAndStretchesItsEdgesAndCentre) {
@@ -292,9 +300,7 @@ TEST(SpriteTest, ANineSlicedPictureKeepsItsCornersAndStretchesItsEdgesAndCentre)
         {Rect(12, 4, 16, 3), Rect(14, 47, 92, 3)},      // top edge
         {Rect(28, 4, 4, 3), Rect(106, 47, 4, 3)},       // top-right corner
     };
-    std::vector<DrawRecord> drawn;
-    for (const DrawRecord& record : platform::render::lastFrame())
-        if (record.name == "panel") drawn.push_back(record);
+    std::vector<DrawRecord> drawn = drawnBy("panel");
     ASSERT_EQ(9u, drawn.size());
     for (size_t i = 0; i < drawn.size(); ++i) {
         SCOPED_TRACE(i);
@@ -307,9 +313,7 @@ TEST(SpriteTest, ANineSlicedPictureKeepsItsCornersAndStretchesItsEdgesAndCentre)
     // Smaller than its corners: the corners shrink alike and nothing overlaps.
     panel->setContentSize(Size(4, 3));
     h.step();
-    drawn.clear();
-    for (const DrawRecord& record : platform::render::lastFrame())
-        if (record.name == "panel") drawn.push_back(record);
+    drawn = drawnBy("panel");
     ASSERT_EQ(4u, drawn.size());
     EXPECT_EQ(Vec2(10, 20), drawn[0].corners[0]);
     EXPECT_EQ(Vec2(12, 21.5f), drawn[0].corners[2]);
@@ -319,9 +323,7 @@ TEST(SpriteTest, ANineSlicedPictureKeepsItsCornersAndStretchesItsEdgesAndCentre)
     panel->setCenterRect(Rect());
     panel->setContentSize(Size(24, 12));
     h.step();
-    drawn.clear();
-    for (const DrawRecord& record : platform::render::lastFrame())
-        if (record.name == "panel") drawn.push_back(record);
+    drawn = drawnBy("panel");
     ASSERT_EQ(1u, drawn.size());
     EXPECT_EQ(Rect(8, 4, 24, 12), drawn[0].textureRect);
 }
@@ -339,14 +341,12 @@ TEST(SpriteTest, AFlippedNineSlicedPictureMirrorsItsSlices) {
     panel->setFlippedX(true);
     scene->addChild(panel);
     h.step();
-    const DrawRecord* corner = nullptr;
-    for (const DrawRecord& record : platform::render::lastFrame())
-        if (record.name == "panel" && !corner) corner = &record;
-    ASSERT_NE(nullptr, corner);
-    EXPECT_EQ(Rect(0, 9, 4, 3), corner->textureRect);
+    const std::vector<DrawRecord> drawn = drawnBy("panel");
+    ASSERT_EQ(9u, drawn.size());
+    EXPECT_EQ(Rect(0, 9, 4, 3), drawn[0].textureRect);
     // Its bottom-left texture corner lands at the panel's right edge.
-    EXPECT_EQ(Vec2(100, 0), corner->corners[0]);
-    EXPECT_EQ(Vec2(96, 3), corner->corners[2]);
+    EXPECT_EQ(Vec2(100, 0), drawn[0].corners[0]);
+    EXPECT_EQ(Vec2(96, 3), drawn[0].corners[2]);
 }
 
 TEST(AnimationTest, DurationIsUnitsTimesDelayAndTheCacheHoldsByName) {
