@@ -332,6 +332,10 @@ Result setSpriteRow(Sprite* sprite, int id, std::string_view value, const std::s
     case kPropertyTextureRect:
         sprite->setTextureRect(strTo<Rect>(value));
         return Result::Handled;
+    case kPropertyCapInsets:
+        // With "size" the picture is then drawn as a panel of that size.
+        sprite->setCenterRect(strTo<Rect>(value));
+        return Result::Handled;
     default:
         return Result::NoCase;
     }
@@ -467,6 +471,9 @@ Result setMenuItemRow(znMenuItem* item, int id, std::string_view value) {
         // Kept with its macros: they are expanded when the sound plays.
         item->setSound(std::string(value));
         return Result::Handled;
+    case kPropertyCapInsets:
+        item->setCapInsets(strTo<Rect>(value));
+        return Result::Handled;
     default:
         return Result::NoCase;
     }
@@ -550,6 +557,7 @@ Result otherKindRow(int id) {
     case kPropertyBlending:
     case kPropertyTextureParameter:
     case kPropertyTextureRect:
+    case kPropertyCapInsets:
     case kPropertyImageNormal:
     case kPropertyImageSelected:
     case kPropertyImageDisabled:
@@ -788,6 +796,7 @@ void buildPropertyTable() {
         {"useblur", kPropertyUseBlur},
         {"progressimage", kPropertyProgressImage},
         {"shaderprogram", kPropertyShaderProgram},
+        {"capinsets", kPropertyCapInsets},
     };
     for (const auto& row : names) registerProperty(row.first, row.second);
     tableBuilt() = true;

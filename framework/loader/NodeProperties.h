@@ -84,6 +84,7 @@ enum PropertyId : int {
     kPropertyUseBlur = 80,
     kPropertyProgressImage = 82,
     kPropertyShaderProgram = 83,
+    kPropertyCapInsets = 84,
 };
 
 // The kinds of node the table acts on, for one node across all its attributes: each kind is

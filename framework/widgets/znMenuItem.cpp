@@ -1,5 +1,8 @@
 #include "framework/widgets/znMenuItem.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <vector>
 
 #include "2d/ActionEase.h"
@@ -21,6 +24,16 @@ namespace {
 
 // The part of the image a label may cover.
 const float kLabelBox = 0.8f;
+// A panel's text height and its margin left and right of the text, as parts of the picture's
+// height: every panel button of one picture shows its text at one size.
+const float kPanelText = 0.6f;
+const float kPanelMargin = 0.35f;
+
+// The picture's own size, whatever size a panel has been given.
+Size pictureSize(const Node* image) {
+    const auto* sprite = dynamic_cast<const Sprite*>(image);
+    return sprite && sprite->isNineSliced() ? sprite->getTextureRect().size : image->getContentSize();
+}
 
 } // namespace
 
@@ -85,8 +98,46 @@ void znMenuItem::replaceImage(State state, const std::string& name) {
     if (sprite) {
         for (const IntrusivePtr<Node>& child : children) sprite->addChild(child);
         sprite->setName(state == State::Normal ? "normal" : state == State::Selected ? "selected" : "disabled");
+        if (isPanel()) sprite->setCenterRect(_capInsets);
     }
     locateImages();
+    layoutPanel();
+}
+
+void znMenuItem::setCapInsets(const Rect& capInsets) {
+    // A panel goes back to its picture's own size; it is fitted to the text again below.
+    if (isPanel() && _normalImage) resizeImages(pictureSize(_normalImage));
+    _capInsets = capInsets;
+    for (Node* image : {_normalImage, _selectedImage, _disabledImage}) {
+        if (auto* sprite = dynamic_cast<Sprite*>(image)) sprite->setCenterRect(isPanel() ? _capInsets : Rect());
+    }
+    updateLabels();
+}
+
+void znMenuItem::resizeImages(const Size& size) {
+    for (Node* image : {_normalImage, _selectedImage, _disabledImage}) {
+        if (!image) continue;
+        const Size old = image->getContentSize();
+        image->setContentSize(size);
+        // A label left at the middle of its image stays there.
+        for (LabelType* label : {_labelNormal.get(), _labelSelected.get(), _labelDisabled.get()}) {
+            if (label && label->getParent() == image && label->getPosition() == Vec2(old.width / 2, old.height / 2))
+                label->setPosition(Vec2(size.width / 2, size.height / 2));
+        }
+    }
+    setContentSize(size);
+    locateImages();
+}
+
+void znMenuItem::layoutPanel() {
+    if (!isPanel() || !_normalImage) return;
+    const Size picture = pictureSize(_normalImage);
+    Size panel = picture;
+    if (_labelNormal && !_text.empty()) {
+        const float textWidth = _labelNormal->getContentSize().width * std::fabs(_labelNormal->getScaleX());
+        panel.width = std::max(picture.width, textWidth + 2 * kPanelMargin * picture.height);
+    }
+    resizeImages(panel);
 }
 
 void znMenuItem::setImageNormal(const std::string& name) { replaceImage(State::Normal, name); }
@@ -136,11 +187,13 @@ void znMenuItem::updateLabels() {
     if (_disabledImage) updateLabel(_labelDisabled, _disabledImage);
     for (LabelType* label : {_labelNormal.get(), _labelSelected.get(), _labelDisabled.get()})
         if (label) label->setVisible(!_text.empty());
+    layoutPanel();
 }
 
 void znMenuItem::updateLabel(IntrusivePtr<LabelType>& label, Node* image) {
     const Size size = image->getContentSize();
     const Vec2 centre(size.width / 2, size.height / 2);
+    const Size picture = pictureSize(image);
     if (!label) {
         label = Text::create();
         image->addChild(label);
@@ -152,6 +205,8 @@ void znMenuItem::updateLabel(IntrusivePtr<LabelType>& label, Node* image) {
     StretchParams fit;
     fit.mode = StretchParams::Min;
     fit.size = Size(size.width * kLabelBox, size.height * kLabelBox);
+    // A panel widens to its text: only the picture's height bounds the text.
+    if (isPanel()) fit.size = Size(std::numeric_limits<float>::max(), picture.height * kPanelText);
 
     if (!_font.empty()) label->setBMFontFilePath(_font, Vec2::ZERO, 0);
     else if (!_fontTTF.empty() && _fontSize != -1) label->setTTFConfig(TTFConfig(_fontTTF, static_cast<float>(_fontSize)));

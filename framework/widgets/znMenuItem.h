@@ -75,6 +75,13 @@ public:
     void setFontTTF(const std::string& font);
     // -1: not set; the TrueType font needs a size.
     void setFontSize(int size);
+    // A panel button: its pictures are drawn nine-sliced (the cap insets are the stretching centre
+    // of the picture, points from its top-left) and widened to hold the text with a margin; the text
+    // keeps the height it has on the bare picture. An empty rectangle: fixed pictures, text fitted
+    // into them.
+    void setCapInsets(const Rect& capInsets);
+    const Rect& getCapInsets() const { return _capInsets; }
+    bool isPanel() const { return _capInsets.size.width > 0 && _capInsets.size.height > 0; }
     void setScaleEffect(bool enabled) { _scaleEffect = enabled; }
     // Expanded ("##sound_button##") when played; empty plays nothing.
     void setSound(const std::string& sound) { _sound = sound; }
@@ -105,6 +112,9 @@ protected:
     void updateLabels();
     void updateLabel(IntrusivePtr<LabelType>& label, Node* image);
     void runPressEffect(float duration, float scale);
+    // Sizes the panel pictures to the text (panel buttons only).
+    void layoutPanel();
+    void resizeImages(const Size& size);
 
 private:
     enum class State { Normal, Selected, Disabled };
@@ -125,6 +135,7 @@ private:
     IntrusivePtr<LabelType> _labelSelected;
     IntrusivePtr<LabelType> _labelDisabled;
     bool _hotkeyBound = false;
+    Rect _capInsets;
 };
 
 } // namespace cocos2d

@@ -22,6 +22,7 @@
 #include "framework/services/HotkeyTable.h"
 #include "framework/services/KeyboardListener.h"
 #include "framework/widgets/MenuItemTextBG.h"
+#include "testing/RecordingRenderer.h"
 #include "LoaderTestUtil.h"
 #include "WidgetTestUtil.h"
 
@@ -149,6 +150,60 @@ TEST_F(MenuItemTest, ALabelIsFittedInsideItsImage) {
         EXPECT_TRUE(std::abs(shown.width - image.width * 0.8f) < 0.01f ||
                     std::abs(shown.height - image.height * 0.8f) < 0.01f);
     }
+}
+
+// A panel button (cap insets set) is drawn nine-sliced and widens to hold its text with a margin;
+// the text keeps the height the bare picture gives it. A short text leaves the picture's size.
+TEST_F(MenuItemTest, APanelButtonWidensToItsTextAndDrawsItsPictureNineSliced) {
+    IntrusivePtr<znMenuItem> item = znMenuItem::create(kButton, kButton, "", "", "", nullptr);
+    item->setCapInsets(Rect(8, 8, 84, 24));
+    item->setText("Go");
+    EXPECT_EQ(Size(100, 40), item->getContentSize());
+
+    item->setText("A rather long caption for a small button");
+    const Size panel = item->getContentSize();
+    for (Label* label : {item->getLabelNormal().get(), item->getLabelSelected().get()}) {
+        ASSERT_NE(nullptr, label);
+        EXPECT_EQ(panel, label->getParent()->getContentSize());
+        EXPECT_NEAR(40 * 0.6f, label->getContentSize().height * label->getScaleY(), 0.01f);
+        EXPECT_NEAR(label->getScaleX(), label->getScaleY(), 1e-5);
+        const float shown = label->getContentSize().width * label->getScaleX();
+        EXPECT_NEAR(shown + 2 * 0.35f * 40, panel.width, 0.01f);
+        EXPECT_EQ(Vec2(panel.width / 2, 20), label->getPosition());
+    }
+    EXPECT_GT(panel.width, 150);
+    EXPECT_EQ(40, panel.height);
+    EXPECT_EQ(panel, item->rect().size);
+
+    auto* menu = Menu::create();
+    menu->setPosition(Vec2::ZERO);
+    scene->addChild(menu);
+    item->setAnchorPoint(Vec2::ZERO);
+    menu->addChild(item);
+    harness.step();
+    std::vector<const platform::render::DrawRecord*> slices;
+    const platform::render::DrawRecord* text = nullptr;
+    for (const platform::render::DrawRecord& r : platform::render::lastFrame()) {
+        if (r.node == item->getNormalImage()) slices.push_back(&r);
+        if (r.node == item->getLabelNormal().get()) text = &r;
+    }
+    ASSERT_EQ(9u, slices.size());
+    // Corners as drawn in the picture, the centre stretched to the panel.
+    EXPECT_EQ(Vec2(0, 0), slices[0]->corners[0]);
+    EXPECT_EQ(Vec2(8, 8), slices[0]->corners[2]);
+    EXPECT_EQ(Vec2(panel.width - 8, 32), slices[4]->corners[2]);
+    EXPECT_EQ(Vec2(panel.width, 40), slices[8]->corners[2]);
+    ASSERT_NE(nullptr, text);
+    for (const Vec2& corner : text->corners) {
+        EXPECT_GE(corner.x, 0.35f * 40 - 0.5f);
+        EXPECT_LE(corner.x, panel.width - 0.35f * 40 + 0.5f);
+    }
+
+    // Back to a fixed picture: the text is fitted into it again.
+    item->setCapInsets(Rect());
+    EXPECT_EQ(Size(100, 40), item->getContentSize());
+    Label* label = item->getLabelNormal();
+    EXPECT_LE(label->getContentSize().width * label->getScaleX(), 100 * 0.8f + 0.01f);
 }
 
 // ---------------------------------------------------------------- press effect

@@ -99,6 +99,7 @@ TEST_F(NodePropertyWidgetRowsTest, RowsOfOtherKindsAreHandledExceptTheOnesThatDe
         {"midpoint", "0x1", {"progresstimer"}},
         {"barchangerate", "0x1", {"progresstimer"}},
         {"imageN", "ui::coin", {}},
+        {"capinsets", "2x2,4x4", {}},
         {"text", "x", {}},
         {"fontsize", "12", {}},
         {"textwidth", "50", {}},

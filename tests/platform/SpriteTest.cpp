@@ -1,6 +1,8 @@
 // Atlases of every format, sprite frames and sprites' sizes, flips, blends and draw records.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "2d/Animation.h"
 #include "2d/AnimationCache.h"
 #include "2d/Scene.h"
@@ -257,6 +259,94 @@ TEST(SpriteTest, DrawRecordsTheQuadInWorldPointsWithFlipsSwappingCorners) {
     h.step();
     EXPECT_EQ(Vec2(105, 40), platform::render::lastFrame()[0].corners[0]);
     EXPECT_EQ(Vec2(95, 60), platform::render::lastFrame()[0].corners[2]);
+}
+
+// The records of the last frame drawn by the nodes of one name.
+std::vector<DrawRecord> drawnBy(const std::string& name) {
+    std::vector<DrawRecord> drawn;
+    for (const DrawRecord& record : platform::render::lastFrame())
+        if (record.name == name) drawn.push_back(record);
+    return drawn;
+}
+
+// A nine-sliced picture of 24x12 (corners of 4 left and right, 3 at top and bottom) drawn at
+// 100x30: each slice is one quad; corners keep their size, edges stretch along themselves only.
+TEST(SpriteTest, ANineSlicedPictureKeepsItsCornersAndStretchesItsEdgesAndCentre) {
+    platform::test::Harness h(graphicsOptions());
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Sprite* panel = Sprite::create("atlas.png", Rect(8, 4, 24, 12));
+    ASSERT_NE(nullptr, panel);
+    panel->setName("panel");
+    panel->setAnchorPoint(Vec2::ZERO);
+    panel->setPosition(10, 20);
+    panel->setCenterRect(Rect(4, 3, 16, 6));
+    panel->setContentSize(Size(100, 30));
+    scene->addChild(panel);
+    h.step();
+
+    struct Slice {
+        Rect texture;   // in the atlas, y down
+        Rect drawn;     // in the world, y up
+    };
+    const Slice expected[] = {
+        {Rect(8, 13, 4, 3), Rect(10, 20, 4, 3)},        // bottom-left corner
+        {Rect(12, 13, 16, 3), Rect(14, 20, 92, 3)},     // bottom edge
+        {Rect(28, 13, 4, 3), Rect(106, 20, 4, 3)},      // bottom-right corner
+        {Rect(8, 7, 4, 6), Rect(10, 23, 4, 24)},        // left edge
+        {Rect(12, 7, 16, 6), Rect(14, 23, 92, 24)},     // centre
+        {Rect(28, 7, 4, 6), Rect(106, 23, 4, 24)},      // right edge
+        {Rect(8, 4, 4, 3), Rect(10, 47, 4, 3)},         // top-left corner
+        {Rect(12, 4, 16, 3), Rect(14, 47, 92, 3)},      // top edge
+        {Rect(28, 4, 4, 3), Rect(106, 47, 4, 3)},       // top-right corner
+    };
+    std::vector<DrawRecord> drawn = drawnBy("panel");
+    ASSERT_EQ(9u, drawn.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SCOPED_TRACE(i);
+        const DrawRecord& r = drawn[i];
+        EXPECT_EQ(expected[i].texture, r.textureRect);
+        EXPECT_EQ(expected[i].drawn.origin, r.corners[0]);
+        EXPECT_EQ(Vec2(expected[i].drawn.getMaxX(), expected[i].drawn.getMaxY()), r.corners[2]);
+    }
+
+    // Smaller than its corners: the corners shrink alike and nothing overlaps.
+    panel->setContentSize(Size(4, 3));
+    h.step();
+    drawn = drawnBy("panel");
+    ASSERT_EQ(4u, drawn.size());
+    EXPECT_EQ(Vec2(10, 20), drawn[0].corners[0]);
+    EXPECT_EQ(Vec2(12, 21.5f), drawn[0].corners[2]);
+    EXPECT_EQ(Vec2(14, 23), drawn[3].corners[2]);
+
+    // No centre rectangle: one quad over the picture's own size, as before.
+    panel->setCenterRect(Rect());
+    panel->setContentSize(Size(24, 12));
+    h.step();
+    drawn = drawnBy("panel");
+    ASSERT_EQ(1u, drawn.size());
+    EXPECT_EQ(Rect(8, 4, 24, 12), drawn[0].textureRect);
+}
+
+// A flipped panel mirrors its slices: the left corner's picture is drawn at the right.
+TEST(SpriteTest, AFlippedNineSlicedPictureMirrorsItsSlices) {
+    platform::test::Harness h(graphicsOptions());
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    Sprite* panel = Sprite::create("atlas.png", Rect(0, 0, 24, 12));
+    panel->setName("panel");
+    panel->setAnchorPoint(Vec2::ZERO);
+    panel->setCenterRect(Rect(4, 3, 16, 6));
+    panel->setContentSize(Size(100, 30));
+    panel->setFlippedX(true);
+    scene->addChild(panel);
+    h.step();
+    const std::vector<DrawRecord> drawn = drawnBy("panel");
+    ASSERT_EQ(9u, drawn.size());
+    EXPECT_EQ(Rect(0, 9, 4, 3), drawn[0].textureRect);
+    // Its bottom-left texture corner lands at the panel's right edge.
+    EXPECT_EQ(Vec2(100, 0), drawn[0].corners[0]);
+    EXPECT_EQ(Vec2(96, 3), drawn[0].corners[2]);
 }
 
 TEST(AnimationTest, DurationIsUnitsTimesDelayAndTheCacheHoldsByName) {

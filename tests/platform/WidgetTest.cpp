@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "2d/ActionInterval.h"
 #include "2d/Scene.h"
@@ -11,6 +12,7 @@
 #include "base/Touch.h"
 #include "renderer/Renderer.h"
 #include "testing/Harness.h"
+#include "testing/RecordingRenderer.h"
 #include "ui/CocosGUI.h"
 
 using namespace cocos2d;
@@ -192,6 +194,37 @@ Touch* touchAt(float x, float y) {
     t->setTouchInfo(0, x, 768 - y);
     t->autorelease();
     return t;
+}
+
+// Scale-9 on: the picture fills the widget's size as a panel with unscaled corners; off: the
+// picture keeps its own size in the middle of the widget.
+TEST(ImageViewTest, Scale9DrawsThePictureAsAPanelOfTheWidgetsSize) {
+    platform::test::Harness h(graphicsOptions());
+    Scene* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    ui::ImageView* image = ui::ImageView::create("ball.png");
+    ASSERT_NE(nullptr, image);
+    image->setAnchorPoint(Vec2::ZERO);
+    image->setCapInsets(Rect(3, 3, 4, 4));
+    image->setScale9Enabled(true);
+    image->setContentSize(Size(40, 20));
+    scene->addChild(image);
+    h.step();
+    std::vector<platform::render::DrawRecord> drawn = platform::render::lastFrame();
+    ASSERT_EQ(9u, drawn.size());
+    // Bottom-left corner 3x3, centre stretched to 34x14, top-right corner 3x3.
+    EXPECT_EQ(Vec2(0, 0), drawn[0].corners[0]);
+    EXPECT_EQ(Vec2(3, 3), drawn[0].corners[2]);
+    EXPECT_EQ(Vec2(37, 17), drawn[4].corners[2]);
+    EXPECT_EQ(Rect(3, 3, 4, 4), drawn[4].textureRect);
+    EXPECT_EQ(Vec2(37, 17), drawn[8].corners[0]);
+    EXPECT_EQ(Vec2(40, 20), drawn[8].corners[2]);
+
+    image->setScale9Enabled(false);
+    h.step();
+    ASSERT_EQ(1u, platform::render::lastFrame().size());
+    EXPECT_EQ(Vec2(15, 5), platform::render::lastFrame()[0].corners[0]);
+    EXPECT_EQ(Vec2(25, 15), platform::render::lastFrame()[0].corners[2]);
 }
 
 TEST(WidgetTouchTest, HandlersClaimOnlyHitsAndClickOnlyOnReleasesInside) {

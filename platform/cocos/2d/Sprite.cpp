@@ -1,5 +1,7 @@
 #include "2d/Sprite.h"
 
+#include <algorithm>
+
 #include "2d/SpriteFrame.h"
 #include "2d/SpriteFrameCache.h"
 #include "base/Director.h"
@@ -203,8 +205,71 @@ Color4B Sprite::getQuadColor() const {
     return c;
 }
 
+void Sprite::setCenterRect(const Rect& rect) {
+    _centerRect = rect;
+    if (_centerRect.size.width > 0 && _centerRect.size.height > 0 && !_sliceCommands)
+        _sliceCommands = std::make_unique<DrawCommand[]>(8);
+}
+
+void Sprite::drawSlices(Renderer* renderer, const Mat4& transform) {
+    // The centre rectangle clamped into the picture; the borders it leaves are the fixed parts.
+    const float w = _rect.size.width;
+    const float h = _rect.size.height;
+    const float left = std::clamp(_centerRect.origin.x, 0.0f, w);
+    const float top = std::clamp(_centerRect.origin.y, 0.0f, h);
+    const float right = std::clamp(w - left - _centerRect.size.width, 0.0f, w - left);
+    const float bottom = std::clamp(h - top - _centerRect.size.height, 0.0f, h - top);
+    // A content size smaller than both borders shrinks them alike rather than overlapping them.
+    const float fitX = left + right > _contentSize.width && left + right > 0 ? _contentSize.width / (left + right) : 1;
+    const float fitY = top + bottom > _contentSize.height && top + bottom > 0 ? _contentSize.height / (top + bottom) : 1;
+    // Columns left to right and rows bottom to top, in node space and in the texture (whose y runs down).
+    const float nodeX[4] = {0, left * fitX, _contentSize.width - right * fitX, _contentSize.width};
+    const float nodeY[4] = {0, bottom * fitY, _contentSize.height - top * fitY, _contentSize.height};
+    const float texX[4] = {_rect.origin.x, _rect.origin.x + left, _rect.origin.x + w - right, _rect.origin.x + w};
+    const float texY[4] = {_rect.origin.y + h, _rect.origin.y + h - bottom, _rect.origin.y + top, _rect.origin.y};
+
+    int slice = 0;
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col, ++slice) {
+            const float nodeW = nodeX[col + 1] - nodeX[col];
+            const float nodeH = nodeY[row + 1] - nodeY[row];
+            const float texW = texX[col + 1] - texX[col];
+            const float texH = texY[row] - texY[row + 1];
+            if (nodeW <= 0 || nodeH <= 0 || texW <= 0 || texH <= 0) continue;
+            DrawCommand* own = slice == 0 ? &_drawCommand : &_sliceCommands[slice - 1];
+            DrawCommand* command = renderer->commandFor(own);
+            platform::render::Command& r = command->command;
+            r = platform::render::Command();
+            r.kind = platform::render::Kind::Quad;
+            float x = nodeX[col];
+            float y = nodeY[row];
+            // A flipped panel mirrors its slices' places as well as their pictures.
+            if (_flippedX) x = _contentSize.width - x - nodeW;
+            if (_flippedY) y = _contentSize.height - y - nodeH;
+            Renderer::fillFromNode(&r, this, transform, Rect(x, y, nodeW, nodeH));
+            if (_flippedX) {
+                std::swap(r.corners[0], r.corners[1]);
+                std::swap(r.corners[2], r.corners[3]);
+            }
+            if (_flippedY) {
+                std::swap(r.corners[0], r.corners[3]);
+                std::swap(r.corners[1], r.corners[2]);
+            }
+            r.texture = _texture;
+            r.textureRect = Rect(texX[col], texY[row + 1], texW, texH);
+            r.blend = _blendFunc;
+            r.program = getGLProgram();
+            renderer->addDraw(command);
+        }
+    }
+}
+
 void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     if (!_texture || _rect.size.width <= 0 || _rect.size.height <= 0) return;
+    if (isNineSliced()) {
+        drawSlices(renderer, transform);
+        return;
+    }
     DrawCommand* command = renderer->commandFor(&_drawCommand);
     platform::render::Command& r = command->command;
     r = platform::render::Command();

@@ -1,4 +1,5 @@
 #pragma once
+#include <memory>
 #include <string>
 
 #include "2d/Node.h"
@@ -47,6 +48,16 @@ public:
     // Where the quad lies in node space (trimmed frames sit inside the content size).
     Rect getQuadRect() const { return Rect(_offsetPosition, _rect.size); }
 
+    // Nine-slice drawing: the centre rectangle of the picture (points, origin at the texture
+    // rectangle's top-left) stretches to fill the content size, its edges stretch along their own
+    // direction and the four corners keep their size. An empty rectangle (the default) draws the
+    // picture as one quad. A rotated atlas frame always draws as one quad.
+    void setCenterRect(const Rect& rect);
+    const Rect& getCenterRect() const { return _centerRect; }
+    bool isNineSliced() const {
+        return _centerRect.size.width > 0 && _centerRect.size.height > 0 && !_rectRotated;
+    }
+
     void setFlippedX(bool flippedX);
     void setFlippedY(bool flippedY);
     bool isFlippedX() const { return _flippedX; }
@@ -65,6 +76,7 @@ protected:
     ~Sprite() override;
     void updateBlendFunc();
     void updateOffsetPosition();
+    void drawSlices(Renderer* renderer, const Mat4& transform);
 
     Texture2D* _texture = nullptr;
     SpriteFrame* _spriteFrame = nullptr;
@@ -76,6 +88,9 @@ protected:
     bool _flippedY = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     DrawCommand _drawCommand;   // filled again at each visit
+    Rect _centerRect;
+    // The other eight slices' commands, made when a centre rectangle is first set.
+    std::unique_ptr<DrawCommand[]> _sliceCommands;
 };
 
 } // namespace cocos2d

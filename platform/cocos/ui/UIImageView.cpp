@@ -45,9 +45,35 @@ bool ImageView::init() {
 void ImageView::loadTexture(const std::string& fileName, TextureResType texType) {
     if (!loadSpriteTexture(_imageRenderer, fileName, texType)) return;
     _textureFile = fileName;
-    Size size = _imageRenderer->getContentSize();
-    setContentSize(size);
-    _imageRenderer->setPosition(size.width / 2, size.height / 2);
+    // A new picture brings its own size; a panel is sized again afterwards.
+    _pictureSize = _imageRenderer->getContentSize();
+    if (_scale9Enabled) _imageRenderer->setCenterRect(_capInsets);
+    setContentSize(_pictureSize);
+}
+
+void ImageView::setScale9Enabled(bool enabled) {
+    _scale9Enabled = enabled;
+    _imageRenderer->setCenterRect(enabled ? _capInsets : Rect());
+    layoutRenderer();
+}
+
+void ImageView::setCapInsets(const Rect& capInsets) {
+    _capInsets = capInsets;
+    if (_scale9Enabled) _imageRenderer->setCenterRect(_capInsets);
+    layoutRenderer();
+}
+
+void ImageView::setContentSize(const Size& size) {
+    Widget::setContentSize(size);
+    layoutRenderer();
+}
+
+void ImageView::layoutRenderer() {
+    if (!_imageRenderer) return;
+    // Without scale-9 the picture keeps its own size, centred.
+    if (_scale9Enabled) _imageRenderer->setContentSize(_contentSize);
+    else _imageRenderer->setContentSize(_pictureSize);
+    _imageRenderer->setPosition(_contentSize.width / 2, _contentSize.height / 2);
 }
 
 Node* ImageView::getVirtualRenderer() { return _imageRenderer; }

@@ -17,8 +17,13 @@ public:
     bool init() override;
 
     void loadTexture(const std::string& fileName, TextureResType texType = TextureResType::LOCAL);
-    void setScale9Enabled(bool enabled) { _scale9Enabled = enabled; }
+    // Scale-9: the picture is drawn as a panel of the widget's content size, its corners (outside
+    // the cap insets, points of the picture from its top-left) unscaled.
+    void setScale9Enabled(bool enabled);
     bool isScale9Enabled() const { return _scale9Enabled; }
+    void setCapInsets(const Rect& capInsets);
+    const Rect& getCapInsets() const { return _capInsets; }
+    void setContentSize(const Size& size) override;
     Node* getVirtualRenderer() override;
     Size getVirtualRendererSize() const override;
     std::string getDescription() const override { return "<ImageView>"; }
@@ -28,6 +33,11 @@ protected:
     Sprite* _imageRenderer = nullptr;
     std::string _textureFile;
     bool _scale9Enabled = false;
+    Rect _capInsets;
+    Size _pictureSize;
+
+private:
+    void layoutRenderer();
 };
 
 // Loads a file or a frame name into a sprite; false (and the sprite unchanged) when it fails.
