@@ -30,6 +30,7 @@
 #include "battlescreen/LoadLevelScene.h"
 #include "battlescreen/TowerPlace.h"
 #include "battlescreen/MenuTowerUpgrade.h"
+#include "cards/CardUpgrader.h"
 #include "cards/CardsStack.h"
 #include "cards/DeckSelector.h"
 #include "framework/loader/NodePath.h"
@@ -258,7 +259,22 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     clickNamed("close", running()->getChildByName("shop"));
     harness->run(0.5f);
     panel("cards collection", "cards_collection", "close");
-    panel("card upgrader", "cards_upgrade", "close");
+    panel("card upgrader", "cards_upgrade", "-");
+    // The upgrader in each of its states, as its description shows them.
+    if (auto* upgrader = dynamic_cast<CardUpgrader*>(top())) {
+        for (const char* state : {"upgrade_notstarted", "upgrade_available", "upgrade_unavailable", "upgrade_inprogress",
+                                  "upgrade_finished"}) {
+            upgrader->runEvent(state);
+            harness->run(0.3f);
+            judge(std::string("card upgrader, ") + state, upgrader);
+        }
+        upgrader->runEvent("upgrade_notstarted");
+        harness->run(0.3f);
+        if (!clickNamed("close", upgrader)) platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
+        harness->run(0.5f);
+    } else {
+        unreachable("card upgrader, its states");
+    }
     panel("hangar", "hangar", "close");
     ASSERT_EQ(top(), mapLayer) << report();
     judge("world map after its panels", mapLayer);
