@@ -499,6 +499,7 @@ TEST_F(ScreenCheck, TheWorldMapOfAFinishedCampaignKeepsTheRules) {
     value("level_passed", "12");
     value("TutorialManager_forceenabled", "no");
     value("unlock_special_offer", "yes");
+    value("DailyRewardNotificationLayerActive", "yes");
     value("scores_5", "60");
     value("scores_1", "5000");
     for (int level = 0; level < 12; ++level) {
@@ -527,6 +528,33 @@ TEST_F(ScreenCheck, TheWorldMapOfAFinishedCampaignKeepsTheRules) {
     platform::input::keyRelease(EventKeyboard::KeyCode::KEY_RIGHT_ARROW);
     harness->run(1.0f);
     judge("world map, all levels won, right end", mapLayer);
+
+    // The daily reward, due on a profile that never took one: a tap on its panel on the map opens
+    // its card pack, taps on the pack show the cards one by one and take the layer away.
+    Node* panel = getNodeByPath(mapLayer, "daily_reward/panel_sprite");
+    if (panel && isNodeShown(panel) && click(panel) && (harness->run(1.0f), top() != mapLayer)) {
+        IntrusivePtr<Node> held(top());   // looked at after it has gone
+        Node* reward = held.get();
+        judge("daily reward", reward);
+        dumpFrame("daily-reward");
+        bool cardShown = false;
+        for (int tap = 0; tap < 12 && top() == reward; ++tap) {
+            Node* pack = getNodeByPath(reward, "cardpack/main/cardpack_open/back");
+            if (!pack || !isNodeShown(pack)) pack = getNodeByPath(reward, "cardpack/main/card/back");
+            click(pack);
+            harness->run(1.5f);
+            Node* card = getNodeByPath(reward, "cardpack/main/card");
+            if (!cardShown && top() == reward && card && isNodeShown(card)) {
+                cardShown = true;
+                judge("card pack opening, a card shown", reward);
+                dumpFrame("card-pack-card");
+            }
+        }
+        if (!cardShown) unreachable("card pack opening, a card shown");
+        EXPECT_EQ(top(), mapLayer) << "the card pack is tapped through back to the map";
+    } else {
+        unreachable("daily reward");
+    }
 
     // The lobby opens now; with gold enough for the bet its search for an opponent.
     ASSERT_TRUE(clickNamed("multiplayer", mapLayer));
