@@ -216,7 +216,10 @@ void GameLayer::loadLevelMap(int level, const pugi::xml_node& root) {
         logMessage("map picture [%s] has no size; the view size taken", path.c_str());
         picture = scroller->getViewSize();
     }
-    const float fitted = std::max(ratio(window.height, picture.height), ratio(window.width, picture.width));
+    // A battle's map covers the view and scrolls; a duel's board shows whole, beside the other.
+    const float fitHeight = ratio(window.height, picture.height), fitWidth = ratio(window.width, picture.width);
+    const bool duel = board && board->getMode() == 4;
+    const float fitted = duel ? std::min(fitHeight, fitWidth) : std::max(fitHeight, fitWidth);
     // The scroller re-applies its kept scale every frame: both are set, or the first frame undoes it.
     scroller->setScale(fitted);
     scroller->setScaleTarget(fitted);
@@ -555,8 +558,9 @@ void GameLayer::panCameraTo(const Vec2& point) {
     const Size s = designSize();
     const float scale = scroller->getScaleX();
     Size m = background ? background->getContentSize() : Size();
-    m.width *= scale * getScaleX();
-    m.height *= scale * getScaleY();
+    // The view and the map are both measured in this layer's own points, whatever its scale.
+    m.width *= scale;
+    m.height *= scale;
     const bool tall = ratio(m.height, s.height) - ratio(m.width, s.width) >= 0;
     const Vec2 p = scale != 0 ? point / scale : point;
 

@@ -139,6 +139,7 @@ private:
     bool _matchLeft = false;
     // The player asked for a rematch on the result screen shown (one request per screen).
     bool _rematchAsked = false;
+    bool _duelCardsDealt = false;
 };
 
 } // namespace cocos2d

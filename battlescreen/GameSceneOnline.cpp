@@ -47,6 +47,15 @@ void GameScene::setupOnline() {
     loadLevels(true);
     if (!layers.empty()) layers[0]->NodeExt::load("ini/gamescene/online_gamelayer_local.xml");
     if (layers.size() > 1) layers[1]->NodeExt::load("ini/gamescene/online_gamelayer_opponent.xml");
+    // The boards are drawn small, side by side; their HUDs (counters, cards) stand in the view's
+    // own points, at full size, as in a single battle.
+    for (const auto& layer : layers) {
+        GameInterface* hud = layer->getInterface();
+        const float scale = layer->getScaleX();
+        if (!hud || scale <= 0) continue;
+        hud->setScale(1.0f / scale);
+        hud->setPosition(layer->convertToNodeSpace(Vec2::ZERO));
+    }
     checkPreRunCutscene();
     OnlineConnector& connector = OnlineConnector::shared();
     if (scoreNode) scoreNode->setNickname(connector.getPlayerName(), false);
@@ -77,6 +86,12 @@ void GameScene::openWaitOpponent() {
 }
 
 void GameScene::startOnlineBoards() {
+    // A duel has no deck selector: the player's piles come from the deck in force as play starts.
+    if (!layers.empty() && !_duelCardsDealt)
+        if (GameInterface* hud = layers.front()->getInterface()) {
+            _duelCardsDealt = true;
+            hud->createCardStacks();
+        }
     for (const auto& layer : layers)
         if (auto* board = dynamic_cast<GameBoardOnline*>(layer->getBoard())) board->startSync(botOpponent);
 }

@@ -42,14 +42,10 @@ bool Scroller::init() {
     return true;
 }
 
-float Scroller::totalScale() const {
-    float scale = getScaleX();
-    for (const Node* n = getParent(); n; n = n->getParent()) scale *= std::fabs(n->getScaleX());
-    return scale;
-}
-
 Vec2 Scroller::clampPosition(const Vec2& position) const {
-    const float scale = totalScale();
+    // The view size is in the parent's points, as the position is: only this node's own scale
+    // counts (a scaled parent, as a duel's half-size board, scales view and map alike).
+    const float scale = std::fabs(getScaleX());
     const float boundX = _viewSize.width - _scrollContentSize.width * scale;
     const float boundY = _viewSize.height - _scrollContentSize.height * scale;
     auto clampAxis = [](float value, float bound) {

@@ -67,7 +67,6 @@ protected:
     void onKeyReleased(EventKeyboard::KeyCode key);
 
 private:
-    float totalScale() const;
     void releaseTouches();
 
     int _touchState = 0;

@@ -6,6 +6,8 @@
 #include <pugixml.hpp>
 
 #include <cctype>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <set>
 
@@ -17,20 +19,26 @@
 #include "base/FileUtils.h"
 #include "base/Input.h"
 #include "base/PlatformLog.h"
+#include "network/HttpClient.h"
+#include "testing/RecordingRenderer.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
+#include "battlescreen/GameInterface.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
 #include "battlescreen/LevelStatisticLayer.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "battlescreen/TowerPlace.h"
 #include "battlescreen/MenuTowerUpgrade.h"
+#include "cards/CardUpgrader.h"
+#include "cards/CardsStack.h"
 #include "cards/DeckSelector.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/services/AudioEngine.h"
 #include "framework/services/MouseCursor.h"
 #include "framework/widgets/ScrollMenu.h"
+#include "framework/widgets/Scroller.h"
 #include "framework/widgets/SmartScene.h"
 #include "frontend/Cutscene.h"
 #include "frontend/MapLayer.h"
@@ -115,7 +123,8 @@ protected:
         harness->step();
         // The maps under any panel scroll.
         if (MapLayer* layer = map()) screen.scrollAreas.push_back(areaOf(layer->getMap()));
-        if (GameScene* scene = battle())
+        // A duel's boards scroll nothing: each must lie whole on the screen.
+        if (GameScene* scene = battle(); scene && scene->getMode() != 4)
             for (const auto& layer : scene->layers) {
                 ScrollArea area = areaOf(layer->getBackground());
                 area.path = getNodePath(layer->getBackground()->getParent());
@@ -133,6 +142,19 @@ protected:
     }
     void unreachable(const std::string& name) { findings.push_back({name, "-", "screen not reached", ""}); }
 
+    // With SCREENCHECK_FRAMES set to a folder, the frame last drawn goes to "<folder>/<name>.txt",
+    // one line a draw (kind, four corners, colour, text), for tools/frame_picture.py to draw.
+    static void dumpFrame(const std::string& name) {
+        const char* folder = std::getenv("SCREENCHECK_FRAMES");
+        if (!folder || !*folder) return;
+        std::ofstream out(std::string(folder) + "/" + name + ".txt");
+        for (const platform::render::DrawRecord& r : platform::render::lastFrame()) {
+            out << static_cast<int>(r.kind);
+            for (const Vec2& c : r.corners) out << ' ' << c.x << ' ' << c.y;
+            out << ' ' << int(r.color.r) << ' ' << int(r.color.g) << ' ' << int(r.color.b) << ' ' << int(r.opacity) << ' '
+                << r.textureKey << '|' << r.text << '\n';
+        }
+    }
     static ScrollArea areaOf(Node* node) {
         const Size size = node->getContentSize();
         const Vec2 a = node->convertToWorldSpace(Vec2(0, 0)), b = node->convertToWorldSpace(Vec2(size.width, size.height));
@@ -237,7 +259,22 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     clickNamed("close", running()->getChildByName("shop"));
     harness->run(0.5f);
     panel("cards collection", "cards_collection", "close");
-    panel("card upgrader", "cards_upgrade", "close");
+    panel("card upgrader", "cards_upgrade", "-");
+    // The upgrader in each of its states, as its description shows them.
+    if (auto* upgrader = dynamic_cast<CardUpgrader*>(top())) {
+        for (const char* state : {"upgrade_notstarted", "upgrade_available", "upgrade_unavailable", "upgrade_inprogress",
+                                  "upgrade_finished"}) {
+            upgrader->runEvent(state);
+            harness->run(0.3f);
+            judge(std::string("card upgrader, ") + state, upgrader);
+        }
+        upgrader->runEvent("upgrade_notstarted");
+        harness->run(0.3f);
+        if (!clickNamed("close", upgrader)) platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
+        harness->run(0.5f);
+    } else {
+        unreachable("card upgrader, its states");
+    }
     panel("hangar", "hangar", "close");
     ASSERT_EQ(top(), mapLayer) << report();
     judge("world map after its panels", mapLayer);
@@ -462,6 +499,7 @@ TEST_F(ScreenCheck, TheWorldMapOfAFinishedCampaignKeepsTheRules) {
     value("level_passed", "12");
     value("TutorialManager_forceenabled", "no");
     value("unlock_special_offer", "yes");
+    value("DailyRewardNotificationLayerActive", "yes");
     value("scores_5", "60");
     value("scores_1", "5000");
     for (int level = 0; level < 12; ++level) {
@@ -491,6 +529,33 @@ TEST_F(ScreenCheck, TheWorldMapOfAFinishedCampaignKeepsTheRules) {
     harness->run(1.0f);
     judge("world map, all levels won, right end", mapLayer);
 
+    // The daily reward, due on a profile that never took one: a tap on its panel on the map opens
+    // its card pack, taps on the pack show the cards one by one and take the layer away.
+    Node* panel = getNodeByPath(mapLayer, "daily_reward/panel_sprite");
+    if (panel && isNodeShown(panel) && click(panel) && (harness->run(1.0f), top() != mapLayer)) {
+        IntrusivePtr<Node> held(top());   // looked at after it has gone
+        Node* reward = held.get();
+        judge("daily reward", reward);
+        dumpFrame("daily-reward");
+        bool cardShown = false;
+        for (int tap = 0; tap < 12 && top() == reward; ++tap) {
+            Node* pack = getNodeByPath(reward, "cardpack/main/cardpack_open/back");
+            if (!pack || !isNodeShown(pack)) pack = getNodeByPath(reward, "cardpack/main/card/back");
+            click(pack);
+            harness->run(1.5f);
+            Node* card = getNodeByPath(reward, "cardpack/main/card");
+            if (!cardShown && top() == reward && card && isNodeShown(card)) {
+                cardShown = true;
+                judge("card pack opening, a card shown", reward);
+                dumpFrame("card-pack-card");
+            }
+        }
+        if (!cardShown) unreachable("card pack opening, a card shown");
+        EXPECT_EQ(top(), mapLayer) << "the card pack is tapped through back to the map";
+    } else {
+        unreachable("daily reward");
+    }
+
     // The lobby opens now; with gold enough for the bet its search for an opponent.
     ASSERT_TRUE(clickNamed("multiplayer", mapLayer));
     harness->run(1.0f);
@@ -503,6 +568,53 @@ TEST_F(ScreenCheck, TheWorldMapOfAFinishedCampaignKeepsTheRules) {
         else unreachable("find opponent");
     } else {
         unreachable("find opponent");
+    }
+
+    EXPECT_TRUE(findings.empty()) << findings.size() << " findings on " << checked.size() << " screens:" << report();
+}
+
+// The online duel against the recorded bot: the wait for the opponent, then both boards side by
+// side, each whole on its half, the counters of both and the player's cards.
+TEST_F(ScreenCheck, TheDuelAgainstTheBotKeepsTheRules) {
+    app = std::make_unique<AppDelegate>();
+    ASSERT_TRUE(app->applicationDidFinishLaunching());
+    harness->run(2.0f);
+    // The bot's recording is not there at first (its request fails and is asked again): the wait
+    // shows until it comes.
+    // The loading scene a player passes names the opponent for the wait.
+    xmlLoader::setMacroLiteral("opponent_name", "Bot");
+    IntrusivePtr<GameScene> duel = GameScene::create(0, 4, true);
+    ASSERT_TRUE(duel);
+    Director::getInstance()->pushScene(duel.get());
+    harness->run(1.0f);
+    ASSERT_EQ(battle(), duel.get());
+    ASSERT_EQ(duel->layers.size(), 2u);
+    if (duel->waitOpponentLayer) judge("wait for opponent", duel->waitOpponentLayer.get());
+    else unreachable("wait for opponent");
+    dumpFrame("wait-for-opponent");
+    platform::http::scriptReply("/file.php", 200, R"({"actions":[]})");
+    ASSERT_TRUE(waitFor([&] { return !duel->waitOpponentLayer; }, 20)) << report();
+    harness->run(3.0f);
+    judge("duel", duel.get());
+    // The player's cards are dealt as play starts: shown piles on the player's HUD.
+    int piles = 0;
+    std::function<void(Node*)> count = [&](Node* node) {
+        if (dynamic_cast<CardsStack*>(node) && isNodeShown(node)) ++piles;
+        for (Node* child : node->getChildren()) count(child);
+    };
+    count(duel->layers.front()->getInterface());
+    EXPECT_GT(piles, 0) << "the duel deals the player no cards";
+    dumpFrame("duel");
+    // Each board lies whole on its own half of the view, the player's on the left.
+    const Size view = Director::getInstance()->getVisibleSize();
+    for (size_t side = 0; side < 2; ++side) {
+        const ScrollArea board = areaOf(duel->layers[side]->getBackground());
+        const float left = side == 0 ? 0 : view.width / 2;
+        EXPECT_GE(board.area.getMinX(), left - 1) << side;
+        EXPECT_LE(board.area.getMaxX(), left + view.width / 2 + 1) << side;
+        EXPECT_GE(board.area.getMinY(), -1) << side;
+        EXPECT_LE(board.area.getMaxY(), view.height + 1) << side;
+        EXPECT_GT(board.area.size.width, view.width / 2 * 0.9f) << side;
     }
 
     EXPECT_TRUE(findings.empty()) << findings.size() << " findings on " << checked.size() << " screens:" << report();
