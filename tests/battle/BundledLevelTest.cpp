@@ -20,6 +20,15 @@ protected:
         Factory::shared().registerType<Bullet>("bullet");
         Factory::shared().registerType<Hero>("hero");
     }
+    // A board on the view with the generators seeded, its level not loaded yet.
+    IntrusivePtr<GameBoard> seededBoard(RecordingBattleView& view) {
+        compat::srand(7);
+        RandomHelper::getEngine().seed(7);
+        auto board = makeIntrusive<GameBoard>();
+        board->setView(&view);
+        view.setBoard(board.get());
+        return board;
+    }
     platform::test::Harness harness{fixtureOptions("Resources")};
 };
 
@@ -29,12 +38,8 @@ struct Build {
 };
 
 TEST_F(BundledLevelTest, TheFirstLevelPlayedToItsEnd) {
-    compat::srand(7);
-    RandomHelper::getEngine().seed(7);
     RecordingBattleView view;
-    auto board = makeIntrusive<GameBoard>();
-    board->setView(&view);
-    view.setBoard(board.get());
+    IntrusivePtr<GameBoard> board = seededBoard(view);
     board->loadLevel(0, 1);
     // The places as the view made them, kept before the builds take them off.
     std::vector<IntrusivePtr<Node>> places = view.places();
@@ -85,12 +90,8 @@ int CountedBullet::built = 0;
 // parses each file once, however many shots and creeps it makes of it.
 TEST_F(BundledLevelTest, ALevelParsesEachDescriptionOnceWhateverItBuilds) {
     Factory::shared().registerType<CountedBullet>("bullet");
-    compat::srand(7);
-    RandomHelper::getEngine().seed(7);
     RecordingBattleView view;
-    auto board = makeIntrusive<GameBoard>();
-    board->setView(&view);
-    view.setBoard(board.get());
+    IntrusivePtr<GameBoard> board = seededBoard(view);
     const int parsedBefore = xmlLoader::DescriptionCache::filesParsed();
     board->loadLevel(0, 1);
     std::vector<IntrusivePtr<Node>> places = view.places();

@@ -41,22 +41,6 @@ protected:
     }
 };
 
-// The opponent's state, as the server relays it: one tower.
-std::string opponentStateReply() {
-    GameStateSnapshot theirs;
-    theirs.sessionid = 0;
-    TowerSnapshot tower;
-    tower.id = 41;
-    tower.name = "gun";
-    tower.pos = Point(100, 100);
-    theirs.towers.push_back(tower);
-    std::string text;
-    theirs.write(text);
-    RapidJsonNode reply;
-    reply.objectNode("result").set("ok");
-    reply.objectNode("game_data").set(text);
-    return reply.toString();
-}
 
 // The lobby's statistic request stalls at the server (longer than the silence limit would
 // allow, were it waited for); the duel's snapshots come and go meanwhile.

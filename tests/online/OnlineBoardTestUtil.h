@@ -138,4 +138,22 @@ protected:
     std::vector<std::unique_ptr<Side>> sides;
 };
 
+// The server's sync reply carrying the opponent's state: one "gun" tower at 100x100.
+inline std::string opponentStateReply(int snapshotId = 0, int session = 0) {
+    cocos2d::GameStateSnapshot theirs;
+    theirs.id = snapshotId;
+    theirs.sessionid = session;
+    cocos2d::TowerSnapshot tower;
+    tower.id = 41;
+    tower.name = "gun";
+    tower.pos = cocos2d::Vec2(100, 100);
+    theirs.towers.push_back(tower);
+    std::string text;
+    theirs.write(text);
+    cocos2d::RapidJsonNode reply;
+    reply.objectNode("result").set("ok");
+    reply.objectNode("game_data").set(text);
+    return reply.toString();
+}
+
 } // namespace onlinetest

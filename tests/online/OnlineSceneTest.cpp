@@ -506,20 +506,7 @@ TEST_F(OnlineSceneTest, RestartTappedTwiceAsksForOneRematchThatStaysInStep) {
     for (int i = 0; i < 4 && GameBoardOnline::getLocalUpdaterBoard() == nullptr; ++i) h.step(0);
     ASSERT_EQ(board(1), GameBoardOnline::getOpponentUpdaterBoard());
     // The opponent's state of attempt 1 (it tapped once) shows on the mirror.
-    GameStateSnapshot theirs;
-    theirs.id = 3;
-    theirs.sessionid = 1;
-    TowerSnapshot tower;
-    tower.id = 41;
-    tower.name = "gun";
-    tower.pos = Vec2(100, 100);
-    theirs.towers.push_back(tower);
-    std::string text;
-    theirs.write(text);
-    RapidJsonNode reply;
-    reply.objectNode("result").set("ok");
-    reply.objectNode("game_data").set(text);
-    server.syncReply = reply.toString();
+    server.syncReply = opponentStateReply(3, 1);
     h.run(1.0f, 0.1f);
     EXPECT_EQ(1u, board(1)->getMirroredTowers().size());
     EXPECT_EQ(1, lastSent().sessionid);

@@ -211,6 +211,20 @@ void Sprite::setCenterRect(const Rect& rect) {
         _sliceCommands = std::make_unique<DrawCommand[]>(8);
 }
 
+namespace {
+// A flipped picture swaps its quad's corners, so the texture runs the other way.
+void flipCorners(platform::render::Command& r, bool flippedX, bool flippedY) {
+    if (flippedX) {
+        std::swap(r.corners[0], r.corners[1]);
+        std::swap(r.corners[2], r.corners[3]);
+    }
+    if (flippedY) {
+        std::swap(r.corners[0], r.corners[3]);
+        std::swap(r.corners[1], r.corners[2]);
+    }
+}
+} // namespace
+
 void Sprite::drawSlices(Renderer* renderer, const Mat4& transform) {
     // The centre rectangle clamped into the picture; the borders it leaves are the fixed parts.
     const float w = _rect.size.width;
@@ -247,14 +261,7 @@ void Sprite::drawSlices(Renderer* renderer, const Mat4& transform) {
             if (_flippedX) x = _contentSize.width - x - nodeW;
             if (_flippedY) y = _contentSize.height - y - nodeH;
             Renderer::fillFromNode(&r, this, transform, Rect(x, y, nodeW, nodeH));
-            if (_flippedX) {
-                std::swap(r.corners[0], r.corners[1]);
-                std::swap(r.corners[2], r.corners[3]);
-            }
-            if (_flippedY) {
-                std::swap(r.corners[0], r.corners[3]);
-                std::swap(r.corners[1], r.corners[2]);
-            }
+            flipCorners(r, _flippedX, _flippedY);
             r.texture = _texture;
             r.textureRect = Rect(texX[col], texY[row + 1], texW, texH);
             r.blend = _blendFunc;
@@ -275,14 +282,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
     r = platform::render::Command();
     r.kind = platform::render::Kind::Quad;
     Renderer::fillFromNode(&r, this, transform, getQuadRect());
-    if (_flippedX) {
-        std::swap(r.corners[0], r.corners[1]);
-        std::swap(r.corners[2], r.corners[3]);
-    }
-    if (_flippedY) {
-        std::swap(r.corners[0], r.corners[3]);
-        std::swap(r.corners[1], r.corners[2]);
-    }
+    flipCorners(r, _flippedX, _flippedY);
     r.texture = _texture;
     r.textureRect = _rect;
     r.rotated = _rectRotated;
