@@ -11,16 +11,7 @@
 #include "cards/CardsController.h"
 #include "cards/NewCardsCollection.h"
 #include "fuzz/FuzzTempFolder.h"
-
-namespace {
-
-const char* const kCatalogue =
-    "<cardsconfig><cards>"
-    "<tower name='tower_gun' rarity='1'/><tower name='tower_ice' early='yes'/>"
-    "<hero name='hero_knight' rarity='2'/><ability name='ability_bomb'/><hangar name='part_leg'/>"
-    "</cards><upgradetime><l>60</l><l>300</l></upgradetime></cardsconfig>";
-
-} // namespace
+#include "fuzz/support/SmallCardCatalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;
@@ -28,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CardsController& controller = CardsController::shared();
     static const bool catalogued = [&controller] {
         pugi::xml_document doc;
-        doc.load_string(kCatalogue);
+        doc.load_string(fuzz::kSmallCardCatalogue);
         controller.loadCards(doc.first_child());
         controller.loadUpgradeTimes(doc.first_child());
         return true;

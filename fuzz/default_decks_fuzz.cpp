@@ -6,21 +6,12 @@
 
 #include "cards/CardsController.h"
 #include "fuzz/support/FuzzEngine.h"
-
-namespace {
-
-const char* const kCatalogue =
-    "<cardsconfig><cards>"
-    "<tower name='tower_gun' rarity='1'/><tower name='tower_ice' early='yes'/>"
-    "<hero name='hero_knight' rarity='2'/><ability name='ability_bomb'/><hangar name='part_leg'/>"
-    "</cards><upgradetime><l>60</l><l>300</l></upgradetime></cardsconfig>";
-
-} // namespace
+#include "fuzz/support/SmallCardCatalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;
     fuzz::FuzzEngine engine;
-    engine.addResource("ini/cards/cards.xml", kCatalogue);
+    engine.addResource("ini/cards/cards.xml", fuzz::kSmallCardCatalogue);
     engine.addResource("ini/cards/default_decks.xml", std::string(reinterpret_cast<const char*>(data), size));
     CardsController& cards = CardsController::shared();
     for (int mask : {kCardTower, kCardHero, kCardAbility, kCardHangar}) (void)cards.getDeckCards(mask).size();

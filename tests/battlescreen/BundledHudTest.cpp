@@ -32,18 +32,25 @@ namespace {
 class BundledHudTest : public ::testing::Test {
 protected:
     void SetUp() override { registerGameTypes(); }
+    // The bundled tower a card of that name builds, named as the board names it.
+    static IntrusivePtr<Unit> bundledTower(const char* name) {
+        CardData* card = CardsController::shared().getCard(name);
+        IntrusivePtr<Unit> tower = card ? card->createUnit() : IntrusivePtr<Unit>();
+        if (tower) tower->setName(name);
+        return tower;
+    }
+    static IntrusivePtr<MenuTowerUpgrade> bundledTowerMenu() {
+        return xmlLoader::loadNode<MenuTowerUpgrade>("ini/gamescene/menu_towerupgrade.xml");
+    }
     platform::test::Harness harness{loadertest::withRoots({"Resources"})};
 };
 
 TEST_F(BundledHudTest, TowerMenuFindsItsNodesForEveryBundledTower) {
     for (const char* name : {"tower_gun", "tower_ice"}) {
         SCOPED_TRACE(name);
-        CardData* card = CardsController::shared().getCard(name);
-        ASSERT_TRUE(card);
-        IntrusivePtr<Unit> tower = card->createUnit();
+        IntrusivePtr<Unit> tower = bundledTower(name);
         ASSERT_TRUE(tower);
-        tower->setName(name);
-        IntrusivePtr<MenuTowerUpgrade> menu = xmlLoader::loadNode<MenuTowerUpgrade>("ini/gamescene/menu_towerupgrade.xml");
+        IntrusivePtr<MenuTowerUpgrade> menu = bundledTowerMenu();
         ASSERT_TRUE(menu);
         menu->setTower(tower.get());
         const size_t branches = tower->getUpgradeBranches().size();
@@ -64,15 +71,12 @@ TEST_F(BundledHudTest, TowerMenuFindsItsNodesForEveryBundledTower) {
 TEST_F(BundledHudTest, AnUpgradedTowerLooksUpgraded) {
     for (const char* name : {"tower_gun", "tower_ice"}) {
         SCOPED_TRACE(name);
-        CardData* card = CardsController::shared().getCard(name);
-        ASSERT_TRUE(card);
-        IntrusivePtr<Unit> tower = card->createUnit();
+        IntrusivePtr<Unit> tower = bundledTower(name);
         ASSERT_TRUE(tower);
-        tower->setName(name);
         Node* skin = tower->getChildByName("skin");
         ASSERT_TRUE(skin);
         const float before = skin->getScale();
-        IntrusivePtr<MenuTowerUpgrade> menu = xmlLoader::loadNode<MenuTowerUpgrade>("ini/gamescene/menu_towerupgrade.xml");
+        IntrusivePtr<MenuTowerUpgrade> menu = bundledTowerMenu();
         ASSERT_TRUE(menu);
         ScoreCounter::shared().setScore(kScoreGears, 100000, false);
         menu->setTower(tower.get());
