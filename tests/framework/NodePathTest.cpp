@@ -76,6 +76,10 @@ TEST_F(NodePathTest, WalksNamesDotsAndTheScene) {
         {"scene", "..", nullptr},
         {"scene", "../menu", nullptr},
         {"menu", "play/", "play"},
+        // An empty piece between two slashes: the scene in an absolute path, else a child named "".
+        {"title", "/menu//quit", "quit"},
+        {"scene", "menu//play", nullptr},
+        {"menu", "play//", nullptr},
     };
     auto byName = [&](const std::string& name) -> Node* {
         if (name == "scene") return scene;
