@@ -718,6 +718,10 @@ bool setProperty(const NodeKinds& kinds, int id, std::string_view rawValue) {
 }
 
 bool setProperty(const NodeKinds& kinds, int id, std::string_view name, std::string_view value) {
+    // Most attributes of a screen: a row every node has, a value without macros, and no class of
+    // its own to ask first. Set straight away; whatever else takes the whole way below.
+    if (!kinds.ext() && kinds.node() && !mayHoldMacro(value) && setAnyNodeRow(kinds, id, value) == Result::Handled)
+        return true;
     bool unknown = false;
     if (trySetProperty(kinds, id, value, &unknown)) return true;
     // What the table leaves is the node's own class's to take by name ("template" never is).

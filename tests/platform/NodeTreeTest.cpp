@@ -651,18 +651,19 @@ TEST(NodeTree, CallbacksAndUserObjectOfTheSideBlock) {
     EXPECT_EQ(log, (Strings{"enter", "entered", "leaving", "exit", "exit"}));
 
     // Held while set, let go when replaced and when the node goes.
-    IntrusivePtr<Ref> first(Node::create()), second(Node::create());
-    {
-        IntrusivePtr<Node> owner(Node::create());
-        owner->setUserObject(first.get());
-        EXPECT_EQ(first->getReferenceCount(), 3u);   // the pool, the handle, the owner
-        owner->setUserObject(second.get());
-        EXPECT_EQ(owner->getUserObject(), second.get());
-        EXPECT_EQ(first->getReferenceCount(), 2u);
-        EXPECT_EQ(second->getReferenceCount(), 3u);
-        platform::test::drainPool();
-    }
+    Node* first = Node::create();
+    Node* second = Node::create();
+    Node* owner = Node::create();
+    owner->setUserObject(first);
+    EXPECT_EQ(first->getReferenceCount(), 2u);   // the pool's and the owner's
+    owner->setUserObject(second);
+    EXPECT_EQ(owner->getUserObject(), second);
+    EXPECT_EQ(first->getReferenceCount(), 1u);
+    EXPECT_EQ(second->getReferenceCount(), 2u);
+    second->retain();   // looked at after the owner is gone
+    platform::test::drainPool();
     EXPECT_EQ(second->getReferenceCount(), 1u);
+    second->release();
 }
 
 } // namespace
