@@ -76,8 +76,10 @@ TEST_F(NodePathTest, WalksNamesDotsAndTheScene) {
         {"scene", "..", nullptr},
         {"scene", "../menu", nullptr},
         {"menu", "play/", "play"},
-        // An empty piece between two slashes: the scene in an absolute path, else a child named "".
-        {"title", "/menu//quit", "quit"},
+        // An empty piece between two slashes: back to the scene in an absolute path, else a child
+        // named "".
+        {"play", "/menu//panel/title", "title"},
+        {"play", "/menu//quit", nullptr},
         {"scene", "menu//play", nullptr},
         {"menu", "play//", nullptr},
     };
