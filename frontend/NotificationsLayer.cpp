@@ -3,7 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/ScoreCounter.h"
+#include "profile/ScoreCounter.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "cards/CardsController.h"

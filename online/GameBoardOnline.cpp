@@ -8,7 +8,6 @@
 
 #include <pugixml.hpp>
 
-#include "app/ScoreCounter.h"
 #include "base/Director.h"
 #include "base/FileUtils.h"
 #include "base/Macros.h"
@@ -26,6 +25,7 @@
 #include "online/OnlineBoardScreen.h"
 #include "online/OnlineConnector.h"
 #include "online/SnapshotOfUnits.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 namespace {

@@ -6,8 +6,6 @@
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Label.h"
-#include "app/PlayServices.h"
-#include "app/ScoreCounter.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "battle/LevelParams.h"
@@ -23,6 +21,8 @@
 #include "framework/widgets/znMenuItem.h"
 #include "online/FindOpponentLayer.h"
 #include "online/OnlineConnector.h"
+#include "profile/PlayServices.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 namespace {

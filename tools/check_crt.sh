@@ -4,7 +4,7 @@
 # here than on the original platform.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-dirs=(proj.win32 app cards battle battlescreen frontend online framework)
+dirs=(proj.win32 app profile cards cardscreens battle battlescreen frontend online framework)
 existing=()
 for d in "${dirs[@]}"; do [ -d "$d" ] && existing+=("$d"); done
 ((${#existing[@]})) || exit 0

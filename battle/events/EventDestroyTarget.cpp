@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "2d/Action.h"
-#include "app/ScoreCounter.h"
 #include "battle/BattleView.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
 #include "framework/loader/ActionBuilder.h"
 #include "framework/loader/ValueText.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 

@@ -6,7 +6,7 @@
 
 #include "2d/Animate.h"
 #include "2d/Animation.h"
-#include "app/ScoreCounter.h"
+#include "profile/ScoreCounter.h"
 #include "base/Application.h"
 #include "battle/BattleView.h"
 #include "battle/GameBoard.h"

@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "app/UserData.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/services/Config.h"
+#include "profile/UserData.h"
 
 namespace cocos2d {
 

@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "2d/Label.h"
-#include "app/PlayServices.h"
 #include "battle/LevelParams.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/SmartScene.h"
 #include "online/FindOpponentLayer.h"
-#include "tests/app/AppTestUtil.h"
+#include "profile/PlayServices.h"
 #include "tests/online/OnlineBoardTestUtil.h"
+#include "tests/profile/AppTestUtil.h"
 
 using namespace cocos2d;
 using namespace onlinetest;
