@@ -2,7 +2,6 @@
 
 #include <SDL.h>
 #include <SDL_mixer.h>
-#include <dlfcn.h>
 
 #include <atomic>
 #include <condition_variable>
@@ -56,70 +55,6 @@ struct Device {
     uint64_t nextGeneration = 1;
 };
 
-// SDL2_mixer and the sound libraries it brings are loaded when the device is looked for, on the
-// probe's thread: linked to the program they would be loaded and set up before it starts, all of
-// them, some tens of milliseconds ahead of the first frame.
-#define PLATFORM_MIXER_FUNCTIONS(X) \
-    X(Init) \
-    X(OpenAudio) \
-    X(QuerySpec) \
-    X(AllocateChannels) \
-    X(ChannelFinished) \
-    X(HookMusicFinished) \
-    X(LoadMUS) \
-    X(LoadWAV_RW) \
-    X(FreeChunk) \
-    X(FreeMusic) \
-    X(HaltChannel) \
-    X(HaltMusic) \
-    X(MusicDuration) \
-    X(PauseMusic) \
-    X(Paused) \
-    X(PausedMusic) \
-    X(Pause) \
-    X(PlayChannelTimed) \
-    X(PlayMusic) \
-    X(PlayingMusic) \
-    X(Playing) \
-    X(ResumeMusic) \
-    X(Resume) \
-    X(VolumeMusic) \
-    X(Volume)
-
-struct Mixer {
-#define PLATFORM_MIXER_POINTER(name) decltype(&Mix_##name) name = nullptr;
-    PLATFORM_MIXER_FUNCTIONS(PLATFORM_MIXER_POINTER)
-#undef PLATFORM_MIXER_POINTER
-    bool loaded = false;
-};
-
-Mixer& mixer() {
-    static Mixer m;
-    return m;
-}
-
-// False, with the reason, when the library or one of its functions is missing.
-bool loadMixer(std::string* failure) {
-    Mixer& m = mixer();
-    if (m.loaded) return true;
-    void* library = dlopen("libSDL2_mixer-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-    if (!library) {
-        const char* why = dlerror();
-        *failure = std::string("SDL2_mixer cannot be loaded: ") + (why ? why : "not found");
-        return false;
-    }
-#define PLATFORM_MIXER_RESOLVE(name)                                                         \
-    m.name = reinterpret_cast<decltype(&Mix_##name)>(dlsym(library, "Mix_" #name));          \
-    if (!m.name) {                                                                          \
-        *failure = "SDL2_mixer lacks Mix_" #name;                                           \
-        return false;                                                                       \
-    }
-    PLATFORM_MIXER_FUNCTIONS(PLATFORM_MIXER_RESOLVE)
-#undef PLATFORM_MIXER_RESOLVE
-    m.loaded = true;   // the library stays loaded for the process's life
-    return true;
-}
-
 Device& device() {
     static Device* d = new Device();   // never destroyed: the audio thread may still call in at exit
     return *d;
@@ -164,13 +99,13 @@ void loaderLoop() {
         if (job.streamed) {
             std::lock_guard<std::mutex> lock(d.cacheMutex);
             auto it = d.musics.find(job.path);
-            Mix_Music* music = it != d.musics.end() ? it->second : mixer().LoadMUS(job.path.c_str());
+            Mix_Music* music = it != d.musics.end() ? it->second : Mix_LoadMUS(job.path.c_str());
             if (!music) {
                 Log::writef("audio: cannot open %s: %s", job.path.c_str(), Mix_GetError());
             } else {
                 d.musics.emplace(job.path, music);
                 ok = true;
-                double length = mixer().MusicDuration(music);
+                double length = Mix_MusicDuration(music);
                 seconds = length > 0 ? static_cast<float>(length) : -1.0f;
             }
         }
@@ -183,13 +118,13 @@ void loaderLoop() {
             }
         }
         if (!ok && !job.streamed) {
-            Mix_Chunk* chunk = mixer().LoadWAV_RW(SDL_RWFromFile(job.path.c_str(), "rb"), 1);
+            Mix_Chunk* chunk = Mix_LoadWAV(job.path.c_str());
             if (!chunk) {
                 Log::writef("audio: cannot decode %s: %s", job.path.c_str(), Mix_GetError());
             } else {
                 std::lock_guard<std::mutex> lock(d.cacheMutex);
                 auto inserted = d.chunks.emplace(job.path, chunk);
-                if (!inserted.second) mixer().FreeChunk(chunk);
+                if (!inserted.second) Mix_FreeChunk(chunk);
                 ok = true;
                 seconds = secondsOf(inserted.first->second);
             }
@@ -215,12 +150,11 @@ namespace {
 // Asking the sound servers and the sound cards for a device takes tens of milliseconds, more
 // where there is none: done on the main thread it would hold back the first frame.
 void probeDevice(Device& d) {
-    if (!loadMixer(&d.probeFailure)) return;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         d.probeFailure = SDL_GetError();
         return;
     }
-    if (mixer().OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
         d.probeFailure = Mix_GetError();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
@@ -256,12 +190,12 @@ bool open() {
         Log::writef("audio: no sound device (%s); sounds are recorded only", d.probeFailure.c_str());
         return false;
     }
-    mixer().Init(MIX_INIT_MP3 | MIX_INIT_OGG);
-    mixer().QuerySpec(&d.frequency, &d.format, &d.channels);
-    mixer().AllocateChannels(d.channelCount);
+    Mix_Init(MIX_INIT_MP3 | MIX_INIT_OGG);
+    Mix_QuerySpec(&d.frequency, &d.format, &d.channels);
+    Mix_AllocateChannels(d.channelCount);
     for (auto& g : d.generations) g = 0;
-    mixer().ChannelFinished(onChannelFinished);
-    mixer().HookMusicFinished(onMusicFinished);
+    Mix_ChannelFinished(onChannelFinished);
+    Mix_HookMusicFinished(onMusicFinished);
     d.loader = std::thread(loaderLoop);
     d.loader.detach();
     platform::workers::add([] {
@@ -296,11 +230,11 @@ int play(const std::string& fullPath, bool loop, bool streamed, float volume, ui
         }
         if (!music) return -1;
         // The stream before ends under its own generation; only then does the slot change hands.
-        if (mixer().PlayingMusic() || mixer().PausedMusic()) mixer().HaltMusic();
+        if (Mix_PlayingMusic() || Mix_PausedMusic()) Mix_HaltMusic();
         generation = d.nextGeneration++;
         d.musicGeneration = generation;
-        mixer().VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
-        if (mixer().PlayMusic(music, loop ? -1 : 1) < 0) return -1;
+        Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
+        if (Mix_PlayMusic(music, loop ? -1 : 1) < 0) return -1;
         return kMusicChannel;
     }
     Mix_Chunk* chunk = cached(fullPath);
@@ -308,7 +242,7 @@ int play(const std::string& fullPath, bool loop, bool streamed, float volume, ui
     // The generation must be in place before the channel can end, so take a free channel first.
     int channel = -1;
     for (int c = 0; c < d.channelCount && c < 256; ++c) {
-        if (!mixer().Playing(c) && !mixer().Paused(c)) {
+        if (!Mix_Playing(c) && !Mix_Paused(c)) {
             channel = c;
             break;
         }
@@ -316,8 +250,8 @@ int play(const std::string& fullPath, bool loop, bool streamed, float volume, ui
     if (channel < 0) return -1;
     generation = d.nextGeneration++;
     d.generations[channel] = generation;
-    mixer().Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
-    if (mixer().PlayChannelTimed(channel, chunk, loop ? -1 : 0, -1) < 0) return -1;
+    Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+    if (Mix_PlayChannel(channel, chunk, loop ? -1 : 0) < 0) return -1;
     return channel;
 }
 
@@ -332,27 +266,27 @@ bool holds(int channel, uint64_t generation) {
 
 void halt(int channel, uint64_t generation) {
     if (!holds(channel, generation)) return;
-    if (channel == kMusicChannel) mixer().HaltMusic();
-    else mixer().HaltChannel(channel);
+    if (channel == kMusicChannel) Mix_HaltMusic();
+    else Mix_HaltChannel(channel);
 }
 void haltAll() {
-    mixer().HaltChannel(-1);
-    mixer().HaltMusic();
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
 }
 void pause(int channel, uint64_t generation) {
     if (!holds(channel, generation)) return;
-    if (channel == kMusicChannel) mixer().PauseMusic();
-    else mixer().Pause(channel);
+    if (channel == kMusicChannel) Mix_PauseMusic();
+    else Mix_Pause(channel);
 }
 void resume(int channel, uint64_t generation) {
     if (!holds(channel, generation)) return;
-    if (channel == kMusicChannel) mixer().ResumeMusic();
-    else mixer().Resume(channel);
+    if (channel == kMusicChannel) Mix_ResumeMusic();
+    else Mix_Resume(channel);
 }
 void setVolume(int channel, uint64_t generation, float volume) {
     if (!holds(channel, generation)) return;
-    if (channel == kMusicChannel) mixer().VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
-    else mixer().Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
+    if (channel == kMusicChannel) Mix_VolumeMusic(static_cast<int>(volume * MIX_MAX_VOLUME));
+    else Mix_Volume(channel, static_cast<int>(volume * MIX_MAX_VOLUME));
 }
 
 size_t decodedBytes() {
@@ -366,7 +300,7 @@ size_t decodedBytes() {
 void setChannelCount(int count) {
     Device& d = device();
     d.channelCount = count < 256 ? count : 256;
-    if (d.opened) mixer().AllocateChannels(d.channelCount);
+    if (d.opened) Mix_AllocateChannels(d.channelCount);
 }
 
 std::vector<std::pair<int, uint64_t>> takeFinished() {
@@ -394,8 +328,8 @@ void uncache(const std::string& fullPath) {
             d.musics.erase(m);
         }
     }
-    if (chunk) mixer().FreeChunk(chunk);   // halts the channels still playing it
-    if (music) mixer().FreeMusic(music);   // halts it when it plays
+    if (chunk) Mix_FreeChunk(chunk);   // halts the channels still playing it
+    if (music) Mix_FreeMusic(music);   // halts it when it plays
 }
 
 void uncacheAll() {
@@ -407,8 +341,8 @@ void uncacheAll() {
         all.swap(d.chunks);
         musics.swap(d.musics);
     }
-    for (auto& entry : all) mixer().FreeChunk(entry.second);
-    for (auto& entry : musics) mixer().FreeMusic(entry.second);
+    for (auto& entry : all) Mix_FreeChunk(entry.second);
+    for (auto& entry : musics) Mix_FreeMusic(entry.second);
 }
 
 } // namespace platform::audio::device
