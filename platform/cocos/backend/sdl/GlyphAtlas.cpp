@@ -39,10 +39,12 @@ bool GlyphAtlas::place(int w, int h, int* x, int* y) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        std::vector<unsigned char> zero(static_cast<size_t>(kPage) * kPage * 2, 0);
+        // Blank only as far down as glyphs reach (commit() sees to it): a whole blank page costs
+        // the driver a conversion of all of it.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, kPage, kPage, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                     zero.data());
+                     nullptr);
         _pages.push_back(tex);
+        _blankRows.push_back(0);
         _penX = _penY = _rowH = 0;
     }
     *x = _penX;
@@ -74,6 +76,18 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codePoint) {
     return _glyphs.emplace(codePoint, g).first->second;
 }
 
+void GlyphAtlas::blankDownTo(int page, int rows) {
+    int& blank = _blankRows[static_cast<size_t>(page)];
+    if (rows <= blank) return;
+    // Whole rows, below every glyph placed so far: the pads a glyph's filtered edge samples are
+    // blank before the glyph arrives.
+    _upload.assign(static_cast<size_t>(kPage) * static_cast<size_t>(rows - blank) * 2, 0);
+    glBindTexture(GL_TEXTURE_2D, _pages[static_cast<size_t>(page)]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, blank, kPage, rows - blank, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                    _upload.data());
+    blank = rows;
+}
+
 void GlyphAtlas::commit() {
     if (_pending.empty()) return;
     GLint oldAlign = 4;
@@ -90,6 +104,7 @@ void GlyphAtlas::commit() {
         const Pending& last = _pending[end - 1];
         int x0 = head.x, x1 = last.x + last.width, y0 = head.y, y1 = head.y;
         for (size_t i = first; i < end; ++i) y1 = std::max(y1, _pending[i].y + _pending[i].height);
+        blankDownTo(head.page, std::min(kPage, y1 + kPad));
         int rw = x1 - x0, rh = y1 - y0;
         // Luminance and alpha both carry coverage: white, premultiplied.
         _upload.assign(static_cast<size_t>(rw) * static_cast<size_t>(rh) * 2, 0);

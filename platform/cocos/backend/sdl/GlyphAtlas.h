@@ -37,6 +37,8 @@ public:
 private:
     GlyphAtlas() = default;
     bool place(int w, int h, int* x, int* y);
+    // Makes the page's rows above `rows` blank where they are not yet.
+    void blankDownTo(int page, int rows);
 
     // A placed glyph's coverage waiting for its upload.
     struct Pending {
@@ -46,6 +48,7 @@ private:
 
     std::unique_ptr<GlyphRasteriser> _rasteriser;
     std::vector<unsigned> _pages;
+    std::vector<int> _blankRows;   // per page: rows from the top known blank or drawn
     int _penX = 0, _penY = 0, _rowH = 0;
     std::unordered_map<uint32_t, Glyph> _glyphs;
     GlyphRasteriser::Bitmap _bitmap;
