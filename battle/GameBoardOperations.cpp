@@ -175,9 +175,9 @@ IntrusivePtr<Unit> GameBoard::createUnits(const std::string& name, const Vec2& p
         if (info && static_cast<size_t>(level - 1) < info->cardLevels.size()) {
             const auto& params = info->cardLevels[static_cast<size_t>(level - 1)];
             auto it = params.find("unitcount");
-            if (it != params.end()) count = std::atoi(it->second.c_str());
+            if (it != params.end()) count = strTo<int>(it->second);
             it = params.find("lifetime");
-            if (it != params.end()) lifetime = static_cast<float>(std::atoi(it->second.c_str()));
+            if (it != params.end()) lifetime = static_cast<float>(strTo<int>(it->second));
             it = params.find("eventoncreate");
             if (it != params.end()) eventName = it->second;
         }

@@ -73,7 +73,7 @@ void CardData::addCopy(int level) {
     if (copies < kMaxCardCopies) ++copies;
 }
 
-int CardData::getParamInt(const std::string& key) const { return std::atoi(params.get(key).c_str()); }
+int CardData::getParamInt(const std::string& key) const { return strTo<int>(params.get(key)); }
 
 float CardData::getParamFloat(const std::string& key) const { return strTo<float>(params.get(key)); }
 

@@ -69,7 +69,7 @@ bool CardsStack::initWithCard(CardData* card_) {
             if (info && static_cast<size_t>(level) <= info->cardLevels.size()) {
                 const auto& values = info->cardLevels[static_cast<size_t>(level - 1)];
                 auto found = values.find("use_count");
-                if (found != values.end()) uses = std::atoi(found->second.c_str());
+                if (found != values.end()) uses = strTo<int>(found->second);
             }
         }
     } else if (card->type == kCardAbility) {
@@ -87,9 +87,9 @@ bool CardsStack::initWithCard(CardData* card_) {
 
 bool CardsStack::setProperty(const std::string& name, const std::string& value) {
     if (name == "cardcount") {
-        uses = std::atoi(value.c_str());
+        uses = strTo<int>(value);
     } else if (name == "cardsshow") {
-        cardsShow = std::atoi(value.c_str());
+        cardsShow = strTo<int>(value);
     } else if (name == "endlessstack") {
         endless = strTo<bool>(value);
     } else if (name == "enabled") {

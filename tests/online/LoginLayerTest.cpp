@@ -120,6 +120,19 @@ TEST_F(LoginLayerTest, APageWithThePlayerShowsRowsAndLabelsAndAsksNothingMore) {
     EXPECT_EQ(1, recorded("statistic_ok"));
 }
 
+TEST_F(LoginLayerTest, CountsBeyondIntAreCutAndTheirDifferenceDoesNotWrap) {
+    // A server's counts are text: each read as an int at most, the defeats computed wider.
+    platform::http::scriptReply(
+        "/statistic.php", 200,
+        page({R"({"id":"7","nickname":"me","win_count":"-2147483648","game_count":"99999999999",)"
+              R"("score":"1","rank":"1"})"}));
+    login();
+    h.step(0);
+    h.step(0);
+    EXPECT_EQ("me", text("stats/name"));
+    EXPECT_EQ("4294967295", text("stats/defeat"));   // 2147483647 - (-2147483648)
+}
+
 TEST_F(LoginLayerTest, TheOwnEntryIsAskedForOncePerRefreshAndBecomesRowTwenty) {
     login();
     h.step(0);   // login ok: requests with the id
