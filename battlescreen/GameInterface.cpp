@@ -519,7 +519,14 @@ void GameInterface::resurrectHero(Hero* hero) {
     const int price = Config::shared().getInt("heroResurrectionCost");
     ScoreCounter& scores = ScoreCounter::shared();
     if (price > scores.getScore(kScoreGold)) {
-        DialogLayer::showWithShop(kResurrectDialog, 0, 1);
+        // Its yes opens the battle's own shop on its gold tab, as every shop opened in a battle
+        // is: the battle then knows a shop is up, and the shop is one laid out over the HUD.
+        GameScene* battle = scene;
+        DialogLayer::show(kResurrectDialog, [battle](bool yes) {
+            if (!yes || !battle) return;
+            battle->openShop(nullptr, false);
+            if (auto* shop = dynamic_cast<ShopLayer2*>(battle->shopLayer.get())) shop->showTab(1);
+        });
         return;
     }
     scores.spendScore(kScoreGold, price, true, "Hero Resurrection");

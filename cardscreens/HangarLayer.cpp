@@ -167,7 +167,13 @@ void HangarLayer::onPartAdded(IntrusivePtr<UICard> widget) {
     saveFitting();
     refreshRobot();
     if (IntrusivePtr<Node> fireworks = xmlLoader::loadNode(kFireworks)) {
-        fireworks->setPosition(getSlotPosition(widget->card->name));
+        // Over the middle of the card where it comes to rest: the slot is a place in the
+        // controller's space, on which the card stands by its anchor.
+        const Size size = widget->getContentSize();
+        const Vec2 anchor = widget->getAnchorPoint();
+        const Vec2 middle = getSlotPosition(widget->card->name) +
+                            Vec2((0.5f - anchor.x) * size.width, (0.5f - anchor.y) * size.height);
+        fireworks->setPosition(convertToNodeSpace(controller->convertToWorldSpace(middle)));
         addChild(fireworks.get(), 999);
     }
     TutorialManager::shared().onEvent("hangar_card_added_to_deck");

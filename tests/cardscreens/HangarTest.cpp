@@ -117,7 +117,7 @@ TEST_F(HangarTest, FittingASecondGunReturnsTheFirstAndIsSavedAtOnce) {
     EXPECT_TRUE(inRows(controller(), "hangar_gun_0")) << "the first gun is back in the row";
     EXPECT_EQ(fireworksNodes(), 1);
     Node* fireworks = hangar->getChildByName("fireworks");
-    EXPECT_EQ(fireworks->getPosition(), Vec2(200, 100));
+    EXPECT_EQ(fireworks->getPosition(), Vec2(250, 170)) << "over the middle of the card on the gun slot";
     EXPECT_EQ(fireworks->getLocalZOrder(), 999);
     EXPECT_EQ(count("robot_gun_1@"), 1);
     EXPECT_EQ(value("attack"), "15-15");

@@ -19,6 +19,7 @@
 #include "framework/services/MouseCursor.h"
 #include "framework/widgets/DraggableItem.h"
 #include "framework/widgets/ScrollMenu.h"
+#include "framework/widgets/SmartScene.h"
 #include "framework/widgets/znMenuItem.h"
 #include "testing/RecordingRenderer.h"
 #include "ui/UIWidget.h"
@@ -127,6 +128,7 @@ public:
             checkOnScreen(_drawn[i]);
             if (_drawn[i].record->kind == Kind::Label) checkText(i);
         }
+        checkOverlaps();
         checkBackground();
         checkButtons();
         return std::move(_findings);
@@ -243,6 +245,89 @@ private:
         if (base && !within(box, base->box))
             add(text.path, rule::kTextOffItsNode, shown + " " + describeBox(box) + " on " + base->path + " " +
                                                       describeBox(base->box));
+    }
+
+    // The stack level of the running scene's layers the node belongs to (0: the main layer's);
+    // -1 for a node of no level (a scene's own child drawn over its layers, a plain scene).
+    int levelOf(const Node* node) const {
+        auto* scene = dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene());
+        if (!scene) return -1;
+        int index = 0;
+        for (const SmartScene::Level& level : scene->getLevels()) {
+            for (const IntrusivePtr<Layer>& layer : level)
+                if (isUnder(node, layer.get())) return index;
+            ++index;
+        }
+        return -1;
+    }
+
+    // Parts of one widget (under one grandparent, short of the scene) may lie over each other as
+    // they like.
+    static const Node* widgetOf(const Node* node) {
+        const Node* parent = node->getParent();
+        const Node* grandparent = parent ? parent->getParent() : nullptr;
+        if (grandparent && !dynamic_cast<const Scene*>(grandparent)) return grandparent;
+        if (parent && !dynamic_cast<const Scene*>(parent)) return parent;
+        return node;
+    }
+    static bool sameWidget(const Node* a, const Node* b) { return isUnder(b, widgetOf(a)) || isUnder(a, widgetOf(b)); }
+
+    // Part of something the player clicks or drags.
+    static bool inHandledWidget(const Node* node) {
+        for (const Node* at = node; at; at = at->getParent())
+            if (dynamic_cast<const MenuItem*>(at) || dynamic_cast<const DraggableItem*>(at) || dynamic_cast<const ui::Widget*>(at))
+                return true;
+        return false;
+    }
+
+    static Rect shownBox(const Drawn& d) {
+        if (!d.clipped) return d.box;
+        const float x0 = std::max(d.clip.getMinX(), d.box.getMinX()), x1 = std::min(d.clip.getMaxX(), d.box.getMaxX());
+        const float y0 = std::max(d.clip.getMinY(), d.box.getMinY()), y1 = std::min(d.clip.getMaxY(), d.box.getMaxY());
+        return Rect(x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0));
+    }
+
+    // Parts drawn over each other. Within the screen: a text under a picture or text of another
+    // part of it, or a picture partly under a button or card of another part (neither standing
+    // on the other; a panel shown over a board is no fault). Across the scene: a text of a layer
+    // under a picture or text that is not modal over it (an overlay the scene holds outside its
+    // layer stack, or a layer of a lower level drawn later); a modal panel over a text hides it
+    // rightly. Backgrounds and shades (half the view or more) are not judged.
+    void checkOverlaps() {
+        Node* root = _screen.root ? _screen.root : Director::getInstance()->getRunningScene();
+        if (!root) return;
+        for (size_t i = 0; i < _drawn.size(); ++i) {
+            const Drawn& under = _drawn[i];
+            if (under.record->opacity < 128 || area(under.box) >= 0.5f * area(_view)) continue;
+            const bool text = under.record->kind == Kind::Label;
+            const bool ofScreen = isUnder(under.record->node, root);
+            if (!text && !ofScreen) continue;
+            const Rect a = shownBox(under);
+            if (a.size.width <= kSlack * 2 || a.size.height <= kSlack * 2) continue;
+            const Rect inner(a.getMinX() + kSlack, a.getMinY() + kSlack, a.size.width - 2 * kSlack, a.size.height - 2 * kSlack);
+            const int level = levelOf(under.record->node);
+            for (size_t j = i + 1; j < _drawn.size(); ++j) {
+                const Drawn& over = _drawn[j];
+                if (over.record->opacity < 200 || (over.record->kind == Kind::Label && !text)) continue;
+                const Rect b = shownBox(over);
+                if (!overlaps(inner, b) || sameWidget(under.record->node, over.record->node)) continue;
+                const int overLevel = levelOf(over.record->node);
+                if (level >= 0 && overLevel > level) break;   // under a modal panel
+                if (area(over.box) >= 0.5f * area(_view)) continue;
+                const std::string shown =
+                    (text ? "text \"" + under.record->text.substr(0, 30) + "\" " : under.record->textureKey + " ") + describeBox(a) +
+                    " under " + over.path + " " + describeBox(b);
+                if (ofScreen && isUnder(over.record->node, root)) {
+                    if (!text && (within(b, a, 0) || within(a, b, 0) || !inHandledWidget(over.record->node))) continue;
+                    add(under.path, rule::kOverlap, shown);
+                    break;
+                }
+                if (text && level >= 0 && overLevel < level) {
+                    add(under.path, rule::kCoveredByOverlay, shown);
+                    break;
+                }
+            }
+        }
     }
 
     // Points across the view, each under some picture.

@@ -22,7 +22,9 @@
 #include "network/HttpClient.h"
 #include "testing/RecordingRenderer.h"
 #include "battle/GameBoard.h"
+#include "battle/units/Hero.h"
 #include "battle/units/Unit.h"
+#include "profile/ScoreCounter.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
@@ -30,6 +32,7 @@
 #include "battlescreen/LoadLevelScene.h"
 #include "battlescreen/TowerPlace.h"
 #include "battlescreen/MenuTowerUpgrade.h"
+#include "cards/CardsController.h"
 #include "cardscreens/CardUpgrader.h"
 #include "cardscreens/CardsStack.h"
 #include "cardscreens/DeckSelector.h"
@@ -365,10 +368,40 @@ TEST_F(ScreenCheck, EveryScreenAPlayerReachesKeepsTheRules) {
     if (clickNamed("shop", scene)) harness->run(0.6f);
     if (top() != underShop) {
         judge("battle shop", top());
+        dumpFrame("battle-shop");
         if (!clickNamed("close", top())) platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
         harness->run(0.5f);
     } else {
         unreachable("battle shop");
+    }
+
+    // A fallen hero and too little gold to bring it back: the question, whose yes opens the
+    // battle's own shop on its gold tab, over the HUD like the shop of the HUD's button.
+    IntrusivePtr<Hero> fallen = layer->getBoard()->createHero("hero_knight", Vec2(568, 355));
+    if (fallen && layer->getInterface()) {
+        fallen->setHealth(0);
+        fallen->enterState(Unit::kStateDeath);
+        ScoreCounter::shared().setScore(kScoreGold, 0);
+        Node* underQuestion = top();
+        layer->getInterface()->resurrectHero(fallen.get());
+        harness->run(0.6f);
+        if (top() != underQuestion) {
+            judge("hero resurrection question", top());
+            clickNamed("shop", top());
+            harness->run(0.6f);
+        }
+        if (scene->shopLayer && top() == scene->shopLayer.get()) {
+            Node* gems = getNodeByPath(top(), "tab1");
+            EXPECT_TRUE(gems && gems->isVisible()) << "the shop opens on its gold tab";
+            judge("hero resurrection, shop", top());
+            if (!clickNamed("close", top())) platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
+            harness->run(0.5f);
+        } else {
+            unreachable("hero resurrection, shop");
+        }
+        EXPECT_FALSE(scene->shopLayer) << "the shop closed";
+    } else {
+        unreachable("hero resurrection question");
     }
 
     // The pause menu and its options and controls.
@@ -528,6 +561,20 @@ TEST_F(ScreenCheck, TheWorldMapOfAFinishedCampaignKeepsTheRules) {
     platform::input::keyRelease(EventKeyboard::KeyCode::KEY_RIGHT_ARROW);
     harness->run(1.0f);
     judge("world map, all levels won, right end", mapLayer);
+
+    // The hangar with spare parts beside the fitted ones: the spares' row, the robot, the fitted
+    // parts on their slots and their descriptions all apart.
+    for (const char* part : {"hangar_gun_1", "hangar_foot_1"}) CardsController::shared().addCard(part, 1);
+    if (clickNamed("hangar", mapLayer) && waitFor([] { return map() == nullptr; }, 2)) {
+        harness->run(1.0f);
+        judge("hangar, spare parts");
+        dumpFrame("hangar-spares");
+        if (!clickNamed("close")) platform::input::keyTap(EventKeyboard::KeyCode::KEY_ESCAPE);
+        ASSERT_TRUE(waitFor([&] { return map() == mapLayer; }, 2)) << report();
+        harness->run(0.5f);
+    } else {
+        unreachable("hangar, spare parts");
+    }
 
     // The daily reward, due on a profile that never took one: a tap on its panel on the map opens
     // its card pack, taps on the pack show the cards one by one and take the layer away.
