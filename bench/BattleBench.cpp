@@ -128,6 +128,15 @@ size_t countOfType(const GameBoard& board, int type) {
 
 size_t countBullets(const GameBoard& board) { return countOfType(board, Unit::kTypeSkill); }
 
+// Out of line, so that a profiler counts the measured updates alone:
+// valgrind --tool=callgrind --toggle-collect='*measuredUpdate*' bench_battle --benchmark_filter=StressWave
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void measuredUpdate(GameBoard& board) {
+    board.update(1.0f / 60);
+}
+
 } // namespace
 
 static void BM_StressWaveUpdate(benchmark::State& state) {
@@ -205,7 +214,7 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
         const long long before = bench::allocations();
         topUp();
         const long long toppedAt = bench::allocations();
-        board->update(1.0f / 60);
+        measuredUpdate(*board);
         allocationsSeen += bench::allocations() - before;
         boardAllocations += bench::allocations() - toppedAt;
         bulletsSeen += countBullets(*board);
