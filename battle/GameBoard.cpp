@@ -321,6 +321,7 @@ void GameBoard::clear() {
     _finished = false;
     _waveDone = false;
     _star1 = _star2 = _star3 = 1;
+    _bulletPool.clear();
     _descriptions.reset();
 }
 
@@ -727,6 +728,7 @@ void GameBoard::takeOffEndedUnits() {
         unit->onLeftBoard();
         _view->removeUnitNode(unit.get());
         unit->removeFromParentAndCleanup(true);
+        _bulletPool.giveBack(unit.get());
     }
     _endedUnits.clear();
 }

@@ -19,6 +19,7 @@
 #include "battle/TowerPlaceInfo.h"
 #include "battle/TripleRoute.h"
 #include "battle/WaveGenerator.h"
+#include "battle/units/BulletPool.h"
 #include "framework/events/EventBase.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/services/IntrusivePtr.h"
@@ -197,6 +198,8 @@ public:
     const std::list<DelayedUnit>& getDelayedUnits() const { return _delayedUnits; }
     const std::map<std::string, EventList>& getEvents() const { return _events; }
     AStarGrid* getGrid() const { return _grid.get(); }
+    // The level's bullets: those whose flight ended wait there for the next shots.
+    BulletPool& getBulletPool() { return _bulletPool; }
     WaveGenerator& getWaveGenerator() { return _waveGenerator; }
     const FinishLevelParams& getResult() const { return _result; }
     int getStar(int index) const;
@@ -262,6 +265,7 @@ protected:
     std::set<Hero*> _selfHeldHeroes;
     // From loading a level to clearing it, unit, bullet and effect files are read and parsed once.
     std::unique_ptr<xmlLoader::DescriptionCache> _descriptions;
+    BulletPool _bulletPool;
     std::vector<TripleRoute> _routes;
     FinishLevelParams _result;
     int _mode = 1;

@@ -191,7 +191,8 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
         for (size_t count = countBullets(*board); count < 500; ++count, ++next, ++toppedUp) {
             Unit* shooter = shooters[next % shooters.size()];
             Unit* target = targets[(next * 7) % targets.size()];
-            IntrusivePtr<Bullet> bullet = loadBulletNode("ini/units/bullet_gun.xml");
+            // As a tower's shot takes it: from the level's bullets, built only when none waits.
+            IntrusivePtr<Bullet> bullet = board->getBulletPool().take("ini/units/bullet_gun.xml");
             bench::require(bullet != nullptr, "a bullet of the stress wave was not built");
             bullet->setProperty("velocity", "25");
             bullet->setBoard(board.get());
@@ -256,6 +257,8 @@ static void BM_WholeLevel(benchmark::State& state) {
             if (built < 5 && board->buildTower(plan[built], view.places[placeOf[built]].get())) ++built;
             board->getWaveGenerator().running = true;
             board->update(1.0f / 60);
+            // What the director releases at the end of each frame.
+            PoolManager::getInstance()->getCurrentPool()->clear();
             ++frames;
         }
         simulated += frames / 60.0;
@@ -263,7 +266,6 @@ static void BM_WholeLevel(benchmark::State& state) {
         creeps = view.creepsCreated;
         bench::require(creeps > 0, "the level sent no creep");
         board->clear();
-        // What the director would release at the end of each frame.
         PoolManager::getInstance()->getCurrentPool()->clear();
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }
