@@ -234,7 +234,7 @@ protected:
     void giveTowerPlaceBack(Unit* tower);
     void releaseUnitReferences();
     void sendTurretEvent(const char* name, Unit* tower);
-    // Separation of standing units a and b (positions in _standing): whether they overlap, and
+    // Separation of standing units a and b (positions in _standingPos): whether they overlap, and
     // the offset from b to A's position read once by the caller.
     bool separationOffset(const Vec2& pA, size_t a, size_t b, Vec2* offset) const;
     void pushSecond(size_t b, const Vec2& offset, float dt);
@@ -295,6 +295,8 @@ protected:
     std::vector<IntrusivePtr<Unit>> _targetList;
     // Separation's standing units, in board order, with what it reads of each once per step.
     std::vector<Unit*> _standing;
+    // Their positions, kept as separation moves them: the comparisons read these.
+    std::vector<Vec2> _standingPos;
     std::vector<float> _standingReach;
     std::vector<float> _standingGive;
     // Target selection's bucket grid over the unit positions, rebuilt once per selection.
