@@ -735,9 +735,12 @@ void Unit::update(float dt) {
     if (getQueueSize() != 0) process();
     updateState(dt);
     if (_effectsEnabled) {
-        _damage.update(dt);
+        // Most units, most frames: nothing runs on them, and the record's step would give the
+        // same +0 as this.
+        const bool idle = _damage.isIdle();
+        if (!idle) _damage.update(dt);
         applySlowdown();
-        const float dealt = _damage.getDamageOverTime(dt) * _damageTakenFactor;
+        const float dealt = (idle ? 0.f : _damage.getDamageOverTime(dt)) * _damageTakenFactor;
         setHealth(_health - dealt);
         if (dealt != 0) onDamaged(dealt);
     }
