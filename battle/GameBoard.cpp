@@ -224,6 +224,7 @@ void GameBoard::clear() {
     _finished = false;
     _waveDone = false;
     _star1 = _star2 = _star3 = 1;
+    _bulletPool.clear();
     _descriptions.reset();
 }
 

@@ -18,6 +18,7 @@
 #include "battle/FinishLevelParams.h"
 #include "battle/TowerPlaceInfo.h"
 #include "battle/WaveGenerator.h"
+#include "battle/units/BulletPool.h"
 #include "framework/events/EventBase.h"
 #include "framework/loader/TripleRoute.h"
 #include "framework/loader/XmlLoader.h"
@@ -197,6 +198,8 @@ public:
     const std::list<DelayedUnit>& getDelayedUnits() const { return _delayedUnits; }
     const std::map<std::string, EventList>& getEvents() const { return _events; }
     AStarGrid* getGrid() const { return _grid.get(); }
+    // The level's bullets: those whose flight ended wait there for the next shots.
+    BulletPool& getBulletPool() { return _bulletPool; }
     WaveGenerator& getWaveGenerator() { return _waveGenerator; }
     const FinishLevelParams& getResult() const { return _result; }
     int getStar(int index) const;
@@ -231,7 +234,7 @@ protected:
     void giveTowerPlaceBack(Unit* tower);
     void releaseUnitReferences();
     void sendTurretEvent(const char* name, Unit* tower);
-    // Separation of standing units a and b (positions in _standing): whether they overlap, and
+    // Separation of standing units a and b (positions in _standingPos): whether they overlap, and
     // the offset from b to A's position read once by the caller.
     bool separationOffset(const Vec2& pA, size_t a, size_t b, Vec2* offset) const;
     void pushSecond(size_t b, const Vec2& offset, float dt);
@@ -262,6 +265,7 @@ protected:
     std::set<Hero*> _selfHeldHeroes;
     // From loading a level to clearing it, unit, bullet and effect files are read and parsed once.
     std::unique_ptr<xmlLoader::DescriptionCache> _descriptions;
+    BulletPool _bulletPool;
     std::vector<TripleRoute> _routes;
     FinishLevelParams _result;
     int _mode = 1;
@@ -291,6 +295,8 @@ protected:
     std::vector<IntrusivePtr<Unit>> _targetList;
     // Separation's standing units, in board order, with what it reads of each once per step.
     std::vector<Unit*> _standing;
+    // Their positions, kept as separation moves them: the comparisons read these.
+    std::vector<Vec2> _standingPos;
     std::vector<float> _standingReach;
     std::vector<float> _standingGive;
     // Target selection's bucket grid over the unit positions, rebuilt once per selection.

@@ -157,10 +157,12 @@ void GameBoard::separateUnits(float dt) {
     _standing.clear();
     _standingReach.clear();
     _standingGive.clear();
+    _standingPos.clear();
     for (size_t i = 0; i < _units.size(); ++i) {
         Unit* unit = _units[i].get();
         if (unit->getCurrentStateId() == MachineUnit::kStateMove) continue;
         _standing.push_back(unit);
+        _standingPos.push_back(unit->getPosition());
         _standingReach.push_back(unit->getPhysicsBodyRadius() * 0.9f);
         _standingGive.push_back(1 - unit->getPhysicsDamping());
     }
@@ -172,19 +174,20 @@ void GameBoard::separateUnits(float dt) {
     if (_standing.size() > 1) _sepIsometric = isometricFactor();
     for (size_t a = 0; a < _standing.size(); ++a) {
         Unit* first = _standing[a];
-        const Vec2 pA = first->getPosition();
+        const Vec2 pA = _standingPos[a];
         for (size_t b = a + 1; b < _standing.size(); ++b) {
             Vec2 d;
             if (!separationOffset(pA, a, b, &d)) continue;
             // From the same pA each time: the last overlapping pair's push is the one that stays.
             first->setPosition(pA + d * (2 * dt * _standingGive[a]));
+            _standingPos[a] = first->getPosition();
             pushSecond(b, d, dt);
         }
     }
 }
 
 bool GameBoard::separationOffset(const Vec2& pA, size_t a, size_t b, Vec2* offset) const {
-    const Vec2 pB = _standing[b]->getPosition();
+    const Vec2 pB = _standingPos[b];
     if (!isInIsometricRadius(pA, pB, _standingReach[a] + _standingReach[b], _sepIsometric)) return false;
     *offset = pA - pB;
     return true;
@@ -192,7 +195,8 @@ bool GameBoard::separationOffset(const Vec2& pA, size_t a, size_t b, Vec2* offse
 
 void GameBoard::pushSecond(size_t b, const Vec2& d, float dt) {
     Unit* second = _standing[b];
-    second->setPosition(second->getPosition() - d * (2 * dt * _standingGive[b]));
+    second->setPosition(_standingPos[b] - d * (2 * dt * _standingGive[b]));
+    _standingPos[b] = second->getPosition();
 }
 
 namespace {
@@ -217,7 +221,7 @@ bool GameBoard::buildSeparationGrid() {
     if (!std::isfinite(k)) return false;
     float minX = std::numeric_limits<float>::max(), minY = minX, maxX = -minX, maxY = -minX, maxR = 0;
     for (size_t a = 0; a < _standing.size(); ++a) {
-        const Vec2& p = _standing[a]->getPosition();
+        const Vec2& p = _standingPos[a];
         const float r = _standingReach[a];
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(r) || r < 0) return false;
         minX = std::min(minX, p.x);
@@ -240,7 +244,7 @@ bool GameBoard::buildSeparationGrid() {
     _sepNext.resize(_standing.size());
     _sepPrev.resize(_standing.size());
     _sepCellOf.resize(_standing.size());
-    for (size_t a = 0; a < _standing.size(); ++a) linkSeparationCell(a, separationCell(_standing[a]->getPosition()));
+    for (size_t a = 0; a < _standing.size(); ++a) linkSeparationCell(a, separationCell(_standingPos[a]));
     return true;
 }
 
@@ -268,7 +272,7 @@ void GameBoard::separateWithGrid(float dt) {
     // come in any order; its own pushes are applied in board order of the others, as the full
     // comparison applies them (the last one is the position that stays).
     auto rebucket = [this](size_t b) {
-        const int cell = separationCell(_standing[b]->getPosition());
+        const int cell = separationCell(_standingPos[b]);
         if (cell == _sepCellOf[b]) return;
         unlinkSeparationCell(b);
         linkSeparationCell(b, cell);
@@ -278,7 +282,7 @@ void GameBoard::separateWithGrid(float dt) {
         // Only later units are compared from here on: the buckets hold just those.
         unlinkSeparationCell(a);
         Unit* first = _standing[a];
-        const Vec2 pA = first->getPosition();
+        const Vec2 pA = _standingPos[a];
         const float reach = (_standingReach[a] + _sepMaxR) * 1.001f + 1.0f;
         const int col0 = separationColumn(pA.x - reach);
         const int col1 = separationColumn(pA.x + reach);
@@ -312,6 +316,7 @@ void GameBoard::separateWithGrid(float dt) {
                       [](const SeparationPush& x, const SeparationPush& y) { return x.other < y.other; });
         const float give = 2 * dt * _standingGive[a];
         for (const SeparationPush& push : _sepPushes) first->setPosition(pA + push.offset * give);
+        _standingPos[a] = first->getPosition();
     }
 }
 
@@ -429,6 +434,7 @@ void GameBoard::takeOffEndedUnits() {
         unit->onLeftBoard();
         _view->removeUnitNode(unit.get());
         unit->removeFromParentAndCleanup(true);
+        _bulletPool.giveBack(unit.get());
     }
     _endedUnits.clear();
 }

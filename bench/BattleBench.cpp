@@ -128,6 +128,15 @@ size_t countOfType(const GameBoard& board, int type) {
 
 size_t countBullets(const GameBoard& board) { return countOfType(board, Unit::kTypeSkill); }
 
+// Out of line, so that a profiler counts the measured updates alone:
+// valgrind --tool=callgrind --toggle-collect='*measuredUpdate*' bench_battle --benchmark_filter=StressWave
+#if defined(__GNUC__)
+__attribute__((noinline))
+#endif
+void measuredUpdate(GameBoard& board) {
+    board.update(1.0f / 60);
+}
+
 } // namespace
 
 static void BM_StressWaveUpdate(benchmark::State& state) {
@@ -182,7 +191,8 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
         for (size_t count = countBullets(*board); count < 500; ++count, ++next, ++toppedUp) {
             Unit* shooter = shooters[next % shooters.size()];
             Unit* target = targets[(next * 7) % targets.size()];
-            IntrusivePtr<Bullet> bullet = loadBulletNode("ini/units/bullet_gun.xml");
+            // As a tower's shot takes it: from the level's bullets, built only when none waits.
+            IntrusivePtr<Bullet> bullet = board->getBulletPool().take("ini/units/bullet_gun.xml");
             bench::require(bullet != nullptr, "a bullet of the stress wave was not built");
             bullet->setProperty("velocity", "25");
             bullet->setBoard(board.get());
@@ -205,7 +215,7 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
         const long long before = bench::allocations();
         topUp();
         const long long toppedAt = bench::allocations();
-        board->update(1.0f / 60);
+        measuredUpdate(*board);
         allocationsSeen += bench::allocations() - before;
         boardAllocations += bench::allocations() - toppedAt;
         bulletsSeen += countBullets(*board);
@@ -247,6 +257,8 @@ static void BM_WholeLevel(benchmark::State& state) {
             if (built < 5 && board->buildTower(plan[built], view.places[placeOf[built]].get())) ++built;
             board->getWaveGenerator().running = true;
             board->update(1.0f / 60);
+            // What the director releases at the end of each frame.
+            PoolManager::getInstance()->getCurrentPool()->clear();
             ++frames;
         }
         simulated += frames / 60.0;
@@ -254,7 +266,6 @@ static void BM_WholeLevel(benchmark::State& state) {
         creeps = view.creepsCreated;
         bench::require(creeps > 0, "the level sent no creep");
         board->clear();
-        // What the director would release at the end of each frame.
         PoolManager::getInstance()->getCurrentPool()->clear();
         wallSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     }

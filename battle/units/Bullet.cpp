@@ -1,8 +1,10 @@
 #include "battle/units/Bullet.h"
 
 #include <cmath>
+#include <typeinfo>
 
 #include "battle/GameBoard.h"
+#include "battle/units/UnitUpgrader.h"
 #include "compat_crt.h"
 #include "framework/loader/GeometryHelpers.h"
 #include "framework/loader/ValueText.h"
@@ -50,7 +52,9 @@ bool Bullet::setProperty(const std::string& name, const std::string& value) {
     } else if (name == "bodypart") {
         _bodyPart = value;
     } else if (name == "parabolic_duration") {
-        _parabolicDuration = strTo<float>(value) + 0.2f * randomSigned();
+        _durationBase = strTo<float>(value);
+        ++_durationDraws;
+        _parabolicDuration = _durationBase + 0.2f * randomSigned();
     } else if (name == "stuck") {
         _stuck = strTo<bool>(value);
     } else {
@@ -72,6 +76,76 @@ void Bullet::copyDamageValues(const Unit* from, Unit* to) {
     dest.dexterity = source.dexterity;
     dest.isCanStoppedMove = source.isCanStoppedMove;
     for (int kind = 0; kind < UnitDamageParams::kKindCount; ++kind) dest.params[kind] = source.params[kind];
+}
+
+bool Bullet::isPlainAsLoaded() const {
+    return typeid(*this) == typeid(Bullet) && NodeExt::_events.empty() && NodeExt::_actions.empty() &&
+           NodeExt::_components.empty() && _skills.empty() && !_healthIndicator && !_stuck && !takesBoardTargets() &&
+           getCurrentStateId() == kStateReadyFire && getQueueSize() == 0 && _mover.getAllowAngles().empty() &&
+           _mover.getRoute().empty() && _upgradeBranches.empty() &&
+           !UnitUpgrader::shared().hasUpgrades(getCardName()) && observerHealth.empty() && observerDamage.empty();
+}
+
+void Bullet::recordAsLoaded(AsLoaded& as) const {
+    as.damage = _damage;
+    as.health = _health;
+    as.velocity = _mover.getVelocity();
+    as.defaultVelocity = _mover.getDefaultVelocity();
+    as.moverPosition = _mover.getPosition();
+    as.effectOnShoot = _effectOnShoot;
+    as.damageBySector = _damageBySector;
+    as.allowTargets = _allowTargets;
+    as.unitType = _unitType;
+    as.facingAngle = _facingAngle;
+    as.parabolicHeight = _parabolicHeight;
+    as.timer = _timer;
+    as.chargesLeft = _chargesLeft;
+    as.position = getPosition();
+    as.rotation = getRotation();
+    as.zOrder = getLocalZOrder();
+    as.children = getChildrenCount();
+}
+
+bool Bullet::settleForReuse(const AsLoaded& as) {
+    _shooter.reset();
+    _targetUnit.reset();
+    _lastAttacker.reset();
+    clearTargetList();
+    const int state = getCurrentStateId();
+    return (state == kStateSleep || state == kStateReadyFire) && getQueueSize() == 0 && !getParent() &&
+           getChildrenCount() == as.children && observerHealth.empty() && observerDamage.empty() && _skills.empty();
+}
+
+void Bullet::makeAsNew(const AsLoaded& as) {
+    setId(takeUnitId());
+    // The constructor's draw, then one for each "parabolic_duration" of the description.
+    _parabolicDuration = 0.5f + 0.2f * randomSigned();
+    for (int i = 0; i < _durationDraws; ++i) _parabolicDuration = _durationBase + 0.2f * randomSigned();
+    _damage = as.damage;
+    _damage.setOwner(this);
+    _health = as.health;
+    _mover.setVelocity(as.velocity);
+    _mover.setDefaultVelocity(as.defaultVelocity);
+    _mover.setPosition(as.moverPosition, false);
+    _effectOnShoot = as.effectOnShoot;
+    _damageBySector = as.damageBySector;
+    _allowTargets = as.allowTargets;
+    _unitType = as.unitType;
+    _facingAngle = as.facingAngle;
+    _parabolicHeight = as.parabolicHeight;
+    _start = _targetPoint = _aimOffset = Vec2();
+    _elapsed = 0;
+    _shooter.reset();
+    _targetUnit.reset();
+    _lastAttacker.reset();
+    clearTargetList();
+    _timer = as.timer;
+    _chargesLeft = as.chargesLeft;
+    Node::setPosition(as.position);
+    setRotation(as.rotation);
+    setLocalZOrder(as.zOrder);
+    // As the loader ends: into the start state (its enter action runs again).
+    start();
 }
 
 void Bullet::launch(const IntrusivePtr<Unit>& shooter, const IntrusivePtr<Unit>& target, const Vec2& position,

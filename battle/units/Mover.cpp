@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "framework/loader/GeometryHelpers.h"
@@ -68,11 +69,20 @@ void Mover::setPosition(const Vec2& position, bool notify) {
     if (notify && _onMoved) _onMoved(_position, _direction);
 }
 
+float Mover::angleOf(const Vec2& direction) {
+    // Compared bit for bit: a walker keeps its heading for many steps, and each is an atan2.
+    if (std::memcmp(&direction, &_lastDirection, sizeof(Vec2)) != 0) {
+        _lastDirection = direction;
+        _lastDirectionAngle = normalizedDirectionAngle(direction);
+    }
+    return _lastDirectionAngle;
+}
+
 void Mover::setDirection(const Vec2& direction) {
     // Without allowed angles there is nothing to choose (bullets: every step of their flight).
     if (_allowAngles.empty()) return;
     if (_threshold == 0) {
-        const float a = direction.isZero() ? 0.f : normalizedDirectionAngle(direction);
+        const float a = direction.isZero() ? 0.f : angleOf(direction);
         float best = 360;
         for (uint32_t g : _allowAngles) {
             const float angle = static_cast<float>(g);
@@ -86,7 +96,7 @@ void Mover::setDirection(const Vec2& direction) {
         return;
     }
     if (direction.isZero()) return;
-    const float a = normalizedDirectionAngle(direction);
+    const float a = angleOf(direction);
     const float t = static_cast<float>(_threshold);
     for (uint32_t g : _allowAngles) {
         const float angle = static_cast<float>(g);

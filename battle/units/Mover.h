@@ -54,6 +54,9 @@ public:
     virtual void setOnFinished(const OnFinished& listener) { _onFinished = listener; }
 
 private:
+    // normalizedDirectionAngle of the direction, kept for the last direction asked about.
+    float angleOf(const Vec2& direction);
+
     std::vector<Vec2> _route;
     int _secondIndex = 0;
     int _index = 0;
@@ -66,6 +69,9 @@ private:
     uint32_t _angle = 0;
     OnMoved _onMoved;
     OnFinished _onFinished;
+    // Zero at first: never asked about (a zero direction chooses no angle).
+    Vec2 _lastDirection;
+    float _lastDirectionAngle = 0;
 };
 
 // Clockwise degrees from the positive x axis, in [0, 360).

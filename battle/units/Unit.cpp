@@ -18,6 +18,7 @@
 #include "battle/skills/UnitSkillRunTasksByTime.h"
 #include "battle/skills/UnitSniper.h"
 #include "battle/units/Bullet.h"
+#include "battle/units/BulletPool.h"
 #include "battle/units/IndicatorNode.h"
 #include "battle/units/UnitSkill.h"
 #include "battle/units/UnitInfo.h"
@@ -69,7 +70,9 @@ float Unit::builtRadius(const std::string& cardName) {
     return radius;
 }
 
-Unit::Unit() : _damage(this), _id(++s_unitCounter) {}
+int Unit::takeUnitId() { return ++s_unitCounter; }
+
+Unit::Unit() : _damage(this), _id(takeUnitId()) {}
 
 Unit::~Unit() { stopMoveSound(); }
 
@@ -602,7 +605,7 @@ void Unit::launchBullet(int shotIndex, Unit* target) {
         entry = shotIndex >= 0 && static_cast<size_t>(shotIndex) < list.size() ? &list[shotIndex] : &list.front();
     }
     const Vec2 start = getPosition() + (entry ? entry->offset : Vec2());
-    IntrusivePtr<Bullet> bullet = loadBulletNode(_bullet);
+    IntrusivePtr<Bullet> bullet = _board ? _board->getBulletPool().take(_bullet) : loadBulletNode(_bullet);
     if (!bullet) {
         logMessageOnce("bullet file [%s] gives no bullet", _bullet.c_str());
         return;
@@ -732,9 +735,12 @@ void Unit::update(float dt) {
     if (getQueueSize() != 0) process();
     updateState(dt);
     if (_effectsEnabled) {
-        _damage.update(dt);
+        // Most units, most frames: nothing runs on them, and the record's step would give the
+        // same +0 as this.
+        const bool idle = _damage.isIdle();
+        if (!idle) _damage.update(dt);
         applySlowdown();
-        const float dealt = _damage.getDamageOverTime(dt) * _damageTakenFactor;
+        const float dealt = (idle ? 0.f : _damage.getDamageOverTime(dt)) * _damageTakenFactor;
         setHealth(_health - dealt);
         if (dealt != 0) onDamaged(dealt);
     }

@@ -155,6 +155,8 @@ public:
     int getGenerateGearsCount() const { return _generateGearsCount; }
     int getId() const { return _id; }
     void setId(int id) { _id = id; }
+    // The next id of the count every unit takes one of when it is made.
+    static int takeUnitId();
     int getRouteSubType() const { return _routeSubType; }
     void setRouteSubType(int type) { _routeSubType = type; }
     int getRouteIndex() const { return _routeIndex; }

@@ -1,6 +1,7 @@
 #pragma once
 // What a unit's hits do (damage range, armour penetration, the effects they put on the target)
 // and how it takes hits (armour, reflection, dexterity, resistances, effects running on it).
+#include <cmath>
 #include <string>
 
 #include <pugixml.hpp>
@@ -40,6 +41,13 @@ public:
     // Every running effect back to nothing.
     void reset();
     void update(float dt);
+    // No effect running and none left to clear: update would change nothing, and the damage
+    // over time is +0.
+    bool isIdle() const {
+        for (const EffectState& state : states)
+            if (state.time != 0 || state.total != 0 || !std::isfinite(state.value)) return false;
+        return true;
+    }
     // Puts the attacker's effects on this unit.
     void applyEffects(const UnitDamageParams& attacker);
     float getDamageOverTime(float dt) const;

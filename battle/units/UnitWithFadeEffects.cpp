@@ -159,10 +159,14 @@ void UnitWithFadeEffects::updateTint(float dt) {
             colour = Color3B(pulseChannel(target->r, x), pulseChannel(target->g, x), pulseChannel(target->b, x));
         }
     }
-    setColor(colour);
+    // The same colour most frames: set again, it would be passed down the children for nothing.
+    auto tint = [&colour](Node* node) {
+        if (node->getColor() != colour || node->getDisplayedColor() != colour) node->setColor(colour);
+    };
+    tint(this);
     // The body is drawn by the skin, which does not take its parent's colour; the health bar
     // and the icons keep their own.
-    if (_skin) _skin->setColor(colour);
+    if (_skin) tint(_skin);
 }
 
 } // namespace cocos2d
