@@ -15,6 +15,7 @@ namespace cocos2d {
 class Event;
 class EventCustom;
 class EventListenerCustom;
+class EventListenerTouchOneByOne;
 class Node;
 class Touch;
 
@@ -64,6 +65,7 @@ private:
         // prevOfNode is the last.
         Registration* prevOfNode = nullptr;
         Registration* nextOfNode = nullptr;
+        size_t index = 0;   // where the group lists it
         bool removed = false;
         ~Registration();
     };
@@ -81,12 +83,13 @@ private:
         std::vector<Slot> slots;
     };
     static constexpr size_t kFetchAhead = 20;
-    // The listeners of one listener id: all of them in order of addition (removed ones until
-    // compaction), and the dispatch order, kept until a listener, a priority or the scene graph
-    // changes.
+    // The listeners of one listener id, in no particular order: a removed one leaves an empty
+    // entry, so removal touches no other registration, and the entries close up when the empty
+    // ones outnumber the rest and the list is needed. The dispatch order is kept until a
+    // listener, a priority or the scene graph changes.
     struct Group {
         Registrations all;
-        size_t removedCount = 0;
+        size_t live = 0;
         size_t graphCount = 0;   // live scene-graph registrations
         uint64_t version = 0;
         std::shared_ptr<const Order> ordered;
@@ -94,8 +97,8 @@ private:
         uint64_t orderedGraphVersion = ~0ull;
         const Node* orderedScene = nullptr;
     };
-    // Removal calls nest (a listener's release may remove others): removed registrations leave
-    // their groups when the outermost call ends, outside any dispatch.
+    // Removal calls nest (a listener's release may remove others): removed registrations are
+    // let go when the outermost call ends, outside any dispatch, while still in the cache.
     struct RemovalScope {
         explicit RemovalScope(EventDispatcher& d);
         ~RemovalScope();
@@ -106,8 +109,8 @@ private:
     static bool skipped(const Registration& reg);
     void addListener(EventListener* listener);
     void unregister(Registration& reg);
-    void compact(Group& group, Registrations& dropped);
-    void compactWhereDue();
+    static void compact(Group& group);
+    void releaseDropped();
     Registration* current(const EventListener* listener) const;
     Registration*& firstOfNode(Node* node);
     Registration* firstOfNodeIfAny(Node* node) const;
@@ -116,6 +119,9 @@ private:
     const std::unordered_map<const Node*, size_t>& sceneRanks();
     void collectSceneGraphOrder(Node* node, std::vector<Node*>& out);
     void dispatchTouchEvent(Event* event);
+    static bool swallow(Touch* touch, std::vector<Touch*>& left);
+    bool claimBegan(const Registration& reg, EventListenerTouchOneByOne* listener, Touch* touch,
+                    std::vector<Touch*>& left);
     void dispatchSimple(Event* event, const EventListener::ListenerID& id);
     void dropClaims(Touch* touch);
 
@@ -124,7 +130,8 @@ private:
     // dispatcher's are looked up here.
     std::unordered_map<const Node*, Registration*> _elsewhere;
     int _removalDepth = 0;
-    bool _compactionDue = false;
+    Registrations _dropped;   // removed, held until no removal call or dispatch is under way
+    bool _releasing = false;
     const EventListener::ListenerID* _lastID = nullptr;   // a static id shared by a kind of listener
     bool _lastIDShared = false;
     Group* _lastGroup = nullptr;
