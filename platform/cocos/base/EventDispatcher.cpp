@@ -29,7 +29,6 @@ void EventDispatcher::addListener(EventListener* listener) {
     auto reg = std::allocate_shared<Registration>(platform::PooledAllocator<Registration>());
     reg->listener = listener;
     reg->order = _nextOrder++;
-    reg->owner = this;
     listener->retain();
     listener->setRegistered(true);
     listener->_registration = reg.get();
@@ -47,13 +46,14 @@ void EventDispatcher::addListener(EventListener* listener) {
     const EventListener::ListenerID* id = &listener->getListenerID();
     if (id != _lastID || !_lastIDShared) {
         _lastGroup = &_groups[*id];   // groups stay where they are, and are never dropped
+        _lastGroup->owner = this;
         _lastID = id;
         _lastIDShared = listener->_idShared;
     }
     Group& group = *_lastGroup;
     reg->group = &group;   // groups stay where they are: the map's nodes never move
     if (group.all.size() > 2 * group.live) compact(group);
-    reg->index = group.all.size();
+    reg->index = static_cast<uint32_t>(group.all.size());
     group.all.push_back(reg);
     ++group.live;
     ++group.version;
@@ -64,18 +64,18 @@ void EventDispatcher::addListener(EventListener* listener) {
 
 EventDispatcher::Registration* EventDispatcher::current(const EventListener* listener) const {
     auto* reg = static_cast<Registration*>(const_cast<void*>(listener->_registration));
-    return reg && reg->owner == this && !reg->removed ? reg : nullptr;
+    return reg && reg->group->owner == this && !reg->removed ? reg : nullptr;
 }
 
 EventDispatcher::Registration*& EventDispatcher::firstOfNode(Node* node) {
     auto*& held = reinterpret_cast<Registration*&>(node->_listenerEntry);
-    if (!held || held->owner == this) return held;
+    if (!held || held->group->owner == this) return held;
     return _elsewhere[node];
 }
 
 EventDispatcher::Registration* EventDispatcher::firstOfNodeIfAny(Node* node) const {
     auto* held = static_cast<Registration*>(node->_listenerEntry);
-    if (!held || held->owner == this) return held;
+    if (!held || held->group->owner == this) return held;
     auto it = _elsewhere.find(node);
     return it == _elsewhere.end() ? nullptr : it->second;
 }
@@ -104,7 +104,7 @@ void EventDispatcher::unlinkFromNode(Node* node, Registration* reg) {
         reg->prevOfNode->nextOfNode = reg->nextOfNode;
         (reg->nextOfNode ? reg->nextOfNode : first)->prevOfNode = reg->prevOfNode;
     }
-    if (!first && node->_listenerEntry != nullptr && static_cast<Registration*>(node->_listenerEntry)->owner != this)
+    if (!first && node->_listenerEntry != nullptr && static_cast<Registration*>(node->_listenerEntry)->group->owner != this)
         _elsewhere.erase(node);
     reg->prevOfNode = reg->nextOfNode = nullptr;
 }
@@ -203,7 +203,7 @@ void EventDispatcher::compact(Group& group) {
     for (size_t i = 0; i < group.all.size(); ++i) {
         if (!group.all[i]) continue;
         if (kept != i) group.all[kept] = std::move(group.all[i]);
-        group.all[kept]->index = kept;
+        group.all[kept]->index = static_cast<uint32_t>(kept);
         ++kept;
     }
     group.all.resize(kept);

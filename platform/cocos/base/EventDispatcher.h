@@ -56,17 +56,17 @@ private:
     // One registration of a listener; it holds the listener until the registration itself goes,
     // so a dispatch walking a list of registrations never meets a dead listener.
     struct Group;
+    // What pausing and removal read comes first, so that it mostly lies in one cache line.
     struct Registration {
         EventListener* listener;
-        unsigned long order;   // order of addition
-        Group* group = nullptr;
-        const EventDispatcher* owner = nullptr;
+        Group* group = nullptr;   // and through it the dispatcher
         // The registrations of one node, in order of addition: the node holds the first, whose
         // prevOfNode is the last.
-        Registration* prevOfNode = nullptr;
         Registration* nextOfNode = nullptr;
-        size_t index = 0;   // where the group lists it
+        Registration* prevOfNode = nullptr;
+        uint32_t index = 0;   // where the group lists it
         bool removed = false;
+        unsigned long order;   // order of addition
         ~Registration();
     };
     using RegistrationPtr = std::shared_ptr<Registration>;
@@ -88,6 +88,7 @@ private:
     // ones outnumber the rest and the list is needed. The dispatch order is kept until a
     // listener, a priority or the scene graph changes.
     struct Group {
+        const EventDispatcher* owner = nullptr;
         Registrations all;
         size_t live = 0;
         size_t graphCount = 0;   // live scene-graph registrations
