@@ -1,6 +1,7 @@
 #include "app/GameTypes.h"
 
 #include "app/CustomClassReader.h"
+#include "app/TestScene.h"
 #include "battle/events/EventAreaDamage.h"
 #include "battle/events/EventCreateEffect.h"
 #include "battle/events/EventCreateUnit.h"
@@ -26,23 +27,27 @@
 #include "battlescreen/MenuTowerUpgrade.h"
 #include "battlescreen/ShowDamageComponent.h"
 #include "battlescreen/LevelStatisticLayer.h"
-#include "cards/CardpackOpeningNode.h"
-#include "cards/CardsStack.h"
-#include "cards/DailyRewardNotificationLayer.h"
-#include "cards/DeckController.h"
-#include "cards/LayerAllCards.h"
+#include "cardscreens/CardpackOpeningNode.h"
+#include "cardscreens/CardsStack.h"
+#include "cardscreens/DailyRewardNotificationLayer.h"
+#include "cardscreens/DeckController.h"
+#include "cardscreens/LayerAllCards.h"
 #include "cards/RewardCard.h"
 #include "cards/RewardScore.h"
-#include "cards/UICard.h"
-#include "cards/UICardInfo.h"
+#include "cardscreens/UICard.h"
+#include "cardscreens/UICardInfo.h"
 #include "cocostudio/CSLoader.h"
 #include "framework/factory/Factory.h"
 #include "framework/nodes/NodeParameters.h"
+#include "framework/widgets/DialogLayer.h"
+#include "framework/widgets/LayerLoader.h"
 #include "frontend/Cutscene.h"
 #include "frontend/NotificationsLayer.h"
 #include "frontend/SettingTitleScreen.h"
 #include "frontend/SettingsLayer.h"
 #include "frontend/TitleLayer.h"
+#include "frontend/shop/ShopLayer2.h"
+#include "online/OnlineConnector.h"
 
 namespace cocos2d {
 
@@ -87,6 +92,15 @@ void registerGameTypes() {
     factory.registerType<ShowDamageComponent>("show_damage_component");
     factory.registerType<SettingTitleScreen>("setting_title_screen");
     registerCsbReaders();
+    registerGameHandlers();
+}
+
+void registerGameHandlers() {
+    DialogLayer::setShopFactory([](int shopIndex, int tab) -> IntrusivePtr<Layer> {
+        return ShopLayer2::create(shopIndex, tab);
+    });
+    LayerLoader::setReporter([](int percent) { OnlineConnector::shared().reportLoading(percent); });
+    TitleLayer::setTestSceneFactory([]() -> IntrusivePtr<Scene> { return TestScene::create(); });
 }
 
 void registerCsbReaders() {

@@ -4,7 +4,7 @@
 #include <iterator>
 
 #include "2d/Node.h"
-#include "app/ScoreCounter.h"
+#include "profile/ScoreCounter.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "battle/AutoPlayerStage.h"

@@ -2,14 +2,14 @@
 
 #include <pugixml.hpp>
 
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
 #include "battle/BattleXml.h"
 #include "battle/GameBoard.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/services/Config.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 
 namespace cocos2d {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/UserData.h"
+#include "profile/UserData.h"
 #include "battle/BattleXml.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"

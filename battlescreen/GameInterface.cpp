@@ -5,7 +5,6 @@
 
 #include "2d/Label.h"
 #include "2d/Menu.h"
-#include "app/ScoreCounter.h"
 #include "base/Application.h"
 #include "base/Director.h"
 #include "base/EventDispatcher.h"
@@ -24,8 +23,8 @@
 #include "battlescreen/HeroButton.h"
 #include "battlescreen/WaveIcon.h"
 #include "cards/CardsController.h"
-#include "cards/CardsStack.h"
-#include "cards/UICard.h"
+#include "cardscreens/CardsStack.h"
+#include "cardscreens/UICard.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/MacroScope.h"
 #include "framework/loader/NodePath.h"
@@ -42,6 +41,7 @@
 #include "framework/widgets/Scroller.h"
 #include "framework/widgets/znMenuItem.h"
 #include "frontend/shop/ShopLayer2.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 

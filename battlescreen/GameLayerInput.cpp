@@ -3,7 +3,6 @@
 
 #include <cstdlib>
 
-#include "app/tutorial/TutorialManager.h"
 #include "base/Touch.h"
 #include "battle/AStarGrid.h"
 #include "battle/GameBoard.h"
@@ -16,14 +15,15 @@
 #include "battlescreen/TowerPlace.h"
 #include "battlescreen/TowerPreview.h"
 #include "cards/CardsController.h"
-#include "cards/CardsStack.h"
-#include "cards/UICard.h"
+#include "cardscreens/CardsStack.h"
+#include "cardscreens/UICard.h"
 #include "framework/loader/GeometryHelpers.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/services/AudioEngine.h"
 #include "framework/widgets/Highlighter.h"
 #include "framework/widgets/Scroller.h"
+#include "profile/tutorial/TutorialManager.h"
 
 namespace cocos2d {
 

@@ -1,8 +1,6 @@
 #include "battlescreen/GamePauseLayer.h"
 
 #include "2d/MenuItem.h"
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
 #include "base/Director.h"
 #include "battle/LevelParams.h"
 #include "battlescreen/DialogRestartGame.h"
@@ -20,6 +18,8 @@
 #include "frontend/SettingOptions.h"
 #include "frontend/SettingsLayer.h"
 #include "frontend/WindowMode.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 
 namespace cocos2d {
 

@@ -6,7 +6,7 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
-#include "app/ScoreCounter.h"
+#include "profile/ScoreCounter.h"
 #include "base/Director.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameLayer.h"

@@ -12,9 +12,9 @@
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
 #include "battlescreen/HotkeyBindings.h"
-#include "cards/CardsStack.h"
-#include "cards/DeckSelector.h"
-#include "cards/UICard.h"
+#include "cardscreens/CardsStack.h"
+#include "cardscreens/DeckSelector.h"
+#include "cardscreens/UICard.h"
 #include "framework/widgets/Scroller.h"
 
 namespace cocos2d {

@@ -1,16 +1,13 @@
 #include "battlescreen/LevelStatisticLayer.h"
 
 #include "2d/Label.h"
-#include "app/Leaderboard.h"
-#include "app/PlayServices.h"
-#include "app/ScoreCounter.h"
 #include "base/Director.h"
 #include "battle/GameBoard.h"
 #include "battle/LevelParams.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
 #include "cards/Reward.h"
-#include "cards/UIReward.h"
+#include "cardscreens/UIReward.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlMacros.h"
@@ -19,6 +16,9 @@
 #include "framework/widgets/SmartScene.h"
 #include "frontend/NoFuelDialog.h"
 #include "frontend/shop/ShopLayer2.h"
+#include "profile/Leaderboard.h"
+#include "profile/PlayServices.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 

@@ -2,8 +2,6 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/Label.h"
-#include "app/ScoreCounter.h"
-#include "app/tutorial/TutorialManager.h"
 #include "base/FileUtils.h"
 #include "battle/GameBoard.h"
 #include "battle/units/UnitFiles.h"
@@ -14,6 +12,8 @@
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/loader/XmlMacros.h"
+#include "profile/ScoreCounter.h"
+#include "profile/tutorial/TutorialManager.h"
 
 namespace cocos2d {
 

@@ -5,8 +5,6 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/Label.h"
-#include "app/ScoreCounter.h"
-#include "app/tutorial/TutorialManager.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
 #include "battlescreen/GameLayer.h"
@@ -15,6 +13,8 @@
 #include "framework/loader/ValueText.h"
 #include "framework/services/AudioEngine.h"
 #include "framework/widgets/znMenuItem.h"
+#include "profile/ScoreCounter.h"
+#include "profile/tutorial/TutorialManager.h"
 
 namespace cocos2d {
 

@@ -6,7 +6,7 @@
 #include "2d/Label.h"
 #include "2d/ActionInterval.h"
 #include "2d/Sprite.h"
-#include "app/ScoreCounter.h"
+#include "profile/ScoreCounter.h"
 #include "base/FileUtils.h"
 #include "battle/GameBoard.h"
 #include "battlescreen/GameLayer.h"

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "battle/GameBoard.h"
-#include "battle/TripleRoute.h"
 #include "battle/units/Unit.h"
 #include "battlescreen/ShootsEffectHealing.h"
 #include "battlescreen/ShootsEffectLaser.h"
@@ -18,6 +17,7 @@
 #include "framework/loader/GeometryHelpers.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/ParamCollection.h"
+#include "framework/loader/TripleRoute.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/services/Config.h"

@@ -1,6 +1,6 @@
 #include "battlescreen/UnitInfoIcon.h"
 
-#include "app/tutorial/Tutorial.h"
+#include "profile/tutorial/Tutorial.h"
 
 namespace cocos2d {
 

@@ -8,7 +8,6 @@
 #include "2d/ActionInterval.h"
 #include "2d/ActionProgressTimer.h"
 #include "2d/Sprite.h"
-#include "app/tutorial/TutorialManager.h"
 #include "base/Director.h"
 #include "base/GLView.h"
 #include "battlescreen/GameLayer.h"
@@ -16,6 +15,7 @@
 #include "framework/loader/ValueText.h"
 #include "framework/services/Config.h"
 #include "framework/widgets/Scroller.h"
+#include "profile/tutorial/TutorialManager.h"
 
 namespace cocos2d {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "app/GameTypes.h"
-#include "app/ScoreCounter.h"
+#include "profile/ScoreCounter.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "base/Ref.h"

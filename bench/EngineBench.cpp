@@ -3,7 +3,7 @@
 // headless run uses. Run: cmake -DBUILD_BENCH=ON, then build/bench_engine.
 #include <benchmark/benchmark.h>
 
-#include "app/AdsPlugin.h"
+#include "profile/AdsPlugin.h"
 #include "cocos2d.h"
 #include "support/BenchSupport.h"
 #include "testing/Harness.h"

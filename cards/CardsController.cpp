@@ -7,15 +7,11 @@
 #include <cstdlib>
 #include <limits>
 
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 #include "base/Clock.h"
-#include "battle/units/Unit.h"
-#include "battle/units/UnitFiles.h"
 #include "cards/NewCardsCollection.h"
-#include "cards/UICard.h"
 #include "framework/loader/LogMessage.h"
-#include "framework/loader/MacroScope.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/loader/XmlMacros.h"
@@ -77,35 +73,11 @@ void CardData::addCopy(int level) {
     if (copies < kMaxCardCopies) ++copies;
 }
 
-int CardData::getParamInt(const std::string& key) const { return std::atoi(params.get(key).c_str()); }
+int CardData::getParamInt(const std::string& key) const { return strTo<int>(params.get(key)); }
 
 float CardData::getParamFloat(const std::string& key) const { return strTo<float>(params.get(key)); }
 
 int CardData::getMaxLevel() const { return levels.empty() ? 0 : levels.rbegin()->first; }
-
-IntrusivePtr<Unit> CardData::createUnit() const {
-    if (type != kCardTower && type != kCardHero && type != kCardAbility) return IntrusivePtr<Unit>();
-    return loadUnit(name);
-}
-
-IntrusivePtr<UICard> CardData::createWidget(int level) {
-    if (level < 1) level = getMaxLevel();
-    const std::string typeName = getTypeName();
-    MacroScope macros{{"card_type", typeName},
-                      {"card_name", name},
-                      {"card_level", toStr<int>(level)},
-                      {"card_rarity", toStr<int>(rarity)}};
-    IntrusivePtr<UICard> widget = xmlLoader::loadNode<UICard>("ini/cards/card_" + typeName + ".xml");
-    if (!widget) {
-        logMessage("card widget of [%s] is not a card: ini/cards/card_%s.xml", name.c_str(), typeName.c_str());
-        return widget;
-    }
-    widget->card = this;
-    widget->setEnabled(true, false);
-    widget->setLevel(level);
-    widget->setName(name);
-    return widget;
-}
 
 bool compareCardsByRarity(const std::string& a, const std::string& b) {
     CardsController& controller = CardsController::shared();

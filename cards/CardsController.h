@@ -20,7 +20,6 @@
 namespace cocos2d {
 
 class UICard;
-class Unit;
 
 enum CardType { kCardTower = 1, kCardHero = 2, kCardAbility = 4, kCardHangar = 8, kCardOther = 16 };
 enum CardTarget { kCardTargetNo = 1, kCardTargetRoad = 2, kCardTargetTowerPlace = 4 };
@@ -51,11 +50,6 @@ public:
     float getParamFloat(const std::string& key) const;
     // The highest level owned, 0 when none.
     int getMaxLevel() const;
-
-    // Null for cards without a unit (hangar and other).
-    IntrusivePtr<Unit> createUnit() const;
-    // A level below 1 means the highest level owned.
-    IntrusivePtr<UICard> createWidget(int level);
 
     int type;
     std::string name;

@@ -1,8 +1,8 @@
 #include "cards/NewCardsCollection.h"
 
-#include "app/UserData.h"
 #include "cards/CardsController.h"
 #include "framework/loader/ValueText.h"
+#include "profile/UserData.h"
 
 namespace cocos2d {
 

@@ -4,9 +4,9 @@
 #include <climits>
 #include <cstdlib>
 
-#include "app/ScoreCounter.h"
 #include "cards/CardsController.h"
 #include "framework/loader/LogMessage.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 

@@ -10,7 +10,7 @@
 #include "battlescreen/GameScene.h"
 #include "battlescreen/TowerPlace.h"
 #include "battlescreen/WaveIcon.h"
-#include "cards/DeckSelector.h"
+#include "cardscreens/DeckSelector.h"
 #include "framework/loader/NodePath.h"
 #include "frontend/Cutscene.h"
 #include "frontend/MapLayer.h"

@@ -2,15 +2,15 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
-#include "app/Leaderboard.h"
-#include "app/PlayServices.h"
-#include "app/UserData.h"
-#include "app/tutorial/TutorialManager.h"
 #include "battle/LevelParams.h"
-#include "cards/UIReward.h"
+#include "cardscreens/UIReward.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlMacros.h"
+#include "profile/Leaderboard.h"
+#include "profile/PlayServices.h"
+#include "profile/UserData.h"
+#include "profile/tutorial/TutorialManager.h"
 
 namespace cocos2d {
 

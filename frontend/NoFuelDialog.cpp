@@ -1,13 +1,12 @@
 #include "frontend/NoFuelDialog.h"
 
 #include "2d/Label.h"
-#include "app/AdsPlugin.h"
-#include "app/GameTypes.h"
-#include "app/ScoreCounter.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/ValueText.h"
 #include "framework/widgets/znMenuItem.h"
 #include "frontend/shop/ShopLayer2.h"
+#include "profile/AdsPlugin.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 

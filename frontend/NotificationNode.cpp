@@ -5,6 +5,7 @@
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "framework/loader/NodePath.h"
+#include "framework/loader/ValueText.h"
 #include "framework/widgets/znMenuItem.h"
 
 namespace cocos2d {
@@ -32,7 +33,7 @@ bool NotificationNode::init(int kind) {
         _button->observerSelected.add(static_cast<int>(_ID), [this] { onButtonPressed(); });
         _button->observerUnselected.add(static_cast<int>(_ID), [this] { onButtonReleased(); });
     }
-    _openDelay = static_cast<float>(std::atof(getParamCollection().get("description_open_delay", "0.5").c_str()));
+    _openDelay = strTo<float>(getParamCollection().get("description_open_delay", "0.5"));
     return true;
 }
 

@@ -3,7 +3,8 @@
 #include <cctype>
 #include <cstdlib>
 
-#include "app/ScoreCounter.h"
+#include "framework/loader/ValueText.h"
+#include "profile/ScoreCounter.h"
 #include "2d/Scene.h"
 #include "base/Director.h"
 #include "cards/CardsController.h"
@@ -33,7 +34,7 @@ bool isCardPackPurchaseAvailable() {
     const ShopLayer2::Dispatcher::Products& products = ShopLayer2::Dispatcher::shared().products();
     auto goldPrice = [](const ShopLayer2::Dispatcher::Product& product) {
         if (product.inapp || product.price.empty() || !std::isdigit(static_cast<unsigned char>(product.price[0]))) return -1;
-        return std::atoi(product.price.c_str());
+        return strTo<int>(product.price);
     };
     int price = -1;
     auto named = products.find("cardpack1");

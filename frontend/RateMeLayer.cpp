@@ -2,10 +2,10 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
-#include "app/tutorial/Tutorial.h"
 #include "framework/loader/StoreLink.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
+#include "profile/tutorial/Tutorial.h"
 
 namespace cocos2d {
 

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "app/ScoreByTime.h"
-#include "app/ScoreCounter.h"
 #include "battle/LevelParams.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/ValueText.h"
@@ -11,6 +9,8 @@
 #include "framework/nodes/Text.h"
 #include "framework/services/Config.h"
 #include "frontend/shop/ShopLayer2.h"
+#include "profile/ScoreByTime.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 

@@ -1,6 +1,5 @@
 #include "frontend/SettingOptions.h"
 
-#include "app/UserData.h"
 #include "battlescreen/DialogRestartGame.h"
 #include "framework/loader/NodePath.h"
 #include "framework/services/AudioEngine.h"
@@ -8,6 +7,7 @@
 #include "framework/widgets/znSlider.h"
 #include "frontend/SettingsLayer.h"
 #include "frontend/WindowMode.h"
+#include "profile/UserData.h"
 
 namespace cocos2d {
 

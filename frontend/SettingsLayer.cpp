@@ -3,10 +3,10 @@
 #include <cmath>
 
 #include "2d/MenuItem.h"
-#include "app/UserData.h"
 #include "framework/loader/NodePath.h"
 #include "framework/services/AudioEngine.h"
 #include "framework/widgets/znSlider.h"
+#include "profile/UserData.h"
 
 namespace cocos2d {
 

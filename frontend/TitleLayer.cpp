@@ -6,10 +6,6 @@
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Menu.h"
-#include "app/AdsPlugin.h"
-#include "app/UserData.h"
-#include "app/tutorial/TestScene.h"
-#include "app/tutorial/TutorialManager.h"
 #include "base/Director.h"
 #include "editor-support/cocostudio/ActionTimeline/CSLoader.h"
 #include "framework/loader/NodePath.h"
@@ -24,6 +20,9 @@
 #include "framework/widgets/SmartScene.h"
 #include "frontend/MapLayer.h"
 #include "frontend/SettingTitleScreen.h"
+#include "profile/AdsPlugin.h"
+#include "profile/UserData.h"
+#include "profile/tutorial/TutorialManager.h"
 #include "ui/UIHelper.h"
 
 namespace cocos2d {
@@ -33,7 +32,14 @@ const char* const TitleLayer::kScenePath = "titlelayer/TitleLayer.csb";
 namespace {
 const int kLoaderTag = 999;
 const Color3B kChosenTint(255, 208, 64);   // the chosen difficulty stands out in gold
+
+TitleLayer::SceneFactory& testSceneFactory() {
+    static TitleLayer::SceneFactory factory;
+    return factory;
 }
+} // namespace
+
+void TitleLayer::setTestSceneFactory(SceneFactory factory) { testSceneFactory() = std::move(factory); }
 
 IntrusivePtr<TitleLayer> loadTitleLayer(const std::string& path) {
     IntrusivePtr<Node> node(CSLoader::createNode(path));
@@ -200,7 +206,8 @@ void TitleLayer::createDebugMenu() {
          }},
         {"test scene", Vec2(50, 200), 1,
          [](Ref*) {
-             if (IntrusivePtr<TestScene> scene = TestScene::create()) Director::getInstance()->pushScene(scene.get());
+             if (!testSceneFactory()) return;
+             if (IntrusivePtr<Scene> scene = testSceneFactory()()) Director::getInstance()->pushScene(scene.get());
          }},
     };
     for (const Row& row : rows) {

@@ -2,6 +2,7 @@
 // The title screen: a Studio scene whose root is this layer. It plays its looping "loading"
 // animation, preloads the atlases and textures of "ini/title/layer.xml", and offers play (with an
 // optional difficulty), settings, exit and promotional links; play pushes the world map over it.
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,6 +44,11 @@ public:
     void openSettings();
     void openPromoLink(const std::string& key, const std::string& address);
     void onDebugToggleTap();
+
+    // The developer menu's "test scene", set by the program at start-up; without one the row
+    // does nothing.
+    using SceneFactory = std::function<IntrusivePtr<Scene>()>;
+    static void setTestSceneFactory(SceneFactory factory);
 
     bool isPreloaded() const { return _preloaded; }
     const std::vector<std::string>& getTextures() const { return _textures; }

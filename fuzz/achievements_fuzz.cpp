@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Achievements.h"
-#include "app/SteamAchievements.h"
 #include "fuzz/support/FuzzEngine.h"
+#include "profile/Achievements.h"
+#include "profile/SteamAchievements.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

@@ -6,12 +6,12 @@
 
 #include <pugixml.hpp>
 
-#include "app/UserData.h"
 #include "base/FileUtils.h"
 #include "cards/CardsController.h"
 #include "cards/NewCardsCollection.h"
 #include "fuzz/FuzzTempFolder.h"
 #include "fuzz/support/SmallCardCatalogue.h"
+#include "profile/UserData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

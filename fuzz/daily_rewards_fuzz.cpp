@@ -5,7 +5,7 @@
 
 #include <pugixml.hpp>
 
-#include "cards/DailyRewardLayer.h"
+#include "cardscreens/DailyRewardLayer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

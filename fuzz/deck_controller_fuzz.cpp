@@ -10,7 +10,7 @@
 #include "base/ActionManager.h"
 #include "base/Director.h"
 #include "base/Ref.h"
-#include "cards/DeckController.h"
+#include "cardscreens/DeckController.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

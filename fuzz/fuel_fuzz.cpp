@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/ScoreByTime.h"
-#include "app/ScoreCounter.h"
 #include "fuzz/support/FuzzEngine.h"
+#include "profile/ScoreByTime.h"
+#include "profile/ScoreCounter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/Leaderboard.h"
 #include "fuzz/support/FuzzEngine.h"
+#include "profile/Leaderboard.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

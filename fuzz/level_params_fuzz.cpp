@@ -4,13 +4,13 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/ScoreCounter.h"
 #include "battle/LevelParams.h"
 #include "cards/RewardCard.h"
 #include "cards/RewardScore.h"
 #include "framework/factory/Factory.h"
 #include "framework/services/Config.h"
 #include "fuzz/support/FuzzEngine.h"
+#include "profile/ScoreCounter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "2d/Scene.h"
-#include "app/DetachedThread.h"
+#include "profile/DetachedThread.h"
 #include "app/GameTypes.h"
 #include "base/Director.h"
 #include "framework/services/RapidJsonNode.h"

@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "app/GameTypes.h"
-#include "app/ScoreCounter.h"
 #include "battle/RecordingBattleView.h"
 #include "battle/units/Hero.h"
 #include "battle/units/Unit.h"
@@ -14,6 +13,7 @@
 #include "fuzz/OnlineFuzzLevel.h"
 #include "online/GameBoardOnline.h"
 #include "online/GameStateSnapshot.h"
+#include "profile/ScoreCounter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "app/ScoreCounter.h"
 #include "battle/GameBoard.h"
 #include "battle/RecordingBattleView.h"
 #include "battle/units/IndicatorNode.h"
@@ -21,6 +20,7 @@
 #include "cards/CardsController.h"
 #include "framework/factory/Factory.h"
 #include "fuzz/support/FuzzEngine.h"
+#include "profile/ScoreCounter.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

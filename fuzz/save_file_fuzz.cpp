@@ -6,9 +6,9 @@
 #include <filesystem>
 #include <string>
 
-#include "app/UserData.h"
 #include "base/FileUtils.h"
 #include "fuzz/FuzzTempFolder.h"
+#include "profile/UserData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

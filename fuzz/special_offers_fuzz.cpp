@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/UserData.h"
 #include "frontend/shop/SpecialOfferContainer.h"
 #include "fuzz/support/FuzzEngine.h"
+#include "profile/UserData.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

@@ -6,9 +6,9 @@
 
 #include <pugixml.hpp>
 
-#include "app/tutorial/TutorialManager.h"
 #include "base/FileUtils.h"
 #include "fuzz/FuzzTempFolder.h"
+#include "profile/tutorial/TutorialManager.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     using namespace cocos2d;

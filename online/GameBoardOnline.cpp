@@ -1,6 +1,7 @@
 #include "online/GameBoardOnline.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -8,7 +9,6 @@
 
 #include <pugixml.hpp>
 
-#include "app/ScoreCounter.h"
 #include "base/Director.h"
 #include "base/FileUtils.h"
 #include "base/Macros.h"
@@ -26,6 +26,7 @@
 #include "online/OnlineBoardScreen.h"
 #include "online/OnlineConnector.h"
 #include "online/SnapshotOfUnits.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 namespace {
@@ -60,7 +61,9 @@ bool replaceFile(const std::string& path, const std::string& text) {
 }
 
 // The hero's number less one: "hero1" gives 0 (the name from its fifth character, as atoi).
-int heroIndex(const std::string& name) { return std::atoi(name.size() > 4 ? name.c_str() + 4 : "") - 1; }
+int heroIndex(const std::string& name) {
+    return std::max(strTo<int>(name.size() > 4 ? name.c_str() + 4 : ""), INT_MIN + 1) - 1;
+}
 
 // The place's index from its name "towerplace" + index; -1 for any other name.
 int placeIndex(const Node* place) {
@@ -70,7 +73,7 @@ int placeIndex(const Node* place) {
     if (name.compare(0, prefix.size(), prefix) != 0 || name.size() == prefix.size()) return -1;
     for (size_t i = prefix.size(); i < name.size(); ++i)
         if (name[i] < '0' || name[i] > '9') return -1;
-    return std::atoi(name.c_str() + prefix.size());
+    return strTo<int>(name.c_str() + prefix.size());
 }
 
 Vec2 walkTarget(Hero* hero) {

@@ -69,7 +69,7 @@ void readSkills(const std::string& text, std::vector<int>& skills) {
     split(pieces, text, ',');
     for (const std::string& piece : pieces) {
         if (static_cast<int>(skills.size()) >= GameStateSnapshot::kMaxSkills) break;
-        skills.push_back(std::clamp(std::atoi(piece.c_str()), 0, 1000));
+        skills.push_back(std::clamp(strTo<int>(piece), 0, 1000));
     }
 }
 

@@ -6,8 +6,6 @@
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
 #include "2d/Label.h"
-#include "app/PlayServices.h"
-#include "app/ScoreCounter.h"
 #include "base/Director.h"
 #include "base/Scheduler.h"
 #include "battle/LevelParams.h"
@@ -23,6 +21,8 @@
 #include "framework/widgets/znMenuItem.h"
 #include "online/FindOpponentLayer.h"
 #include "online/OnlineConnector.h"
+#include "profile/PlayServices.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 namespace {
@@ -32,7 +32,9 @@ const char* const kItemFile = "ini/multiplayer/leaderboard_item.xml";
 int key(const Ref* ref) { return static_cast<int>(ref->_ID); }
 
 std::string defeats(const RapidJsonNode& entry) {
-    return toStr(std::atoi(entry.getString("game_count").c_str()) - std::atoi(entry.getString("win_count").c_str()));
+    // The server's counts, each within int: their difference may not be.
+    const long long games = strTo<int>(entry.getString("game_count"));
+    return toStr<long long>(games - strTo<int>(entry.getString("win_count")));
 }
 
 } // namespace
@@ -135,7 +137,7 @@ void LoginLayer::onStatistic(bool ok, const RapidJsonNode& reply) {
         const int own = OnlineConnector::shared().player.id;
         for (int i = 0; i < count; ++i) {
             const RapidJsonNode entry = scores.at(i);
-            if (std::atoi(entry.getString("id").c_str()) != own) continue;
+            if (strTo<int>(entry.getString("id")) != own) continue;
             showPlayerStatistic(entry);
             unsubscribeStatistic();
             return;

@@ -12,7 +12,7 @@
 #include "framework/loader/XmlMacros.h"
 #include "framework/nodes/LogLayer.h"
 #include "framework/services/Config.h"
-#include "app/PlayServices.h"
+#include "profile/PlayServices.h"
 #include "network/HttpClient.h"
 
 namespace cocos2d {

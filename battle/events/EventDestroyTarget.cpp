@@ -3,12 +3,12 @@
 #include <cstdlib>
 
 #include "2d/Action.h"
-#include "app/ScoreCounter.h"
 #include "battle/BattleView.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
 #include "framework/loader/ActionBuilder.h"
 #include "framework/loader/ValueText.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 
@@ -21,9 +21,9 @@ void EventDestroyTarget::setParam(const std::string& name, const std::string& va
     } else if (name == "action") {
         _action = xmlLoader::buildAction(value);
     } else if (name == "gears") {
-        _gears = std::atoi(value.c_str());
+        _gears = strTo<int>(value);
     } else if (name == "count") {
-        _count = std::atoi(value.c_str());
+        _count = strTo<int>(value);
     } else if (name == "radius") {
         _radius = strTo<float>(value);
     } else {

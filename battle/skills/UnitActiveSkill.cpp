@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <limits>
 
-#include "app/ScoreCounter.h"
 #include "battle/BattleXml.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Hero.h"
 #include "battle/units/UnitInfo.h"
 #include "framework/loader/GeometryHelpers.h"
 #include "framework/loader/LogMessage.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 

@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/tutorial/TutorialManager.h"
 #include "battle/BattleView.h"
 #include "battle/GameBoard.h"
 #include "battle/skills/UnitActiveSkill.h"
 #include "framework/loader/ValueText.h"
+#include "profile/tutorial/TutorialManager.h"
 
 namespace cocos2d {
 

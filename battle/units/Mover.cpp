@@ -20,7 +20,7 @@ void Mover::load(const pugi::xml_node& xml) {
     _allowAngles.clear();
     std::vector<std::string> pieces;
     split(pieces, params.child("allowangles").attribute("value").as_string(), ',');
-    for (const std::string& piece : pieces) _allowAngles.push_back(static_cast<uint32_t>(std::atoi(piece.c_str())));
+    for (const std::string& piece : pieces) _allowAngles.push_back(static_cast<uint32_t>(strTo<int>(piece)));
     // A file's value past what the field holds (or not a number) is clamped, not converted blindly.
     const double threshold = std::strtod(params.child("thresold").attribute("value").as_string("0"), nullptr);
     _threshold = !(threshold > 0) ? 0u

@@ -6,7 +6,7 @@
 
 #include "2d/Animate.h"
 #include "2d/Animation.h"
-#include "app/ScoreCounter.h"
+#include "profile/ScoreCounter.h"
 #include "base/Application.h"
 #include "battle/BattleView.h"
 #include "battle/GameBoard.h"
@@ -107,7 +107,7 @@ void Unit::onLoaded() {
             for (UpgradeBranch& branch : _upgradeBranches) {
                 for (const auto& level : branch.levels) {
                     auto it = level.find("cardlevel");
-                    const int needed = it == level.end() ? 0 : std::atoi(it->second.c_str());
+                    const int needed = it == level.end() ? 0 : strTo<int>(it->second);
                     if (needed <= _cardLevel) ++branch.openLevels;
                 }
             }

@@ -1,6 +1,7 @@
 #include "battle/units/UnitFiles.h"
 
 #include "battle/units/Unit.h"
+#include "cards/CardsController.h"
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/XmlLoader.h"
 
@@ -28,6 +29,11 @@ IntrusivePtr<Unit> loadUnit(const std::string& name, const std::string& type) {
     const std::string path = unitFilePath(name);
     if (path.empty()) return IntrusivePtr<Unit>();
     return xmlLoader::loadNode<Unit>(path, type);
+}
+
+IntrusivePtr<Unit> loadCardUnit(const CardData& card) {
+    if (card.type != kCardTower && card.type != kCardHero && card.type != kCardAbility) return IntrusivePtr<Unit>();
+    return loadUnit(card.name);
 }
 
 } // namespace cocos2d

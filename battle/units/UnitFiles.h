@@ -7,6 +7,7 @@
 
 namespace cocos2d {
 
+class CardData;
 class Unit;
 
 bool isPlainUnitName(const std::string& name);
@@ -15,5 +16,8 @@ std::string unitFilePath(const std::string& name);
 // A unit built from its file; `type` chooses the class when given, else the file's "type".
 // Null for a refused name or a file that builds no unit.
 IntrusivePtr<Unit> loadUnit(const std::string& name, const std::string& type = "");
+// The unit a tower, hero or ability card stands for; null for cards without one (hangar and
+// other) or without a file.
+IntrusivePtr<Unit> loadCardUnit(const CardData& card);
 
 } // namespace cocos2d

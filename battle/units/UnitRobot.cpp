@@ -6,7 +6,6 @@
 
 #include "2d/ActionInstant.h"
 #include "2d/ActionInterval.h"
-#include "app/ScoreCounter.h"
 #include "battle/GameBoard.h"
 #include "battle/units/UnitRocket.h"
 #include "battle/units/UnitUpgrader.h"
@@ -15,6 +14,7 @@
 #include "framework/loader/LogMessage.h"
 #include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
+#include "profile/ScoreCounter.h"
 
 namespace cocos2d {
 

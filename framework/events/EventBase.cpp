@@ -15,7 +15,7 @@ void EventBase::setParam(const std::string& name, const std::string& value) {
         // Appended: a second "targettags" continues the chain.
         std::vector<std::string> pieces;
         split(pieces, value, ',');
-        for (const std::string& piece : pieces) _targetTags.push_back(std::atoi(piece.c_str()));
+        for (const std::string& piece : pieces) _targetTags.push_back(strTo<int>(piece));
     } else if (name == "target") {
         _targetPath = value;
     } else {

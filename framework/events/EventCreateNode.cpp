@@ -34,7 +34,7 @@ void EventCreateNode::execute(NodeExt* context) {
 }
 
 void EventCreateNode::setParam(const std::string& name, const std::string& value) {
-    if (name == "additionalzorder") _additionalZOrder = std::atoi(value.c_str());
+    if (name == "additionalzorder") _additionalZOrder = strTo<int>(value);
     else if (name == "posinfo_offset") _offset = strTo<Point>(value);
     else if (name == "posinfo_method") _keepLoadedPosition = value == "nothing";
     else EventBase::setParam(name, value);

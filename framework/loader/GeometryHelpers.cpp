@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "battle/TripleRoute.h"
+#include "framework/loader/TripleRoute.h"
 #include "compat_crt.h"
 #include "framework/services/Config.h"
 #include "framework/services/Singlton.h"

@@ -27,7 +27,7 @@ bool NodeParameters::setProperty(int id, const std::string& value) {
         return true;
     }
     if (id == xmlLoader::kPropertyFontSize) {
-        _fontSize = value.empty() ? 0 : std::atoi(value.c_str());
+        _fontSize = value.empty() ? 0 : strTo<int>(value);
         return true;
     }
     return NodeExt::setProperty(id, value);

@@ -5,6 +5,7 @@
 
 #include "base/FileUtils.h"
 #include "framework/loader/LogMessage.h"
+#include "framework/loader/ValueText.h"
 
 namespace cocos2d {
 
@@ -37,7 +38,7 @@ bool Config::getBool(const std::string& key) const { return strTo<bool>(ParamCol
 
 int Config::getInt(const std::string& key) const {
     std::string value = ParamCollection::get(key);
-    return value.empty() ? 0 : std::atoi(value.c_str());
+    return value.empty() ? 0 : strTo<int>(value);
 }
 
 void Config::setDefault(const std::string& key, const std::string& value) {

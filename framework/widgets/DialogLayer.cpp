@@ -1,13 +1,17 @@
 #include "framework/widgets/DialogLayer.h"
 
 #include "base/Director.h"
-#include "frontend/shop/ShopLayer2.h"
 #include "framework/widgets/SmartScene.h"
 
 namespace cocos2d {
 
 namespace {
 SmartScene* runningSmartScene() { return dynamic_cast<SmartScene*>(Director::getInstance()->getRunningScene()); }
+
+DialogLayer::ShopFactory& shopFactory() {
+    static DialogLayer::ShopFactory factory;
+    return factory;
+}
 } // namespace
 
 DialogLayer::~DialogLayer() = default;
@@ -29,12 +33,14 @@ IntrusivePtr<DialogLayer> DialogLayer::showWithShop(const std::string& path, int
 
 IntrusivePtr<DialogLayer> DialogLayer::showWithShop(const std::string& path, int shopIndex, int tab) {
     return show(path, [shopIndex, tab](bool yes) {
-        if (!yes) return;
-        IntrusivePtr<ShopLayer2> shop = ShopLayer2::create(shopIndex, tab);
+        if (!yes || !shopFactory()) return;
+        IntrusivePtr<Layer> shop = shopFactory()(shopIndex, tab);
         SmartScene* scene = runningSmartScene();
         if (shop && scene) scene->pushLayer(shop, true, false);
     });
 }
+
+void DialogLayer::setShopFactory(ShopFactory factory) { shopFactory() = std::move(factory); }
 
 bool DialogLayer::init(const std::string& path, const ResultCallback& callback) {
     // The layer and its back-key listener.

@@ -4,6 +4,7 @@
 // callback.
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "framework/nodes/LayerBlur.h"
 #include "framework/nodes/LayerExt.h"
@@ -25,6 +26,11 @@ public:
     // "yes" also opens the shop on the tab: shop layer file 1, or the one given.
     static IntrusivePtr<DialogLayer> showWithShop(const std::string& path, int tab);
     static IntrusivePtr<DialogLayer> showWithShop(const std::string& path, int shopIndex, int tab);
+
+    // The shop layer that showWithShop opens (shop layer file, tab), set by the game at start-up;
+    // without one, "yes" only closes the dialog.
+    using ShopFactory = std::function<IntrusivePtr<Layer>(int shopIndex, int tab)>;
+    static void setShopFactory(ShopFactory factory);
 
     using LayerExt::init;
     bool init(const std::string& path, const ResultCallback& callback);

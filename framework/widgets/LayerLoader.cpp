@@ -1,6 +1,7 @@
 #include "framework/widgets/LayerLoader.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
@@ -8,7 +9,6 @@
 #include "base/GLView.h"
 #include "framework/loader/ValueText.h"
 #include "framework/services/ImageManager.h"
-#include "online/OnlineConnector.h"
 #include "renderer/Texture2D.h"
 #include "renderer/TextureCache.h"
 
@@ -17,9 +17,16 @@ namespace cocos2d {
 namespace {
 const float kReportPeriod = 0.5f;
 const char* const kPlistExtension = ".plist";
+
+LayerLoader::Reporter& reporter() {
+    static LayerLoader::Reporter hook;
+    return hook;
+}
 } // namespace
 
 LayerLoader::~LayerLoader() = default;
+
+void LayerLoader::setReporter(Reporter hook) { reporter() = std::move(hook); }
 
 IntrusivePtr<LayerLoader> LayerLoader::create(const std::vector<std::string>& textures, const FinishCallback& finish,
                                               bool report) {
@@ -124,7 +131,7 @@ void LayerLoader::update(float dt) {
     if (_reportTimer > kReportPeriod) {
         _reportTimer -= kReportPeriod;
         int percent = std::min(100, static_cast<int>(getPercentage()));
-        OnlineConnector::shared().reportLoading(percent);
+        if (reporter()) reporter()(percent);
     }
 }
 

@@ -49,6 +49,11 @@ public:
     unsigned getLoadedCount() const { return _loaded; }
     const std::vector<Entry>& getTextureQueue() const { return _textures; }
 
+    // Where a reporting loader sends its percentage (the match server's connection), set by the
+    // game at start-up; without one, reports go nowhere.
+    using Reporter = std::function<void(int percent)>;
+    static void setReporter(Reporter reporter);
+
     // Seconds the bar stays up at least; not above 0: none.
     float minimumTime = -1;
 

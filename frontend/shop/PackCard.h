@@ -1,7 +1,7 @@
 #pragma once
 // One line of cards a shop product grants and the pack opening shows: the card-pack opening's
 // own entry (name, type name, count, level, rarity).
-#include "cards/CardpackOpeningNode.h"
+#include "cardscreens/CardpackOpeningNode.h"
 
 namespace cocos2d {
 

@@ -10,6 +10,7 @@
 #include "compat_crt.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/ParamCollection.h"
+#include "framework/loader/ValueText.h"
 #include "framework/services/Config.h"
 
 namespace cocos2d {
@@ -38,7 +39,7 @@ bool ProductDescriptionLayer::init(const std::string& id) {
     ParamCollection contents(getParamCollection().get("cards"));
     for (const auto& pair : contents) {
         int rarity = rarityByName(pair.first);
-        if (rarity >= 0) rollCards(rarity, std::atoi(pair.second.c_str()));
+        if (rarity >= 0) rollCards(rarity, strTo<int>(pair.second));
     }
     for (const PackCard& card : _cards)
         platform::Log::writef("**  %i:%s lev:%i  **", card.count, card.name.c_str(), card.level);

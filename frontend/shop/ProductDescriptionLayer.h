@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "app/InApp.h"
 #include "framework/nodes/LayerExt.h"
 #include "framework/services/IntrusivePtr.h"
 #include "frontend/shop/PackCard.h"
+#include "profile/InApp.h"
 
 namespace cocos2d {
 

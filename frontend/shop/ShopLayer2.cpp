@@ -6,10 +6,10 @@
 
 #include "2d/Label.h"
 #include "2d/Scene.h"
-#include "app/AdsPlugin.h"
-#include "app/ScoreByTime.h"
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
+#include "profile/AdsPlugin.h"
+#include "profile/ScoreByTime.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 #include "base/Application.h"
 #include "base/Director.h"
 #include "base/PlatformLog.h"
@@ -173,8 +173,8 @@ void ShopLayer2::loadBonusItems() {
     for (pugi::xml_node element = root.first_child(); element; element = element.next_sibling()) {
         if (element.type() != pugi::node_element) continue;
         BonusItem item;
-        item.cost = std::atoi(element.attribute("cost").as_string());
-        item.number = std::atoi(element.attribute("default").as_string());
+        item.cost = strTo<int>(element.attribute("cost").as_string());
+        item.number = strTo<int>(element.attribute("default").as_string());
         _bonusItems[element.name()] = item;
         xmlLoader::setMacro(std::string(element.name()) + "_cost", toStr(item.cost));
     }
@@ -323,7 +323,7 @@ ScrollMenu* ShopLayer2::findScrollMenu() {
 }
 
 void ShopLayer2::alignScrollMenu() {
-    if (ScrollMenu* menu = findScrollMenu()) menu->align(std::atoi(getParamCollection().get("scrollmenu_columns", "999").c_str()));
+    if (ScrollMenu* menu = findScrollMenu()) menu->align(strTo<int>(getParamCollection().get("scrollmenu_columns", "999")));
 }
 
 void ShopLayer2::layoutItems() {
@@ -383,9 +383,9 @@ std::function<void(Ref*)> ShopLayer2::getCallbackByDescription(const std::string
 std::function<void(Ref*)> ShopLayer2::createShopCallback(const std::string& name) {
     if (!startsWith(name, "shop:")) return nullptr;
     ParamCollection params(name);
-    if (std::atoi(params.get("shop").c_str()) != 2) return nullptr;
-    int index = std::atoi(params.get("index").c_str());
-    int tab = std::atoi(params.get("tab").c_str());
+    if (strTo<int>(params.get("shop")) != 2) return nullptr;
+    int index = strTo<int>(params.get("index"));
+    int tab = strTo<int>(params.get("tab"));
     return [index, tab](Ref*) { openShop(index, tab); };
 }
 
@@ -631,7 +631,7 @@ void ShopLayer2::grantCardPack(const std::string& key, bool payInGold) {
         dynamic_cast<ProductDescriptionLayer*>(scene->getChildByName("product_description_layer")));
     if (!description) return;
     std::vector<PackCard> cards = description->getCards();
-    int cost = payInGold ? std::atoi(catalogue().get(key).price.c_str()) : 0;
+    int cost = payInGold ? strTo<int>(catalogue().get(key).price) : 0;
     description->removeFromParent();
     if (ScoreCounter::shared().getScore(kScoreGold) < cost) return;
     {
@@ -679,7 +679,7 @@ bool ShopLayer2::grantOffer(const SpecialOfferContainer& offer, const std::strin
     // What the offer costs and what it gives reach the save file in one write.
     UserData::WriteBatch batch;
     if (payInGold) {
-        int cost = std::atoi(offer.cost.c_str());
+        int cost = strTo<int>(offer.cost);
         if (ScoreCounter::shared().getScore(kScoreGold) < cost) return false;
         ScoreCounter::shared().spendScore(kScoreGold, cost, true, id);
         UserData::shared().save();

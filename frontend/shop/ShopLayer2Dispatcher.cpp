@@ -2,9 +2,10 @@
 
 #include <cstdlib>
 
-#include "app/UserData.h"
+#include "framework/loader/ValueText.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/services/Config.h"
+#include "profile/UserData.h"
 
 namespace cocos2d {
 
@@ -36,10 +37,10 @@ void ShopLayer2::Dispatcher::readProducts(const pugi::xml_node& root) {
         if (element.type() != pugi::node_element) continue;
         std::string name = element.attribute("name").as_string();
         bool inapp = readFlag(element.attribute("inapp"), true);
-        int value = std::atoi(element.attribute("value").as_string());
+        int value = strTo<int>(element.attribute("value").as_string());
         std::string key = productKey(name, inapp);
         std::string saved = UserData::shared().getString(kSavedValue + key);
-        if (!saved.empty()) value = std::atoi(saved.c_str());
+        if (!saved.empty()) value = strTo<int>(saved);
         Product& product = _products[key];
         product.inapp = inapp;
         product.value = value;
@@ -52,7 +53,7 @@ void ShopLayer2::Dispatcher::applyDetails(const inapp::SkuDetails& details) {
     if (!details.description.empty()) {
         Product& product = _products[details.productId];
         product.description = details.description;
-        product.value = std::atoi(details.description.c_str());
+        product.value = strTo<int>(details.description);
         product.price = details.priceText;
     }
     UserData::shared().setString(kSavedValue + details.productId, details.description);

@@ -7,7 +7,7 @@
 
 #include <pugixml.hpp>
 
-#include "app/InApp.h"
+#include "profile/InApp.h"
 #include "frontend/shop/ShopLayer2.h"
 #include "framework/services/Singlton.h"
 

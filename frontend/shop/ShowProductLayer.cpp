@@ -1,6 +1,6 @@
 #include "frontend/shop/ShowProductLayer.h"
 
-#include "cards/CardpackOpeningNode.h"
+#include "cardscreens/CardpackOpeningNode.h"
 #include "framework/loader/ValueText.h"
 
 namespace cocos2d {

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "app/UserData.h"
 #include "base/Numbers.h"
 #include "cards/CardsController.h"
 #include "framework/loader/XmlLoader.h"
@@ -10,6 +9,7 @@
 #include "framework/services/Language.h"
 #include "frontend/shop/NumberFormat.h"
 #include "frontend/shop/ShopLayer2Dispatcher.h"
+#include "profile/UserData.h"
 
 namespace cocos2d {
 

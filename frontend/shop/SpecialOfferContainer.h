@@ -6,7 +6,7 @@
 
 #include <pugixml.hpp>
 
-#include "app/InApp.h"
+#include "profile/InApp.h"
 
 namespace cocos2d {
 

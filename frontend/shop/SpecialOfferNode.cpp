@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "app/UserData.h"
+#include "profile/UserData.h"
 #include "compat_crt.h"
 #include "framework/services/Config.h"
 #include "frontend/NotificationsLayer.h"

@@ -1,9 +1,9 @@
 // The developer test scene: one button per listed tutorial, the chosen window on top, escape.
 #include <gtest/gtest.h>
 
-#include "TutorialTestUtil.h"
+#include "tests/profile/tutorial/TutorialTestUtil.h"
 #include "2d/Menu.h"
-#include "app/tutorial/TestScene.h"
+#include "app/TestScene.h"
 #include "base/Input.h"
 #include "framework/loader/NodePath.h"
 #include "framework/widgets/MenuItemTextBG.h"

@@ -2,11 +2,11 @@
 // A board with a recording view on the battle fixtures, and plain units made in the test.
 #include <string>
 
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
 #include "battle/GameBoard.h"
 #include "battle/RecordingBattleView.h"
 #include "framework/services/Config.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 #include "tests/battle/BattleTestUtil.h"
 
 namespace battletest {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <deque>
 
-#include "app/ScoreCounter.h"
+#include "profile/ScoreCounter.h"
 #include "base/Random.h"
 #include "battle/AStarGrid.h"
 #include "battle/skills/UnitSniper.h"

@@ -2,7 +2,7 @@
 // load into their classes and find every file they name.
 #include <gtest/gtest.h>
 
-#include "app/ScoreCounter.h"
+#include "profile/ScoreCounter.h"
 #include "base/PlatformLog.h"
 #include "battle/GameBoard.h"
 #include "battle/RecordingBattleView.h"

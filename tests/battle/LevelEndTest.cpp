@@ -1,9 +1,9 @@
 // The end of a level: stars by the health left, defeats, progress and the once-per-level
 // achievements, the leaderboard's score, the order in which the view and the scene hear of
 // it, and the rewards a finished level earns.
-#include "app/Achievements.h"
-#include "app/Leaderboard.h"
-#include "app/SteamAchievements.h"
+#include "profile/Achievements.h"
+#include "profile/Leaderboard.h"
+#include "profile/SteamAchievements.h"
 #include "tests/battle/OpsTestUtil.h"
 
 using namespace battletest;

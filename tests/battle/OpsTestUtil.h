@@ -6,8 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
 #include "battle/GameBoard.h"
 #include "battle/LevelParams.h"
 #include "battle/RecordingBattleView.h"
@@ -16,6 +14,8 @@
 #include "cards/CardsController.h"
 #include "cards/RewardScore.h"
 #include "framework/services/Config.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 #include "tests/battle/BattleTestUtil.h"
 #include "tests/battle/BoardTestUtil.h"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "2d/Scene.h"
-#include "app/ScoreCounter.h"
+#include "profile/ScoreCounter.h"
 #include "base/Director.h"
 #include "battle/units/UnitFiles.h"
 #include "battle/units/UnitRobot.h"

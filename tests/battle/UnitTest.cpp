@@ -10,7 +10,7 @@
 #include "2d/Animation.h"
 #include "2d/SpriteFrame.h"
 #include "framework/services/ImageManager.h"
-#include "app/ScoreCounter.h"
+#include "profile/ScoreCounter.h"
 #include "base/Application.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"

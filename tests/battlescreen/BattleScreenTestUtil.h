@@ -9,16 +9,16 @@
 #include <gtest/gtest.h>
 
 #include "2d/Scene.h"
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
 #include "base/Director.h"
 #include "battle/GameBoard.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
-#include "cards/DeckSelector.h"
+#include "cardscreens/DeckSelector.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/services/Config.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 #include "testing/Harness.h"
 #include "tests/battle/BattleTestUtil.h"
 

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
 #include "base/Director.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
@@ -13,10 +11,12 @@
 #include "battlescreen/GameScene.h"
 #include "battlescreen/LevelStatisticLayer.h"
 #include "battlescreen/TowerPlace.h"
-#include "cards/DeckSelector.h"
+#include "cardscreens/DeckSelector.h"
 #include "framework/services/Config.h"
 #include "framework/services/ImageManager.h"
-#include "tests/app/AppTestUtil.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
+#include "tests/profile/AppTestUtil.h"
 
 namespace {
 

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "app/GameTypes.h"
-#include "app/ScoreCounter.h"
-#include "app/tutorial/Tutorial.h"
+#include "battle/units/UnitFiles.h"
+#include "profile/ScoreCounter.h"
+#include "profile/tutorial/Tutorial.h"
 #include "base/FileUtils.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
@@ -35,7 +36,7 @@ protected:
     // The bundled tower a card of that name builds, named as the board names it.
     static IntrusivePtr<Unit> bundledTower(const char* name) {
         CardData* card = CardsController::shared().getCard(name);
-        IntrusivePtr<Unit> tower = card ? card->createUnit() : IntrusivePtr<Unit>();
+        IntrusivePtr<Unit> tower = card ? loadCardUnit(*card) : IntrusivePtr<Unit>();
         if (tower) tower->setName(name);
         return tower;
     }

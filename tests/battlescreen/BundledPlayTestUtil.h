@@ -16,11 +16,11 @@
 #include "battlescreen/GameScene.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "battlescreen/WaveIcon.h"
-#include "cards/DeckSelector.h"
+#include "cardscreens/DeckSelector.h"
 #include "framework/services/Config.h"
 #include "framework/widgets/Scroller.h"
 #include "frontend/Cutscene.h"
-#include "tests/app/AppTestUtil.h"
+#include "tests/profile/AppTestUtil.h"
 
 namespace bundledplay {
 

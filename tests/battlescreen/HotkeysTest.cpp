@@ -8,9 +8,9 @@
 #include "battle/units/Hero.h"
 #include "battlescreen/HotkeyBindings.h"
 #include "battlescreen/HotkeysHandler.h"
-#include "cards/CardsStack.h"
-#include "cards/DeckSelector.h"
-#include "cards/UICard.h"
+#include "cardscreens/CardsStack.h"
+#include "cardscreens/DeckSelector.h"
+#include "cardscreens/UICard.h"
 #include "framework/services/KeyNames.h"
 #include "framework/widgets/Scroller.h"
 

@@ -10,7 +10,6 @@
 
 #include "2d/Scene.h"
 #include "app/GameTypes.h"
-#include "app/ScoreCounter.h"
 #include "base/Director.h"
 #include "base/Input.h"
 #include "battle/GameBoard.h"
@@ -20,6 +19,7 @@
 #include "framework/factory/Factory.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/widgets/SmartScene.h"
+#include "profile/ScoreCounter.h"
 #include "testing/Harness.h"
 #include "tests/framework/LoaderTestUtil.h"
 

@@ -5,8 +5,8 @@
 #include "PanelsTestUtil.h"
 
 #include "2d/Label.h"
-#include "app/PlayServices.h"
-#include "app/Leaderboard.h"
+#include "profile/PlayServices.h"
+#include "profile/Leaderboard.h"
 #include "base/Application.h"
 #include "battlescreen/LevelStatisticLayer.h"
 #include "cards/RewardScore.h"

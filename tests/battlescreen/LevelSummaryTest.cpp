@@ -5,10 +5,10 @@
 #include <pugixml.hpp>
 
 #include "2d/Label.h"
-#include "app/tutorial/TutorialManager.h"
 #include "battle/TowerPlaceInfo.h"
 #include "battlescreen/LevelSummaryLayer.h"
 #include "battlescreen/TowerPlace.h"
+#include "profile/tutorial/TutorialManager.h"
 
 namespace panelstest {
 namespace {

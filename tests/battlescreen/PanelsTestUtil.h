@@ -16,7 +16,6 @@
 #include "2d/Scene.h"
 #include "app/AppDelegate.h"
 #include "app/GameTypes.h"
-#include "app/ScoreCounter.h"
 #include "base/Director.h"
 #include "battle/GameBoard.h"
 #include "battlescreen/GameInterface.h"
@@ -27,10 +26,11 @@
 #include "framework/loader/XmlMacros.h"
 #include "framework/services/AudioEngine.h"
 #include "framework/widgets/SmartScene.h"
+#include "profile/ScoreCounter.h"
 #include "testing/Harness.h"
-#include "tests/app/AppTestUtil.h"
 #include "tests/framework/LoaderTestUtil.h"
 #include "tests/frontend/FrontendTestUtil.h"
+#include "tests/profile/AppTestUtil.h"
 
 namespace panelstest {
 

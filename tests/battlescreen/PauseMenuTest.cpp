@@ -4,7 +4,6 @@
 #include "PanelsTestUtil.h"
 
 #include "2d/Label.h"
-#include "app/UserData.h"
 #include "battlescreen/DialogRestartGame.h"
 #include "battlescreen/GamePauseLayer.h"
 #include "framework/services/Config.h"
@@ -13,6 +12,7 @@
 #include "framework/widgets/znSlider.h"
 #include "frontend/SettingControls.h"
 #include "frontend/SettingOptions.h"
+#include "profile/UserData.h"
 
 namespace panelstest {
 namespace {

@@ -3,12 +3,12 @@
 // point, and its death ending the player's health.
 #include "tests/battlescreen/BundledPlayTestUtil.h"
 
-#include "app/ScoreCounter.h"
 #include "battle/units/UnitRobot.h"
 #include "cards/CardsController.h"
-#include "cards/CardsStack.h"
-#include "cards/UICard.h"
+#include "cardscreens/CardsStack.h"
+#include "cardscreens/UICard.h"
 #include "framework/widgets/Highlighter.h"
+#include "profile/ScoreCounter.h"
 #include "renderer/Renderer.h"
 
 namespace {

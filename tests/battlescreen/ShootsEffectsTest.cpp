@@ -8,7 +8,6 @@
 #include <cmath>
 
 #include "2d/Node.h"
-#include "battle/TripleRoute.h"
 #include "battle/units/Unit.h"
 #include "battle/units/UnitDamageParams.h"
 #include "battlescreen/ShootsEffectHealing.h"
@@ -20,6 +19,7 @@
 #include "battlescreen/ShootsEffectsFreezing.h"
 #include "battlescreen/ShootsEffectsIce.h"
 #include "battlescreen/ShootsEffectsLighting.h"
+#include "framework/loader/TripleRoute.h"
 #include "framework/services/ImageManager.h"
 #include "tests/battle/BoardTestUtil.h"
 

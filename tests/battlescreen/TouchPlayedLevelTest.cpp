@@ -4,16 +4,16 @@
 #include "tests/battlescreen/BundledPlayTestUtil.h"
 
 #include "2d/Menu.h"
-#include "app/ScoreCounter.h"
 #include "base/Touch.h"
 #include "battle/units/Unit.h"
 #include "battlescreen/LevelStatisticLayer.h"
 #include "battlescreen/MenuTowerUpgrade.h"
 #include "battlescreen/TowerPlace.h"
 #include "cards/CardsController.h"
-#include "cards/CardsStack.h"
-#include "cards/UICard.h"
+#include "cardscreens/CardsStack.h"
+#include "cardscreens/UICard.h"
 #include "framework/loader/NodePath.h"
+#include "profile/ScoreCounter.h"
 
 namespace {
 

@@ -2,13 +2,13 @@
 #include <gtest/gtest.h>
 
 #include "2d/Sprite.h"
-#include "app/UserData.h"
 #include "base/PlatformLog.h"
 #include "cards/CardsController.h"
 #include "cards/RewardCard.h"
-#include "cards/UICard.h"
-#include "cards/UIReward.h"
-#include "tests/app/AppTestUtil.h"
+#include "cardscreens/UICard.h"
+#include "cardscreens/UIReward.h"
+#include "profile/UserData.h"
+#include "tests/profile/AppTestUtil.h"
 
 using namespace cocos2d;
 
@@ -21,7 +21,7 @@ TEST(BundledCards, EveryCardHasItsWidgetAndTheStartingDeck) {
     ASSERT_EQ(controller.cards.size(), 15u);
     int seen = 0;
     for (auto& entry : controller.cards) {
-        IntrusivePtr<UICard> widget = entry.second.createWidget(1);
+        IntrusivePtr<UICard> widget = UICard::createFor(entry.second, 1);
         ASSERT_TRUE(widget) << entry.first;
         EXPECT_NE(widget->getChildByName("rarity"), nullptr) << entry.first;
         seen |= entry.second.type;

@@ -6,9 +6,9 @@
 #include <pugixml.hpp>
 
 #include "CardsTestUtil.h"
-#include "app/UserData.h"
+#include "profile/UserData.h"
 #include "base/PlatformLog.h"
-#include "cards/DailyRewardLayer.h"
+#include "cardscreens/DailyRewardLayer.h"
 #include "cards/RewardCard.h"
 #include "cards/RewardScore.h"
 

@@ -4,7 +4,7 @@
 
 #include "CardsTestUtil.h"
 #include "base/PlatformLog.h"
-#include "app/UserData.h"
+#include "profile/UserData.h"
 #include "framework/services/Config.h"
 
 using namespace cocos2d;

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "CardsTestUtil.h"
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
+#include "battle/units/UnitFiles.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 #include "base/PlatformLog.h"
 #include "battle/units/Unit.h"
 #include "cards/NewCardsCollection.h"
-#include "cards/UICard.h"
+#include "cardscreens/UICard.h"
 #include "framework/factory/Factory.h"
 
 using namespace cocos2d;
@@ -190,7 +191,7 @@ using CardWidget = CardsTest;
 TEST_F(CardWidget, TheWidgetFileSeesTheCardAsMacrosAndGetsTheCard) {
     start({{"cards_collection", "tower_gun|no|1x2|3x1"}});
     CardData* gun = cards().getCard("tower_gun");
-    IntrusivePtr<UICard> widget = gun->createWidget(0);
+    IntrusivePtr<UICard> widget = UICard::createFor(*gun, 0);
     ASSERT_TRUE(widget);
     EXPECT_EQ(widget->card, gun);
     EXPECT_EQ(widget->getLevel(), 3);
@@ -200,9 +201,9 @@ TEST_F(CardWidget, TheWidgetFileSeesTheCardAsMacrosAndGetsTheCard) {
     EXPECT_NE(widget->getChildByName("tower_tower_gun_1"), nullptr);
     EXPECT_NE(widget->getChildByName("gun_3"), nullptr);
     EXPECT_EQ(macro("card_level"), "<unset>");   // only for the load
-    EXPECT_EQ(cards().getCard("weird")->createWidget(0)->getLevel(), 0);
+    EXPECT_EQ(UICard::createFor(*cards().getCard("weird"), 0)->getLevel(), 0);
     // A widget file whose root is no card gives none.
-    EXPECT_FALSE(cards().getCard("hero_knight")->createWidget(1));
+    EXPECT_FALSE(UICard::createFor(*cards().getCard("hero_knight"), 1));
 }
 
 } // namespace
@@ -213,12 +214,12 @@ using CardUnit = CardsTest;
 
 TEST_F(CardUnit, TowerHeroAndAbilityCardsLoadTheirUnitFile) {
     start();
-    IntrusivePtr<Unit> knight = cards().getCard("hero_knight")->createUnit();
+    IntrusivePtr<Unit> knight = loadCardUnit(*cards().getCard("hero_knight"));
     ASSERT_TRUE(knight);
     EXPECT_EQ(knight->getName(), "from_file");
     // A hangar card makes no unit, whatever files exist; a tower without a file makes none.
-    EXPECT_FALSE(cards().getCard("part_leg")->createUnit());
-    EXPECT_FALSE(cards().getCard("tower_gun")->createUnit());
+    EXPECT_FALSE(loadCardUnit(*cards().getCard("part_leg")));
+    EXPECT_FALSE(loadCardUnit(*cards().getCard("tower_gun")));
 }
 
 } // namespace

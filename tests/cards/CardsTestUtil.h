@@ -7,7 +7,8 @@
 
 #include "cards/CardsController.h"
 #include "framework/loader/XmlMacros.h"
-#include "tests/app/AppTestUtil.h"
+#include "tests/cards/GameTypesEnvironment.h"
+#include "tests/profile/AppTestUtil.h"
 
 namespace cardstest {
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "CardsTestUtil.h"
-#include "app/UserData.h"
+#include "profile/UserData.h"
 #include "cards/NewCardsCollection.h"
 
 using namespace cocos2d;

@@ -5,8 +5,8 @@
 #include <set>
 
 #include "CardsTestUtil.h"
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 #include "base/PlatformLog.h"
 #include "cards/NewCardsCollection.h"
 #include "cards/RewardCard.h"

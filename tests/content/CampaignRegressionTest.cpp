@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "2d/Scene.h"
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 #include "base/Director.h"
 #include "base/Random.h"
 #include "base/Scheduler.h"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "testing/Harness.h"
-#include "tests/app/AppTestUtil.h"
+#include "tests/profile/AppTestUtil.h"
 
 namespace contentcheck {
 

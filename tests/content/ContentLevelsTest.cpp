@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 #include "base/FileUtils.h"
 #include "base/PlatformLog.h"
 #include "base/Random.h"

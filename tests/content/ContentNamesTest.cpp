@@ -15,7 +15,7 @@
 #include "battle/units/UnitUpgrader.h"
 #include "framework/services/Config.h"
 #include "cards/CardsController.h"
-#include "cards/UICard.h"
+#include "cardscreens/UICard.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/XmlLoader.h"
 #include "framework/loader/XmlMacros.h"
@@ -107,9 +107,9 @@ TEST_F(ContentNames, EveryCardHasItsUnitWidgetAndPicture) {
         for (const Reference& ref : scan.files)
             EXPECT_TRUE(files->isFileExist(ref.value)) << "card [" << card->name << "]: missing file, named by " << ref.describe();
         platform::Log::clear();
-        EXPECT_NE(card->createWidget(1), nullptr) << "card [" << card->name << "] makes no widget";
+        EXPECT_NE(UICard::createFor(*card, 1), nullptr) << "card [" << card->name << "] makes no widget";
         if (card->type & (kCardTower | kCardHero | kCardAbility)) {
-            IntrusivePtr<Unit> unit = card->createUnit();
+            IntrusivePtr<Unit> unit = loadCardUnit(*card);
             EXPECT_NE(unit, nullptr) << "card [" << card->name << "]: no unit from ini/units/" << card->name << ".xml";
             letGo(unit);
         }
@@ -153,7 +153,7 @@ TEST_F(ContentNames, EveryCardWidgetShowsWhetherItCanBePlayedAndWhatIsNew) {
     Director::getInstance()->runWithScene(Scene::create());
     harness->step();
     for (const auto& entry : all) {
-        IntrusivePtr<UICard> widget = entry.second->createWidget(1);
+        IntrusivePtr<UICard> widget = UICard::createFor(*entry.second, 1);
         ASSERT_NE(widget, nullptr) << entry.first;
         Director::getInstance()->getRunningScene()->addChild(widget.get());
         for (const char* list : {"enabled", "disabled", "new_visible", "fireworks"})

@@ -7,7 +7,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/GameTypes.h"
-#include "app/tutorial/TestScene.h"
+#include "app/TestScene.h"
 #include "framework/services/DebugIDs.h"
 #include "testing/Harness.h"
 

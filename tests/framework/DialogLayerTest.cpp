@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/GameTypes.h"
 #include "base/Director.h"
 #include "frontend/shop/ShopLayer2.h"
 #include "framework/nodes/LayerExt.h"
@@ -38,6 +39,7 @@ class DialogLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         registerTestTypes();
+        registerGameHandlers();   // the game's shop behind "yes"
         records().clear();
         mainLayer = LayerExt::create();
         scene = makeIntrusive<PushRecordingScene>();

@@ -10,6 +10,7 @@
 
 #include "2d/ProgressTimer.h"
 #include "2d/Scene.h"
+#include "app/GameTypes.h"
 #include "base/Director.h"
 #include "framework/loader/NodePath.h"
 #include "framework/services/ImageManager.h"
@@ -33,6 +34,7 @@ const std::vector<std::string> kFourImages = {"images/1.png", "images/2.png", "i
 class LayerLoaderTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        registerGameHandlers();   // reports go to the match server
         scene = Scene::create();
         Director::getInstance()->runWithScene(scene);
         harness.step();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/TripleRoute.h"
 #include "framework/loader/GeometryHelpers.h"
+#include "framework/loader/TripleRoute.h"
 #include "framework/services/Config.h"
 #include "testing/Harness.h"
 

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/UserData.h"
-#include "tests/app/AppTestUtil.h"
-#include "tests/app/TutorialTestUtil.h"
+#include "profile/UserData.h"
+#include "tests/profile/AppTestUtil.h"
+#include "tests/profile/tutorial/TutorialTestUtil.h"
 
 using namespace cocos2d;
 

@@ -3,14 +3,14 @@
 // The battle itself comes with the battle screen: here its result is written as it would leave it.
 #include "FrontendTestUtil.h"
 
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
 #include "battlescreen/LoadLevelScene.h"
 #include "framework/loader/NodePath.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/SmartScene.h"
 #include "framework/widgets/znMenuItem.h"
 #include "frontend/LaunchLevelLayer2.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 
 namespace fronttest {
 namespace {

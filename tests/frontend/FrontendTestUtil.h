@@ -22,7 +22,7 @@
 #include "framework/widgets/SmartScene.h"
 #include "frontend/MapLayer.h"
 #include "frontend/TitleLayer.h"
-#include "tests/app/AppTestUtil.h"
+#include "tests/profile/AppTestUtil.h"
 #include "tests/framework/LoaderTestUtil.h"
 #include "testing/Harness.h"
 

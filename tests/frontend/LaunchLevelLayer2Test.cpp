@@ -2,10 +2,10 @@
 // which stay one per reward however often the card refreshes.
 #include "FrontendTestUtil.h"
 
-#include "app/UserData.h"
-#include "cards/UIReward.h"
+#include "cardscreens/UIReward.h"
 #include "framework/loader/NodePath.h"
 #include "frontend/LaunchLevelLayer2.h"
+#include "profile/UserData.h"
 
 namespace fronttest {
 namespace {

@@ -6,20 +6,20 @@
 #include <set>
 
 #include "2d/Label.h"
-#include "app/AdsPlugin.h"
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
 #include "base/EventKeyboardCodes.h"
 #include "base/PlatformLog.h"
-#include "cards/CardUpgrader.h"
 #include "cards/CardsController.h"
-#include "cards/DailyRewardNotificationLayer.h"
+#include "cardscreens/CardUpgrader.h"
+#include "cardscreens/DailyRewardNotificationLayer.h"
 #include "framework/loader/NodePath.h"
 #include "framework/services/ImageManager.h"
 #include "frontend/NotificationsLayer.h"
 #include "frontend/ScoreLayer.h"
 #include "frontend/shop/ShopLayer2.h"
 #include "frontend/shop/SpecialOfferNode.h"
+#include "profile/AdsPlugin.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 
 namespace fronttest {
 namespace {

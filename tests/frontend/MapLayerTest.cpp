@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "app/UserData.h"
+#include "profile/UserData.h"
 #include "framework/services/MouseHoverScroll.h"
 #include "renderer/RenderBackend.h"
 #include "testing/RecordingRenderer.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/UserData.h"
+#include "profile/UserData.h"
 #include "cards/CardsController.h"
 #include "cards/NewCardsCollection.h"
 #include "framework/factory/Factory.h"

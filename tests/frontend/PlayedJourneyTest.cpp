@@ -4,7 +4,6 @@
 // next level open.
 #include "FrontendTestUtil.h"
 
-#include "app/UserData.h"
 #include "battle/GameBoard.h"
 #include "battle/units/Unit.h"
 #include "battlescreen/GameInterface.h"
@@ -14,14 +13,15 @@
 #include "battlescreen/LoadLevelScene.h"
 #include "battlescreen/TowerPlace.h"
 #include "battlescreen/WaveIcon.h"
-#include "cards/CardsStack.h"
-#include "cards/DeckSelector.h"
-#include "cards/UICard.h"
+#include "cardscreens/CardsStack.h"
+#include "cardscreens/DeckSelector.h"
+#include "cardscreens/UICard.h"
 #include "framework/loader/NodePath.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/znMenuItem.h"
 #include "frontend/Cutscene.h"
 #include "frontend/LaunchLevelLayer2.h"
+#include "profile/UserData.h"
 
 namespace fronttest {
 namespace {

@@ -2,10 +2,10 @@
 // the store page through the application's opener.
 #include "FrontendTestUtil.h"
 
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
 #include "base/Application.h"
 #include "frontend/RateMeLayer.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 
 namespace fronttest {
 namespace {

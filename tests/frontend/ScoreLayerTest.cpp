@@ -2,10 +2,10 @@
 // with at most one redraw per frame.
 #include "FrontendTestUtil.h"
 
-#include "app/ScoreCounter.h"
 #include "framework/loader/NodePath.h"
 #include "framework/nodes/Text.h"
 #include "frontend/ScoreLayer.h"
+#include "profile/ScoreCounter.h"
 
 namespace fronttest {
 namespace {

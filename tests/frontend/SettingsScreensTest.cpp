@@ -6,7 +6,6 @@
 #include "2d/Label.h"
 #include "2d/MenuItem.h"
 #include "app/AppDelegate.h"
-#include "app/UserData.h"
 #include "base/GLView.h"
 #include "base/Input.h"
 #include "battlescreen/DialogRestartGame.h"
@@ -17,6 +16,7 @@
 #include "frontend/SettingOptions.h"
 #include "frontend/SettingTitleScreen.h"
 #include "frontend/SettingsLayer.h"
+#include "profile/UserData.h"
 
 namespace fronttest {
 namespace {

@@ -4,8 +4,8 @@
 
 #include "2d/Scene.h"
 #include "app/GameTypes.h"
-#include "app/ScoreCounter.h"
-#include "app/UserData.h"
+#include "profile/ScoreCounter.h"
+#include "profile/UserData.h"
 #include "base/Director.h"
 #include "framework/loader/NodePath.h"
 #include "framework/widgets/SmartScene.h"

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/UserData.h"
+#include "profile/UserData.h"
 #include "ShopTestUtil.h"
 
 using namespace cocos2d;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/UserData.h"
+#include "profile/UserData.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "frontend/shop/ShopLayer2Dispatcher.h"

@@ -6,9 +6,9 @@
 
 #include <thread>
 
-#include "app/AdsPlugin.h"
-#include "app/ScoreByTime.h"
-#include "app/UserData.h"
+#include "profile/AdsPlugin.h"
+#include "profile/ScoreByTime.h"
+#include "profile/UserData.h"
 #include "base/Application.h"
 #include "cards/CardsController.h"
 #include "framework/loader/XmlMacros.h"

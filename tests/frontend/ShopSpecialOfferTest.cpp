@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "2d/Sprite.h"
-#include "app/UserData.h"
+#include "profile/UserData.h"
 #include "cards/CardsController.h"
 #include "frontend/shop/NumberFormat.h"
 #include "frontend/shop/ShopLayer2.h"

@@ -6,8 +6,8 @@
 
 #include "2d/Label.h"
 #include "app/GameTypes.h"
-#include "app/InApp.h"
-#include "app/ScoreCounter.h"
+#include "profile/InApp.h"
+#include "profile/ScoreCounter.h"
 #include "framework/services/Config.h"
 #include "base/Director.h"
 #include "framework/loader/NodePath.h"
@@ -15,7 +15,7 @@
 #include "framework/services/MainThreadFunc.h"
 #include "framework/widgets/SmartScene.h"
 #include "testing/Harness.h"
-#include "tests/app/AppTestUtil.h"
+#include "tests/profile/AppTestUtil.h"
 
 namespace shoptest {
 

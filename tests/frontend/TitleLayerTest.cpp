@@ -3,11 +3,11 @@
 #include "FrontendTestUtil.h"
 
 #include "2d/Menu.h"
-#include "app/UserData.h"
 #include "base/Application.h"
 #include "framework/loader/NodePath.h"
 #include "framework/services/ImageManager.h"
 #include "framework/widgets/SmartScene.h"
+#include "profile/UserData.h"
 #include "ui/UIButton.h"
 #include "ui/UIHelper.h"
 

@@ -6,7 +6,6 @@
 #include "2d/MenuItem.h"
 #include "2d/Scene.h"
 #include "app/GameTypes.h"
-#include "app/ScoreCounter.h"
 #include "base/Director.h"
 #include "battlescreen/GameInterface.h"
 #include "battlescreen/GameLayer.h"
@@ -21,8 +20,9 @@
 #include "online/LoginLayer.h"
 #include "online/OnlineConnector.h"
 #include "online/WaitOpponentLayer.h"
+#include "profile/ScoreCounter.h"
 #include "testing/Harness.h"
-#include "tests/app/AppTestUtil.h"
+#include "tests/profile/AppTestUtil.h"
 
 using namespace cocos2d;
 

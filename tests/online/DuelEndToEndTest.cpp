@@ -20,7 +20,6 @@
 #include <sstream>
 #include <thread>
 
-#include "app/UserData.h"
 #include "base/FileUtils.h"
 #include "battlescreen/GameLayer.h"
 #include "battlescreen/GameScene.h"
@@ -28,6 +27,7 @@
 #include "battlescreen/LoadLevelScene.h"
 #include "battlescreen/TowerPlace.h"
 #include "online/FindOpponentLayer.h"
+#include "profile/UserData.h"
 #include "tests/online/OnlineBoardTestUtil.h"
 #include "tests/online/ServerProcess.h"
 

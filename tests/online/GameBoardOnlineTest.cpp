@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/Achievements.h"
-#include "app/SteamAchievements.h"
 #include "battle/units/IndicatorNode.h"
+#include "profile/Achievements.h"
+#include "profile/SteamAchievements.h"
 #include "tests/online/OnlineBoardTestUtil.h"
 
 using namespace cocos2d;

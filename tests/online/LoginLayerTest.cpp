@@ -6,15 +6,15 @@
 #include <gtest/gtest.h>
 
 #include "2d/Label.h"
-#include "app/PlayServices.h"
 #include "battle/LevelParams.h"
 #include "framework/loader/NodePath.h"
 #include "framework/loader/XmlMacros.h"
 #include "framework/widgets/ScrollMenu.h"
 #include "framework/widgets/SmartScene.h"
 #include "online/FindOpponentLayer.h"
-#include "tests/app/AppTestUtil.h"
+#include "profile/PlayServices.h"
 #include "tests/online/OnlineBoardTestUtil.h"
+#include "tests/profile/AppTestUtil.h"
 
 using namespace cocos2d;
 using namespace onlinetest;
@@ -118,6 +118,19 @@ TEST_F(LoginLayerTest, APageWithThePlayerShowsRowsAndLabelsAndAsksNothingMore) {
     h.step(0);
     EXPECT_EQ(asked, requests("/statistic.php").size());
     EXPECT_EQ(1, recorded("statistic_ok"));
+}
+
+TEST_F(LoginLayerTest, CountsBeyondIntAreCutAndTheirDifferenceDoesNotWrap) {
+    // A server's counts are text: each read as an int at most, the defeats computed wider.
+    platform::http::scriptReply(
+        "/statistic.php", 200,
+        page({R"({"id":"7","nickname":"me","win_count":"-2147483648","game_count":"99999999999",)"
+              R"("score":"1","rank":"1"})"}));
+    login();
+    h.step(0);
+    h.step(0);
+    EXPECT_EQ("me", text("stats/name"));
+    EXPECT_EQ("4294967295", text("stats/defeat"));   // 2147483647 - (-2147483648)
 }
 
 TEST_F(LoginLayerTest, TheOwnEntryIsAskedForOncePerRefreshAndBecomesRowTwenty) {

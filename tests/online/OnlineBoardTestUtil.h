@@ -9,7 +9,6 @@
 
 #include "2d/Scene.h"
 #include "app/GameTypes.h"
-#include "app/ScoreCounter.h"
 #include "base/Director.h"
 #include "battle/RecordingBattleView.h"
 #include "battle/units/Hero.h"
@@ -23,6 +22,7 @@
 #include "online/GameBoardOnline.h"
 #include "online/OnlineBoardScreen.h"
 #include "online/OnlineConnector.h"
+#include "profile/ScoreCounter.h"
 #include "testing/Harness.h"
 #include "tests/framework/LoaderTestUtil.h"
 
