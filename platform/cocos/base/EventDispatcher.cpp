@@ -26,7 +26,7 @@ EventDispatcher::Registration::~Registration() { listener->release(); }
 
 void EventDispatcher::addListener(EventListener* listener) {
     PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::addEventListener");
-    auto reg = std::allocate_shared<Registration>(platform::PooledAllocator<Registration>());
+    RegistrationPtr reg(new Registration());
     reg->listener = listener;
     reg->order = _nextOrder++;
     listener->retain();

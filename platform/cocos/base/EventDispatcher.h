@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/BlockPool.h"
@@ -56,20 +57,49 @@ private:
     // One registration of a listener; it holds the listener until the registration itself goes,
     // so a dispatch walking a list of registrations never meets a dead listener.
     struct Group;
-    // What pausing and removal read comes first, so that it mostly lies in one cache line.
-    struct Registration {
+    // One cache line, taken from a pool: pausing and removal read one line per registration.
+    struct alignas(64) Registration : platform::Pooled<Registration> {
         EventListener* listener;
         Group* group = nullptr;   // and through it the dispatcher
         // The registrations of one node, in order of addition: the node holds the first, whose
         // prevOfNode is the last.
         Registration* nextOfNode = nullptr;
         Registration* prevOfNode = nullptr;
-        uint32_t index = 0;   // where the group lists it
+        unsigned long order = 0;   // order of addition
+        uint32_t index = 0;        // where the group lists it
+        uint32_t holds = 0;        // handles to it (main thread only: counted plainly)
         bool removed = false;
-        unsigned long order;   // order of addition
         ~Registration();
     };
-    using RegistrationPtr = std::shared_ptr<Registration>;
+    // A counted handle: the registration, and with it its hold on the listener, goes with the
+    // last handle.
+    class RegistrationPtr {
+    public:
+        RegistrationPtr() = default;
+        explicit RegistrationPtr(Registration* reg) : _reg(reg) {
+            if (_reg) ++_reg->holds;
+        }
+        RegistrationPtr(const RegistrationPtr& other) : RegistrationPtr(other._reg) {}
+        RegistrationPtr(RegistrationPtr&& other) noexcept : _reg(other._reg) { other._reg = nullptr; }
+        RegistrationPtr& operator=(RegistrationPtr other) noexcept {
+            std::swap(_reg, other._reg);
+            return *this;
+        }
+        ~RegistrationPtr() { reset(); }
+        // Cleared before the registration goes: its listener's release may run any code.
+        void reset() {
+            Registration* reg = _reg;
+            _reg = nullptr;
+            if (reg && --reg->holds == 0) delete reg;
+        }
+        Registration* get() const { return _reg; }
+        Registration* operator->() const { return _reg; }
+        Registration& operator*() const { return *_reg; }
+        explicit operator bool() const { return _reg != nullptr; }
+
+    private:
+        Registration* _reg = nullptr;
+    };
     using Registrations = std::vector<RegistrationPtr>;
     // One entry of a dispatch order, flat, so a walk over thousands reads one array.
     struct Slot {
