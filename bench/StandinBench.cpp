@@ -221,6 +221,19 @@ std::string description(Kind kind, int count, bool flat) {
     return xml;
 }
 
+// One parse and one build with its teardown, each a function of its own, so that an instruction
+// count can be taken of exactly one of them (valgrind --tool=callgrind
+// --toggle-collect='*buildOnce*' --dump-after='*buildOnce*': one profile per call).
+__attribute__((noinline)) void parseOnce(pugi::xml_document& doc, const std::string& xml) { doc.load_string(xml.c_str()); }
+
+__attribute__((noinline)) void buildOnce(const pugi::xml_document& doc) {
+    IntrusivePtr<Node> node = xmlLoader::loadNode(doc.first_child());
+    bench::require(node && node->getChildrenCount() > 0, "the description built no tree");
+    benchmark::DoNotOptimize(node.get());
+    node.reset();
+    platform::test::drainPool();
+}
+
 // Arguments: flat (0 nested, 1 flat), kind (0 plain, 1 screen-like), node count.
 void BM_LoaderBuild(benchmark::State& state) {
     platform::test::Harness h(benchOptions());
@@ -228,6 +241,13 @@ void BM_LoaderBuild(benchmark::State& state) {
     const Kind kind = state.range(1) ? Kind::Screen : Kind::Plain;
     const int count = static_cast<int>(state.range(2));
     const std::string xml = description(kind, count, state.range(0) != 0);
+    // Once untimed (and not counted as a build): the first build reads the picture from disk.
+    {
+        pugi::xml_document doc;
+        doc.load_string(xml.c_str());
+        xmlLoader::loadNode(doc.first_child());
+        platform::test::drainPool();
+    }
     // The parse is timed apart inside the same loop, so the ratio compares the two in the same
     // state of the heap and the caches: on a loaded machine separate runs drift apart.
     using Clock = std::chrono::steady_clock;
@@ -236,15 +256,11 @@ void BM_LoaderBuild(benchmark::State& state) {
     for (auto _ : state) {
         auto start = Clock::now();
         pugi::xml_document doc;
-        doc.load_string(xml.c_str());
+        parseOnce(doc, xml);
         auto parsed = Clock::now();
         const long long before = bench::allocations();
-        IntrusivePtr<Node> node = xmlLoader::loadNode(doc.first_child());
-        bench::require(node && node->getChildrenCount() > 0, "the description built no tree");
-        benchmark::DoNotOptimize(node.get());
+        buildOnce(doc);
         allocationsSeen += bench::allocations() - before;
-        node.reset();
-        platform::test::drainPool();
         auto built = Clock::now();
         parsing += std::chrono::duration<double, std::milli>(parsed - start).count();
         building += std::chrono::duration<double, std::milli>(built - parsed).count();
@@ -263,7 +279,7 @@ void BM_PugixmlParse(benchmark::State& state) {
     const std::string xml = description(state.range(1) ? Kind::Screen : Kind::Plain, 2000, state.range(0) != 0);
     for (auto _ : state) {
         pugi::xml_document doc;
-        doc.load_string(xml.c_str());
+        parseOnce(doc, xml);
         benchmark::DoNotOptimize(doc.first_child());
     }
 }

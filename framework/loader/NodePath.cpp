@@ -17,15 +17,21 @@ Node* sceneOf(Node* node) {
 
 } // namespace
 
+// The pieces between the slashes as split() makes them (a trailing slash adds none; a leading one,
+// or two in a row, add an empty piece), walked in place: menus look paths up as they are built.
 Node* getNodeByPath(Node* root, const std::string& path) {
     const bool absolute = !path.empty() && path[0] == '/';
     Node* node = root;
-    for (const std::string& piece : split(path, '/')) {
-        if (!node) break;
+    std::string piece;
+    for (size_t begin = 0; begin < path.size() && node;) {
+        const size_t slash = path.find('/', begin);
+        const size_t end = slash == std::string::npos ? path.size() : slash;
+        piece.assign(path, begin, end - begin);
         if (piece == "..") node = node->getParent();
-        else if (piece == ".") continue;
         else if (piece.empty() && absolute) node = sceneOf(node);
-        else node = node->getChildByName(piece);
+        else if (piece != ".") node = node->getChildByName(piece);
+        if (slash == std::string::npos) break;
+        begin = slash + 1;
     }
     return node;
 }

@@ -8,6 +8,8 @@
 #include <set>
 #include <typeinfo>
 #include <cstring>
+#include <deque>
+#include <optional>
 #include <functional>
 #include <string_view>
 #include <vector>
@@ -194,6 +196,37 @@ bool& tableBuilt() {
     static bool built = false;
     return built;
 }
+
+// Where a value's macros are expanded: one buffer per setter nesting (a setter may load more
+// nodes), each kept with its capacity, so that the picture macro of every sprite of a screen
+// costs no allocation. A deque: a buffer does not move when a deeper one is added.
+class ExpansionBuffer {
+public:
+    ExpansionBuffer() : _text(take()) {}
+    ~ExpansionBuffer() { --depth(); }
+    ExpansionBuffer(const ExpansionBuffer&) = delete;
+    ExpansionBuffer& operator=(const ExpansionBuffer&) = delete;
+    std::string& text() { return _text; }
+
+private:
+    static std::deque<std::string>& buffers() {
+        static std::deque<std::string> all;
+        return all;
+    }
+    static size_t& depth() {
+        static size_t inUse = 0;
+        return inUse;
+    }
+    static std::string& take() {
+        std::deque<std::string>& all = buffers();
+        if (depth() == all.size()) all.emplace_back();
+        std::string& text = all[depth()++];
+        text.clear();
+        return text;
+    }
+
+    std::string& _text;
+};
 
 // What a row did with the property.
 enum class Result { Handled, NotHandled, NoCase };
@@ -685,6 +718,10 @@ bool setProperty(const NodeKinds& kinds, int id, std::string_view rawValue) {
 }
 
 bool setProperty(const NodeKinds& kinds, int id, std::string_view name, std::string_view value) {
+    // Most attributes of a screen: a row every node has, a value without macros, and no class of
+    // its own to ask first. Set straight away; whatever else takes the whole way below.
+    if (!kinds.ext() && kinds.node() && !mayHoldMacro(value) && setAnyNodeRow(kinds, id, value) == Result::Handled)
+        return true;
     bool unknown = false;
     if (trySetProperty(kinds, id, value, &unknown)) return true;
     // What the table leaves is the node's own class's to take by name ("template" never is).
@@ -699,16 +736,21 @@ bool trySetProperty(const NodeKinds& kinds, int id, std::string_view rawValue, b
     if (unknown) *unknown = false;
     if (!kinds.node()) return false;
     // Most values hold no macro: they are used as they stand, without a copy.
-    std::string substituted;
-    const std::string_view value = substituteMacroses(rawValue, substituted);
-    const bool hasMacro = value.data() != rawValue.data();
+    std::optional<ExpansionBuffer> buffer;
+    std::string_view value = rawValue;
+    if (mayHoldMacro(rawValue)) {
+        buffer.emplace();
+        value = substituteMacroses(rawValue, buffer->text());
+    }
+    // The expanded text, when macros made one.
+    const std::string* expanded = value.data() != rawValue.data() ? &buffer->text() : nullptr;
 
     // The node's class first, so it can redefine any property.
     if (NodeExt* ext = kinds.ext()) {
-        if (hasMacro ? ext->setProperty(id, substituted) : ext->setProperty(id, std::string(value))) return true;
+        if (expanded ? ext->setProperty(id, *expanded) : ext->setProperty(id, std::string(value))) return true;
     }
 
-    switch (setRow(kinds, id, value, rawValue, hasMacro ? &substituted : nullptr)) {
+    switch (setRow(kinds, id, value, rawValue, expanded)) {
     case Result::Handled:
         return true;
     case Result::NotHandled:

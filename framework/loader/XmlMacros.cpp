@@ -126,6 +126,8 @@ void removeMacro(const std::string& name) {
     literalNames().erase(name);
 }
 
+bool mayHoldMacro(std::string_view text) { return findPair(text, 0) != std::string_view::npos; }
+
 std::string_view substituteMacroses(std::string_view text, std::string& buffer) {
     size_t open = findPair(text, 0);
     if (open == std::string_view::npos) return text;

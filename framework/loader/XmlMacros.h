@@ -27,6 +27,8 @@ std::string substituteMacroses(const std::string& text);
 // The same expansion without a string made per value: `text` itself when it names no macro,
 // else a view of `buffer`, which receives the expanded text (`text` must not lie in `buffer`).
 std::string_view substituteMacroses(std::string_view text, std::string& buffer);
+// Whether the text holds a "##" at all (else the expansion leaves it as it stands).
+bool mayHoldMacro(std::string_view text);
 
 // Child elements as pairs: the "name" attribute or the tag, the "value" attribute or the text.
 void loadParamCollection(cocos2d::ParamCollection& collection, const pugi::xml_node& xml);

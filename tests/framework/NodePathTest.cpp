@@ -76,6 +76,12 @@ TEST_F(NodePathTest, WalksNamesDotsAndTheScene) {
         {"scene", "..", nullptr},
         {"scene", "../menu", nullptr},
         {"menu", "play/", "play"},
+        // An empty piece between two slashes: back to the scene in an absolute path, else a child
+        // named "".
+        {"play", "/menu//panel/title", "title"},
+        {"play", "/menu//quit", nullptr},
+        {"scene", "menu//play", nullptr},
+        {"menu", "play//", nullptr},
     };
     auto byName = [&](const std::string& name) -> Node* {
         if (name == "scene") return scene;

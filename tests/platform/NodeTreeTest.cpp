@@ -618,4 +618,52 @@ TEST(NodeTree, ComponentsFollowTheOwner) {
     EXPECT_EQ(node->getComponent("probe"), nullptr);
 }
 
+// The callbacks, the user object and the components live apart from the node, made on first
+// use: each still takes effect, and a node that never had one reports none.
+TEST(NodeTree, CallbacksAndUserObjectOfTheSideBlock) {
+    platform::test::Harness h;
+    auto* plain = Node::create();
+    EXPECT_FALSE(plain->getOnEnterCallback());
+    EXPECT_FALSE(plain->getOnExitCallback());
+    EXPECT_EQ(plain->getUserObject(), nullptr);
+    EXPECT_EQ(plain->getComponent("any"), nullptr);
+    EXPECT_FALSE(plain->removeComponent("any"));
+    plain->setUserObject(nullptr);
+    plain->setOnEnterCallback(nullptr);
+    EXPECT_FALSE(plain->getOnEnterCallback());
+
+    Strings log;
+    auto* node = Node::create();
+    node->setOnEnterCallback([&] { log.push_back("enter"); });
+    node->setonEnterTransitionDidFinishCallback([&] { log.push_back("entered"); });
+    node->setonExitTransitionDidStartCallback([&] { log.push_back("leaving"); });
+    node->setOnExitCallback([&] { log.push_back("exit"); });
+    EXPECT_TRUE(node->getOnEnterCallback());
+    node->onEnter();
+    node->onEnterTransitionDidFinish();
+    node->onExitTransitionDidStart();
+    node->onExit();
+    EXPECT_EQ(log, (Strings{"enter", "entered", "leaving", "exit"}));
+    // Cleared, the enter callback runs no more; the exit one still does.
+    node->setOnEnterCallback(nullptr);
+    node->onEnter();
+    node->onExit();
+    EXPECT_EQ(log, (Strings{"enter", "entered", "leaving", "exit", "exit"}));
+
+    // Held while set, let go when replaced and when the node goes.
+    Node* first = Node::create();
+    Node* second = Node::create();
+    Node* owner = Node::create();
+    owner->setUserObject(first);
+    EXPECT_EQ(first->getReferenceCount(), 2u);   // the pool's and the owner's
+    owner->setUserObject(second);
+    EXPECT_EQ(owner->getUserObject(), second);
+    EXPECT_EQ(first->getReferenceCount(), 1u);
+    EXPECT_EQ(second->getReferenceCount(), 2u);
+    second->retain();   // looked at after the owner is gone
+    platform::test::drainPool();
+    EXPECT_EQ(second->getReferenceCount(), 1u);
+    second->release();
+}
+
 } // namespace

@@ -522,6 +522,47 @@ TEST_F(WindowTest, LabelOutlinesAndGlowsAreDrawnAroundTheText) {
     EXPECT_GT(glow, 50) << "glow";
 }
 
+// Glyphs reach their atlas page before any draw samples them: on the first frame, at several
+// sizes, and when a later frame brings letters new to a page already drawn with.
+TEST_F(WindowTest, TextInSeveralSizesAndNewLettersLaterAllShow) {
+    auto* scene = Scene::create();
+    scene->addChild(LayerColor::create(Color4B(0, 0, 255, 255), 640, 480));
+    struct Case {
+        const char* first;
+        const char* later;
+        float size;
+        Vec2 at;
+    };
+    const Case cases[] = {
+        {"IIII", "HHHH", 64, Vec2(40, 300)},
+        {"IIII", "EFEF", 32, Vec2(40, 200)},
+        {"LLLL", "EEEE", 48, Vec2(340, 300)},
+    };
+    std::vector<Label*> labels;
+    for (const Case& c : cases) {
+        auto* label = Label::createWithSystemFont(c.first, "Arial", c.size);
+        label->setAnchorPoint(Vec2::ZERO);
+        label->setPosition(c.at);
+        scene->addChild(label);
+        labels.push_back(label);
+    }
+    Director::getInstance()->runWithScene(scene);
+    auto ink = [&](Picture& pic, size_t i) {
+        Size size = labels[i]->getContentSize();
+        return countNear(pic, Rect(cases[i].at.x, cases[i].at.y, size.width, size.height), Color3B(255, 255, 255));
+    };
+    Picture first;
+    ASSERT_TRUE(shoot(&first));
+    for (size_t i = 0; i < labels.size(); ++i) EXPECT_GT(ink(first, i), 40) << cases[i].first << " at " << cases[i].size;
+    for (size_t i = 0; i < labels.size(); ++i) labels[i]->setString(cases[i].later);
+    Picture later;
+    ASSERT_TRUE(shoot(&later, 1));
+    for (size_t i = 0; i < labels.size(); ++i) {
+        // More strokes than the letters before: the new letters were drawn, not blanks.
+        EXPECT_GT(ink(later, i), ink(first, i)) << cases[i].later << " at " << cases[i].size;
+    }
+}
+
 TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
     auto* scene = Scene::create();
     std::string red = solidPng("red.png", 255, 0, 0);

@@ -35,8 +35,10 @@ Node::~Node() {
     settleChildren();
     for (Node* child : _children) child->_parent = nullptr;
     _children.clear();
-    removeAllComponents();
-    CC_SAFE_RELEASE_NULL(_userObject);
+    if (_extras) {
+        removeAllComponents();
+        CC_SAFE_RELEASE_NULL(_extras->userObject);
+    }
     CC_SAFE_RELEASE_NULL(_glProgramState);
     _actionManager->removeAllActionsFromTarget(this);
     _scheduler->unscheduleAllForTarget(this);
@@ -407,10 +409,17 @@ void Node::setLocalZOrder(int localZOrder) {
     else _localZOrder = localZOrder;
 }
 
+Node::Extras& Node::extras() {
+    if (!_extras) _extras = std::make_unique<Extras>();
+    return *_extras;
+}
+
 void Node::setUserObject(Ref* userObject) {
+    if (!userObject && !_extras) return;
+    Ref*& held = extras().userObject;
     CC_SAFE_RETAIN(userObject);
-    CC_SAFE_RELEASE(_userObject);
-    _userObject = userObject;
+    CC_SAFE_RELEASE(held);
+    held = userObject;
 }
 
 // ---------------------------------------------------------------- geometry
@@ -703,19 +712,40 @@ void Node::setGLProgramState(GLProgramState* state) {
 
 // ---------------------------------------------------------------- lifecycle
 
+namespace {
+const std::function<void()> kNoCallback;
+} // namespace
+
+// An empty callback makes no side block.
+void Node::setOnEnterCallback(const std::function<void()>& callback) {
+    if (callback || _extras) extras().onEnter = callback;
+}
+const std::function<void()>& Node::getOnEnterCallback() const { return _extras ? _extras->onEnter : kNoCallback; }
+void Node::setOnExitCallback(const std::function<void()>& callback) {
+    if (callback || _extras) extras().onExit = callback;
+}
+const std::function<void()>& Node::getOnExitCallback() const { return _extras ? _extras->onExit : kNoCallback; }
+void Node::setonEnterTransitionDidFinishCallback(const std::function<void()>& callback) {
+    if (callback || _extras) extras().onEnterTransitionDidFinish = callback;
+}
+void Node::setonExitTransitionDidStartCallback(const std::function<void()>& callback) {
+    if (callback || _extras) extras().onExitTransitionDidStart = callback;
+}
+
 void Node::onEnter() {
-    if (_onEnterCallback) _onEnterCallback();
+    if (_extras && _extras->onEnter) _extras->onEnter();
     _isTransitionFinished = false;
     Vector<Node*> snapshot = getChildren();
     for (Node* child : snapshot)
         if (child->_parent == this) child->onEnter();
-    for (Component* c : Vector<Component*>(_components)) c->onEnter();
+    if (_extras)
+        for (Component* c : Vector<Component*>(_extras->components)) c->onEnter();
     resume();
     _running = true;
 }
 
 void Node::onEnterTransitionDidFinish() {
-    if (_onEnterTransitionDidFinishCallback) _onEnterTransitionDidFinishCallback();
+    if (_extras && _extras->onEnterTransitionDidFinish) _extras->onEnterTransitionDidFinish();
     _isTransitionFinished = true;
     Vector<Node*> snapshot = getChildren();
     for (Node* child : snapshot)
@@ -723,15 +753,16 @@ void Node::onEnterTransitionDidFinish() {
 }
 
 void Node::onExitTransitionDidStart() {
-    if (_onExitTransitionDidStartCallback) _onExitTransitionDidStartCallback();
+    if (_extras && _extras->onExitTransitionDidStart) _extras->onExitTransitionDidStart();
     Vector<Node*> snapshot = getChildren();
     for (Node* child : snapshot)
         if (child->_parent == this) child->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
-    if (_onExitCallback) _onExitCallback();
-    for (Component* c : Vector<Component*>(_components)) c->onExit();
+    if (_extras && _extras->onExit) _extras->onExit();
+    if (_extras)
+        for (Component* c : Vector<Component*>(_extras->components)) c->onExit();
     pause();
     _running = false;
     Vector<Node*> snapshot = getChildren();
@@ -834,7 +865,7 @@ bool Node::addComponent(Component* component) {
         log("Node::addComponent: a component named '%s' already exists", component->getName().c_str());
         return false;
     }
-    _components.pushBack(component);
+    extras().components.pushBack(component);
     component->setOwner(this);
     component->onAdd();
     if (_running) component->onEnter();
@@ -842,7 +873,8 @@ bool Node::addComponent(Component* component) {
 }
 
 Component* Node::getComponent(const std::string& name) {
-    for (Component* c : _components)
+    if (!_extras) return nullptr;
+    for (Component* c : _extras->components)
         if (c->getName() == name) return c;
     return nullptr;
 }
@@ -853,9 +885,9 @@ bool Node::removeComponent(const std::string& name) {
 }
 
 bool Node::removeComponent(Component* component) {
-    if (!component || !_components.contains(component)) return false;
+    if (!component || !_extras || !_extras->components.contains(component)) return false;
     component->retain();
-    _components.eraseObject(component);
+    _extras->components.eraseObject(component);
     component->onRemove();
     component->setOwner(nullptr);
     component->release();
@@ -863,7 +895,8 @@ bool Node::removeComponent(Component* component) {
 }
 
 void Node::removeAllComponents() {
-    while (!_components.empty()) removeComponent(_components.back());
+    if (!_extras) return;
+    while (!_extras->components.empty()) removeComponent(_extras->components.back());
 }
 
 } // namespace cocos2d

@@ -87,7 +87,7 @@ public:
     virtual void setUserData(void* userData) { _userData = userData; }
     virtual void* getUserData() { return _userData; }
     virtual void setUserObject(Ref* userObject);
-    virtual Ref* getUserObject() { return _userObject; }
+    virtual Ref* getUserObject() { return _extras ? _extras->userObject : nullptr; }
 
     // --- geometry ---
     virtual void setPosition(const Vec2& position);
@@ -183,16 +183,12 @@ public:
     virtual void resume();
     virtual bool isRunning() const { return _running; }
     virtual Scene* getScene() const;
-    void setOnEnterCallback(const std::function<void()>& callback) { _onEnterCallback = callback; }
-    const std::function<void()>& getOnEnterCallback() const { return _onEnterCallback; }
-    void setOnExitCallback(const std::function<void()>& callback) { _onExitCallback = callback; }
-    const std::function<void()>& getOnExitCallback() const { return _onExitCallback; }
-    void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback) {
-        _onEnterTransitionDidFinishCallback = callback;
-    }
-    void setonExitTransitionDidStartCallback(const std::function<void()>& callback) {
-        _onExitTransitionDidStartCallback = callback;
-    }
+    void setOnEnterCallback(const std::function<void()>& callback);
+    const std::function<void()>& getOnEnterCallback() const;
+    void setOnExitCallback(const std::function<void()>& callback);
+    const std::function<void()>& getOnExitCallback() const;
+    void setonEnterTransitionDidFinishCallback(const std::function<void()>& callback);
+    void setonExitTransitionDidStartCallback(const std::function<void()>& callback);
 
     // --- actions ---
     virtual Action* runAction(Action* action);
@@ -257,6 +253,18 @@ protected:
     void indexChildName(Node* child) const;
     void unindexChildName(Node* child, const std::string& name) const;
 
+    // What few nodes use, apart, so that the thousands a screen is made of stay small (a smaller
+    // node is fewer cache lines to build, walk and free): made on first use, never dropped.
+    struct Extras {
+        std::function<void()> onEnter;
+        std::function<void()> onExit;
+        std::function<void()> onEnterTransitionDidFinish;
+        std::function<void()> onExitTransitionDidStart;
+        Ref* userObject = nullptr;
+        Vector<Component*> components;
+    };
+    Extras& extras();
+
     Node* _parent = nullptr;
     mutable Vector<Node*> _children;
     // A removed child leaves a null slot, closed up at the next read of the list: taking children
@@ -264,7 +272,6 @@ protected:
     // slot, so finding it costs no search either.
     mutable int32_t _childHoles = 0;
     mutable int32_t _slotInParent = -1;
-    mutable bool _reorderChildDirty = false;
     int _localZOrder = 0;
     float _globalZOrder = 0;
     unsigned long _orderOfArrival = 0;
@@ -273,41 +280,38 @@ protected:
     // Children by name, made once a lookup meets a long child list and kept up to date from then
     // on: a loader filling one parent with thousands of named children asks for each name.
     mutable std::unique_ptr<ChildNameIndex> _childrenByName;
+    std::unique_ptr<Extras> _extras;
     void* _userData = nullptr;
-    Ref* _userObject = nullptr;
 
     Vec2 _position;
     float _positionZ = 0;
     Vec2 _normalizedPosition;
-    bool _usingNormalizedPosition = false;
     float _scaleX = 1, _scaleY = 1, _scaleZ = 1;
     float _rotationX = 0, _rotationY = 0;
     float _skewX = 0, _skewY = 0;
     Vec2 _anchorPoint;
     Vec2 _anchorPointInPoints;
     Size _contentSize;
-    bool _ignoreAnchorPointForPosition = false;
-    bool _visible = true;
 
     mutable Mat4 _transform;
     mutable Mat4 _inverse;
-    mutable bool _transformDirty = true;
-    mutable bool _inverseDirty = true;
     Mat4 _modelViewTransform;
 
+    // The flags side by side, with the colours: no padding after each.
     GLubyte _displayedOpacity = 255, _realOpacity = 255;
     Color3B _displayedColor = Color3B::WHITE, _realColor = Color3B::WHITE;
+    mutable bool _reorderChildDirty = false;
+    mutable bool _transformDirty = true;
+    mutable bool _inverseDirty = true;
+    bool _usingNormalizedPosition = false;
+    bool _ignoreAnchorPointForPosition = false;
+    bool _visible = true;
     bool _cascadeColorEnabled = false;
     bool _cascadeOpacityEnabled = false;
     bool _opacityModifyRGB = false;
-
     bool _running = false;
     bool _exiting = false;   // being told of its removal by its parent
     bool _isTransitionFinished = false;
-    std::function<void()> _onEnterCallback;
-    std::function<void()> _onExitCallback;
-    std::function<void()> _onEnterTransitionDidFinishCallback;
-    std::function<void()> _onExitTransitionDidStartCallback;
 
     Scheduler* _scheduler;
     ActionManager* _actionManager;
@@ -323,7 +327,6 @@ protected:
     void* _listenerEntry = nullptr;
     bool _letGoInBatch = false;   // let go by a removeAllChildren under way, still listed
     // --- end of engine bookkeeping ---
-    Vector<Component*> _components;
     GLProgramState* _glProgramState = nullptr;
 
     static unsigned long s_globalOrderOfArrival;

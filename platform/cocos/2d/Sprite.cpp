@@ -225,6 +225,11 @@ void flipCorners(platform::render::Command& r, bool flippedX, bool flippedY) {
 }
 } // namespace
 
+DrawCommand* Sprite::ownCommand() {
+    if (!_drawCommand) _drawCommand = std::make_unique<DrawCommand>();
+    return _drawCommand.get();
+}
+
 void Sprite::drawSlices(Renderer* renderer, const Mat4& transform) {
     // The centre rectangle clamped into the picture; the borders it leaves are the fixed parts.
     const float w = _rect.size.width;
@@ -250,7 +255,7 @@ void Sprite::drawSlices(Renderer* renderer, const Mat4& transform) {
             const float texW = texX[col + 1] - texX[col];
             const float texH = texY[row] - texY[row + 1];
             if (nodeW <= 0 || nodeH <= 0 || texW <= 0 || texH <= 0) continue;
-            DrawCommand* own = slice == 0 ? &_drawCommand : &_sliceCommands[slice - 1];
+            DrawCommand* own = slice == 0 ? ownCommand() : &_sliceCommands[slice - 1];
             DrawCommand* command = renderer->commandFor(own);
             platform::render::Command& r = command->command;
             r = platform::render::Command();
@@ -277,7 +282,7 @@ void Sprite::draw(Renderer* renderer, const Mat4& transform, uint32_t) {
         drawSlices(renderer, transform);
         return;
     }
-    DrawCommand* command = renderer->commandFor(&_drawCommand);
+    DrawCommand* command = renderer->commandFor(ownCommand());
     platform::render::Command& r = command->command;
     r = platform::render::Command();
     r.kind = platform::render::Kind::Quad;

@@ -87,10 +87,13 @@ protected:
     bool _flippedX = false;
     bool _flippedY = false;
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
-    DrawCommand _drawCommand;   // filled again at each visit
     Rect _centerRect;
     // The other eight slices' commands, made when a centre rectangle is first set.
     std::unique_ptr<DrawCommand[]> _sliceCommands;
+    // Filled again at each visit; made at the first draw, so that a sprite built and dropped
+    // unseen (screens are built of thousands) is the smaller by it.
+    std::unique_ptr<DrawCommand> _drawCommand;
+    DrawCommand* ownCommand();
 };
 
 } // namespace cocos2d

@@ -11,6 +11,7 @@
 #include <string>
 #include <thread>
 
+#include "backend/sdl/StartupTrace.h"
 #include "base/Director.h"
 #include "base/PlatformLog.h"
 #include "base/Scheduler.h"
@@ -184,8 +185,10 @@ bool open() {
     Device& d = device();
     if (d.tried) return d.opened;
     d.tried = true;
+    platform::startup::mark("sound device wanted");
     if (d.probe) awaitProbe();
     else probeDevice(d);
+    platform::startup::mark("sound device probed");
     if (!d.probeFailure.empty()) {
         Log::writef("audio: no sound device (%s); sounds are recorded only", d.probeFailure.c_str());
         return false;

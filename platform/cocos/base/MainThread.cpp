@@ -13,7 +13,9 @@ std::atomic<bool> g_marked{false};
 std::thread::id g_mainId;
 } // namespace
 
+// Asked at every Director::getInstance: a plain read once marked, not a locked exchange each time.
 void markMainThread() {
+    if (g_marked.load(std::memory_order_acquire)) return;
     if (!g_marked.exchange(true)) g_mainId = std::this_thread::get_id();
 }
 

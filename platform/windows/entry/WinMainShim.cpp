@@ -4,9 +4,11 @@
 #include <locale>
 #include <string>
 
+#include "backend/sdl/StartupTrace.h"
 #include "windows.h"
 
 int main(int argc, char** argv) {
+    platform::startup::mark("entry");
     std::setlocale(LC_ALL, "C");
     std::locale::global(std::locale::classic());
     std::wstring wide = platform::windows::commandLine(argc, argv);

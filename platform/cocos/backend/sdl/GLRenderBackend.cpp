@@ -494,6 +494,7 @@ void GLRenderBackend::startDrawing() {
 void GLRenderBackend::drawDeferred() {
     _deferring = false;
     startDrawing();
+    prepareGlyphs();
     for (const Command& c : _deferred) execute(c);
     _deferred.clear();
 }
@@ -935,23 +936,16 @@ void GLRenderBackend::bitmapLabel(const Command& c, cocos2d::Label* label) {
     }
 }
 
-void GLRenderBackend::label(const Command& c) {
-    auto* l = dynamic_cast<const cocos2d::Label*>(c.node);
-    if (!l || c.text.empty() || culled(c.corners, 4)) return;
-    auto* label = const_cast<cocos2d::Label*>(l);   // its layout is already made: the lines are read only
-    if (label->getLabelType() == cocos2d::Label::LabelType::BMFONT && !c.textureKey.empty()) {
-        bitmapLabel(c, label);
-        return;
-    }
+GlyphAtlas* GLRenderBackend::atlasFor(const Command& c, cocos2d::Label* label, float* scale) {
     float fontSize = label->getRenderingFontSize();
-    if (fontSize <= 0) return;
+    if (fontSize <= 0) return nullptr;
     // Glyphs rasterise at the screen's pixel size, so they stay sharp when the view scales.
-    float scale = _target == 0 ? _vp[2] / _designW : 1.0f;
-    if (scale <= 0) scale = 1;
+    *scale = _target == 0 ? _vp[2] / _designW : 1.0f;
+    if (*scale <= 0) *scale = 1;
     std::string_view font = (label->getLabelType() == cocos2d::Label::LabelType::TTF && !c.textureKey.empty())
                                 ? c.textureKey
                                 : std::string_view(cocos2d::FontMetrics::SYSTEM_FONT_FILE);
-    float em = std::round(fontSize * scale * 4) / 4;
+    float em = std::round(fontSize * *scale * 4) / 4;
     auto byFont = _atlases.find(font);
     if (byFont == _atlases.end()) byFont = _atlases.emplace(std::string(font), AtlasSizes()).first;
     auto it = byFont->second.find(static_cast<int>(em * 4));
@@ -960,7 +954,50 @@ void GLRenderBackend::label(const Command& c) {
         if (!atlas) cocos2d::log("GL: font '%s' cannot be rasterised", byFont->first.c_str());
         it = byFont->second.emplace(static_cast<int>(em * 4), std::move(atlas)).first;
     }
-    GlyphAtlas* atlas = it->second.get();
+    return it->second.get();
+}
+
+cocos2d::Label* GLRenderBackend::ttfLabel(const Command& c) const {
+    auto* l = dynamic_cast<const cocos2d::Label*>(c.node);
+    if (!l || c.text.empty() || culled(c.corners, 4)) return nullptr;
+    return const_cast<cocos2d::Label*>(l);   // its layout is already made: the lines are read only
+}
+
+void GLRenderBackend::prepareGlyphs() {
+    // Every glyph the frame's labels on the window need, rasterised and uploaded before the first
+    // draw: a texture changed under queued draws makes Mesa finish those first, once per glyph.
+    // Same labels, order and glyphs as the drawing below, so the atlases fill up alike.
+    bool any = false;
+    for (const Command& c : _deferred) {
+        if (c.kind != Kind::Label || c.targetId != 0) continue;
+        cocos2d::Label* label = ttfLabel(c);
+        if (!label || (label->getLabelType() == cocos2d::Label::LabelType::BMFONT && !c.textureKey.empty())) continue;
+        float scale = 1;
+        GlyphAtlas* atlas = atlasFor(c, label, &scale);
+        if (!atlas) continue;
+        const cocos2d::Size& size = label->getContentSize();
+        if (size.width <= 0 || size.height <= 0) continue;
+        for (const auto& line : label->getLines()) {
+            platform::utf8::decode(line.text, _decoded);
+            for (char32_t cp : _decoded) atlas->glyph(static_cast<uint32_t>(cp));
+        }
+        any = true;
+    }
+    if (!any) return;
+    for (auto& byFont : _atlases)
+        for (auto& bySize : byFont.second)
+            if (bySize.second) bySize.second->commit();
+}
+
+void GLRenderBackend::label(const Command& c) {
+    cocos2d::Label* label = ttfLabel(c);
+    if (!label) return;
+    if (label->getLabelType() == cocos2d::Label::LabelType::BMFONT && !c.textureKey.empty()) {
+        bitmapLabel(c, label);
+        return;
+    }
+    float scale = 1;
+    GlyphAtlas* atlas = atlasFor(c, label, &scale);
     if (!atlas) return;
     const cocos2d::Size& size = label->getContentSize();
     if (size.width <= 0 || size.height <= 0) return;
@@ -1021,6 +1058,8 @@ void GLRenderBackend::label(const Command& c) {
         }
     }
     pass(0, 0, text);
+    // Glyphs new to the atlas (a label not prepared ahead) reach the texture before any draw.
+    atlas->commit();
 }
 
 void GLRenderBackend::submit(const Command& c) {

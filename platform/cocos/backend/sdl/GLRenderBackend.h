@@ -85,6 +85,10 @@ private:
     void triangles(const platform::render::Command& c);
     void primitive(const platform::render::Command& c);
     void label(const platform::render::Command& c);
+    // The label a text command draws; null when it draws nothing.
+    cocos2d::Label* ttfLabel(const platform::render::Command& c) const;
+    GlyphAtlas* atlasFor(const platform::render::Command& c, cocos2d::Label* label, float* scale);
+    void prepareGlyphs();
     void bitmapLabel(const platform::render::Command& c, cocos2d::Label* label);
     BitmapFont* bitmapFont(std::string_view fntPath, float fontSize);
     void solid(const cocos2d::Vec2* tris, size_t n, uint8_t r, uint8_t g, uint8_t b, uint8_t a);

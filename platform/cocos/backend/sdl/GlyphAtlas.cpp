@@ -3,6 +3,8 @@
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
 
+#include <algorithm>
+#include <cstring>
 
 namespace platform::sdl {
 namespace {
@@ -37,10 +39,12 @@ bool GlyphAtlas::place(int w, int h, int* x, int* y) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        std::vector<unsigned char> zero(static_cast<size_t>(kPage) * kPage * 2, 0);
+        // Blank only as far down as glyphs reach (commit() sees to it): a whole blank page costs
+        // the driver a conversion of all of it.
         glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, kPage, kPage, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
-                     zero.data());
+                     nullptr);
         _pages.push_back(tex);
+        _blankRows.push_back(0);
         _penX = _penY = _rowH = 0;
     }
     *x = _penX;
@@ -57,15 +61,8 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codePoint) {
     int px = 0, py = 0;
     if (_rasteriser->rasterise(codePoint, &_bitmap) && place(_bitmap.width, _bitmap.height, &px, &py)) {
         int w = _bitmap.width, h = _bitmap.height;
-        // Luminance and alpha both carry coverage: white, premultiplied.
-        _upload.resize(_bitmap.coverage.size() * 2);
-        for (size_t i = 0; i < _bitmap.coverage.size(); ++i) _upload[2 * i] = _upload[2 * i + 1] = _bitmap.coverage[i];
-        GLint oldAlign = 4;
-        glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlign);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glBindTexture(GL_TEXTURE_2D, _pages.back());
-        glTexSubImage2D(GL_TEXTURE_2D, 0, px, py, w, h, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, _upload.data());
-        glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlign);
+        _pending.push_back(Pending{static_cast<int>(_pages.size()) - 1, px, py, w, h, _pendingCoverage.size()});
+        _pendingCoverage.insert(_pendingCoverage.end(), _bitmap.coverage.begin(), _bitmap.coverage.end());
         g.page = static_cast<int>(_pages.size()) - 1;
         g.u0 = static_cast<float>(px) / kPage;
         g.v0 = static_cast<float>(py) / kPage;
@@ -77,6 +74,56 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codePoint) {
         g.top = static_cast<float>(_bitmap.top);
     }
     return _glyphs.emplace(codePoint, g).first->second;
+}
+
+void GlyphAtlas::blankDownTo(int page, int rows) {
+    int& blank = _blankRows[static_cast<size_t>(page)];
+    if (rows <= blank) return;
+    // Whole rows, below every glyph placed so far: the pads a glyph's filtered edge samples are
+    // blank before the glyph arrives.
+    _upload.assign(static_cast<size_t>(kPage) * static_cast<size_t>(rows - blank) * 2, 0);
+    glBindTexture(GL_TEXTURE_2D, _pages[static_cast<size_t>(page)]);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, blank, kPage, rows - blank, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+                    _upload.data());
+    blank = rows;
+}
+
+void GlyphAtlas::commit() {
+    if (_pending.empty()) return;
+    GLint oldAlign = 4;
+    glGetIntegerv(GL_UNPACK_ALIGNMENT, &oldAlign);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    // Glyphs placed one after another on one row of a page go up as one rectangle: from the first
+    // one's left to the last one's right, as tall as the tallest. Glyphs placed earlier lie left
+    // of it or on rows above, so the rest of the rectangle is still the page's blank.
+    size_t first = 0;
+    while (first < _pending.size()) {
+        const Pending& head = _pending[first];
+        size_t end = first + 1;
+        while (end < _pending.size() && _pending[end].page == head.page && _pending[end].y == head.y) ++end;
+        const Pending& last = _pending[end - 1];
+        int x0 = head.x, x1 = last.x + last.width, y0 = head.y, y1 = head.y;
+        for (size_t i = first; i < end; ++i) y1 = std::max(y1, _pending[i].y + _pending[i].height);
+        blankDownTo(head.page, std::min(kPage, y1 + kPad));
+        int rw = x1 - x0, rh = y1 - y0;
+        // Luminance and alpha both carry coverage: white, premultiplied.
+        _upload.assign(static_cast<size_t>(rw) * static_cast<size_t>(rh) * 2, 0);
+        for (size_t i = first; i < end; ++i) {
+            const Pending& p = _pending[i];
+            const unsigned char* src = _pendingCoverage.data() + p.offset;
+            for (int row = 0; row < p.height; ++row) {
+                unsigned char* dst =
+                    _upload.data() + (static_cast<size_t>(p.y - y0 + row) * rw + static_cast<size_t>(p.x - x0)) * 2;
+                for (int col = 0; col < p.width; ++col) dst[2 * col] = dst[2 * col + 1] = src[row * p.width + col];
+            }
+        }
+        glBindTexture(GL_TEXTURE_2D, _pages[static_cast<size_t>(head.page)]);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, x0, y0, rw, rh, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, _upload.data());
+        first = end;
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, oldAlign);
+    _pending.clear();
+    _pendingCoverage.clear();
 }
 
 } // namespace platform::sdl

@@ -3,7 +3,8 @@
 #include <stb/stb_truetype.h>
 
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <mutex>
 
 #include "2d/TrueTypeCheck.h"
 #include "base/FileUtils.h"
@@ -19,19 +20,60 @@ struct GlyphRasteriser::Font {
 // Glyphs larger than this are not drawn: a damaged font cannot ask for a huge bitmap.
 constexpr int kMaxGlyphPixels = limits::kGlyphPixels;
 
+namespace {
+// Every size of a font shares its file's bytes, read and checked once while any size is in use.
+std::mutex& openFontsMutex() {
+    static std::mutex m;
+    return m;
+}
+std::map<std::string, std::weak_ptr<const GlyphRasteriser::Font>>& openFonts() {
+    static std::map<std::string, std::weak_ptr<const GlyphRasteriser::Font>> fonts;
+    return fonts;
+}
+
+bool readFile(const std::string& path, std::vector<unsigned char>* out) {
+    if (cocos2d::FileUtils::isFolder(path)) return false;
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) return false;
+    std::streamoff size = in.tellg();
+    if (size < 0) return false;
+    in.seekg(0);
+    out->resize(static_cast<size_t>(size));
+    in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size));
+    out->resize(static_cast<size_t>(in.gcount()));
+    return true;
+}
+} // namespace
+
+std::shared_ptr<const GlyphRasteriser::Font> GlyphRasteriser::openFont(std::vector<unsigned char> data) {
+    auto font = std::make_shared<Font>();
+    font->data = std::move(data);
+    if (!fonts::openTrueType(font->data, font->info)) return nullptr;
+    return font;
+}
+
 std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromFile(const std::string& path, float emPixels) {
-    if (cocos2d::FileUtils::isFolder(path)) return nullptr;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return nullptr;
-    return fromData(std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()),
-                    emPixels);
+    if (!(emPixels > 0) || emPixels > kMaxGlyphPixels) return nullptr;
+    std::lock_guard<std::mutex> lock(openFontsMutex());
+    std::shared_ptr<const Font> font = openFonts()[path].lock();
+    if (!font) {
+        std::vector<unsigned char> data;
+        if (!readFile(path, &data)) return nullptr;
+        font = openFont(std::move(data));
+        if (!font) return nullptr;
+        openFonts()[path] = font;
+    }
+    return withFont(std::move(font), emPixels);
 }
 
 std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromData(std::vector<unsigned char> data, float emPixels) {
     if (!(emPixels > 0) || emPixels > kMaxGlyphPixels) return nullptr;
-    auto font = std::make_unique<Font>();
-    font->data = std::move(data);
-    if (!fonts::openTrueType(font->data, font->info)) return nullptr;
+    std::shared_ptr<const Font> font = openFont(std::move(data));
+    if (!font) return nullptr;
+    return withFont(std::move(font), emPixels);
+}
+
+std::unique_ptr<GlyphRasteriser> GlyphRasteriser::withFont(std::shared_ptr<const Font> font, float emPixels) {
     std::unique_ptr<GlyphRasteriser> r(new GlyphRasteriser());
     r->_scale = stbtt_ScaleForMappingEmToPixels(&font->info, emPixels);
     int ascent = 0, descent = 0, gap = 0;

@@ -16,7 +16,7 @@ public:
         int left = 0, top = 0;                 // from the pen on the baseline, y up
     };
 
-    // Null when the bytes are not a font this can read.
+    // Null when the bytes are not a font this can read. Rasterisers of one file share its bytes.
     static std::unique_ptr<GlyphRasteriser> fromFile(const std::string& path, float emPixels);
     static std::unique_ptr<GlyphRasteriser> fromData(std::vector<unsigned char> data, float emPixels);
     ~GlyphRasteriser();
@@ -26,10 +26,13 @@ public:
     float advance(uint32_t codePoint, uint32_t previous) const;   // pixels, kerning included
     float ascent() const { return _ascent; }
 
+    struct Font;
+
 private:
     GlyphRasteriser() = default;
-    struct Font;
-    std::unique_ptr<Font> _font;
+    static std::shared_ptr<const Font> openFont(std::vector<unsigned char> data);
+    static std::unique_ptr<GlyphRasteriser> withFont(std::shared_ptr<const Font> font, float emPixels);
+    std::shared_ptr<const Font> _font;
     float _scale = 1;
     float _ascent = 0;
 };

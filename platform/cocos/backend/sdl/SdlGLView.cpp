@@ -12,6 +12,7 @@
 #include "backend/sdl/FrameCapture.h"
 #include "backend/sdl/GLRenderBackend.h"
 #include "backend/sdl/SdlKeys.h"
+#include "backend/sdl/StartupTrace.h"
 #include "base/Director.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
@@ -37,6 +38,7 @@ SdlGLView* SdlGLView::create(const std::string& viewName, const cocos2d::Rect& r
         cocos2d::log("GLView: no display can be opened (%s)", SDL_GetError());
         return nullptr;
     }
+    platform::startup::mark("video ready");
     // Without a display SDL settles for its offscreen or dummy driver: nobody would see that
     // window, so the run goes headless unless those drivers were asked for by name.
     const char* driver = SDL_GetCurrentVideoDriver();
@@ -92,6 +94,7 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
         cocos2d::log("GLView: no window can be opened (%s)", SDL_GetError());
         return false;
     }
+    platform::startup::mark("window created");
     if (!makeRenderer()) {
         SDL_DestroyWindow(_window);
         _window = nullptr;
@@ -127,6 +130,7 @@ bool SdlGLView::makeRenderer() {
     SDL_GL_MakeCurrent(_window, static_cast<SDL_GLContext>(_context));
     // The run loop paces frames itself.
     SDL_GL_SetSwapInterval(0);
+    platform::startup::mark("GL context current");
     _backend = std::make_unique<GLRenderBackend>();
     if (!_backend->init()) {
         cocos2d::log("GLView: the GL programs do not build");
@@ -136,6 +140,7 @@ bool SdlGLView::makeRenderer() {
         return false;
     }
     platform::render::setBackend(_backend.get());
+    platform::startup::mark("GL programs built");
     return true;
 }
 
@@ -347,7 +352,9 @@ void SdlGLView::swapBuffers() {
         cocos2d::log(ok ? "screenshot saved to %s" : "screenshot to %s failed", _screenshotPath.c_str());
         endNow = true;
     }
+    platform::startup::mark("first frame drawn");
     SDL_GL_SwapWindow(_window);
+    platform::startup::firstFramePresented();
     if (endNow) cocos2d::Director::getInstance()->end();
 }
 
