@@ -608,3 +608,79 @@ TEST(TouchChanges, ListenerReleaseThatRemovesOtherListeners) {
     input::tap({10, 10});
     EXPECT_EQ(log, (Log{"stays:began n=1", "stays:ended n=1"}));
 }
+
+// A removed listener is let go as soon as the removal call returns; one removed by its own
+// callback is held until that dispatch ends, so the walk never meets a dead listener.
+TEST(TouchChanges, RemovedListenerIsLetGoWhenTheRemovalOrItsDispatchEnds) {
+    struct Case {
+        const char* name;
+        bool byItsOwnCallback;
+    };
+    for (Case c : {Case{"removed between touches", false}, Case{"removed by its own callback", true}}) {
+        Harness h;
+        auto* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        h.step();
+        auto* dispatcher = Director::getInstance()->getEventDispatcher();
+        Node* node = box(scene, 0, 0, 100, 100, 1);
+        auto* listener = EventListenerTouchOneByOne::create();
+        listener->retain();   // the test's own hold
+        unsigned int holdsInsideCallback = 0;
+        listener->onTouchBegan = [&](Touch*, Event*) {
+            if (c.byItsOwnCallback) {
+                dispatcher->removeEventListener(listener);
+                holdsInsideCallback = listener->getReferenceCount();
+            }
+            return false;
+        };
+        dispatcher->addEventListenerWithSceneGraphPriority(listener, node);
+        platform::test::drainPool();
+        ASSERT_EQ(listener->getReferenceCount(), 2u) << c.name;
+        if (c.byItsOwnCallback) {
+            input::tap({10, 10});
+            EXPECT_EQ(holdsInsideCallback, 2u) << c.name;
+        } else {
+            dispatcher->removeEventListener(listener);
+        }
+        EXPECT_EQ(listener->getReferenceCount(), 1u) << c.name;
+        EXPECT_FALSE(listener->isRegistered()) << c.name;
+        listener->release();
+    }
+}
+
+// Removals leave gaps in the dispatcher's lists that later additions close up: through removals
+// in no particular order, additions, and removal of every listener, those left hear in draw
+// order and each removal takes exactly its own listener.
+TEST(TouchChanges, ManyRemovalsAndAdditionsKeepTheDrawOrder) {
+    Harness h;
+    auto* scene = Scene::create();
+    Director::getInstance()->runWithScene(scene);
+    h.step();
+    auto* dispatcher = Director::getInstance()->getEventDispatcher();
+    Log log;
+    std::vector<Node*> nodes;
+    std::vector<EventListenerTouchOneByOne*> listeners;
+    auto add = [&](int z) {
+        Node* n = box(scene, 0, 0, 100, 100, z);
+        auto* l = logger(log, "z" + std::to_string(z), false, [](Touch*) { return false; });
+        dispatcher->addEventListenerWithSceneGraphPriority(l, n);
+        nodes.push_back(n);
+        listeners.push_back(l);
+    };
+    auto heard = [&] {
+        log.clear();
+        input::tap({10, 10});
+        return log;
+    };
+    for (int z = 0; z < 12; ++z) add(z);
+    for (int z : {11, 1, 6, 2, 9, 3, 10, 5, 7}) dispatcher->removeEventListener(listeners[z]);
+    EXPECT_EQ(heard(), (Log{"z8:began", "z4:began", "z0:began"}));
+    for (int z = 12; z < 15; ++z) add(z);
+    dispatcher->removeEventListenersForTarget(nodes[4]);
+    EXPECT_EQ(heard(), (Log{"z14:began", "z13:began", "z12:began", "z8:began", "z0:began"}));
+    dispatcher->removeEventListenersForType(EventListener::Type::TOUCH_ONE_BY_ONE);
+    EXPECT_TRUE(heard().empty());
+    EXPECT_FALSE(dispatcher->hasEventListener(EventListenerTouchOneByOne::LISTENER_ID));
+    add(15);
+    EXPECT_EQ(heard(), (Log{"z15:began"}));
+}

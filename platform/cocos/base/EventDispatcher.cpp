@@ -26,10 +26,9 @@ EventDispatcher::Registration::~Registration() { listener->release(); }
 
 void EventDispatcher::addListener(EventListener* listener) {
     PLATFORM_ASSERT_MAIN_THREAD("EventDispatcher::addEventListener");
-    auto reg = std::allocate_shared<Registration>(platform::PooledAllocator<Registration>());
+    RegistrationPtr reg(new Registration());
     reg->listener = listener;
     reg->order = _nextOrder++;
-    reg->owner = this;
     listener->retain();
     listener->setRegistered(true);
     listener->_registration = reg.get();
@@ -47,12 +46,16 @@ void EventDispatcher::addListener(EventListener* listener) {
     const EventListener::ListenerID* id = &listener->getListenerID();
     if (id != _lastID || !_lastIDShared) {
         _lastGroup = &_groups[*id];   // groups stay where they are, and are never dropped
+        _lastGroup->owner = this;
         _lastID = id;
-        _lastIDShared = listener->_sharedID != nullptr;
+        _lastIDShared = listener->_idShared;
     }
     Group& group = *_lastGroup;
     reg->group = &group;   // groups stay where they are: the map's nodes never move
+    if (group.all.size() > 2 * group.live) compact(group);
+    reg->index = static_cast<uint32_t>(group.all.size());
     group.all.push_back(reg);
+    ++group.live;
     ++group.version;
     group.ordered.reset();
     if (listener->getFixedPriority() == 0) ++group.graphCount;
@@ -61,18 +64,18 @@ void EventDispatcher::addListener(EventListener* listener) {
 
 EventDispatcher::Registration* EventDispatcher::current(const EventListener* listener) const {
     auto* reg = static_cast<Registration*>(const_cast<void*>(listener->_registration));
-    return reg && reg->owner == this && !reg->removed ? reg : nullptr;
+    return reg && reg->group->owner == this && !reg->removed ? reg : nullptr;
 }
 
 EventDispatcher::Registration*& EventDispatcher::firstOfNode(Node* node) {
     auto*& held = reinterpret_cast<Registration*&>(node->_listenerEntry);
-    if (!held || held->owner == this) return held;
+    if (!held || held->group->owner == this) return held;
     return _elsewhere[node];
 }
 
 EventDispatcher::Registration* EventDispatcher::firstOfNodeIfAny(Node* node) const {
     auto* held = static_cast<Registration*>(node->_listenerEntry);
-    if (!held || held->owner == this) return held;
+    if (!held || held->group->owner == this) return held;
     auto it = _elsewhere.find(node);
     return it == _elsewhere.end() ? nullptr : it->second;
 }
@@ -101,7 +104,7 @@ void EventDispatcher::unlinkFromNode(Node* node, Registration* reg) {
         reg->prevOfNode->nextOfNode = reg->nextOfNode;
         (reg->nextOfNode ? reg->nextOfNode : first)->prevOfNode = reg->prevOfNode;
     }
-    if (!first && node->_listenerEntry != nullptr && static_cast<Registration*>(node->_listenerEntry)->owner != this)
+    if (!first && node->_listenerEntry != nullptr && static_cast<Registration*>(node->_listenerEntry)->group->owner != this)
         _elsewhere.erase(node);
     reg->prevOfNode = reg->nextOfNode = nullptr;
 }
@@ -109,15 +112,20 @@ void EventDispatcher::unlinkFromNode(Node* node, Registration* reg) {
 EventDispatcher::RemovalScope::RemovalScope(EventDispatcher& d) : dispatcher(d) { ++dispatcher._removalDepth; }
 
 EventDispatcher::RemovalScope::~RemovalScope() {
-    if (--dispatcher._removalDepth == 0 && dispatcher._inDispatch == 0 && dispatcher._compactionDue)
-        dispatcher.compactWhereDue();
+    if (--dispatcher._removalDepth == 0 && dispatcher._inDispatch == 0) dispatcher.releaseDropped();
 }
 
-void EventDispatcher::compactWhereDue() {
-    _compactionDue = false;
-    Registrations dropped;   // released once no list is being walked
-    for (auto& entry : _groups)
-        if (entry.second.removedCount * 2 > entry.second.all.size()) compact(entry.second, dropped);
+// A release may run code that removes further listeners: those join the list and go in the same
+// walk, in the order they were removed.
+void EventDispatcher::releaseDropped() {
+    if (_releasing) return;
+    _releasing = true;
+    for (size_t i = 0; i < _dropped.size(); ++i) {
+        RegistrationPtr reg = std::move(_dropped[i]);
+        reg.reset();
+    }
+    _dropped.clear();
+    _releasing = false;
 }
 
 void EventDispatcher::addEventListenerWithSceneGraphPriority(EventListener* listener, Node* node) {
@@ -163,8 +171,8 @@ EventListenerCustom* EventDispatcher::addCustomEventListener(const std::string& 
     return listener;
 }
 
-// Flags the registration and takes it out of the indexes; the group's list drops it (and with it
-// the listener) at a compaction after the outermost removal call. Its claims on touches go with it.
+// Flags the registration and takes it out of the indexes and its group; it (and with it the
+// listener) is let go when the outermost removal call ends. Its claims on touches go with it.
 void EventDispatcher::unregister(Registration& reg) {
     EventListener* listener = reg.listener;
     reg.removed = true;
@@ -182,23 +190,23 @@ void EventDispatcher::unregister(Registration& reg) {
     if (reg.group) {
         Group& group = *reg.group;
         ++group.version;
-        ++group.removedCount;
         if (listener->getFixedPriority() == 0) --group.graphCount;
         group.ordered.reset();   // a dispatch under way keeps its own copy
-        if (group.removedCount * 2 > group.all.size()) _compactionDue = true;
+        _dropped.push_back(std::move(group.all[reg.index]));
+        if (--group.live == 0) group.all.clear();
     }
 }
 
-// The removed registrations move to the caller's list, released when it is done walking: a
-// listener's release may run code that registers or removes others.
-void EventDispatcher::compact(Group& group, Registrations& dropped) {
+// Closes up the empty entries; only the registrations that stay are touched.
+void EventDispatcher::compact(Group& group) {
     size_t kept = 0;
     for (size_t i = 0; i < group.all.size(); ++i) {
-        if (group.all[i]->removed) dropped.push_back(std::move(group.all[i]));
-        else if (kept++ != i) group.all[kept - 1] = std::move(group.all[i]);
+        if (!group.all[i]) continue;
+        if (kept != i) group.all[kept] = std::move(group.all[i]);
+        group.all[kept]->index = static_cast<uint32_t>(kept);
+        ++kept;
     }
     group.all.resize(kept);
-    group.removedCount = 0;
 }
 
 void EventDispatcher::removeEventListener(EventListener* listener) {
@@ -213,7 +221,7 @@ void EventDispatcher::removeEventListenersForType(EventListener::Type type) {
     Registrations victims;
     for (auto& entry : _groups)
         for (auto& reg : entry.second.all)
-            if (!reg->removed && reg->listener->getType() == type) victims.push_back(reg);
+            if (reg && reg->listener->getType() == type) victims.push_back(reg);
     std::sort(victims.begin(), victims.end(),
               [](const RegistrationPtr& a, const RegistrationPtr& b) { return a->order < b->order; });
     for (auto& reg : victims)
@@ -239,28 +247,21 @@ void EventDispatcher::removeCustomEventListeners(const std::string& customEventN
     RemovalScope scope(*this);
     Registrations victims;
     for (auto& reg : g->second.all)
-        if (!reg->removed && reg->listener->getType() == EventListener::Type::CUSTOM) victims.push_back(reg);
+        if (reg && reg->listener->getType() == EventListener::Type::CUSTOM) victims.push_back(reg);
     for (auto& reg : victims)
         if (!reg->removed) unregister(*reg);
 }
 
 void EventDispatcher::removeAllEventListeners() {
-    {
-        RemovalScope scope(*this);
-        Registrations victims;
-        for (auto& entry : _groups)
-            for (auto& reg : entry.second.all)
-                if (!reg->removed) victims.push_back(reg);
-        std::sort(victims.begin(), victims.end(),
-                  [](const RegistrationPtr& a, const RegistrationPtr& b) { return a->order > b->order; });
-        for (auto& reg : victims)
-            if (!reg->removed) unregister(*reg);
-    }
-    if (_inDispatch == 0 && _removalDepth == 0) {
-        _compactionDue = false;
-        Registrations dropped;
-        for (auto& entry : _groups) compact(entry.second, dropped);
-    }
+    RemovalScope scope(*this);
+    Registrations victims;
+    for (auto& entry : _groups)
+        for (auto& reg : entry.second.all)
+            if (reg) victims.push_back(reg);
+    std::sort(victims.begin(), victims.end(),
+              [](const RegistrationPtr& a, const RegistrationPtr& b) { return a->order > b->order; });
+    for (auto& reg : victims)
+        if (!reg->removed) unregister(*reg);
 }
 
 void EventDispatcher::pauseEventListenersForTarget(Node* target, bool recursive) {
@@ -290,7 +291,7 @@ void EventDispatcher::setPriority(EventListener* listener, int fixedPriority) {
 
 bool EventDispatcher::hasEventListener(const EventListener::ListenerID& listenerID) const {
     auto g = _groups.find(listenerID);
-    return g != _groups.end() && g->second.all.size() > g->second.removedCount;
+    return g != _groups.end() && g->second.live > 0;
 }
 
 void EventDispatcher::collectSceneGraphOrder(Node* node, std::vector<Node*>& out) {
@@ -344,7 +345,7 @@ std::shared_ptr<const EventDispatcher::Order> EventDispatcher::orderedRegistrati
 
     Registrations negative, positive, graph;
     for (auto& r : group.all) {
-        if (r->removed) continue;
+        if (!r) continue;
         int p = r->listener->getFixedPriority();
         if (p < 0) negative.push_back(r);
         else if (p > 0) positive.push_back(r);
@@ -377,8 +378,11 @@ std::shared_ptr<const EventDispatcher::Order> EventDispatcher::orderedRegistrati
         for (auto& p : placed) out.push_back(p.second);
     }
     for (auto& r : positive) out.push_back(r);
-    result->slots.reserve(out.size());
+    // Followed by slots that repeat the first listener (held like the others), so the walk
+    // fetches ahead without asking where the order ends.
+    result->slots.reserve(out.size() + kFetchAhead);
     for (auto& r : out) result->slots.push_back(Slot{r.get(), r->listener});
+    result->slots.resize(out.size() + kFetchAhead, Slot{nullptr, out.empty() ? nullptr : out.front()->listener});
     group.ordered = result;
     group.orderedVersion = group.version;
     group.orderedScene = scene;
@@ -419,7 +423,7 @@ void EventDispatcher::dispatchEvent(Event* event) {
     default: break;
     }
     event->release();
-    --_inDispatch;
+    if (--_inDispatch == 0 && _removalDepth == 0) releaseDropped();
 }
 
 void EventDispatcher::dispatchCustomEvent(const std::string& eventName, void* optionalUserData) {
@@ -443,6 +447,23 @@ void EventDispatcher::dropClaims(Touch* touch) {
     }
 }
 
+// The touch goes no further down the order: the all-at-once listeners do not get it either.
+bool EventDispatcher::swallow(Touch* touch, std::vector<Touch*>& left) {
+    left.erase(std::remove(left.begin(), left.end(), touch), left.end());
+    return true;
+}
+
+// A listener said yes to a began touch: it holds the touch from now to its end, unless removed
+// inside its own callback. Returns whether the touch was swallowed.
+bool EventDispatcher::claimBegan(const Registration& reg, EventListenerTouchOneByOne* listener, Touch* touch,
+                                 std::vector<Touch*>& left) {
+    if (!reg.removed) {
+        listener->_claimedTouches.push_back(touch);
+        _claimants[touch].push_back(listener);
+    }
+    return listener->isSwallowTouches() && swallow(touch, left);
+}
+
 void EventDispatcher::dispatchTouchEvent(Event* event) {
     auto* touchEvent = static_cast<EventTouch*>(event);
     std::shared_ptr<const Order> oneByOne = orderedRegistrations(EventListenerTouchOneByOne::LISTENER_ID);
@@ -461,64 +482,53 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
     // 1. One-by-one listeners, touch by touch. A began touch is offered to every listener in
     // order; later phases go only to the listeners that claimed it, in the order they claimed.
     // Returns whether the touch was swallowed.
-    auto offer = [&](const Registration& r, EventListener* listener, Touch* touch) {
+    auto offer = [&](EventListener* listener, Touch* touch) {
         auto* l = static_cast<EventListenerTouchOneByOne*>(listener);
         Node* node = l->getAssociatedNode();
         KeepAlive keep(node);   // as a retain would, without writing to every node asked
         event->setCurrentTarget(node);
-        bool claimed = false;
         auto& claims = l->_claimedTouches;
-        if (code == EventTouch::EventCode::BEGAN) {
-            claimed = l->onTouchBegan && l->onTouchBegan(touch, event);
-            // A listener removed inside its own callback keeps no claim.
-            if (claimed && !r.removed) {
-                claims.push_back(touch);
-                _claimants[touch].push_back(l);
-            }
-        } else {
-            auto it = std::find(claims.begin(), claims.end(), touch);
-            if (it != claims.end()) {
-                claimed = true;
-                switch (code) {
-                case EventTouch::EventCode::MOVED:
-                    if (l->onTouchMoved) l->onTouchMoved(touch, event);
-                    break;
-                case EventTouch::EventCode::ENDED:
-                    claims.erase(it);   // released before the callback, which may re-register
-                    if (l->onTouchEnded) l->onTouchEnded(touch, event);
-                    break;
-                case EventTouch::EventCode::CANCELLED:
-                    claims.erase(it);
-                    if (l->onTouchCancelled) l->onTouchCancelled(touch, event);
-                    break;
-                default:
-                    break;
-                }
-            }
+        auto it = std::find(claims.begin(), claims.end(), touch);
+        if (it == claims.end()) return false;
+        switch (code) {
+        case EventTouch::EventCode::MOVED:
+            if (l->onTouchMoved) l->onTouchMoved(touch, event);
+            break;
+        case EventTouch::EventCode::ENDED:
+            claims.erase(it);   // released before the callback, which may re-register
+            if (l->onTouchEnded) l->onTouchEnded(touch, event);
+            break;
+        case EventTouch::EventCode::CANCELLED:
+            claims.erase(it);
+            if (l->onTouchCancelled) l->onTouchCancelled(touch, event);
+            break;
+        default:
+            break;
         }
-        if (claimed && l->isSwallowTouches()) {
-            left.erase(std::remove(left.begin(), left.end(), touch), left.end());
-            return true;
-        }
-        return false;
+        return l->isSwallowTouches() && swallow(touch, left);
     };
     for (Touch* touch : touches) {
         if (code == EventTouch::EventCode::BEGAN) {
             // Thousands of listeners may be asked in turn, each with its node somewhere else in
-            // memory: walk the flat copy of the order and fetch a few listeners ahead.
+            // memory: walk the flat copy of the order, fetch a few listeners ahead, and keep the
+            // common case (asked, not claiming) free of calls but the listener's own.
             const Slot* slots = oneByOne->slots.data();
-            const size_t count = oneByOne->slots.size();
+            const size_t count = oneByOne->regs.size();
             for (size_t i = 0; i < count; ++i) {
                 // What is read of a listener, and its onTouchBegan's call pointer, share one line.
-                if (i + kFetchAhead < count) __builtin_prefetch(&slots[i + kFetchAhead].listener->_registration);
+                __builtin_prefetch(&slots[i + kFetchAhead].listener->_registration);
                 if (event->isStopped()) break;
                 const Slot& s = slots[i];
-                if (s.listener->_registration != s.reg || !s.listener->isEnabled() || s.listener->isPaused()) continue;
-                if (offer(*s.reg, s.listener, touch)) break;
+                auto* l = static_cast<EventListenerTouchOneByOne*>(s.listener);
+                if (l->_registration != s.reg || !l->isEnabled() || l->isPaused()) continue;
+                Node* node = l->getAssociatedNode();
+                KeepAlive keep(node);   // as a retain would, without writing to every node asked
+                event->setCurrentTarget(node);
+                if (l->onTouchBegan && l->onTouchBegan(touch, event) && claimBegan(*s.reg, l, touch, left)) break;
             }
         } else if (auto found = _claimants.find(touch); found != _claimants.end()) {
             // Held by registration: a callback may remove listeners meanwhile.
-            // No compaction during a dispatch: the groups still hold every registration met here,
+            // Nothing removed is let go during a dispatch: every registration met here lives on,
             // also those a callback removes meanwhile.
             std::vector<Registration*> claimants;
             for (EventListener* l : found->second)
@@ -526,7 +536,7 @@ void EventDispatcher::dispatchTouchEvent(Event* event) {
             for (Registration* r : claimants) {
                 if (event->isStopped()) break;
                 if (skipped(*r)) continue;
-                if (offer(*r, r->listener, touch)) break;
+                if (offer(r->listener, touch)) break;
             }
         }
         if (code == EventTouch::EventCode::ENDED || code == EventTouch::EventCode::CANCELLED) dropClaims(touch);

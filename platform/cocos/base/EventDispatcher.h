@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "base/BlockPool.h"
@@ -15,6 +16,7 @@ namespace cocos2d {
 class Event;
 class EventCustom;
 class EventListenerCustom;
+class EventListenerTouchOneByOne;
 class Node;
 class Touch;
 
@@ -55,19 +57,49 @@ private:
     // One registration of a listener; it holds the listener until the registration itself goes,
     // so a dispatch walking a list of registrations never meets a dead listener.
     struct Group;
-    struct Registration {
+    // One cache line, taken from a pool: pausing and removal read one line per registration.
+    struct alignas(64) Registration : platform::Pooled<Registration> {
         EventListener* listener;
-        unsigned long order;   // order of addition
-        Group* group = nullptr;
-        const EventDispatcher* owner = nullptr;
+        Group* group = nullptr;   // and through it the dispatcher
         // The registrations of one node, in order of addition: the node holds the first, whose
         // prevOfNode is the last.
-        Registration* prevOfNode = nullptr;
         Registration* nextOfNode = nullptr;
+        Registration* prevOfNode = nullptr;
+        unsigned long order = 0;   // order of addition
+        uint32_t index = 0;        // where the group lists it
+        uint32_t holds = 0;        // handles to it (main thread only: counted plainly)
         bool removed = false;
         ~Registration();
     };
-    using RegistrationPtr = std::shared_ptr<Registration>;
+    // A counted handle: the registration, and with it its hold on the listener, goes with the
+    // last handle.
+    class RegistrationPtr {
+    public:
+        RegistrationPtr() = default;
+        explicit RegistrationPtr(Registration* reg) : _reg(reg) {
+            if (_reg) ++_reg->holds;
+        }
+        RegistrationPtr(const RegistrationPtr& other) : RegistrationPtr(other._reg) {}
+        RegistrationPtr(RegistrationPtr&& other) noexcept : _reg(other._reg) { other._reg = nullptr; }
+        RegistrationPtr& operator=(RegistrationPtr other) noexcept {
+            std::swap(_reg, other._reg);
+            return *this;
+        }
+        ~RegistrationPtr() { reset(); }
+        // Cleared before the registration goes: its listener's release may run any code.
+        void reset() {
+            Registration* reg = _reg;
+            _reg = nullptr;
+            if (reg && --reg->holds == 0) delete reg;
+        }
+        Registration* get() const { return _reg; }
+        Registration* operator->() const { return _reg; }
+        Registration& operator*() const { return *_reg; }
+        explicit operator bool() const { return _reg != nullptr; }
+
+    private:
+        Registration* _reg = nullptr;
+    };
     using Registrations = std::vector<RegistrationPtr>;
     // One entry of a dispatch order, flat, so a walk over thousands reads one array.
     struct Slot {
@@ -81,12 +113,14 @@ private:
         std::vector<Slot> slots;
     };
     static constexpr size_t kFetchAhead = 20;
-    // The listeners of one listener id: all of them in order of addition (removed ones until
-    // compaction), and the dispatch order, kept until a listener, a priority or the scene graph
-    // changes.
+    // The listeners of one listener id, in no particular order: a removed one leaves an empty
+    // entry, so removal touches no other registration, and the entries close up when the empty
+    // ones outnumber the rest and the list is needed. The dispatch order is kept until a
+    // listener, a priority or the scene graph changes.
     struct Group {
+        const EventDispatcher* owner = nullptr;
         Registrations all;
-        size_t removedCount = 0;
+        size_t live = 0;
         size_t graphCount = 0;   // live scene-graph registrations
         uint64_t version = 0;
         std::shared_ptr<const Order> ordered;
@@ -94,8 +128,8 @@ private:
         uint64_t orderedGraphVersion = ~0ull;
         const Node* orderedScene = nullptr;
     };
-    // Removal calls nest (a listener's release may remove others): removed registrations leave
-    // their groups when the outermost call ends, outside any dispatch.
+    // Removal calls nest (a listener's release may remove others): removed registrations are
+    // let go when the outermost call ends, outside any dispatch, while still in the cache.
     struct RemovalScope {
         explicit RemovalScope(EventDispatcher& d);
         ~RemovalScope();
@@ -106,8 +140,8 @@ private:
     static bool skipped(const Registration& reg);
     void addListener(EventListener* listener);
     void unregister(Registration& reg);
-    void compact(Group& group, Registrations& dropped);
-    void compactWhereDue();
+    static void compact(Group& group);
+    void releaseDropped();
     Registration* current(const EventListener* listener) const;
     Registration*& firstOfNode(Node* node);
     Registration* firstOfNodeIfAny(Node* node) const;
@@ -116,6 +150,9 @@ private:
     const std::unordered_map<const Node*, size_t>& sceneRanks();
     void collectSceneGraphOrder(Node* node, std::vector<Node*>& out);
     void dispatchTouchEvent(Event* event);
+    static bool swallow(Touch* touch, std::vector<Touch*>& left);
+    bool claimBegan(const Registration& reg, EventListenerTouchOneByOne* listener, Touch* touch,
+                    std::vector<Touch*>& left);
     void dispatchSimple(Event* event, const EventListener::ListenerID& id);
     void dropClaims(Touch* touch);
 
@@ -124,7 +161,8 @@ private:
     // dispatcher's are looked up here.
     std::unordered_map<const Node*, Registration*> _elsewhere;
     int _removalDepth = 0;
-    bool _compactionDue = false;
+    Registrations _dropped;   // removed, held until no removal call or dispatch is under way
+    bool _releasing = false;
     const EventListener::ListenerID* _lastID = nullptr;   // a static id shared by a kind of listener
     bool _lastIDShared = false;
     Group* _lastGroup = nullptr;

@@ -22,7 +22,7 @@ public:
     bool isEnabled() const { return _isEnabled; }
 
     Type getType() const { return _type; }
-    const ListenerID& getListenerID() const { return _sharedID ? *_sharedID : _listenerID; }
+    const ListenerID& getListenerID() const { return *_id; }
     bool isRegistered() const { return _isRegistered; }
     bool isPaused() const { return _paused; }
     int getFixedPriority() const { return _fixedPriority; }
@@ -30,16 +30,12 @@ public:
 
 protected:
     EventListener() = default;
-    bool init(Type type, const ListenerID& listenerID, const std::function<void(Event*)>& callback) {
+    // The engine's own kinds point at their static id (shared by every listener of the kind);
+    // a custom listener at the event name it keeps itself.
+    bool init(Type type, const ListenerID* id, const std::function<void(Event*)>& callback, bool shared = true) {
         _type = type;
-        _listenerID = listenerID;
-        _onEvent = callback;
-        return true;
-    }
-    // The engine's own kinds point at their static id rather than copy it into every listener.
-    bool init(Type type, const ListenerID* sharedID, const std::function<void(Event*)>& callback) {
-        _type = type;
-        _sharedID = sharedID;
+        _id = id;
+        _idShared = shared;
         _onEvent = callback;
         return true;
     }
@@ -50,11 +46,11 @@ protected:
     void setFixedPriority(int priority) { _fixedPriority = priority; }
     void setAssociatedNode(Node* node) { _node = node; }
 
+    // With the reference count, one cache line; a touch listener takes four in all, and the
+    // thousands of a large scene are made, asked and dropped line by line.
     std::function<void(Event*)> _onEvent;
+    const ListenerID* _id = &s_noID;
     Type _type = Type::UNKNOWN;
-    ListenerID _listenerID;
-    const ListenerID* _sharedID = nullptr;
-    bool _isRegistered = false;
     int _fixedPriority = 0;   // 0 means scene-graph priority
     // What a dispatch reads of every listener it passes, last and starting a cache line, so that
     // the callback a derived kind declares first (its std::function's call pointer) lies in the
@@ -65,6 +61,11 @@ protected:
     Node* _node = nullptr;
     bool _paused = true;
     bool _isEnabled = true;
+    bool _isRegistered = false;
+    bool _idShared = true;
+
+private:
+    static inline const ListenerID s_noID;
 };
 
 } // namespace cocos2d

@@ -41,13 +41,14 @@ EventListenerCustom* EventListenerCustom::create(const std::string& eventName,
 
 bool EventListenerCustom::init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback) {
     _onCustomEvent = callback;
-    return EventListener::init(Type::CUSTOM, listenerId, [this](Event* event) {
+    _eventName = listenerId;
+    return EventListener::init(Type::CUSTOM, &_eventName, [this](Event* event) {
         if (_onCustomEvent) _onCustomEvent(static_cast<EventCustom*>(event));
-    });
+    }, /*shared=*/false);
 }
 
 bool EventListenerCustom::checkAvailable() { return static_cast<bool>(_onCustomEvent); }
 
-EventListenerCustom* EventListenerCustom::clone() { return create(_listenerID, _onCustomEvent); }
+EventListenerCustom* EventListenerCustom::clone() { return create(_eventName, _onCustomEvent); }
 
 } // namespace cocos2d

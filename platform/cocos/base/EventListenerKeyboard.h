@@ -31,6 +31,7 @@ public:
 protected:
     bool init(const ListenerID& listenerId, const std::function<void(EventCustom*)>& callback);
     std::function<void(EventCustom*)> _onCustomEvent;
+    ListenerID _eventName;   // its listener id
 };
 
 } // namespace cocos2d
