@@ -484,7 +484,8 @@ void GameLayer::drawRoutes() {
 }
 
 void GameLayer::showFireworks(Unit* unit) {
-    const std::string path = "ini/effects/fireworks_" + toStr(compat::rand() % 2) + ".xml";
+    // Drawn only: the pick comes from the effects' generator, not the battle's.
+    const std::string path = "ini/effects/fireworks_" + toStr(shootsEffectsRandom() % 2) + ".xml";
     IntrusivePtr<Node> node = xmlLoader::loadNode(path);
     if (!node) return;
     node->setPosition(unit->getPosition());

@@ -13,6 +13,7 @@
 #include "battlescreen/LevelStatisticLayer.h"
 #include "battlescreen/TowerPlace.h"
 #include "battlescreen/WaveIcon.h"
+#include "compat_crt.h"
 #include "framework/services/AudioEngine.h"
 #include "framework/widgets/Highlighter.h"
 #include "framework/widgets/Scroller.h"
@@ -104,6 +105,19 @@ TEST_F(GameLayerTest, DecorationsTakeTheirOwnZOrTheirDepth) {
     EXPECT_EQ(trees[0]->getNumberOfRunningActions(), 1u);
     // A decoration without a description is left out.
     EXPECT_TRUE(layer()->getDecorations("missing").empty());
+}
+
+// A tower or a landing party shown with its fireworks takes no number from the battle's
+// generator: the battle comes out the same shown or headless.
+TEST_F(GameLayerTest, FireworksTakeNoNumberFromTheBattlesGenerator) {
+    play(1);
+    IntrusivePtr<Unit> tower = Unit::create();
+    tower->setUnitType(Unit::kTypeTower);
+    compat::srand(77);
+    const int expected = compat::rand();
+    compat::srand(77);
+    layer()->onUnitCreated(tower.get());
+    EXPECT_EQ(compat::rand(), expected);
 }
 
 TEST(GameLayerDepth, DepthIsTheNegatedHeightTruncatedAndKeptInRange) {
