@@ -717,19 +717,43 @@ bool setProperty(const NodeKinds& kinds, int id, std::string_view rawValue) {
     return false;
 }
 
-bool setProperty(const NodeKinds& kinds, int id, std::string_view name, std::string_view value) {
+namespace {
+
+// `name`: a view, or a text measured only when the quick way does not take the value.
+template <class Name>
+bool setNamedProperty(const NodeKinds& kinds, int id, Name name, std::string_view value, bool macro) {
     // Most attributes of a screen: a row every node has, a value without macros, and no class of
     // its own to ask first. Set straight away; whatever else takes the whole way below.
-    if (!kinds.ext() && kinds.node() && !mayHoldMacro(value) && setAnyNodeRow(kinds, id, value) == Result::Handled)
+    if (!kinds.ext() && kinds.node() && !macro && setAnyNodeRow(kinds, id, value) == Result::Handled)
         return true;
     bool unknown = false;
     if (trySetProperty(kinds, id, value, &unknown)) return true;
+    const std::string_view measured(name);
     // What the table leaves is the node's own class's to take by name ("template" never is).
-    if (NodeExt* ext = kinds.ext(); ext && name != "template") {
-        if (ext->setProperty(std::string(name), std::string(value))) return true;
+    if (NodeExt* ext = kinds.ext(); ext && measured != "template") {
+        if (ext->setProperty(std::string(measured), std::string(value))) return true;
     }
-    if (unknown) reportUnhandledProperty(kinds.node(), name);
+    if (unknown) reportUnhandledProperty(kinds.node(), measured);
     return false;
+}
+
+} // namespace
+
+bool setProperty(const NodeKinds& kinds, int id, std::string_view name, std::string_view value) {
+    return setNamedProperty(kinds, id, name, value, mayHoldMacro(value));
+}
+
+bool setProperty(const NodeKinds& kinds, int id, const char* name, const char* value) {
+    // One walk over the value for its length and for "##".
+    const char* end = value;
+    bool macro = false;
+    for (;; ++end) {
+        const char c = *end;
+        if (c == 0) break;
+        // The next letter is there: this one is not the terminator.
+        if (c == '#' && end[1] == '#') macro = true;
+    }
+    return setNamedProperty(kinds, id, name, std::string_view(value, static_cast<size_t>(end - value)), macro);
 }
 
 bool trySetProperty(const NodeKinds& kinds, int id, std::string_view rawValue, bool* unknown) {

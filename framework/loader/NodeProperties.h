@@ -132,6 +132,8 @@ bool setProperty(const NodeKinds& kinds, int id, std::string_view value);
 // The same, and what the table leaves unhandled goes to the node's own NodeExt::setProperty by
 // `name` before it counts as unhandled (the loader's attributes, the "setproperty" command).
 bool setProperty(const NodeKinds& kinds, int id, std::string_view name, std::string_view value);
+// The same with the name as a text: it is measured only if the name is needed.
+bool setProperty(const NodeKinds& kinds, int id, const char* name, const char* value);
 // By name: "template" is never a property.
 bool setProperty(cocos2d::Node* node, const std::string& name, const std::string& value);
 // Without the log line; `unknown` (optional) tells whether no row of the table took the id.

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <typeinfo>
 #include <unordered_map>
@@ -213,8 +214,7 @@ void storeMacrosesElement(const pugi::xml_node& xml) {
 void applyAttribute(const NodeKinds& kinds, const char* name, const char* text, int id) {
     if (id == kPropertyTemplate) return;
     // Read where it stands in the document; only a class of its own needs a string.
-    const std::string_view value(text);
-    setProperty(kinds, id, name, value);
+    setProperty(kinds, id, name, text);
 }
 
 void applyAttributes(pugi::xml_node xml, Node* node, NodeExt* ext, const KeyAttributes& keys) {
@@ -470,10 +470,14 @@ struct MenuItemAttributes {
 
     MenuItemAttributes(const pugi::xml_node& xml, const KeyAttributes& keys) {
         const char* found[kCount] = {};
+        std::fill(std::begin(entry), std::end(entry), -1);
         if (keys.complete) {
             for (int i = 0; i < keys.count; ++i) {
                 const int which = indexOf(keys.entries[i].name);
-                if (which >= 0 && !found[which]) found[which] = keys.entries[i].value;
+                if (which >= 0 && !found[which]) {
+                    found[which] = keys.entries[i].value;
+                    entry[which] = i;
+                }
             }
         } else {
             for (int which = 0; which < kCount; ++which) found[which] = xml.attribute(kNames[which]).as_string();
@@ -487,9 +491,21 @@ struct MenuItemAttributes {
         }
     }
 
+    // An item just made from these attributes has its images and font already: applying them
+    // again would only find them equal. They stay when something may change them in between,
+    // the element's template or macros (applied before its attributes).
+    void skipGiven(KeyAttributes& keys) const {
+        if (keys.templatePath || keys.macroses) return;
+        for (int which : {kImageN, kImageS, kImageD, kFont})
+            if (entry[which] >= 0) keys.entries[entry[which]].removed = true;
+    }
+
 private:
     static constexpr int kCount = 6;
     static constexpr const char* kNames[kCount] = {"imageN", "imageS", "imageD", "text", "font", "name"};
+    enum { kImageN, kImageS, kImageD, kText, kFont, kName };
+    // Where each was found among the element's attributes (-1: not, or not from the one walk).
+    int entry[kCount];
 
     // By the first letter, then one compare.
     static int indexOf(const char* name) {
@@ -524,8 +540,11 @@ void loadMenuItems(const pugi::xml_node& xml, ScrollMenu* menu, int level) {
         KeyAttributes keys(child);
         const MenuItemAttributes made(child, keys);
         IntrusivePtr<Node> item(menu->getMenuItemByName(made.name));
-        if (!item) item = menu->addMenuItem(made.imageN, made.imageS, made.imageD, made.font, made.text, nullptr);
-        // The element is applied to the item as a whole, these attributes included.
+        if (!item) {
+            item = menu->addMenuItem(made.imageN, made.imageS, made.imageD, made.font, made.text, nullptr);
+            made.skipGiven(keys);
+        }
+        // The element is applied to the item as a whole (a found item with all its attributes).
         if (item) loadWith(child, item, level, keys);
     }
     menu->align(menu->getColumns());

@@ -226,7 +226,7 @@ void znMenuItem::setCallback(const Callback& callback) {
 void znMenuItem::onActivate(Ref* sender) {
     // A callback may take the item off the screen.
     IntrusivePtr<znMenuItem> keep(this);
-    if (!_sound.empty()) AudioEngine::shared().playEffect(_sound, false);
+    if (const std::string& sound = getSound(); !sound.empty()) AudioEngine::shared().playEffect(sound, false);
     if (_callback) {
         if (_activationDelay == 0) {
             _callback(sender);
@@ -282,6 +282,11 @@ void znMenuItem::setParent(Node* parent) {
 void znMenuItem::setName(const std::string& name) {
     MenuItemImage::setName(name);
     bindHotkey();
+}
+
+const std::string& znMenuItem::defaultSound() {
+    static const std::string sound = "##sound_button##";
+    return sound;
 }
 
 void znMenuItem::loadHotkeys(const std::string& path) { HotkeyTable::load(path); }

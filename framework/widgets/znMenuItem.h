@@ -84,14 +84,17 @@ public:
     bool isPanel() const { return _capInsets.size.width > 0 && _capInsets.size.height > 0; }
     void setScaleEffect(bool enabled) { _scaleEffect = enabled; }
     // Expanded ("##sound_button##") when played; empty plays nothing.
-    void setSound(const std::string& sound) { _sound = sound; }
+    void setSound(const std::string& sound) {
+        _sound = sound;
+        _soundSet = true;
+    }
 
     const std::string& getText() const { return _text; }
     const std::string& getFont() const { return _font; }
     const std::string& getFontTTF() const { return _fontTTF; }
     int getFontSize() const { return _fontSize; }
     bool isScaleEffect() const { return _scaleEffect; }
-    const std::string& getSound() const { return _sound; }
+    const std::string& getSound() const { return _soundSet ? _sound : defaultSound(); }
     const Callback& getCallback() const { return _callback; }
 
     // Rebuilds the hot-key table from a file (the battle scene's "ini/hotkeys.xml").
@@ -118,6 +121,7 @@ protected:
 
 private:
     enum class State { Normal, Selected, Disabled };
+    static const std::string& defaultSound();
     void replaceImage(State state, const std::string& name);
 
     std::string _imageNormal;
@@ -126,7 +130,10 @@ private:
     std::string _font;
     std::string _fontTTF;
     std::string _text;
-    std::string _sound = "##sound_button##";
+    // Until one is set, the default below: its name is one letter too long to sit in the string
+    // itself, and every item would allocate it.
+    std::string _sound;
+    bool _soundSet = false;
     int _fontSize = -1;
     bool _scaleEffect = true;
     Callback _callback;

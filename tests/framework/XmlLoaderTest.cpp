@@ -357,6 +357,37 @@ TEST_F(XmlLoaderTest, MenuItemsAreMadeFromTheirExpandedAttributes) {
     xmlLoader::removeMacro("item_image");
 }
 
+TEST_F(XmlLoaderTest, MenuItemKeepsTheImageAndFontOfItsOwnElement) {
+    // The element's own macros and template come before its attributes: what they change, the
+    // element's attributes set back.
+    xmlLoader::setMacro("item_image", "images/from_table.png");
+    struct Row {
+        const char* item;
+        const char* image;
+        const char* font;
+    };
+    const Row rows[] = {
+        {R"(<item name="i" imageN="##item_image##" font="f.fnt"/>)", "images/from_table.png", "f.fnt"},
+        {R"(<item name="i" macroses="item_image:images/own.png" imageN="##item_image##"/>)", "images/own.png", ""},
+        {R"(<item name="i" template="templates/item.xml" imageN="##item_image##" font="f.fnt"/>)",
+         "images/from_table.png", "f.fnt"},
+        {R"(<item name="i" template="templates/item.xml"/>)", "images/from_template.png", "fonts/from_template.fnt"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.item);
+        xmlLoader::setMacro("item_image", "images/from_table.png");
+        const std::string description = std::string(R"(<menu type="scrollmenu"><items>)") + row.item + "</items></menu>";
+        pugi::xml_document doc;
+        IntrusivePtr<Node> node = xmlLoader::loadNode(parse(doc, description.c_str()));
+        auto* menu = dynamic_cast<RecordingMenu*>(node.get());
+        ASSERT_TRUE(menu);
+        auto* item = dynamic_cast<znMenuItem*>(menu->getItemByName("i"));
+        ASSERT_TRUE(item);
+        EXPECT_EQ(row.image, item->getImageNormal());
+        EXPECT_EQ(row.font, item->getFont());
+    }
+}
+
 TEST_F(XmlLoaderTest, MenuElementsOnOtherNodesAreIgnoredQuietly) {
     pugi::xml_document doc;
     IntrusivePtr<Node> node = xmlLoader::loadNode(parse(doc, R"(

@@ -278,6 +278,41 @@ TEST(Scheduler, TargetsRemovedBetweenFramesLeaveTheRestInOrder) {
     EXPECT_EQ(timers, keptThenLate);
 }
 
+// A node that goes takes its timers with it, whichever way they were registered.
+TEST(Scheduler, NodeThatGoesTakesItsTimersWithIt) {
+    struct Row {
+        const char* title;
+        std::function<void(Scheduler*, Node*, const ccSchedulerFunc&)> add;
+    };
+    const Row rows[] = {
+        // Off the scene a node's timers start paused.
+        {"as_node",
+         [](Scheduler*, Node* n, const ccSchedulerFunc& f) {
+             n->schedule(f, "k");
+             n->resume();
+         }},
+        {"as_pointer",
+         [](Scheduler* s, Node* n, const ccSchedulerFunc& f) { s->schedule(f, static_cast<void*>(n), 0, false, "k"); }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.title);
+        platform::test::Harness h;
+        Scheduler* s = Director::getInstance()->getScheduler();
+        int runs = 0;
+        Node* node = Node::create();
+        node->retain();
+        platform::test::drainPool();
+        row.add(s, node, [&runs](float) { ++runs; });
+        s->update(0.25f);   // starts the timer
+        s->update(0.25f);
+        EXPECT_EQ(runs, 1);
+        node->release();   // the last reference
+        s->update(0.25f);
+        s->update(0.25f);
+        EXPECT_EQ(runs, 1);
+    }
+}
+
 // A node keeps its own scheduler entry, and the same entry must answer whether the node is named
 // as a node, as a Ref or as a plain pointer, whichever way it was registered.
 struct NamingCase {

@@ -40,8 +40,9 @@ Node::~Node() {
         CC_SAFE_RELEASE_NULL(_extras->userObject);
     }
     CC_SAFE_RELEASE_NULL(_glProgramState);
-    _actionManager->removeAllActionsFromTarget(this);
-    _scheduler->unscheduleAllForTarget(this);
+    // Most nodes never ran an action nor had anything scheduled; their entry pointers say so.
+    if (_actionEntry || _actionManager->listsTargetsElsewhere()) _actionManager->removeAllActionsFromTarget(this);
+    if (_schedulerEntry || _scheduler->listsUnslottedTargets()) _scheduler->unscheduleAllForTarget(this);
     _eventDispatcher->removeEventListenersForTarget(this);
 }
 

@@ -107,9 +107,10 @@ void ActionManager::removeAllActions() {
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
-    RemovalScope scope(*this);
+    // Every node asks when it goes; most never ran an action, and then there is nothing to scope.
     TargetEntry* t = find(target);
     if (!t) return;
+    RemovalScope scope(*this);
     for (size_t i = t->actions.size(); i-- > 0;)
         if (!t->actions[i].removed) removeEntry(t, t->actions[i]);
     dropTargetIfEmpty(t);

@@ -23,6 +23,9 @@ public:
     void addAction(Action* action, Node* target, bool paused);
     void removeAllActions();
     void removeAllActionsFromTarget(Node* target);
+    // Whether a target whose own entry pointer is empty may still be listed here: a going node
+    // that has no entry asks only then.
+    bool listsTargetsElsewhere() const { return !_elsewhere.empty(); }
     void removeAction(Action* action);
     void removeActionByTag(int tag, Node* target);
     void removeAllActionsByTag(int tag, Node* target);

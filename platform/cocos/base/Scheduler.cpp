@@ -310,8 +310,9 @@ void Scheduler::unscheduleAllForTarget(Node* target) {
 
 void Scheduler::unscheduleAllForTarget(TargetState* state) {
     PLATFORM_ASSERT_MAIN_THREAD("Scheduler::unscheduleAllForTarget");
-    RemovalScope scope(*this);
+    // Every node asks when it goes; most have nothing scheduled, and then there is nothing to scope.
     if (!state) return;
+    RemovalScope scope(*this);
     if (TimerTarget* owner = state->timers) {
         for (size_t i = 0; i < owner->timers.size(); ++i)
             if (!owner->timers[i]->removed) markTimerRemoved(*owner, *owner->timers[i]);

@@ -99,6 +99,9 @@ public:
     void unschedule(SEL_SCHEDULE selector, Node* target);
     void unscheduleUpdate(Node* target);
     void unscheduleAllForTarget(Node* target);
+    // Whether a node whose own entry pointer is empty may still be listed here: a going node
+    // that has no entry asks only then.
+    bool listsUnslottedTargets() const { return !_unslotted.empty(); }
     bool isScheduled(const std::string& key, const Node* target) const;
     bool isScheduled(SEL_SCHEDULE selector, const Node* target) const;
     void pauseTarget(Node* target);
