@@ -4,7 +4,12 @@
 
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "framework/loader/ActionBuilder.h"
+#include "framework/loader/NodeProperties.h"
 #include "framework/loader/XmlLoader.h"
+#include "framework/loader/XmlMacros.h"
+#include "framework/nodes/NodeExt.h"
+#include "framework/services/ClassCast.h"
 
 namespace cocos2d {
 
@@ -16,7 +21,8 @@ constexpr size_t kMostKept = 256;
 IntrusivePtr<Node> DamageNumberPool::take(const std::string& path) {
     Scene* scene = Director::getInstance()->getRunningScene();
     if (!scene) return xmlLoader::loadNode(path);
-    auto* pool = dynamic_cast<DamageNumberPool*>(scene->getChildByName(kName));
+    static const std::string name(kName);   // looked up for every number
+    auto* pool = dynamic_cast<DamageNumberPool*>(scene->getChildByName(name));
     if (!pool) {
         IntrusivePtr<DamageNumberPool> made = make<DamageNumberPool>();
         made->setName(kName);
@@ -44,6 +50,10 @@ IntrusivePtr<Node> DamageNumberPool::takeFrom(const std::string& path) {
         node->setOpacity(pooled.opacity);
         node->setColor(pooled.color);
         node->setVisible(pooled.visible);
+        if (shelf.replayable) {
+            replay(shelf, pooled);
+            return pooled.node;
+        }
         // The description applied again: the text with today's macros, the animation anew.
         pugi::xml_document doc;
         xmlLoader::load(xmlLoader::readDocument(doc, path), node);
@@ -55,6 +65,8 @@ IntrusivePtr<Node> DamageNumberPool::takeFrom(const std::string& path) {
 IntrusivePtr<Node> DamageNumberPool::build(const std::string& path, Shelf& shelf) {
     pugi::xml_document doc;
     pugi::xml_node root = xmlLoader::readDocument(doc, path);
+    // Read before loading, which takes the attributes off the element.
+    if (shelf.numbers.empty()) learn(root, shelf);
     IntrusivePtr<Node> node = xmlLoader::loadNode(root);
     if (!node) return node;
     // Applying a description again finds its children by name only: a description with
@@ -71,9 +83,52 @@ IntrusivePtr<Node> DamageNumberPool::build(const std::string& path, Shelf& shelf
         pooled.opacity = node->getOpacity();
         pooled.color = node->getColor();
         pooled.visible = node->isVisible();
+        if (shelf.replayable && !shelf.animation.empty()) pooled.animation = xmlLoader::buildAction(shelf.animation);
         shelf.numbers.push_back(pooled);
     }
     return node;
+}
+
+// Replayable: attributes only, none the loader reads itself ("template", "macroses"), and an
+// animation without macros.
+void DamageNumberPool::learn(const pugi::xml_node& root, Shelf& shelf) {
+    shelf.replayable = false;
+    shelf.attributes.clear();
+    shelf.animation.clear();
+    for (pugi::xml_attribute attribute = root.first_attribute(); attribute; attribute = attribute.next_attribute()) {
+        Attribute kept;
+        kept.name = attribute.name();
+        kept.value = attribute.value();
+        kept.id = xmlLoader::getPropertyId(kept.name);
+        if (kept.name == "template" || kept.name == "macroses") return;
+        if (kept.id == xmlLoader::kPropertyAnimation) {
+            if (xmlLoader::mayHoldMacro(kept.value) || !shelf.animation.empty()) return;
+            shelf.animation = kept.value;
+        }
+        shelf.attributes.push_back(std::move(kept));
+    }
+    shelf.replayable = true;
+}
+
+// The attributes set again in their order, texts with today's macros; where the animation stood,
+// the number's own animation starts over, as one built anew would.
+void DamageNumberPool::replay(const Shelf& shelf, Pooled& pooled) {
+    Node* node = pooled.node.get();
+    NodeExt* ext = castByClass<NodeExt>(node);
+    const xmlLoader::NodeKinds kinds(node, ext);
+    // As the loader does, for callbacks the attributes may ask for.
+    if (ext) xmlLoader::beginLoading(ext);
+    for (const Attribute& attribute : shelf.attributes) {
+        if (attribute.id != xmlLoader::kPropertyAnimation) {
+            xmlLoader::setProperty(kinds, attribute.id, attribute.name, attribute.value);
+            continue;
+        }
+        // Still listed with the action manager until its next pass: a new one then.
+        if (!pooled.animation || pooled.animation->getReferenceCount() > 1)
+            pooled.animation = xmlLoader::buildAction(shelf.animation);
+        if (pooled.animation) node->runAction(pooled.animation.get());
+    }
+    if (ext) xmlLoader::endLoading(ext);
 }
 
 size_t DamageNumberPool::pooledCount(const std::string& path) const {

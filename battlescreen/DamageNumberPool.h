@@ -6,8 +6,13 @@
 #include <unordered_map>
 #include <vector>
 
+#include "2d/Action.h"
 #include "2d/Node.h"
 #include "framework/services/IntrusivePtr.h"
+
+namespace pugi {
+class xml_node;
+}
 
 namespace cocos2d {
 
@@ -31,14 +36,28 @@ private:
         GLubyte opacity = 255;
         Color3B color;
         bool visible = true;
+        // Its own animation, run again from the start on each reuse.
+        IntrusivePtr<Action> animation;
+    };
+    // One attribute of the description, as the loader applies it.
+    struct Attribute {
+        int id = 0;
+        std::string name, value;
     };
     struct Shelf {
         std::vector<Pooled> numbers;
         size_t cursor = 0;    // the oldest first: they end their animations first
         bool reusable = true;
+        // A description of plain attributes and a fixed animation is replayed from these on
+        // reuse, without reading or building anything; else it is applied anew.
+        bool replayable = false;
+        std::vector<Attribute> attributes;
+        std::string animation;
     };
 
     static IntrusivePtr<Node> build(const std::string& path, Shelf& shelf);
+    static void learn(const pugi::xml_node& root, Shelf& shelf);
+    static void replay(const Shelf& shelf, Pooled& pooled);
     std::unordered_map<std::string, Shelf> _shelves;
 };
 

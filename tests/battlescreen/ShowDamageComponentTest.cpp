@@ -145,6 +145,61 @@ TEST_F(ShowDamageComponentTest, NumbersAreReusedOnceTheirAnimationHasEnded) {
     EXPECT_EQ(pool->pooledCount("ini/gamescene/damage_fading.xml"), 2u);
 }
 
+// A number used again looks and moves frame by frame as it did when new, whether its description
+// is plain, sets macros, or builds on a template.
+TEST_F(ShowDamageComponentTest, AReusedNumberShowsTheAnimationOfANewOne) {
+    const char* const files[] = {
+        "ini/gamescene/damage_fading.xml",
+        "ini/gamescene/damage_rising.xml",
+        "ini/gamescene/damage_macroses.xml",
+        "ini/gamescene/damage_template.xml",
+    };
+    struct Frame {
+        std::string text;
+        Vec2 position;
+        float scaleX, scaleY;
+        int opacity;
+        Color3B color;
+        bool operator==(const Frame& o) const {
+            return text == o.text && position == o.position && scaleX == o.scaleX && scaleY == o.scaleY &&
+                   opacity == o.opacity && color == o.color;
+        }
+    };
+    for (const char* file : files) {
+        SCOPED_TRACE(file);
+        IntrusivePtr<Unit> unit = dummy(std::string(R"(<show_damage_component nodepath=")") + file +
+                                        R"(" offset="3x40"/>)");
+        ASSERT_TRUE(unit);
+        // Frames from the hit until the number has left its unit.
+        auto play = [&](Node*& number) {
+            const size_t before = unit->getChildrenCount();
+            unit->onDamaged(11);
+            EXPECT_EQ(unit->getChildrenCount(), before + 1);
+            number = unit->getChildren().back();
+            std::vector<Frame> frames;
+            for (int frame = 0; frame < 120 && number->getParent() == unit.get(); ++frame) {
+                auto* label = dynamic_cast<Label*>(number);
+                frames.push_back({label ? label->getString() : std::string(), number->getPosition(),
+                                  number->getScaleX(), number->getScaleY(), number->getOpacity(), number->getColor()});
+                harness.step();
+            }
+            EXPECT_NE(number->getParent(), unit.get()) << "its animation takes it off";
+            harness.step();
+            return frames;
+        };
+        Node* first = nullptr;
+        Node* second = nullptr;
+        const std::vector<Frame> fresh = play(first);
+        const std::vector<Frame> reused = play(second);
+        EXPECT_EQ(second, first) << "the number is used again";
+        ASSERT_GT(fresh.size(), 10u);
+        EXPECT_EQ(fresh.front().text.find("11") != std::string::npos, true);
+        ASSERT_EQ(reused.size(), fresh.size());
+        for (size_t i = 0; i < fresh.size(); ++i) EXPECT_TRUE(reused[i] == fresh[i]) << "frame " << i;
+        unit->removeFromParent();
+    }
+}
+
 } // namespace
 } // namespace battlescreentest
 

@@ -339,6 +339,62 @@ TEST(NodeTree, EnterAndExitRecursionAndRunningFlags) {
     parent->release();
 }
 
+// A child's callback, part way through its parent's walk, takes out a later sibling (only the
+// parent held it) and adds a new one, with walks nested below it: the walk goes on over the
+// children it started with, skips the one taken out and does not reach the new one.
+TEST(NodeTree, WalksGoOnOverTheChildrenTheyStartedWith) {
+    struct Case {
+        const char* title;
+        bool onEnter;   // else on exit
+        Strings expected;
+    };
+    const Case cases[] = {
+        {"entering", true,
+         {"p:enter", "a:enter", "b:enter", "c:cleanup", "g:enter", "p:enterDone", "a:enterDone", "b:enterDone",
+          "g:enterDone", "n:enterDone"}},
+        {"leaving", false,
+         {"p:exitStart", "a:exitStart", "b:exitStart", "c:exitStart", "c:exit", "c:cleanup", "g:enter",
+          "g:enterDone", "n:enter", "n:enterDone", "g:exitStart", "p:exit", "a:exit", "b:exit", "g:exit", "n:exit"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.title);
+        platform::test::Harness h;
+        auto* scene = Scene::create();
+        Director::getInstance()->runWithScene(scene);
+        h.step();
+        Strings log;
+        auto* parent = LoggingNode::create("p", &log);
+        parent->retain();
+        LoggingNode* kids[3];
+        for (int i = 0; i < 3; ++i) {
+            kids[i] = LoggingNode::create(std::string(1, static_cast<char>('a' + i)), &log);
+            parent->addChild(kids[i]);
+        }
+        LoggingNode* b = kids[1];
+        LoggingNode* later = kids[2];
+        auto hook = [&log, parent, b, later] {
+            parent->removeChild(later);   // freed here, but for the walk's hold
+            b->addChild(LoggingNode::create("g", &log));
+            parent->addChild(LoggingNode::create("n", &log));
+        };
+        if (c.onEnter) b->setOnEnterCallback(hook);
+        else b->setonExitTransitionDidStartCallback(hook);
+        if (!c.onEnter) {
+            scene->addChild(parent);
+            h.step();   // the autorelease pool lets go: the parent alone holds its children
+            log.clear();
+            parent->removeFromParentAndCleanup(false);
+        } else {
+            h.step();
+            scene->addChild(parent);
+        }
+        EXPECT_EQ(log, c.expected);
+        EXPECT_EQ(childNames(parent), (Strings{"a", "b", "n"}));
+        parent->removeFromParent();   // before the log goes
+        parent->release();
+    }
+}
+
 TEST(NodeTree, RemovalUnderAStoppedParentStillDeliversExit) {
     platform::test::Harness h;
     Strings log;

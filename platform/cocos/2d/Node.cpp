@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <deque>
 #include <utility>
 
 #include "2d/Action.h"
@@ -107,6 +108,53 @@ std::string Node::getDescription() const {
 }
 
 // ---------------------------------------------------------------- children
+
+namespace {
+
+// The walks' lists by nesting depth, and the depth in use.
+thread_local std::deque<std::vector<Ref*>> s_lists;
+thread_local size_t s_depth = 0;
+
+// What a walk over children or components calls, each one held: callbacks that add or remove
+// them neither move the walk nor free what it stands on. The lists are kept by nesting depth
+// and keep their room, so entering and leaving allocate nothing once the graph is steady.
+template <class T>
+class HeldList {
+public:
+    explicit HeldList(const Vector<T*>& items) : _list(claim()) {
+        try {
+            _list.reserve(items.rawData().size());
+        } catch (...) {
+            --s_depth;
+            throw;
+        }
+        for (T* item : items.rawData()) {
+            item->retain();
+            _list.push_back(item);
+        }
+    }
+    ~HeldList() {
+        // Releasing may free an item, whose teardown may walk again: one level deeper.
+        for (Ref* item : _list) item->release();
+        _list.clear();
+        --s_depth;
+    }
+    HeldList(const HeldList&) = delete;
+    HeldList& operator=(const HeldList&) = delete;
+
+    size_t size() const { return _list.size(); }
+    T* operator[](size_t i) const { return static_cast<T*>(_list[i]); }
+
+private:
+    static std::vector<Ref*>& claim() {
+        // A deque: a deeper level added later leaves the lists in use where they are.
+        if (s_depth == s_lists.size()) s_lists.emplace_back();
+        return s_lists[s_depth++];
+    }
+    std::vector<Ref*>& _list;
+};
+
+} // namespace
 
 void Node::sortIfDirty() const {
     settleChildren();
@@ -736,11 +784,13 @@ void Node::setonExitTransitionDidStartCallback(const std::function<void()>& call
 void Node::onEnter() {
     if (_extras && _extras->onEnter) _extras->onEnter();
     _isTransitionFinished = false;
-    Vector<Node*> snapshot = getChildren();
-    for (Node* child : snapshot)
-        if (child->_parent == this) child->onEnter();
-    if (_extras)
-        for (Component* c : Vector<Component*>(_extras->components)) c->onEnter();
+    HeldList<Node> children(getChildren());
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->_parent == this) children[i]->onEnter();
+    if (_extras) {
+        HeldList<Component> components(_extras->components);
+        for (size_t i = 0; i < components.size(); ++i) components[i]->onEnter();
+    }
     resume();
     _running = true;
 }
@@ -748,35 +798,37 @@ void Node::onEnter() {
 void Node::onEnterTransitionDidFinish() {
     if (_extras && _extras->onEnterTransitionDidFinish) _extras->onEnterTransitionDidFinish();
     _isTransitionFinished = true;
-    Vector<Node*> snapshot = getChildren();
-    for (Node* child : snapshot)
-        if (child->_parent == this) child->onEnterTransitionDidFinish();
+    HeldList<Node> children(getChildren());
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->_parent == this) children[i]->onEnterTransitionDidFinish();
 }
 
 void Node::onExitTransitionDidStart() {
     if (_extras && _extras->onExitTransitionDidStart) _extras->onExitTransitionDidStart();
-    Vector<Node*> snapshot = getChildren();
-    for (Node* child : snapshot)
-        if (child->_parent == this) child->onExitTransitionDidStart();
+    HeldList<Node> children(getChildren());
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->_parent == this) children[i]->onExitTransitionDidStart();
 }
 
 void Node::onExit() {
     if (_extras && _extras->onExit) _extras->onExit();
-    if (_extras)
-        for (Component* c : Vector<Component*>(_extras->components)) c->onExit();
+    if (_extras) {
+        HeldList<Component> components(_extras->components);
+        for (size_t i = 0; i < components.size(); ++i) components[i]->onExit();
+    }
     pause();
     _running = false;
-    Vector<Node*> snapshot = getChildren();
-    for (Node* child : snapshot)
-        if (child->_parent == this) child->onExit();
+    HeldList<Node> children(getChildren());
+    for (size_t i = 0; i < children.size(); ++i)
+        if (children[i]->_parent == this) children[i]->onExit();
 }
 
 void Node::cleanup() {
     stopAllActions();
     unscheduleAllCallbacks();
     settleChildren();
-    Vector<Node*> snapshot = _children;
-    for (Node* child : snapshot) child->cleanup();
+    HeldList<Node> children(_children);
+    for (size_t i = 0; i < children.size(); ++i) children[i]->cleanup();
 }
 
 void Node::pause() {
