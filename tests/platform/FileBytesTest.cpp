@@ -2,10 +2,13 @@
 // with bytes in it.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 #include <unistd.h>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "renderer/FileBytes.h"
@@ -41,6 +44,18 @@ TEST(FileBytes, AWholeFileComesBackByteForByte) {
         if (c.read) EXPECT_EQ(out, written) << c.what;
         else EXPECT_TRUE(out.empty()) << c.what;
     }
+
+    // A pipe cannot tell its size: it is read to its end.
+    const auto pipe = (dir / "pipe.bin").string();
+    ASSERT_EQ(0, mkfifo(pipe.c_str(), 0600));
+    std::thread writer([&] {
+        std::ofstream(pipe, std::ios::binary).write(reinterpret_cast<const char*>(written.data()),
+                                                    static_cast<std::streamsize>(written.size()));
+    });
+    std::vector<unsigned char> out;
+    EXPECT_TRUE(platform::files::readAll(pipe, &out));
+    writer.join();
+    EXPECT_EQ(out, written) << "a pipe";
     std::filesystem::remove_all(dir);
 }
 

@@ -6,7 +6,8 @@
 
 namespace platform::files {
 
-// False for a folder, a file that cannot be opened, or an empty one (`out` is then empty).
+// False for a folder, a file that cannot be opened, or an empty one (`out` is then empty). A file
+// that cannot tell its size (a pipe) is read to its end.
 bool readAll(const std::string& fullPath, std::vector<unsigned char>* out);
 
 } // namespace platform::files
