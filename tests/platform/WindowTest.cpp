@@ -726,6 +726,34 @@ TEST_F(WindowTest, TexturesNobodyDrawsBecomeUnusedForTheCache) {
     expectPixels(pic, {{100, 100, Color3B(255, 0, 0), "drawn again"}});
 }
 
+// A texture the cache makes goes up with the pixels decoded to make it when it is drawn in the
+// frame it was made in (the file is not decoded twice); otherwise those pixels are let go with
+// that frame, and its file is decoded when it is drawn.
+TEST_F(WindowTest, ATextureUploadsThePixelsDecodedInItsFrameOrReadsItsFileAgain) {
+    std::string drawnAtOnce = solidPng("at-once.png", 255, 0, 0);
+    std::string drawnLater = solidPng("later.png", 255, 0, 0);
+    auto* scene = Scene::create();
+    auto* first = Sprite::create(drawnAtOnce);
+    first->setScale(10);
+    first->setPosition(100, 100);
+    scene->addChild(first);
+    Texture2D* later = Director::getInstance()->getTextureCache()->addImage(drawnLater);
+    ASSERT_NE(later, nullptr);
+    // Both files change before anything is drawn.
+    solidPng("at-once.png", 0, 0, 255);
+    solidPng("later.png", 0, 0, 255);
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic, 1));
+    expectPixels(pic, {{100, 100, Color3B(255, 0, 0), "the pixels decoded when it was made"}});
+    auto* second = Sprite::createWithTexture(later);
+    second->setScale(10);
+    second->setPosition(300, 100);
+    scene->addChild(second);
+    ASSERT_TRUE(shoot(&pic, 1));
+    expectPixels(pic, {{300, 100, Color3B(0, 0, 255), "its file, decoded when drawn"}});
+}
+
 TEST_F(WindowTest, AnSdlMouseClickActivatesAMenuItem) {
     auto* scene = Scene::create();
     int activated = 0;
