@@ -15,9 +15,12 @@ caches. --fresh-profile gives every run an empty folder instead (a first start).
 
 --floor also times tools/first_frame_floor.c (built here with cc and sdl2-config): SDL's
 video, a full-screen GL window and context like the game's, one clear and one swap. That is
-what the first frame costs on this machine before the game does anything of its own.
+what the first frame costs on this machine before the game does anything of its own. Like the
+game, it makes the full-screen window without SDL's request when no window manager announces
+itself; --floor-sdl-request also times it asking SDL for full screen anyway (which then waits
+100 ms for a window manager's answer: the floor as the game paid it before it stopped asking).
 
-Usage:  bench/first_frame.py [--exe PROGRAM]... [--runs 10] [--phases] [--floor]
+Usage:  bench/first_frame.py [--exe PROGRAM]... [--runs 10] [--phases] [--floor] [--floor-sdl-request]
 Several --exe (say a build before and after a change) and --floor take turns run by run, so a
 busy machine weighs on all of them alike. Prints each program's runs, then median and p90 in
 milliseconds; --phases adds the median time of each logged phase since the spawn.
@@ -63,7 +66,7 @@ def percentile(values, fraction):
     return ordered[int(rank) - 1]
 
 
-def run_once(exe, display, writable, frames, workdir, timeout):
+def run_once(command, display, writable, frames, workdir, timeout):
     env = dict(os.environ)
     env.update({
         "DISPLAY": display,
@@ -76,7 +79,7 @@ def run_once(exe, display, writable, frames, workdir, timeout):
     env.pop("PLATFORM_BACKEND", None)
     env.pop("SDL_VIDEODRIVER", None)
     spawned = time.monotonic_ns() // 1000
-    proc = subprocess.Popen([exe], cwd=workdir, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+    proc = subprocess.Popen(command, cwd=workdir, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
                             text=True)
     try:
         out, _ = proc.communicate(timeout=timeout)
@@ -105,21 +108,27 @@ def main():
     parser.add_argument("--fresh-profile", action="store_true")
     parser.add_argument("--phases", action="store_true")
     parser.add_argument("--floor", action="store_true", help="also time the bare SDL window")
+    parser.add_argument("--floor-sdl-request", action="store_true",
+                        help="also time the bare SDL window made full screen by SDL's request")
     parser.add_argument("--timeout", type=float, default=30.0)
     args = parser.parse_args()
     scratch = tempfile.mkdtemp(prefix="first_frame.")
-    exes = [os.path.abspath(e) for e in (args.exe or ([] if args.floor else
-                                                      [os.path.join(ROOT, "build-rel", "towerdefence")]))]
-    if args.floor:
+    floors = args.floor or args.floor_sdl_request
+    exes = [[os.path.abspath(e)] for e in (args.exe or ([] if floors else
+                                                        [os.path.join(ROOT, "build-rel", "towerdefence")]))]
+    if floors:
         floor = os.path.join(scratch, "first_frame_floor")
         flags = subprocess.run(["sdl2-config", "--cflags", "--libs"], check=True, capture_output=True,
                                text=True).stdout.split()
         subprocess.run(["cc", "-O2", os.path.join(ROOT, "tools", "first_frame_floor.c"), "-o", floor] + flags +
-                       ["-lGL"], check=True)
-        exes.append(floor)
+                       ["-lGL", "-lX11"], check=True)
+        if args.floor:
+            exes.append([floor])
+        if args.floor_sdl_request:
+            exes.append([floor, "sdl-request"])
     for exe in exes:
-        if not os.access(exe, os.X_OK):
-            sys.exit("first_frame: no program at %s (build the towerdefence target)" % exe)
+        if not os.access(exe[0], os.X_OK):
+            sys.exit("first_frame: no program at %s (build the towerdefence target)" % exe[0])
 
     xvfb, display = start_xvfb()
     # The game runs one level below the root, where "../Resources" is the bundled folder.
@@ -143,7 +152,7 @@ def main():
                 times[i].append(ms)
                 all_phases[i].append(phases)
         for i, exe in enumerate(exes):
-            print("%s" % exe)
+            print(" ".join(exe))
             print("  runs: " + " ".join("%.1f" % t for t in times[i]))
             print("  first frame: median %.1f ms, p90 %.1f ms (%d runs)" %
                   (statistics.median(times[i]), percentile(times[i], 0.9), len(times[i])))

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <gtest/gtest.h>
 
+#include <GL/gl.h>
 #include <SDL.h>
 #include <dlfcn.h>
 #include <stb/stb_image_write.h>
@@ -14,7 +15,10 @@
 #include <string>
 
 #include "backend/sdl/FrameCapture.h"
+#include "2d/FontMetrics.h"
 #include "backend/sdl/GLRenderBackend.h"
+#include "backend/sdl/GlyphAtlas.h"
+#include "backend/sdl/GlyphRasteriser.h"
 #include "backend/sdl/SdlGLView.h"
 #include "backend/sdl/SdlKeys.h"
 #include "base/PlatformLog.h"
@@ -563,6 +567,51 @@ TEST_F(WindowTest, TextInSeveralSizesAndNewLettersLaterAllShow) {
     }
 }
 
+// A glyph's rectangle on its page holds its coverage (white, premultiplied), whether the glyph
+// went to the atlas's first page, short as it is, or to a whole page after it.
+TEST_F(WindowTest, GlyphsHoldTheirCoverageOnEveryAtlasPage) {
+    const float em = 64;
+    auto atlas = platform::sdl::GlyphAtlas::create(FontMetrics::SYSTEM_FONT_FILE, em);
+    auto rasteriser = platform::sdl::GlyphRasteriser::fromFile(FontMetrics::SYSTEM_FONT_FILE, em);
+    ASSERT_TRUE(atlas && rasteriser);
+    std::vector<uint32_t> placed;
+    for (uint32_t cp = 33; cp < 0x250 && (placed.empty() || atlas->glyph(placed.back()).page < 1); ++cp)
+        if (atlas->glyph(cp).page >= 0) placed.push_back(cp);
+    ASSERT_GE(atlas->glyph(placed.back()).page, 1) << "the glyphs never left the first page";
+    atlas->commit();
+    std::vector<std::vector<unsigned char>> pages(2);
+    int sizes[2][2] = {};
+    for (int page = 0; page < 2; ++page) {
+        glBindTexture(GL_TEXTURE_2D, atlas->pageTexture(page));
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &sizes[page][0]);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &sizes[page][1]);
+        pages[page].resize(static_cast<size_t>(sizes[page][0]) * sizes[page][1] * 2);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glGetTexImage(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE, pages[page].data());
+    }
+    platform::sdl::GlyphRasteriser::Bitmap bitmap;
+    for (uint32_t cp : placed) {
+        const auto& g = atlas->glyph(cp);
+        ASSERT_TRUE(rasteriser->rasterise(cp, &bitmap));
+        ASSERT_EQ(g.width, bitmap.width);
+        ASSERT_EQ(g.height, bitmap.height);
+        const int pageW = sizes[g.page][0];
+        const int pageH = sizes[g.page][1];
+        const int left = static_cast<int>(std::lround(g.u0 * pageW));
+        const int top = static_cast<int>(std::lround(g.v0 * pageH));
+        EXPECT_EQ(std::lround(g.u1 * pageW) - left, bitmap.width) << "glyph " << cp;
+        EXPECT_EQ(std::lround(g.v1 * pageH) - top, bitmap.height) << "glyph " << cp;
+        int wrong = 0;
+        for (int row = 0; row < bitmap.height; ++row)
+            for (int col = 0; col < bitmap.width; ++col) {
+                const unsigned char* texel = &pages[g.page][(static_cast<size_t>(top + row) * pageW + left + col) * 2];
+                unsigned char want = bitmap.coverage[static_cast<size_t>(row) * bitmap.width + col];
+                wrong += texel[0] != want || texel[1] != want;
+            }
+        EXPECT_EQ(wrong, 0) << "glyph " << cp << " on page " << g.page;
+    }
+}
+
 TEST_F(WindowTest, QuadsSharingTextureAndBlendGoOutInOneDrawCall) {
     auto* scene = Scene::create();
     std::string red = solidPng("red.png", 255, 0, 0);
@@ -675,6 +724,34 @@ TEST_F(WindowTest, TexturesNobodyDrawsBecomeUnusedForTheCache) {
     Picture pic;
     ASSERT_TRUE(shoot(&pic));
     expectPixels(pic, {{100, 100, Color3B(255, 0, 0), "drawn again"}});
+}
+
+// A texture the cache makes goes up with the pixels decoded to make it when it is drawn in the
+// frame it was made in (the file is not decoded twice); otherwise those pixels are let go with
+// that frame, and its file is decoded when it is drawn.
+TEST_F(WindowTest, ATextureUploadsThePixelsDecodedInItsFrameOrReadsItsFileAgain) {
+    std::string drawnAtOnce = solidPng("at-once.png", 255, 0, 0);
+    std::string drawnLater = solidPng("later.png", 255, 0, 0);
+    auto* scene = Scene::create();
+    auto* first = Sprite::create(drawnAtOnce);
+    first->setScale(10);
+    first->setPosition(100, 100);
+    scene->addChild(first);
+    Texture2D* later = Director::getInstance()->getTextureCache()->addImage(drawnLater);
+    ASSERT_NE(later, nullptr);
+    // Both files change before anything is drawn.
+    solidPng("at-once.png", 0, 0, 255);
+    solidPng("later.png", 0, 0, 255);
+    Director::getInstance()->runWithScene(scene);
+    Picture pic;
+    ASSERT_TRUE(shoot(&pic, 1));
+    expectPixels(pic, {{100, 100, Color3B(255, 0, 0), "the pixels decoded when it was made"}});
+    auto* second = Sprite::createWithTexture(later);
+    second->setScale(10);
+    second->setPosition(300, 100);
+    scene->addChild(second);
+    ASSERT_TRUE(shoot(&pic, 1));
+    expectPixels(pic, {{300, 100, Color3B(0, 0, 255), "its file, decoded when drawn"}});
 }
 
 TEST_F(WindowTest, AnSdlMouseClickActivatesAMenuItem) {
@@ -907,6 +984,97 @@ TEST_F(WindowTest, FullScreenTakesTheDesktop) {
     const float scale = std::min(mode.w / 640.0f, mode.h / 360.0f);
     EXPECT_NEAR(viewport.size.width, 640 * scale, 1.0f);
     EXPECT_NEAR(viewport.getMaxX() + viewport.getMinX(), mode.w, 1.0f) << "the picture stays centred";
+}
+
+// The EWMH announcement of a window manager on the root window of SDL's display, set and taken
+// away for a test (Xlib through SDL's copy, which the game does not link itself).
+class WindowManagerAnnouncement {
+public:
+    WindowManagerAnnouncement() {
+        void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+        if (!xlib) return;
+        _open = reinterpret_cast<decltype(_open)>(dlsym(xlib, "XOpenDisplay"));
+        _close = reinterpret_cast<decltype(_close)>(dlsym(xlib, "XCloseDisplay"));
+        _intern = reinterpret_cast<decltype(_intern)>(dlsym(xlib, "XInternAtom"));
+        _root = reinterpret_cast<decltype(_root)>(dlsym(xlib, "XDefaultRootWindow"));
+        _change = reinterpret_cast<decltype(_change)>(dlsym(xlib, "XChangeProperty"));
+        _delete = reinterpret_cast<decltype(_delete)>(dlsym(xlib, "XDeleteProperty"));
+        _get = reinterpret_cast<decltype(_get)>(dlsym(xlib, "XGetWindowProperty"));
+        _free = reinterpret_cast<decltype(_free)>(dlsym(xlib, "XFree"));
+        _sync = reinterpret_cast<decltype(_sync)>(dlsym(xlib, "XSync"));
+        dlclose(xlib);
+        if (_open && _close && _intern && _root && _change && _delete && _get && _free && _sync) _display = _open(nullptr);
+        if (_display) _atom = _intern(_display, "_NET_SUPPORTING_WM_CHECK", 0);
+    }
+    ~WindowManagerAnnouncement() {
+        if (_display) _close(_display);
+    }
+    bool usable() const { return _display != nullptr; }
+    bool present() {
+        unsigned long type = 0, count = 0, left = 0;
+        int format = 0;
+        unsigned char* data = nullptr;
+        _get(_display, _root(_display), _atom, 0, 1, 0, kAtomWindow, &type, &format, &count, &left, &data);
+        if (data) _free(data);
+        return count > 0;
+    }
+    void set(bool on) {
+        unsigned long root = _root(_display);
+        if (on) _change(_display, root, _atom, kAtomWindow, 32, 0, reinterpret_cast<unsigned char*>(&root), 1);
+        else _delete(_display, root, _atom);
+        _sync(_display, 0);
+    }
+
+private:
+    static constexpr unsigned long kAtomWindow = 33;   // XA_WINDOW
+    struct Display;
+    Display* (*_open)(const char*) = nullptr;
+    int (*_close)(Display*) = nullptr;
+    unsigned long (*_intern)(Display*, const char*, int) = nullptr;
+    unsigned long (*_root)(Display*) = nullptr;
+    int (*_change)(Display*, unsigned long, unsigned long, unsigned long, int, int, const unsigned char*, int) = nullptr;
+    int (*_delete)(Display*, unsigned long, unsigned long) = nullptr;
+    int (*_get)(Display*, unsigned long, unsigned long, long, long, int, unsigned long, unsigned long*, int*,
+                unsigned long*, unsigned long*, unsigned char**) = nullptr;
+    int (*_free)(void*) = nullptr;
+    int (*_sync)(Display*, int) = nullptr;
+    Display* _display = nullptr;
+    unsigned long _atom = 0;
+};
+
+// A full-screen start covers the desktop from its corner either way; SDL is asked for full screen
+// only where a window manager could answer it (without one, SDL would wait for an answer first).
+TEST_F(WindowTest, FullScreenCoversTheDesktopWithOrWithoutAWindowManager) {
+    WindowManagerAnnouncement wm;
+    ASSERT_TRUE(wm.usable());
+    // A real desktop's window manager is not to be unannounced by a test.
+    if (wm.present()) GTEST_SKIP() << "a window manager runs on this display";
+    SDL_DisplayMode mode;
+    ASSERT_EQ(SDL_GetDesktopDisplayMode(0, &mode), 0);
+    for (bool announced : {false, true}) {
+        SCOPED_TRACE(announced ? "window manager announced" : "no window manager");
+        wm.set(announced);
+        platform::state::forceBackend(platform::Backend::Sdl);
+        GLView* view = GLViewImpl::createWithFullScreen("full screen");
+        platform::state::forceBackend(platform::Backend::Headless);
+        wm.set(false);
+        auto* sdlView = dynamic_cast<platform::sdl::SdlGLView*>(view);
+        ASSERT_NE(sdlView, nullptr);
+        EXPECT_TRUE(view->isFullScreen());
+        EXPECT_EQ((SDL_GetWindowFlags(sdlView->window()) & SDL_WINDOW_FULLSCREEN_DESKTOP) == SDL_WINDOW_FULLSCREEN_DESKTOP,
+                  announced);
+        int x = -1, y = -1, w = 0, h = 0;
+        SDL_GetWindowPosition(sdlView->window(), &x, &y);
+        SDL_GetWindowSize(sdlView->window(), &w, &h);
+        EXPECT_EQ(x, 0);
+        EXPECT_EQ(y, 0);
+        EXPECT_EQ(w, mode.w);
+        EXPECT_EQ(h, mode.h);
+        // The game's own frame request leaves it the desktop's size.
+        view->setFrameSize(640, 360);
+        EXPECT_EQ(view->getFrameSize().width, mode.w);
+        EXPECT_EQ(view->getFrameSize().height, mode.h);
+    }
 }
 
 TEST_F(WindowTest, FullScreenSwitchesWhileTheWindowIsOpen) {

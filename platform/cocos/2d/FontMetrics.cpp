@@ -16,6 +16,7 @@
 #include "base/Macros.h"
 #include "base/Numbers.h"
 #include "base/Utf8.h"
+#include "renderer/FileBytes.h"
 
 namespace cocos2d {
 
@@ -49,11 +50,8 @@ std::shared_ptr<FontMetrics::TrueTypeFile> loadTrueType(const std::string& fullP
     auto it = files.find(fullPath);
     if (it != files.end()) return it->second;
     std::shared_ptr<FontMetrics::TrueTypeFile> file;
-    std::ifstream in;
-    if (!FileUtils::isFolder(fullPath)) in.open(fullPath, std::ios::binary);
-    if (in) {
-        auto f = std::make_shared<FontMetrics::TrueTypeFile>();
-        f->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    auto f = std::make_shared<FontMetrics::TrueTypeFile>();
+    if (platform::files::readAll(fullPath, &f->data)) {
         if (platform::fonts::openTrueType(f->data, f->info)) {
             stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
             file = f;

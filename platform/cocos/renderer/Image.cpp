@@ -10,6 +10,7 @@
 #include "base/FileUtils.h"
 #include "base/Macros.h"
 #include "base/ReadLimits.h"
+#include "renderer/FileBytes.h"
 
 namespace cocos2d {
 namespace {
@@ -40,14 +41,6 @@ bool pngChunksFit(const unsigned char* data, ssize_t len) {
     return false;
 }
 
-bool readWholeFile(const std::string& fullPath, std::vector<unsigned char>* out) {
-    if (FileUtils::isFolder(fullPath)) return false;
-    std::ifstream in(fullPath, std::ios::binary);
-    if (!in) return false;
-    out->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    return !out->empty();
-}
-
 } // namespace
 
 Image::Image() = default;
@@ -61,7 +54,7 @@ bool Image::initWithImageFile(const std::string& path) {
 
 bool Image::initWithFullPath(const std::string& fullPath) {
     std::vector<unsigned char> bytes;
-    if (!readWholeFile(fullPath, &bytes)) return false;
+    if (!platform::files::readAll(fullPath, &bytes)) return false;
     _filePath = fullPath;
     return initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()));
 }

@@ -14,6 +14,7 @@ namespace cocos2d {
 class Node;
 class Texture2D;
 class GLProgram;
+class Image;
 } // namespace cocos2d
 
 namespace platform::render {
@@ -65,6 +66,13 @@ public:
     virtual void submit(const Command& command) = 0;
     // After each render (a frame may render more than once).
     virtual void endFrame() {}
+    // The texture cache made `texture` from these decoded pixels. A backend that uploads textures
+    // when they are first drawn may keep them (retained) until then, rather than decode the file
+    // again; it lets them go by the end of the frame, drawn or not.
+    virtual void textureDecoded(const cocos2d::Texture2D* texture, cocos2d::Image* image) {
+        (void)texture;
+        (void)image;
+    }
 };
 
 // The backend in use; the null one (draws and keeps nothing) until another is set.

@@ -8,6 +8,7 @@
 #include "base/Macros.h"
 #include "base/Scheduler.h"
 #include "renderer/Image.h"
+#include "renderer/RenderBackend.h"
 #include "renderer/Texture2D.h"
 #include "base/PlatformState.h"
 #include "base/WorkerRegistry.h"
@@ -90,6 +91,7 @@ Texture2D* TextureCache::addImage(Image* image, const std::string& key, Texture2
         return nullptr;
     }
     _textures[key] = texture;   // the cache's reference
+    platform::render::backend().textureDecoded(texture, image);
     return texture;
 }
 

@@ -167,6 +167,23 @@ GLRenderBackend::~GLRenderBackend() {
             if (font->page) font->page->release();
     if (_white) glDeleteTextures(1, &_white);
     if (_copyTexture) glDeleteTextures(1, &_copyTexture);
+    releaseDecoded();
+}
+
+void GLRenderBackend::textureDecoded(const cocos2d::Texture2D* texture, cocos2d::Image* image) {
+    // Only the file's own pixels, as the upload would decode them.
+    if (!texture || !image || _textures.count(texture->getName()) || image->getFilePath() != texture->getPath()) return;
+    image->retain();
+    auto [it, added] = _decodedThisFrame.emplace(texture->getName(), image);
+    if (!added) {
+        it->second->release();
+        it->second = image;
+    }
+}
+
+void GLRenderBackend::releaseDecoded() {
+    for (auto& [name, image] : _decodedThisFrame) image->release();
+    _decodedThisFrame.clear();
 }
 
 bool GLRenderBackend::init() {
@@ -283,9 +300,19 @@ GLRenderBackend::Texture* GLRenderBackend::textureFor(const cocos2d::Texture2D* 
         const_cast<cocos2d::Texture2D*>(texture)->retain();
         _textures.emplace(texture->getName(), std::move(entry));
         const std::string& path = texture->getPath();
-        cocos2d::Image image;
-        if (path.empty() || path.rfind("rendertarget#", 0) == 0 || !image.initWithFullPath(path) ||
-            (image.getBitPerPixel() != 32 && image.getBitPerPixel() != 24)) {
+        // The pixels the cache decoded when it made the texture go up as they are; other textures
+        // are decoded from their file.
+        cocos2d::Image fromFile;
+        cocos2d::Image* decoded = nullptr;
+        auto fresh = _decodedThisFrame.find(texture->getName());
+        if (fresh != _decodedThisFrame.end()) {
+            decoded = fresh->second;
+            _decodedThisFrame.erase(fresh);
+        }
+        cocos2d::Image& image = decoded ? *decoded : fromFile;
+        bool hasPixels = decoded || (!path.empty() && path.rfind("rendertarget#", 0) != 0 && fromFile.initWithFullPath(path));
+        if (!hasPixels || (image.getBitPerPixel() != 32 && image.getBitPerPixel() != 24)) {
+            if (decoded) decoded->release();
             t->failed = true;
             cocos2d::log("GL: texture '%s' has no pixels to upload", path.c_str());
             return t;
@@ -303,6 +330,7 @@ GLRenderBackend::Texture* GLRenderBackend::textureFor(const cocos2d::Texture2D* 
         glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(format), image.getWidth(), image.getHeight(), 0, format,
                      GL_UNSIGNED_BYTE, image.getData());
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        if (decoded) decoded->release();
     }
     t->lastDrawn = _renders;
     if (t->failed) return t;
@@ -500,10 +528,10 @@ void GLRenderBackend::drawDeferred() {
 }
 
 void GLRenderBackend::endFrame() {
+    // Only the director's own render knows the frame is complete; any render before it draws at
+    // once, and the frame with it.
+    bool final = platform::render::finalRenderOfFrame();
     if (_deferring) {
-        // Only the director's own render knows the frame is complete; any render before it
-        // draws at once, and the frame with it.
-        bool final = platform::render::finalRenderOfFrame();
         if (final && !_mustDraw && !_frameAnimated && _frameHash == _shownHash) {
             _deferring = false;
             _skipped = true;
@@ -512,6 +540,7 @@ void GLRenderBackend::endFrame() {
             for (auto& entry : _textures)
                 if (entry.second->lastDrawn == _renders - 1) entry.second->lastDrawn = _renders;
             if (++_renders % 60 == 0) sweep();
+            releaseDecoded();
             return;
         }
         uint64_t hash = _frameHash;
@@ -528,6 +557,9 @@ void GLRenderBackend::endFrame() {
     _lastDrawCalls = _drawCalls;
     _lastQuads = _quads;
     if (++_renders % 60 == 0) sweep();
+    // Pixels decoded for textures the frame did not draw are let go: such a texture is decoded
+    // from its file when it is drawn.
+    if (final) releaseDecoded();
 }
 
 void GLRenderBackend::sweep() {

@@ -36,6 +36,7 @@ public:
     void beginFrame() override;
     void submit(const platform::render::Command& command) override;
     void endFrame() override;
+    void textureDecoded(const cocos2d::Texture2D* texture, cocos2d::Image* image) override;
 
     // A frame whose commands are those of the frame last shown is not drawn again: the window
     // keeps showing that one. The director's own render of the frame is the one that decides;
@@ -113,6 +114,10 @@ private:
     Program* _color = nullptr;
     Program* _texture = nullptr;
     std::unordered_map<unsigned, std::unique_ptr<Texture>> _textures;       // by Texture2D name
+    // Pixels the texture cache decoded this frame, retained until their texture's first upload
+    // or the frame's end (by Texture2D name).
+    std::unordered_map<unsigned, cocos2d::Image*> _decodedThisFrame;
+    void releaseDecoded();
     std::unordered_map<int, std::unique_ptr<Target>> _targets;
     // Glyph atlases by font file (looked up without building a key) and quarter pixel size.
     using AtlasSizes = std::unordered_map<int, std::unique_ptr<GlyphAtlas>>;

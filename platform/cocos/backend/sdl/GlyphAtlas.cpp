@@ -10,6 +10,17 @@ namespace platform::sdl {
 namespace {
 constexpr int kPage = 1024;
 constexpr int kPad = 1;
+
+// The driver clears every new texture in full, and at first use of its memory: a full page costs
+// milliseconds, while a screen or two of text at one size needs only a few rows of glyphs. So an
+// atlas's first page is as wide as any but only about four lines of glyphs high; later pages are
+// whole.
+int firstPageRows(float emPixels) {
+    int want = static_cast<int>(emPixels * 4.0f) + 1;
+    int rows = 64;
+    while (rows < want && rows < kPage) rows *= 2;
+    return rows;
+}
 } // namespace
 
 std::unique_ptr<GlyphAtlas> GlyphAtlas::create(const std::string& fontPath, float emPixels) {
@@ -17,6 +28,7 @@ std::unique_ptr<GlyphAtlas> GlyphAtlas::create(const std::string& fontPath, floa
     if (!rasteriser) return nullptr;
     std::unique_ptr<GlyphAtlas> atlas(new GlyphAtlas());
     atlas->_rasteriser = std::move(rasteriser);
+    atlas->_firstPageRows = firstPageRows(emPixels);
     return atlas;
 }
 
@@ -31,7 +43,9 @@ bool GlyphAtlas::place(int w, int h, int* x, int* y) {
         _penY += _rowH;
         _rowH = 0;
     }
-    if (_pages.empty() || _penY + h + kPad > kPage) {
+    if (_pages.empty() || _penY + h + kPad > _pageRows.back()) {
+        int rows = _pages.empty() ? _firstPageRows : kPage;
+        if (h + kPad > rows) rows = kPage;
         GLuint tex = 0;
         glGenTextures(1, &tex);
         glBindTexture(GL_TEXTURE_2D, tex);
@@ -41,9 +55,10 @@ bool GlyphAtlas::place(int w, int h, int* x, int* y) {
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         // Blank only as far down as glyphs reach (commit() sees to it): a whole blank page costs
         // the driver a conversion of all of it.
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, kPage, kPage, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_LUMINANCE_ALPHA, kPage, rows, 0, GL_LUMINANCE_ALPHA, GL_UNSIGNED_BYTE,
                      nullptr);
         _pages.push_back(tex);
+        _pageRows.push_back(rows);
         _blankRows.push_back(0);
         _penX = _penY = _rowH = 0;
     }
@@ -64,10 +79,11 @@ const GlyphAtlas::Glyph& GlyphAtlas::glyph(uint32_t codePoint) {
         _pending.push_back(Pending{static_cast<int>(_pages.size()) - 1, px, py, w, h, _pendingCoverage.size()});
         _pendingCoverage.insert(_pendingCoverage.end(), _bitmap.coverage.begin(), _bitmap.coverage.end());
         g.page = static_cast<int>(_pages.size()) - 1;
+        const float rows = static_cast<float>(_pageRows.back());
         g.u0 = static_cast<float>(px) / kPage;
-        g.v0 = static_cast<float>(py) / kPage;
+        g.v0 = static_cast<float>(py) / rows;
         g.u1 = static_cast<float>(px + w) / kPage;
-        g.v1 = static_cast<float>(py + h) / kPage;
+        g.v1 = static_cast<float>(py + h) / rows;
         g.width = static_cast<float>(w);
         g.height = static_cast<float>(h);
         g.left = static_cast<float>(_bitmap.left);
@@ -104,7 +120,7 @@ void GlyphAtlas::commit() {
         const Pending& last = _pending[end - 1];
         int x0 = head.x, x1 = last.x + last.width, y0 = head.y, y1 = head.y;
         for (size_t i = first; i < end; ++i) y1 = std::max(y1, _pending[i].y + _pending[i].height);
-        blankDownTo(head.page, std::min(kPage, y1 + kPad));
+        blankDownTo(head.page, std::min(_pageRows[static_cast<size_t>(head.page)], y1 + kPad));
         int rw = x1 - x0, rh = y1 - y0;
         // Luminance and alpha both carry coverage: white, premultiplied.
         _upload.assign(static_cast<size_t>(rw) * static_cast<size_t>(rh) * 2, 0);

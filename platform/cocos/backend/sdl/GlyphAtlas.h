@@ -1,6 +1,7 @@
 #pragma once
 // Glyphs of one TrueType font at one pixel size, rasterised on first use into
-// GL textures (pages of 1024 x 1024, white with coverage in alpha, premultiplied).
+// GL textures (pages 1024 wide, the first a few lines of glyphs high and the others 1024; white
+// with coverage in alpha, premultiplied).
 // A new glyph has its place at once but reaches its page at commit(): the glyphs a frame needs go
 // up together, before the frame draws with the page.
 #include <cstdint>
@@ -48,7 +49,9 @@ private:
 
     std::unique_ptr<GlyphRasteriser> _rasteriser;
     std::vector<unsigned> _pages;
+    std::vector<int> _pageRows;    // per page: its height
     std::vector<int> _blankRows;   // per page: rows from the top known blank or drawn
+    int _firstPageRows = 1024;
     int _penX = 0, _penY = 0, _rowH = 0;
     std::unordered_map<uint32_t, Glyph> _glyphs;
     GlyphRasteriser::Bitmap _bitmap;

@@ -9,6 +9,7 @@
 #include "2d/TrueTypeCheck.h"
 #include "base/FileUtils.h"
 #include "base/ReadLimits.h"
+#include "renderer/FileBytes.h"
 
 namespace platform::sdl {
 
@@ -31,18 +32,6 @@ std::map<std::string, std::weak_ptr<const GlyphRasteriser::Font>>& openFonts() {
     return fonts;
 }
 
-bool readFile(const std::string& path, std::vector<unsigned char>* out) {
-    if (cocos2d::FileUtils::isFolder(path)) return false;
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) return false;
-    std::streamoff size = in.tellg();
-    if (size < 0) return false;
-    in.seekg(0);
-    out->resize(static_cast<size_t>(size));
-    in.read(reinterpret_cast<char*>(out->data()), static_cast<std::streamsize>(size));
-    out->resize(static_cast<size_t>(in.gcount()));
-    return true;
-}
 } // namespace
 
 std::shared_ptr<const GlyphRasteriser::Font> GlyphRasteriser::openFont(std::vector<unsigned char> data) {
@@ -58,7 +47,7 @@ std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromFile(const std::string& pa
     std::shared_ptr<const Font> font = openFonts()[path].lock();
     if (!font) {
         std::vector<unsigned char> data;
-        if (!readFile(path, &data)) return nullptr;
+        if (!files::readAll(path, &data)) return nullptr;
         font = openFont(std::move(data));
         if (!font) return nullptr;
         openFonts()[path] = font;

@@ -13,6 +13,7 @@
 #include "backend/sdl/GLRenderBackend.h"
 #include "backend/sdl/SdlKeys.h"
 #include "backend/sdl/StartupTrace.h"
+#include "backend/sdl/X11WindowManager.h"
 #include "base/Director.h"
 #include "base/EventCustom.h"
 #include "base/EventDispatcher.h"
@@ -79,7 +80,6 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN;
     if (resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (fullScreen) {
-        flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
         // Without a window manager nobody grows the window to the screen, while SDL already
         // reports the screen's size: the GL surface would stay at the size asked for here and
         // everything drawn beyond it would be lost. So the window starts at the screen's size.
@@ -88,6 +88,11 @@ bool SdlGLView::open(const std::string& viewName, int width, int height, bool re
             width = mode.w;
             height = mode.h;
         }
+        // And there a window of the screen's size in its corner (where a centred one of that size
+        // lands) is all a full-screen window is: made so, it skips SDL's wait for an answer from
+        // a window manager that is not there.
+        _fillsScreenUnmanaged = !x11::windowManagerAnnounced();
+        if (!_fillsScreenUnmanaged) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     }
     _window = SDL_CreateWindow(viewName.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
     if (!_window) {
@@ -184,7 +189,7 @@ void SdlGLView::syncViewport() {
 }
 
 void SdlGLView::setFrameSize(float width, float height) {
-    if (_window && (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
+    if (_window && (_fillsScreenUnmanaged || (SDL_GetWindowFlags(_window) & SDL_WINDOW_FULLSCREEN_DESKTOP))) {
         // A full-screen window keeps the desktop's size: the frame stays what it draws into, or
         // clicks would be mapped through a viewport the picture does not have.
         int dw = 0, dh = 0;
@@ -210,6 +215,8 @@ void SdlGLView::setFullScreen(bool on) {
         cocos2d::log("GLView: full screen cannot be switched (%s)", SDL_GetError());
         return;
     }
+    // From here SDL's own full-screen state is the window's.
+    _fillsScreenUnmanaged = false;
     GLView::setFullScreen(on);
     // The new size arrives as a size event; the window's place on the desktop changes now.
     syncWindowOrigin();

@@ -56,6 +56,8 @@ private:
     long _frames = 0;
     long _screenshotFrame = 0;      // PLATFORM_SCREENSHOT: save this frame and end
     std::string _screenshotPath;
+    // Full screen on an X server without a window manager: a plain window of the screen's size.
+    bool _fillsScreenUnmanaged = false;
     bool _clipApplied = false;
     long _clip[4] = {0, 0, 0, 0};
 };
