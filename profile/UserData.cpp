@@ -40,6 +40,10 @@ struct ProfileState {
     bool throttled = false;
     bool savePending = false;
     unsigned long temporaryCount = 0;
+    // The bytes the profile file holds, as this process last read or wrote them: a save that would
+    // write the same bytes again is skipped (each write waits for the disk).
+    std::string onDisk;
+    bool onDiskKnown = false;
     // What the player must be told about an unreadable profile, until the start-up shows it.
     std::string damageNotice;
 };
@@ -80,6 +84,11 @@ std::string shapeFault(const pugi::xml_document& document, const std::string& pa
     return std::string();
 }
 
+struct StringWriter : pugi::xml_writer {
+    std::string text;
+    void write(const void* data, size_t size) override { text.append(static_cast<const char*>(data), size); }
+};
+
 std::string levelKey(int level, const char* suffix) { return "level_" + toStr(level) + suffix; }
 
 } // namespace
@@ -103,6 +112,8 @@ void UserData::load() {
     state.savesRefused = false;
     state.throttled = false;
     state.savePending = false;
+    state.onDiskKnown = false;
+    state.onDisk.clear();
     FileUtils* files = FileUtils::getInstance();
     state.path = files->getWritablePath() + kFileName;
 
@@ -120,6 +131,10 @@ void UserData::load() {
             std::string text = files->getStringFromFile(state.path);
             pugi::xml_parse_result result = getDocument().load_buffer(text.data(), text.size());
             fault = result ? shapeFault(getDocument(), state.path) : result.description();
+            if (fault.empty()) {
+                state.onDisk.swap(text);
+                state.onDiskKnown = true;
+            }
         }
         if (!fault.empty()) {
             logMessage("UserData: cannot read %s (%s)", state.path.c_str(), fault.c_str());
@@ -189,6 +204,13 @@ bool UserData::save() {
         logMessage("UserData: not saved, %s holds an unreadable profile", state.path.c_str());
         return false;
     }
+    StringWriter serialised;
+    serialised.text.reserve(state.onDisk.size() + 256);
+    getDocument().save(serialised, "\t", pugi::format_indent, pugi::encoding_auto);
+    // Nothing changed since the file was read or written: it already holds these bytes (the
+    // instance lock keeps other copies of the game from writing it meanwhile).
+    if (state.onDiskKnown && serialised.text == state.onDisk && access(state.path.c_str(), F_OK) == 0)
+        return true;
     // A temporary file beside the profile, replaced in one step: a crash or a full disk while
     // writing leaves the previous profile whole.
     // Named for this write alone, so no other writer's half-written file is ever renamed.
@@ -199,15 +221,17 @@ bool UserData::save() {
         logMessage("UserData: cannot write %s", temporary.c_str());
         return false;
     }
-    pugi::xml_writer_file writer(file);
-    getDocument().save(writer, "\t", pugi::format_indent, pugi::encoding_auto);
-    bool written = std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0;
+    const std::string& text = serialised.text;
+    bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+    written = std::fflush(file) == 0 && !std::ferror(file) && fsync(fileno(file)) == 0 && written;
     written = std::fclose(file) == 0 && written;
     if (!written || std::rename(temporary.c_str(), state.path.c_str()) != 0) {
         logMessage("UserData: cannot write %s; the previous profile is kept", state.path.c_str());
         std::remove(temporary.c_str());
         return false;
     }
+    state.onDisk.swap(serialised.text);
+    state.onDiskKnown = true;
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <csignal>
 #include <filesystem>
@@ -199,6 +200,51 @@ TEST(UserDataFile, EverySaveWritesThroughATemporaryFileOfItsOwn) {
     for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
         temporaries += entry.path().extension() == ".tmp";
     EXPECT_EQ(temporaries, 1);   // only the other writer's: none of ours is left behind
+}
+
+// Writing waits for the disk (a start-up saves the sound settings it has just read): a save that
+// would write the bytes the file already holds is skipped. Every write replaces the file, so its
+// inode tells whether one happened.
+TEST(UserDataFile, ASaveThatChangesNothingLeavesTheFileAlone) {
+    ProfileFolder folder;
+    auto inode = [&] {
+        struct stat info {};
+        return stat(folder.file("xmlfile_pugi.xml").c_str(), &info) == 0 ? info.st_ino : ino_t(0);
+    };
+    {
+        GameRun run(folder);
+        UserData& profile = UserData::shared();
+        const ino_t first = inode();
+        ASSERT_NE(first, ino_t(0));
+        profile.setValue("sound_enabled", "yes");
+        ASSERT_TRUE(profile.save());
+        const ino_t written = inode();
+        EXPECT_NE(written, first);
+        profile.setValue("sound_enabled", "yes");
+        EXPECT_TRUE(profile.save());
+        EXPECT_EQ(inode(), written) << "the same bytes were written again";
+        // Gone from under the game: written again.
+        std::filesystem::remove(folder.file("xmlfile_pugi.xml"));
+        EXPECT_TRUE(profile.save());
+        EXPECT_NE(folder.read("xmlfile_pugi.xml").find("<sound_enabled value=\"yes\""), std::string::npos);
+    }
+    {
+        // Read back as written: nothing to write.
+        const ino_t before = inode();
+        GameRun run(folder);
+        EXPECT_TRUE(UserData::shared().save());
+        EXPECT_EQ(inode(), before);
+    }
+    // A hand-edited file, same values in another layout: the first save writes it in the game's.
+    const std::string edited = folder.read("xmlfile_pugi.xml");
+    std::string oneLine;
+    for (char c : edited)
+        if (c != '\n' && c != '\t') oneLine += c;
+    folder.write("xmlfile_pugi.xml", oneLine);
+    GameRun run(folder);
+    EXPECT_EQ(UserData::shared().getValue("sound_enabled"), "yes");
+    EXPECT_TRUE(UserData::shared().save());
+    EXPECT_EQ(folder.read("xmlfile_pugi.xml"), edited);
 }
 
 // A hand-edited number that does not fit is held at the nearest value, with a log line, instead of
