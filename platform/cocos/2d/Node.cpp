@@ -44,7 +44,9 @@ Node::~Node() {
     // Most nodes never ran an action nor had anything scheduled; their entry pointers say so.
     if (_actionEntry || _actionManager->listsTargetsElsewhere()) _actionManager->removeAllActionsFromTarget(this);
     if (_schedulerEntry || _scheduler->listsUnslottedTargets()) _scheduler->unscheduleAllForTarget(this);
-    _eventDispatcher->removeEventListenersForTarget(this);
+    // A node with listeners in any dispatcher holds its first registration; without one, no
+    // dispatcher would find any for it.
+    if (_listenerEntry) _eventDispatcher->removeEventListenersForTarget(this);
 }
 
 // ---------------------------------------------------------------- memory
