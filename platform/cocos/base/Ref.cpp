@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 #include "base/MainThread.h"
 #include "base/PlatformLog.h"
@@ -84,8 +85,10 @@ void AutoreleasePool::clear() {
             // memory: the lines a teardown reads of the objects a few places on are asked for
             // ahead, so that they are not waited for one after the other.
             if (i + kReleaseAhead < count) {
-                const char* ahead = reinterpret_cast<const char*>(batch[i + kReleaseAhead]);
-                for (size_t at = 0; at < kReleaseAheadBytes; at += 64) __builtin_prefetch(ahead + at, 1, 3);
+                // Addresses as numbers: a smaller object's span ends before the last of them.
+                const auto ahead = reinterpret_cast<std::uintptr_t>(batch[i + kReleaseAhead]);
+                for (size_t at = 0; at < kReleaseAheadBytes; at += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(ahead + at), 1, 3);
             }
             batch[i]->release();
         }
