@@ -184,8 +184,8 @@ void ScrollMenu::align(int columns) {
         mostRows = std::max(mostRows, row + 1);
         if (static_cast<int>(_rows.size()) < row + 1) {
             _rows.resize(row + 1);
-            // A row holds up to a row's columns.
-            _rows[row].reserve(static_cast<size_t>(std::max(cols, 1)));
+            // A row holds up to a row's columns, and never more than the items.
+            _rows[row].reserve(std::min(static_cast<size_t>(std::max(cols, 1)), _items.size()));
         }
         _rows[row].push_back(item);
         ++index;
