@@ -22,7 +22,9 @@ Node* sceneOf(Node* node) {
 Node* getNodeByPath(Node* root, const std::string& path) {
     const bool absolute = !path.empty() && path[0] == '/';
     Node* node = root;
-    std::string piece;
+    // The piece's room is kept from one look-up to the next (a look-up within one starts afresh).
+    thread_local std::string room;
+    std::string piece = std::move(room);
     for (size_t begin = 0; begin < path.size() && node;) {
         const size_t slash = path.find('/', begin);
         const size_t end = slash == std::string::npos ? path.size() : slash;
@@ -33,6 +35,7 @@ Node* getNodeByPath(Node* root, const std::string& path) {
         if (slash == std::string::npos) break;
         begin = slash + 1;
     }
+    room = std::move(piece);
     return node;
 }
 

@@ -468,7 +468,8 @@ namespace {
 struct MenuItemAttributes {
     std::string imageN, imageS, imageD, text, font, name;
 
-    MenuItemAttributes(const pugi::xml_node& xml, const KeyAttributes& keys) {
+    // Read afresh from an element; the texts keep their room from the item before.
+    void read(const pugi::xml_node& xml, const KeyAttributes& keys) {
         const char* found[kCount] = {};
         std::fill(std::begin(entry), std::end(entry), -1);
         if (keys.complete) {
@@ -484,8 +485,9 @@ struct MenuItemAttributes {
         }
         std::string* fields[kCount] = {&imageN, &imageS, &imageD, &text, &font, &name};
         for (int which = 0; which < kCount; ++which) {
-            if (!found[which] || !*found[which]) continue;
             std::string& field = *fields[which];
+            field.clear();
+            if (!found[which] || !*found[which]) continue;
             const std::string_view value = substituteMacroses(std::string_view(found[which]), field);
             if (value.data() != field.data()) field.assign(value.data(), value.size());
         }
@@ -531,14 +533,48 @@ private:
     }
 };
 
+// One set of item texts per nesting of item lists (an item's children may hold a menu of their
+// own), each kept with its room: an item's picture path is most often too long to be held
+// without an allocation. A deque: a set does not move when a deeper one is added.
+class ItemTexts {
+public:
+    ItemTexts() : _texts(take()) {}
+    ~ItemTexts() { --depth(); }
+    ItemTexts(const ItemTexts&) = delete;
+    ItemTexts& operator=(const ItemTexts&) = delete;
+    MenuItemAttributes& operator*() { return _texts; }
+
+private:
+    static std::deque<MenuItemAttributes>& sets() {
+        static std::deque<MenuItemAttributes> all;
+        return all;
+    }
+    static size_t& depth() {
+        static size_t inUse = 0;
+        return inUse;
+    }
+    static MenuItemAttributes& take() {
+        std::deque<MenuItemAttributes>& all = sets();
+        if (depth() == all.size()) all.emplace_back();
+        return all[depth()++];
+    }
+    MenuItemAttributes& _texts;
+};
+
 } // namespace
 
 void loadMenuItems(const pugi::xml_node& xml, ScrollMenu* menu, int level) {
     if (!menu) return;
+    size_t elements = 0;
+    for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) ++elements;
+    menu->reserveItems(elements);
+    ItemTexts texts;
+    MenuItemAttributes& made = *texts;
     for (pugi::xml_node child = xml.first_child(); child; child = child.next_sibling()) {
         if (child.type() != pugi::node_element) continue;
         KeyAttributes keys(child);
-        const MenuItemAttributes made(child, keys);
+        made.read(child, keys);
         IntrusivePtr<Node> item(menu->getMenuItemByName(made.name));
         if (!item) {
             item = menu->addMenuItem(made.imageN, made.imageS, made.imageD, made.font, made.text, nullptr);

@@ -92,6 +92,11 @@ IntrusivePtr<Node> ScrollMenu::addMenuItem(const std::string& imageNormal, const
     return item;
 }
 
+void ScrollMenu::reserveItems(size_t count) {
+    _items.reserve(_items.size() + count);
+    _container->reserveChildren(count);
+}
+
 void ScrollMenu::addItem(const IntrusivePtr<Node>& item) {
     if (!item) return;
     addChild(item);
@@ -177,7 +182,11 @@ void ScrollMenu::align(int columns) {
         item->setPosition(Vec2(column * cellW + cellW * 0.5f + _alignStart.x, row * cellH + cellH * 0.5f + _alignStart.y));
         mostColumns = std::max(mostColumns, column + 1);
         mostRows = std::max(mostRows, row + 1);
-        if (static_cast<int>(_rows.size()) < row + 1) _rows.resize(row + 1);
+        if (static_cast<int>(_rows.size()) < row + 1) {
+            _rows.resize(row + 1);
+            // A row holds up to a row's columns, and never more than the items.
+            _rows[row].reserve(std::min(static_cast<size_t>(std::max(cols, 1)), _items.size()));
+        }
         _rows[row].push_back(item);
         ++index;
     }
@@ -323,7 +332,8 @@ void ScrollMenu::finishScroll() {
 }
 
 void ScrollMenu::updateIndicator() {
-    if (!_indicatorBar) _indicatorBar = getNodeByPath(this, "scroll_indicator/bar");
+    static const std::string kBarPath = "scroll_indicator/bar";
+    if (!_indicatorBar) _indicatorBar = getNodeByPath(this, kBarPath);
     if (!_indicatorBar) return;
     const float clipHeight = _scissorRect.size.height;
     const float contentHeight = getContentSize().height;

@@ -56,6 +56,8 @@ public:
                                    const std::function<void(Ref*)>& callback);
     // Added to the clipped content and appended to the items; no layout.
     void addItem(const IntrusivePtr<Node>& item);
+    // Room for that many more items, for a caller that knows how many it will add.
+    void reserveItems(size_t count);
     // Rows are left as they are until the next layout.
     void removeItem(const IntrusivePtr<Node>& item);
     // Row breaks stay; clearRowBreaks drops them.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -110,6 +111,11 @@ TEST_F(ScrollMenuTest, TheAlignStartMovesTheGridAndNoColumnsMeansOneRow) {
     EXPECT_EQ(nodes[2]->getPosition(), Vec2(2 * 40 + 20 + 10, 15 + 20));
     EXPECT_EQ(menu->getContentSize(), Size(120, 30));
     EXPECT_EQ(menu->getItemRow(Node::create()), -1);
+    // A row takes room for its items, not for every column a description may name.
+    menu->align(std::numeric_limits<int>::max());
+    EXPECT_EQ(nodes[2]->getPosition(), Vec2(2 * 40 + 20 + 10, 15 + 20));
+    ASSERT_EQ(menu->getRows().size(), 1u);
+    EXPECT_EQ(menu->getRows()[0].size(), 3u);
 }
 
 TEST_F(ScrollMenuTest, RemovingAllItemsKeepsRowBreaksUntilTheyAreCleared) {

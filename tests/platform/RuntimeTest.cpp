@@ -81,6 +81,35 @@ TEST(Autorelease, UnclaimedObjectsDieAtTheFrameEnd) {
     EXPECT_TRUE(keptDead);
 }
 
+// A destructor run by the drain may autorelease more objects: they go in the same drain, however
+// long the chain, and the next round drains as the first did.
+TEST(Autorelease, ObjectsAutoreleasedWhileDrainingGoInTheSameDrain) {
+    struct Chain : Ref {
+        int* alive = nullptr;
+        Chain* next = nullptr;
+        ~Chain() override {
+            --*alive;
+            if (next) next->autorelease();
+        }
+    };
+    for (int length : {1, 2, 5}) {
+        for (int round = 0; round < 2; ++round) {
+            int alive = 0;
+            Chain* head = nullptr;
+            for (int i = 0; i < length; ++i) {
+                auto* link = new Chain();
+                link->alive = &alive;
+                link->next = head;
+                head = link;
+                ++alive;
+            }
+            head->autorelease();
+            platform::test::drainPool();
+            EXPECT_EQ(alive, 0) << "length " << length << ", round " << round;
+        }
+    }
+}
+
 TEST(Autorelease, IdsAscendInCreationOrder) {
     auto* a = Node::create();
     auto* b = Node::create();

@@ -44,7 +44,9 @@ Node::~Node() {
     // Most nodes never ran an action nor had anything scheduled; their entry pointers say so.
     if (_actionEntry || _actionManager->listsTargetsElsewhere()) _actionManager->removeAllActionsFromTarget(this);
     if (_schedulerEntry || _scheduler->listsUnslottedTargets()) _scheduler->unscheduleAllForTarget(this);
-    _eventDispatcher->removeEventListenersForTarget(this);
+    // A node with listeners in any dispatcher holds its first registration; without one, no
+    // dispatcher would find any for it.
+    if (_listenerEntry) _eventDispatcher->removeEventListenersForTarget(this);
 }
 
 // ---------------------------------------------------------------- memory
@@ -68,9 +70,16 @@ constexpr bool kPoolNodes = true;
 constexpr std::size_t kPoolStep = 64;
 constexpr std::size_t kPoolClasses = 32;
 
+template <std::size_t Size>
+void* takeNodeBlock() {
+    void* block = platform::BlockPool<Size>::take();
+    platform::BlockPool<Size>::prefetchNext();
+    return block;
+}
+
 template <std::size_t... I>
 constexpr std::array<void* (*)(), sizeof...(I)> poolTakers(std::index_sequence<I...>) {
-    return {&platform::BlockPool<(I + 1) * kPoolStep>::take...};
+    return {&takeNodeBlock<(I + 1) * kPoolStep>...};
 }
 template <std::size_t... I>
 constexpr std::array<void (*)(void*), sizeof...(I)> poolGivers(std::index_sequence<I...>) {
@@ -148,6 +157,28 @@ public:
 private:
     static std::vector<Ref*>& claim() {
         // A deque: a deeper level added later leaves the lists in use where they are.
+        if (s_depth == s_lists.size()) s_lists.emplace_back();
+        return s_lists[s_depth++];
+    }
+    std::vector<Ref*>& _list;
+};
+
+// A list of the same store that holds nothing: bookkeeping of a walk, without an allocation
+// each time once the lists have their room.
+class ScratchList {
+public:
+    ScratchList() : _list(claim()) {}
+    ~ScratchList() {
+        _list.clear();
+        --s_depth;
+    }
+    ScratchList(const ScratchList&) = delete;
+    ScratchList& operator=(const ScratchList&) = delete;
+    std::vector<Ref*>& operator*() { return _list; }
+    std::vector<Ref*>* operator->() { return &_list; }
+
+private:
+    static std::vector<Ref*>& claim() {
         if (s_depth == s_lists.size()) s_lists.emplace_back();
         return s_lists[s_depth++];
     }
@@ -303,6 +334,8 @@ const Vector<Node*>& Node::getChildren() const {
 
 ssize_t Node::getChildrenCount() const { return _children.size() - _childHoles; }
 
+void Node::reserveChildren(size_t count) { _children.rawData().reserve(_children.rawData().size() + count); }
+
 void Node::setParent(Node* parent) {
     _parent = parent;
     markTransformDirty();
@@ -398,8 +431,9 @@ void Node::removeAllChildren() { removeAllChildrenWithCleanup(true); }
 void Node::removeAllChildrenWithCleanup(bool cleanup) {
     settleChildren();
     if (_children.empty()) return;
-    Vector<Node*> snapshot = _children;
-    for (Node* child : snapshot) {
+    HeldList<Node> snapshot(_children);
+    for (size_t at = 0; at < snapshot.size(); ++at) {
+        Node* child = snapshot[at];
         if (child->_parent != this) continue;
         child->retain();
         if (_running && !child->_exiting) {
@@ -422,26 +456,26 @@ void Node::removeAllChildrenWithCleanup(bool cleanup) {
     // Drop what was let go; a child added back meanwhile is listed twice, and keeps its new place.
     settleChildren();
     auto& raw = _children.rawData();
-    std::vector<Node*> dropped, addedBack;
+    ScratchList dropped, addedBack;
     size_t kept = raw.size();
     for (size_t i = raw.size(); i-- > 0;) {
         Node* child = raw[i];
         bool drop = child->_parent != this;
         if (!drop && child->_letGoInBatch) {
-            drop = std::find(addedBack.begin(), addedBack.end(), child) != addedBack.end();
-            if (!drop) addedBack.push_back(child);
+            drop = std::find(addedBack->begin(), addedBack->end(), static_cast<Ref*>(child)) != addedBack->end();
+            if (!drop) addedBack->push_back(child);
         }
         if (drop) {
             child->_letGoInBatch = false;
-            dropped.push_back(child);
+            dropped->push_back(child);
         } else {
             raw[--kept] = child;
         }
     }
     raw.erase(raw.begin(), raw.begin() + static_cast<std::ptrdiff_t>(kept));
     for (size_t i = 0; i < raw.size(); ++i) raw[i]->_slotInParent = static_cast<int32_t>(i);
-    for (Node* child : addedBack) child->_letGoInBatch = false;
-    for (Node* child : dropped) child->release();   // the list's own references
+    for (Ref* child : *addedBack) static_cast<Node*>(child)->_letGoInBatch = false;
+    for (Ref* child : *dropped) child->release();   // the list's own references
 }
 
 void Node::reorderChild(Node* child, int localZOrder) {

@@ -57,6 +57,8 @@ public:
     virtual Vector<Node*>& getChildren();
     virtual const Vector<Node*>& getChildren() const;
     virtual ssize_t getChildrenCount() const;
+    // Room for that many more children, for a caller that knows how many it will add.
+    void reserveChildren(size_t count);
     virtual void setParent(Node* parent);
     Node* getParent() { return _parent; }
     const Node* getParent() const { return _parent; }

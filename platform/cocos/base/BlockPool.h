@@ -21,6 +21,12 @@ public:
         s_head = b->next;
         return b;
     }
+    // The block the next take() returns, brought towards the cache ahead of it: objects made
+    // one at a time with much work in between (nodes of a screen) otherwise wait on each line.
+    static void prefetchNext() {
+        if (char* next = reinterpret_cast<char*>(s_head))
+            for (std::size_t at = 0; at < Size; at += 64) __builtin_prefetch(next + at, 1, 3);
+    }
     static void give(void* p) {
         auto* b = static_cast<Block*>(p);
         b->next = s_head;

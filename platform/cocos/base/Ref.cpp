@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 #include "base/MainThread.h"
 #include "base/PlatformLog.h"
@@ -65,15 +66,36 @@ AutoreleasePool::~AutoreleasePool() {
 
 void AutoreleasePool::addObject(Ref* object) { _objects.push_back(object); }
 
+namespace {
+// How far ahead the drain asks for an object's lines, and how many bytes of it (a node's worth).
+constexpr size_t kReleaseAhead = 4;
+constexpr size_t kReleaseAheadBytes = 512;
+} // namespace
+
 void AutoreleasePool::clear() {
     if (_clearing) return;
     _clearing = true;
     // Objects released here may autorelease others (destructors); drain until empty.
+    std::vector<Ref*> batch;
     while (!_objects.empty()) {
-        std::vector<Ref*> batch;
         batch.swap(_objects);
-        for (Ref* obj : batch) obj->release();
+        const size_t count = batch.size();
+        for (size_t i = 0; i < count; ++i) {
+            // A screen's nodes go in the order they were made, seldom next to each other in
+            // memory: the lines a teardown reads of the objects a few places on are asked for
+            // ahead, so that they are not waited for one after the other.
+            if (i + kReleaseAhead < count) {
+                // Addresses as numbers: a smaller object's span ends before the last of them.
+                const auto ahead = reinterpret_cast<std::uintptr_t>(batch[i + kReleaseAhead]);
+                for (size_t at = 0; at < kReleaseAheadBytes; at += 64)
+                    __builtin_prefetch(reinterpret_cast<const void*>(ahead + at), 1, 3);
+            }
+            batch[i]->release();
+        }
+        batch.clear();
     }
+    // The list keeps its room for the next round (the releases above may have left it none).
+    if (batch.capacity() > _objects.capacity()) batch.swap(_objects);
     _clearing = false;
 }
 

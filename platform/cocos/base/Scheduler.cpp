@@ -35,8 +35,9 @@ Scheduler::TargetState* Scheduler::findState(const void* target, void* const* sl
     if (slot) {
         auto* state = static_cast<TargetState*>(*slot);
         if (state && state->owner == this) return state;
-        auto it = _unslotted.find(target);
-        return it == _unslotted.end() ? nullptr : it->second;
+        // Not by its slot: an entry of this scheduler's is then one without a slot. The flat
+        // map finds it without the node map's division; every node going asks.
+        return _targets.find(target);
     }
     return _targets.find(target);
 }
