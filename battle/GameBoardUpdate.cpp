@@ -200,6 +200,9 @@ void GameBoard::pushSecond(size_t b, const Vec2& d, float dt) {
 }
 
 namespace {
+constexpr int kMaxSeparationSide = 128;
+constexpr size_t kMaxSeparationCells = static_cast<size_t>(kMaxSeparationSide) * kMaxSeparationSide;
+
 // The bucket along one axis; the last one takes everything beyond it.
 int separationIndex(float value, float origin, float size, int limit) {
     if (!(size < std::numeric_limits<float>::infinity())) return 0;
@@ -237,9 +240,11 @@ bool GameBoard::buildSeparationGrid() {
     _sepCellH = k > 1e-6f ? reach / k : std::numeric_limits<float>::infinity();
     _sepMinX = minX;
     _sepMinY = minY;
-    _sepCols = std::min(128, static_cast<int>((maxX - minX) / _sepCellW) + 1);
-    _sepRows = std::isfinite(_sepCellH) ? std::min(128, static_cast<int>((maxY - minY) / _sepCellH) + 1) : 1;
+    _sepCols = std::min(kMaxSeparationSide, static_cast<int>((maxX - minX) / _sepCellW) + 1);
+    _sepRows = std::isfinite(_sepCellH) ? std::min(kMaxSeparationSide, static_cast<int>((maxY - minY) / _sepCellH) + 1) : 1;
     const size_t cells = static_cast<size_t>(_sepCols) * static_cast<size_t>(_sepRows);
+    // Room for the largest grid at once: the units' spread changes the count every frame.
+    if (_sepHead.capacity() < kMaxSeparationCells) _sepHead.reserve(kMaxSeparationCells);
     _sepHead.assign(cells, -1);
     _sepNext.resize(_standing.size());
     _sepPrev.resize(_standing.size());

@@ -187,12 +187,14 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
         (unit->getUnitType() == Unit::kTypeTower ? shooters : targets).push_back(unit.get());
     size_t next = 0;
     long long toppedUp = 0;
+    // Made once, as a tower holds its bullet's path.
+    const std::string bulletPath = "ini/units/bullet_gun.xml";
     auto topUp = [&]() {
         for (size_t count = countBullets(*board); count < 500; ++count, ++next, ++toppedUp) {
             Unit* shooter = shooters[next % shooters.size()];
             Unit* target = targets[(next * 7) % targets.size()];
             // As a tower's shot takes it: from the level's bullets, built only when none waits.
-            IntrusivePtr<Bullet> bullet = board->getBulletPool().take("ini/units/bullet_gun.xml");
+            IntrusivePtr<Bullet> bullet = board->getBulletPool().take(bulletPath);
             bench::require(bullet != nullptr, "a bullet of the stress wave was not built");
             bullet->setProperty("velocity", "25");
             bullet->setBoard(board.get());
