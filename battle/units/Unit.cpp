@@ -461,7 +461,9 @@ void Unit::generateGears() {
 
 void Unit::setHealth(float health) {
     _health = health;
-    observerHealth.pushevent(_health, _healthRate * _maxHealth);
+    // With nobody listening, telling would do nothing (adds made while telling wait in a list
+    // that only a running notification fills).
+    if (!observerHealth.empty()) observerHealth.pushevent(_health, _healthRate * _maxHealth);
     if (_healthIndicator) {
         _healthIndicator->setHealthFraction(_health / (_fullHealth == 0 ? 1.f : _fullHealth));
         updateIndicatorVisibility();
@@ -675,7 +677,11 @@ void Unit::fireAt(Unit* target, const UnitDamageParams& params) {
 bool Unit::acceptsTarget(Unit*) { return true; }
 
 void Unit::setTargets(const std::vector<IntrusivePtr<Unit>>& targets) {
-    _targets = targets;
+    // Mostly the same list as last frame: kept as it is, without a round of holds and releases.
+    const bool same = _targets.size() == targets.size() &&
+                      std::equal(_targets.begin(), _targets.end(), targets.begin(),
+                                 [](const IntrusivePtr<Unit>& a, const IntrusivePtr<Unit>& b) { return a.get() == b.get(); });
+    if (!same) _targets = targets;
     if (!_targets.empty()) {
         MachineUnit::setTarget(_targets.front().get());
     } else {
