@@ -25,8 +25,9 @@ using boardlists::eraseFirst;
 } // namespace
 
 bool GameBoard::updateUnitSkills(Unit* unit, float dt) {
-    if (unit->getCurrentStateId() == MachineUnit::kStateDeath) return false;
     const auto& skills = unit->getSkills();
+    // Most units have none: nothing to run and none active.
+    if (skills.empty() || unit->getCurrentStateId() == MachineUnit::kStateDeath) return false;
     bool anyActive = false;
     for (const auto& skill : skills) {
         if (skill->isActive()) {
