@@ -153,9 +153,9 @@ bool GameBoard::checkLevelFinished() {
 
 int GameBoard::getUnitScore(Unit* unit) {
     unsigned int score = static_cast<unsigned int>(static_cast<int>(unit->getFullHealth() * unit->getHealthRate()));
-    if (Unit* attacker = unit->getLastAttacker()) {
+    if (unit->hasLastAttacker()) {
         // A level of -1 from a unit file would divide by zero: it counts as level 0.
-        const unsigned int divisor = static_cast<unsigned int>(attacker->getLevel() + 1);
+        const unsigned int divisor = static_cast<unsigned int>(unit->getLastAttackerLevel() + 1);
         score = score / (divisor == 0 ? 1u : divisor) * 3;
     }
     return static_cast<int>(score);

@@ -309,6 +309,8 @@ protected:
     std::vector<Vec2> _cellPositions;
     std::vector<int> _cellEntryTypes;
     std::vector<int> _cellTypes;
+    // The positions in _units of the units in the buckets.
+    std::vector<uint32_t> _gridUnits;
     float _gridCellSize = 0;
     float _gridMinX = 0;
     float _gridMinY = 0;
@@ -317,13 +319,14 @@ protected:
     bool _gridValid = false;
     float _isometricValue = 0;
     int _typesPresent = 0;
+    // The type bits some unit choosing targets wants: only units of those stand in the buckets.
+    int _gridWanted = 0;
     // Separation's buckets: a list per cell threaded through flat arrays, so that moving a
     // unit to another cell costs two links.
     std::vector<int> _sepHead;
     std::vector<int> _sepNext;
     std::vector<int> _sepPrev;
     std::vector<int> _sepCellOf;
-    std::vector<uint32_t> _sepCandidates;
     // The pushes one unit takes in a step, applied in board order of the units pushing.
     struct SeparationPush {
         uint32_t other;
@@ -334,6 +337,9 @@ protected:
     float _sepIsometric = 0;
     float _sepCellW = 1;
     float _sepCellH = 1;
+    // Cells per unit of length (0 for an axis with a single cell).
+    float _sepPerW = 1;
+    float _sepPerH = 1;
     float _sepMinX = 0;
     float _sepMinY = 0;
     float _sepMaxR = 0;

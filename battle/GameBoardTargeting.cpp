@@ -111,15 +111,24 @@ void GameBoard::buildTargetGrid() {
     _gridValid = false;
     const size_t count = _units.size();
     _typesPresent = 0;
-    for (const auto& unit : _units) _typesPresent |= unit->getUnitType();
+    _gridWanted = 0;
+    for (const auto& unit : _units) {
+        _typesPresent |= unit->getUnitType();
+        if (unit->takesBoardTargets()) _gridWanted |= wantedTypeBits(unit.get());
+    }
     // Below this a plain scan is as quick as the buckets.
     if (count < 48) return;
     _isometricValue = std::fabs(Config::shared().get<float>("isometricValue"));
     if (!(_isometricValue > 0) || !std::isfinite(_isometricValue)) return;
+    // Units no one may take (bullets, mostly) stay out: a search wants a type no unit in the
+    // buckets has only when its attacker's wishes changed since, and then it takes everyone.
+    _gridUnits.clear();
     float minX = std::numeric_limits<float>::max(), minY = minX;
     float maxX = -minX, maxY = -minX;
     float maxBody = 0;
-    for (const auto& unit : _units) {
+    for (size_t i = 0; i < count; ++i) {
+        Unit* unit = _units[i].get();
+        if ((unit->getUnitType() & _gridWanted) == 0) continue;
         const Vec2& p = unit->getPosition();
         const float body = unit->getPhysicsBodyRadius();
         if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(body)) return;
@@ -128,9 +137,12 @@ void GameBoard::buildTargetGrid() {
         minY = std::min(minY, p.y);
         maxY = std::max(maxY, p.y);
         maxBody = std::max(maxBody, body);
+        _gridUnits.push_back(static_cast<uint32_t>(i));
     }
+    if (_gridUnits.empty()) minX = maxX = minY = maxY = 0;
+    const size_t entries = _gridUnits.size();
     const float extent = std::max(maxX - minX, maxY - minY);
-    const float side = std::ceil(std::sqrt(static_cast<float>(count)));
+    const float side = std::ceil(std::sqrt(static_cast<float>(std::max<size_t>(entries, 1))));
     _gridCellSize = std::max(16.0f, extent / side);
     _gridMinX = minX;
     _gridMinY = minY;
@@ -138,28 +150,29 @@ void GameBoard::buildTargetGrid() {
     _gridRows = std::min(256, static_cast<int>((maxY - minY) / _gridCellSize) + 1);
     const size_t cells = static_cast<size_t>(_gridCols) * static_cast<size_t>(_gridRows);
     _cellStart.assign(cells + 1, 0);
-    _cellOf.resize(count);
-    _cellEntries.resize(count);
-    for (size_t i = 0; i < count; ++i) {
-        const Vec2& p = _units[i]->getPosition();
+    _cellOf.resize(entries);
+    _cellEntries.resize(entries);
+    for (size_t k = 0; k < entries; ++k) {
+        const Vec2& p = _units[_gridUnits[k]]->getPosition();
         const int col = std::min(_gridCols - 1, static_cast<int>((p.x - minX) / _gridCellSize));
         const int row = std::min(_gridRows - 1, static_cast<int>((p.y - minY) / _gridCellSize));
-        _cellOf[i] = static_cast<uint32_t>(row * _gridCols + col);
-        ++_cellStart[_cellOf[i] + 1];
+        _cellOf[k] = static_cast<uint32_t>(row * _gridCols + col);
+        ++_cellStart[_cellOf[k] + 1];
     }
     for (size_t c = 0; c < cells; ++c) _cellStart[c + 1] += _cellStart[c];
     // Filled in ascending unit order, so each cell lists its units in board order.
     _candidates.assign(_cellStart.begin(), _cellStart.end() - 1);
-    _cellPositions.resize(count);
-    _cellEntryTypes.resize(count);
+    _cellPositions.resize(entries);
+    _cellEntryTypes.resize(entries);
     _cellTypes.assign(cells, 0);
-    for (size_t i = 0; i < count; ++i) {
-        const uint32_t slot = static_cast<uint32_t>(_candidates[_cellOf[i]]++);
+    for (size_t k = 0; k < entries; ++k) {
+        const size_t i = _gridUnits[k];
+        const uint32_t slot = static_cast<uint32_t>(_candidates[_cellOf[k]]++);
         const int type = _units[i]->getUnitType();
         _cellEntries[slot] = static_cast<uint32_t>(i);
         _cellPositions[slot] = _units[i]->getPosition();
         _cellEntryTypes[slot] = type;
-        _cellTypes[_cellOf[i]] |= type;
+        _cellTypes[_cellOf[k]] |= type;
     }
     _candidates.clear();
     _maxBodyRadius = maxBody;
@@ -171,7 +184,8 @@ void GameBoard::collectNear(const Vec2& point, float radius, int typeBits) {
     const size_t count = _units.size();
     // The reach of any unit: every candidate's body radius may add to it.
     const float reach = (radius + _maxBodyRadius) * 1.001f + 1.0f;
-    if (!_gridValid || !std::isfinite(reach) || !std::isfinite(point.x) || !std::isfinite(point.y)) {
+    if (!_gridValid || (typeBits & ~_gridWanted) != 0 || !std::isfinite(reach) || !std::isfinite(point.x) ||
+        !std::isfinite(point.y)) {
         for (size_t i = 0; i < count; ++i) _candidates.push_back(i);
         return;
     }

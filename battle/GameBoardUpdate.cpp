@@ -25,8 +25,9 @@ using boardlists::eraseFirst;
 } // namespace
 
 bool GameBoard::updateUnitSkills(Unit* unit, float dt) {
-    if (unit->getCurrentStateId() == MachineUnit::kStateDeath) return false;
     const auto& skills = unit->getSkills();
+    // Most units have none: nothing to run and none active.
+    if (skills.empty() || unit->getCurrentStateId() == MachineUnit::kStateDeath) return false;
     bool anyActive = false;
     for (const auto& skill : skills) {
         if (skill->isActive()) {
@@ -200,19 +201,22 @@ void GameBoard::pushSecond(size_t b, const Vec2& d, float dt) {
 }
 
 namespace {
-// The bucket along one axis; the last one takes everything beyond it.
-int separationIndex(float value, float origin, float size, int limit) {
-    if (!(size < std::numeric_limits<float>::infinity())) return 0;
-    const float cell = (value - origin) / size;
-    if (cell < 0) return 0;
+constexpr int kMaxSeparationSide = 128;
+constexpr size_t kMaxSeparationCells = static_cast<size_t>(kMaxSeparationSide) * kMaxSeparationSide;
+
+// The bucket along one axis; the last one takes everything beyond it. Any order-keeping map of
+// positions to cells serves: a unit is compared with all units of the cells around it.
+int separationIndex(float value, float origin, float perUnit, int limit) {
+    const float cell = (value - origin) * perUnit;
+    if (!(cell > 0)) return 0;
     if (cell >= static_cast<float>(limit - 1)) return limit - 1;
     return static_cast<int>(cell);
 }
 } // namespace
 
-int GameBoard::separationColumn(float x) const { return separationIndex(x, _sepMinX, _sepCellW, _sepCols); }
+int GameBoard::separationColumn(float x) const { return separationIndex(x, _sepMinX, _sepPerW, _sepCols); }
 
-int GameBoard::separationRow(float y) const { return separationIndex(y, _sepMinY, _sepCellH, _sepRows); }
+int GameBoard::separationRow(float y) const { return separationIndex(y, _sepMinY, _sepPerH, _sepRows); }
 
 int GameBoard::separationCell(const Vec2& p) const { return separationRow(p.y) * _sepCols + separationColumn(p.x); }
 
@@ -237,9 +241,13 @@ bool GameBoard::buildSeparationGrid() {
     _sepCellH = k > 1e-6f ? reach / k : std::numeric_limits<float>::infinity();
     _sepMinX = minX;
     _sepMinY = minY;
-    _sepCols = std::min(128, static_cast<int>((maxX - minX) / _sepCellW) + 1);
-    _sepRows = std::isfinite(_sepCellH) ? std::min(128, static_cast<int>((maxY - minY) / _sepCellH) + 1) : 1;
+    _sepCols = std::min(kMaxSeparationSide, static_cast<int>((maxX - minX) / _sepCellW) + 1);
+    _sepRows = std::isfinite(_sepCellH) ? std::min(kMaxSeparationSide, static_cast<int>((maxY - minY) / _sepCellH) + 1) : 1;
+    _sepPerW = _sepCols > 1 ? 1 / _sepCellW : 0;
+    _sepPerH = _sepRows > 1 ? 1 / _sepCellH : 0;
     const size_t cells = static_cast<size_t>(_sepCols) * static_cast<size_t>(_sepRows);
+    // Room for the largest grid at once: the units' spread changes the count every frame.
+    if (_sepHead.capacity() < kMaxSeparationCells) _sepHead.reserve(kMaxSeparationCells);
     _sepHead.assign(cells, -1);
     _sepNext.resize(_standing.size());
     _sepPrev.resize(_standing.size());
@@ -277,45 +285,62 @@ void GameBoard::separateWithGrid(float dt) {
         unlinkSeparationCell(b);
         linkSeparationCell(b, cell);
     };
+    const bool rowsUsed = std::isfinite(_sepCellH);
+    const float rowReachScale = _sepCellH / _sepCellW;
     bool factorRead = false;
     for (size_t a = 0; a < _standing.size(); ++a) {
         // Only later units are compared from here on: the buckets hold just those.
         unlinkSeparationCell(a);
-        Unit* first = _standing[a];
         const Vec2 pA = _standingPos[a];
-        const float reach = (_standingReach[a] + _sepMaxR) * 1.001f + 1.0f;
+        const float reachA = _standingReach[a];
+        const float reach = (reachA + _sepMaxR) * 1.001f + 1.0f;
         const int col0 = separationColumn(pA.x - reach);
         const int col1 = separationColumn(pA.x + reach);
         int row0 = 0, row1 = 0;
-        if (std::isfinite(_sepCellH)) {
-            const float reachY = reach * (_sepCellH / _sepCellW) * 1.001f + 1.0f;
+        if (rowsUsed) {
+            const float reachY = reach * rowReachScale * 1.001f + 1.0f;
             row0 = separationRow(pA.y - reachY);
             row1 = separationRow(pA.y + reachY);
         }
-        _sepCandidates.clear();
-        for (int row = row0; row <= row1; ++row)
-            for (int col = col0; col <= col1; ++col)
-                for (int b = _sepHead[static_cast<size_t>(row * _sepCols + col)]; b >= 0; b = _sepNext[static_cast<size_t>(b)])
-                    _sepCandidates.push_back(static_cast<uint32_t>(b));
-        if (_sepCandidates.empty()) continue;
-        if (!factorRead) {
-            _sepIsometric = isometricFactor();
-            factorRead = true;
-        }
+        // Each near unit is measured where it stands now; the pushes wait until the buckets
+        // have been walked, which they would change.
         _sepPushes.clear();
-        for (uint32_t b : _sepCandidates) {
-            Vec2 d;
-            if (!separationOffset(pA, a, b, &d)) continue;
-            pushSecond(b, d, dt);
-            rebucket(b);
-            _sepPushes.push_back({b, d});
+        for (int row = row0; row <= row1; ++row) {
+            const int* heads = _sepHead.data() + static_cast<size_t>(row * _sepCols);
+            for (int col = col0; col <= col1; ++col) {
+                for (int b = heads[col]; b >= 0; b = _sepNext[static_cast<size_t>(b)]) {
+                    if (!factorRead) {
+                        // Read where the first pair is measured, as the plain comparison reads it.
+                        _sepIsometric = isometricFactor();
+                        factorRead = true;
+                    }
+                    const Vec2 pB = _standingPos[static_cast<size_t>(b)];
+                    if (!isInIsometricRadius(pA, pB, reachA + _standingReach[static_cast<size_t>(b)], _sepIsometric))
+                        continue;
+                    _sepPushes.push_back({static_cast<uint32_t>(b), pA - pB});
+                }
+            }
         }
         if (_sepPushes.empty()) continue;
-        if (_sepPushes.size() > 1)
-            std::sort(_sepPushes.begin(), _sepPushes.end(),
-                      [](const SeparationPush& x, const SeparationPush& y) { return x.other < y.other; });
+        for (const SeparationPush& push : _sepPushes) {
+            pushSecond(push.other, push.offset, dt);
+            rebucket(push.other);
+        }
+        Unit* first = _standing[a];
         const float give = 2 * dt * _standingGive[a];
-        for (const SeparationPush& push : _sepPushes) first->setPosition(pA + push.offset * give);
+        if (first->getMover().getAllowAngles().empty()) {
+            // Its mover takes a position as it is given, so only the last one given counts.
+            const SeparationPush* last = &_sepPushes.front();
+            for (const SeparationPush& push : _sepPushes)
+                if (push.other > last->other) last = &push;
+            first->setPosition(pA + last->offset * give);
+        } else {
+            // Its mover turns by the way from one position to the next: every step counts.
+            if (_sepPushes.size() > 1)
+                std::sort(_sepPushes.begin(), _sepPushes.end(),
+                          [](const SeparationPush& x, const SeparationPush& y) { return x.other < y.other; });
+            for (const SeparationPush& push : _sepPushes) first->setPosition(pA + push.offset * give);
+        }
         _standingPos[a] = first->getPosition();
     }
 }

@@ -187,12 +187,14 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
         (unit->getUnitType() == Unit::kTypeTower ? shooters : targets).push_back(unit.get());
     size_t next = 0;
     long long toppedUp = 0;
+    // Made once, as a tower holds its bullet's path.
+    const std::string bulletPath = "ini/units/bullet_gun.xml";
     auto topUp = [&]() {
         for (size_t count = countBullets(*board); count < 500; ++count, ++next, ++toppedUp) {
             Unit* shooter = shooters[next % shooters.size()];
             Unit* target = targets[(next * 7) % targets.size()];
             // As a tower's shot takes it: from the level's bullets, built only when none waits.
-            IntrusivePtr<Bullet> bullet = board->getBulletPool().take("ini/units/bullet_gun.xml");
+            IntrusivePtr<Bullet> bullet = board->getBulletPool().take(bulletPath);
             bench::require(bullet != nullptr, "a bullet of the stress wave was not built");
             bullet->setProperty("velocity", "25");
             bullet->setBoard(board.get());
@@ -245,6 +247,8 @@ static void BM_WholeLevel(benchmark::State& state) {
     int lastFrames = 0;
     int creeps = 0;
     double wallSeconds = 0;
+    long long boardAllocations = 0;
+    long long framesRun = 0;
     for (auto _ : state) {
         const auto started = std::chrono::steady_clock::now();
         SilentView view;
@@ -256,12 +260,15 @@ static void BM_WholeLevel(benchmark::State& state) {
         while (!board->isFinished() && frames < 60 * 600) {
             if (built < 5 && board->buildTower(plan[built], view.places[placeOf[built]].get())) ++built;
             board->getWaveGenerator().running = true;
+            const long long before = bench::allocations();
             board->update(1.0f / 60);
+            boardAllocations += bench::allocations() - before;
             // What the director releases at the end of each frame.
             PoolManager::getInstance()->getCurrentPool()->clear();
             ++frames;
         }
         simulated += frames / 60.0;
+        framesRun += frames;
         lastFrames = frames;
         creeps = view.creepsCreated;
         bench::require(creeps > 0, "the level sent no creep");
@@ -273,6 +280,8 @@ static void BM_WholeLevel(benchmark::State& state) {
     // leaving out what the level waits for).
     state.counters["times_realtime"] = wallSeconds > 0 ? simulated / wallSeconds : 0;
     state.counters["frames"] = lastFrames;
+    // Inside the board's update, creeps and towers being built included.
+    state.counters["board_allocs_per_frame"] = framesRun > 0 ? static_cast<double>(boardAllocations) / framesRun : 0;
     state.counters["creeps"] = creeps;
     state.counters["peak_kb"] = peakKilobytes();
 }

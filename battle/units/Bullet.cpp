@@ -109,7 +109,7 @@ void Bullet::recordAsLoaded(AsLoaded& as) const {
 bool Bullet::settleForReuse(const AsLoaded& as) {
     _shooter.reset();
     _targetUnit.reset();
-    _lastAttacker.reset();
+    setLastAttacker(nullptr);
     clearTargetList();
     const int state = getCurrentStateId();
     return (state == kStateSleep || state == kStateReadyFire) && getQueueSize() == 0 && !getParent() &&
@@ -137,7 +137,7 @@ void Bullet::makeAsNew(const AsLoaded& as) {
     _elapsed = 0;
     _shooter.reset();
     _targetUnit.reset();
-    _lastAttacker.reset();
+    setLastAttacker(nullptr);
     clearTargetList();
     _timer = as.timer;
     _chargesLeft = as.chargesLeft;

@@ -25,6 +25,7 @@ public:
     using Unit::setProperty;
     void fire(int shotIndex) override;
     Unit* getEffectSource() override { return _shooter ? _shooter.get() : this; }
+    bool heldAsLastAttacker() const override { return false; }
 
     // A bullet whose file names no shot effect carries its shooter's.
     void launch(const IntrusivePtr<Unit>& shooter, const IntrusivePtr<Unit>& target, const Vec2& position,

@@ -37,6 +37,14 @@ void MachineUnit::build() {
         _events[i + 1] = addEvent(i + 1);
         _events[i + 1]->name = events[i];
     }
+    // The queue's two buffers take their room now rather than at a unit's first events in the
+    // battle. With no state current yet, the machine drops what it processes: nothing runs.
+    if (!getCurrentState()) {
+        for (int round = 0; round < 2; ++round) {
+            for (int i = 0; i < kQueueRoom; ++i) pushEvent(kEventStop);
+            process();
+        }
+    }
 }
 
 void MachineUnit::loadParams(const pugi::xml_node& xml) {

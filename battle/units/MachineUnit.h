@@ -72,6 +72,9 @@ public:
     Unit* getMachineTarget() const { return _target; }
 
 protected:
+    // Events a unit's queue holds without growing (a frame queues two or three at most).
+    static constexpr int kQueueRoom = 4;
+
     void loadParams(const pugi::xml_node& xml) override;
 
     virtual void onSleep() {}

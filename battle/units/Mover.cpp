@@ -28,6 +28,7 @@ void Mover::load(const pugi::xml_node& xml) {
                  : threshold >= 4294967295.0 ? 4294967295u
                                              : static_cast<uint32_t>(threshold);
     if (!_allowAngles.empty()) _angle = _allowAngles.front();
+    _choiceKnown = false;
 }
 
 void Mover::setRoute(const std::vector<Vec2>& route) {
@@ -82,7 +83,21 @@ void Mover::setDirection(const Vec2& direction) {
     // Without allowed angles there is nothing to choose (bullets: every step of their flight).
     if (_allowAngles.empty()) return;
     if (_threshold == 0) {
-        const float a = direction.isZero() ? 0.f : angleOf(direction);
+        choose(direction.isZero() ? 0.f : angleOf(direction));
+        return;
+    }
+    if (direction.isZero()) return;
+    choose(angleOf(direction));
+}
+
+void Mover::choose(float a) {
+    if (_choiceKnown && std::memcmp(&a, &_choiceFor, sizeof(float)) == 0) {
+        if (_choiceMade) _angle = _choice;
+        return;
+    }
+    bool made = false;
+    uint32_t chosen = 0;
+    if (_threshold == 0) {
         float best = 360;
         for (uint32_t g : _allowAngles) {
             const float angle = static_cast<float>(g);
@@ -90,26 +105,31 @@ void Mover::setDirection(const Vec2& direction) {
             // At most: a later angle wins a tie.
             if (m <= best) {
                 best = m;
-                _angle = g;
+                chosen = g;
+                made = true;
             }
         }
-        return;
-    }
-    if (direction.isZero()) return;
-    const float a = angleOf(direction);
-    const float t = static_cast<float>(_threshold);
-    for (uint32_t g : _allowAngles) {
-        const float angle = static_cast<float>(g);
-        bool inside;
-        if (angle - t >= 0)
-            inside = angle - t < a && a < angle + t;
-        else
-            inside = a < angle + t || a > angle - t + 360;
-        if (inside) {
-            _angle = g;
-            return;
+    } else {
+        const float t = static_cast<float>(_threshold);
+        for (uint32_t g : _allowAngles) {
+            const float angle = static_cast<float>(g);
+            bool inside;
+            if (angle - t >= 0)
+                inside = angle - t < a && a < angle + t;
+            else
+                inside = a < angle + t || a > angle - t + 360;
+            if (inside) {
+                chosen = g;
+                made = true;
+                break;
+            }
         }
     }
+    _choiceKnown = true;
+    _choiceFor = a;
+    _choiceMade = made;
+    _choice = chosen;
+    if (made) _angle = chosen;
 }
 
 float Mover::getSegmentProgress() const {

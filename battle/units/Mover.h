@@ -43,9 +43,15 @@ public:
     virtual float getDefaultVelocity() const { return _defaultVelocity; }
     virtual void setDefaultVelocity(float velocity) { _defaultVelocity = velocity; }
     virtual const std::vector<uint32_t>& getAllowAngles() const { return _allowAngles; }
-    virtual void setAllowAngles(const std::vector<uint32_t>& angles) { _allowAngles = angles; }
+    virtual void setAllowAngles(const std::vector<uint32_t>& angles) {
+        _allowAngles = angles;
+        _choiceKnown = false;
+    }
     virtual uint32_t getThreshold() const { return _threshold; }
-    virtual void setThreshold(uint32_t threshold) { _threshold = threshold; }
+    virtual void setThreshold(uint32_t threshold) {
+        _threshold = threshold;
+        _choiceKnown = false;
+    }
     virtual uint32_t getAngle() const { return _angle; }
     virtual void setAngle(uint32_t angle) { _angle = angle; }
     virtual const OnMoved& getOnMoved() const { return _onMoved; }
@@ -56,6 +62,8 @@ public:
 private:
     // normalizedDirectionAngle of the direction, kept for the last direction asked about.
     float angleOf(const Vec2& direction);
+    // The allowed angle chosen for a direction angle (or none, which leaves the angle as it is).
+    void choose(float a);
 
     std::vector<Vec2> _route;
     int _secondIndex = 0;
@@ -72,6 +80,11 @@ private:
     // Zero at first: never asked about (a zero direction chooses no angle).
     Vec2 _lastDirection;
     float _lastDirectionAngle = 0;
+    // The last choice, by its direction angle bit for bit: a walker asks the same for many steps.
+    bool _choiceKnown = false;
+    bool _choiceMade = false;
+    float _choiceFor = 0;
+    uint32_t _choice = 0;
 };
 
 // Clockwise degrees from the positive x axis, in [0, 360).

@@ -1,6 +1,7 @@
 #include "battle/units/Unit.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 
@@ -36,6 +37,29 @@ namespace cocos2d {
 namespace {
 
 int s_unitCounter = 0;
+
+// Event names made of words and numbers are built here: the buffer keeps its room, so naming
+// allocates nothing. Whoever builds a name looks its list up at once and runs it by the list's
+// own key, since the list may build other names here while it runs.
+std::string& eventNameBuffer() {
+    static std::string name;
+    return name;
+}
+
+// Names too long for a string's own room, made once rather than at every call.
+const std::string kSkillActivatedShield = "skill_activated_shield";
+const std::string kSkillActivatedRage = "skill_activated_rage";
+const std::string kSkillDeactivatedShield = "skill_deactivated_shield";
+const std::string kSkillDeactivatedRage = "skill_deactivated_rage";
+const std::string kOnShootCritical = "on_shoot_critical";
+const std::string kOnWaittargetFinish = "on_waittarget_finish";
+
+// As "%d" writes it.
+void appendNumber(std::string& text, int number) {
+    char digits[16];
+    const auto end = std::to_chars(digits, digits + sizeof(digits), number).ptr;
+    text.append(digits, end);
+}
 
 const char* const kFireAnimations[4] = {"animate_fire045", "animate_fire135", "animate_fire225", "animate_fire315"};
 const char* const kIdleAnimations[4] = {"animate_idle045", "animate_idle135", "animate_idle225", "animate_idle315"};
@@ -437,7 +461,9 @@ void Unit::generateGears() {
 
 void Unit::setHealth(float health) {
     _health = health;
-    observerHealth.pushevent(_health, _healthRate * _maxHealth);
+    // With nobody listening, telling would do nothing (adds made while telling wait in a list
+    // that only a running notification fills).
+    if (!observerHealth.empty()) observerHealth.pushevent(_health, _healthRate * _maxHealth);
     if (_healthIndicator) {
         _healthIndicator->setHealthFraction(_health / (_fullHealth == 0 ? 1.f : _fullHealth));
         updateIndicatorVisibility();
@@ -479,10 +505,10 @@ void Unit::onSkillActivated(UnitSkill* skill) {
     if (!counter) return;
     if (counter->getType() == "shield") {
         _damageTakenFactor = counter->getValue();
-        runEvent("skill_activated_shield");
+        runEvent(kSkillActivatedShield);
     } else if (counter->getType() == "rage") {
         _damageRate = counter->getValue();
-        runEvent("skill_activated_rage");
+        runEvent(kSkillActivatedRage);
     }
 }
 
@@ -491,10 +517,10 @@ void Unit::onSkillDeactivated(UnitSkill* skill) {
     if (!counter) return;
     if (counter->getType() == "shield") {
         _damageTakenFactor = 1.0f;
-        runEvent("skill_deactivated_shield");
+        runEvent(kSkillDeactivatedShield);
     } else if (counter->getType() == "rage") {
         _damageRate = 1.0f;
-        runEvent("skill_deactivated_rage");
+        runEvent(kSkillDeactivatedRage);
     }
 }
 
@@ -502,9 +528,15 @@ void Unit::onSpawn() { runEvent("on_spawn"); }
 
 // --- damage ---
 
+void Unit::setLastAttacker(Unit* unit) {
+    _lastAttackerKeptLevel = unit && !unit->heldAsLastAttacker();
+    _lastAttackerLevel = _lastAttackerKeptLevel ? unit->getLevel() : 0;
+    _lastAttacker = _lastAttackerKeptLevel ? nullptr : unit;
+}
+
 void Unit::applyDamage(Unit* target, float multiplier, Unit* attacker, bool critical) {
     if (!target || !attacker) return;
-    target->_lastAttacker = attacker;
+    target->setLastAttacker(attacker);
     std::string outcome;
     float damage = 0;
     float absorbed = 0;
@@ -564,24 +596,26 @@ void Unit::applySlowdown() {
 
 void Unit::fire(int shotIndex) {
     if (RandomHelper::random_real(0.0f, 1.0f) < _criticalProbability) {
-        runEvent("on_shoot_critical");
+        runEvent(kOnShootCritical);
         runEventWithNumber("on_shoot_critical_byangle", _facingAngle);
         if (_board) _board->damageBySector(this, true);
         return;
     }
-    auto key = std::make_pair(shotIndex, _facingAngle);
-    auto it = _shotNames.find(key);
-    if (it == _shotNames.end()) {
-        const std::string shot = "on_shoot" + toStr(shotIndex);
-        ShotNames names{shot, shot + "_byangle" + toStr(_facingAngle), "on_shoot_byangle" + toStr(_facingAngle)};
-        it = _shotNames.emplace(key, std::move(names)).first;
-    }
-    // Map nodes stay where they are: the names outlive the lists they run.
-    const ShotNames& names = it->second;
+    // The names take the facing angle of the shot's start, whatever the lists turn.
+    const int angle = _facingAngle;
+    std::string& name = eventNameBuffer();
     runEvent("on_shoot");
-    runEvent(names.numbered);
-    runEvent(names.numberedByAngle);
-    runEvent(names.byAngle);
+    name.assign("on_shoot");
+    appendNumber(name, shotIndex);
+    runEventByKey(name);
+    name.assign("on_shoot");
+    appendNumber(name, shotIndex);
+    name.append("_byangle");
+    appendNumber(name, angle);
+    runEventByKey(name);
+    name.assign("on_shoot_byangle");
+    appendNumber(name, angle);
+    runEventByKey(name);
     if (!_bullet.empty()) {
         for (size_t i = 0; i < _targets.size(); ++i) {
             IntrusivePtr<Unit> target = _targets[i];
@@ -643,7 +677,11 @@ void Unit::fireAt(Unit* target, const UnitDamageParams& params) {
 bool Unit::acceptsTarget(Unit*) { return true; }
 
 void Unit::setTargets(const std::vector<IntrusivePtr<Unit>>& targets) {
-    _targets = targets;
+    // Mostly the same list as last frame: kept as it is, without a round of holds and releases.
+    const bool same = _targets.size() == targets.size() &&
+                      std::equal(_targets.begin(), _targets.end(), targets.begin(),
+                                 [](const IntrusivePtr<Unit>& a, const IntrusivePtr<Unit>& b) { return a.get() == b.get(); });
+    if (!same) _targets = targets;
     if (!_targets.empty()) {
         MachineUnit::setTarget(_targets.front().get());
     } else {
@@ -663,7 +701,7 @@ void Unit::turnToTarget() {
 
 void Unit::clear() {
     _targets.clear();
-    _lastAttacker.reset();
+    setLastAttacker(nullptr);
     _skills.clear();
     _healthIndicator = nullptr;
     enterState(kStateSleep);
@@ -719,10 +757,16 @@ void Unit::onRouteFinished() {
 }
 
 bool Unit::runEventWithNumber(const char* prefix, int number) {
-    auto key = std::make_pair(prefix, number);
-    auto it = _numberedNames.find(key);
-    if (it == _numberedNames.end()) it = _numberedNames.emplace(key, prefix + toStr(number)).first;
-    return runEvent(it->second);
+    std::string& name = eventNameBuffer();
+    name.assign(prefix);
+    appendNumber(name, number);
+    return runEventByKey(name);
+}
+
+bool Unit::runEventByKey(const std::string& name) {
+    auto it = NodeExt::_events.find(name);
+    if (it == NodeExt::_events.end()) return false;
+    return runEvent(it->first);
 }
 
 // --- the machine's actions ---
@@ -773,7 +817,7 @@ void Unit::onWaitTarget(float) {
 
 void Unit::onWaitTargetFinish() {
     const int angle = randomAllowedAngle();
-    runEvent("on_waittarget_finish");
+    runEvent(kOnWaittargetFinish);
     runEventWithNumber("on_waittarget_finish_", angle);
     // A move that leads straight back into "waittarget" leaves it again from inside this call;
     // that second move waits for the next processing instead of recursing without end.

@@ -105,8 +105,16 @@ public:
     GameBoard* getBoard() const { return _board; }
     // The robot links itself to the board it is given.
     virtual void setBoard(GameBoard* board) { _board = board; }
+    // The unit whose hit came last, whose level the kill score reads. A bullet is not held for
+    // that: its level is kept instead (nothing changes a bullet's level once it has hit), so that
+    // the level's bullet pool can take it again while the creep it hit lives on.
     Unit* getLastAttacker() const { return _lastAttacker.get(); }
-    void setLastAttacker(Unit* unit) { _lastAttacker = unit; }
+    void setLastAttacker(Unit* unit);
+    bool hasLastAttacker() const { return _lastAttacker || _lastAttackerKeptLevel; }
+    // The last attacker's level now; for a bullet, its level when it hit.
+    int getLastAttackerLevel() const { return _lastAttacker ? _lastAttacker->getLevel() : _lastAttackerLevel; }
+    // Whether a unit it hits holds on to it as its last attacker (a bullet leaves its level).
+    virtual bool heldAsLastAttacker() const { return true; }
     float getHealthRate() const { return _healthRate; }
     void setHealthRate(float rate);
     const std::string& getEffectOnShoot() const { return _effectOnShoot; }
@@ -250,6 +258,8 @@ protected:
     void launchBullet(int shotIndex, Unit* target);
     // Runs the list "<prefix><angle>"; false when there is none.
     bool runEventWithNumber(const char* prefix, int number);
+    // Runs the list of that name under its own key; false when there is none.
+    bool runEventByKey(const std::string& name);
     void updateIndicatorVisibility();
     void stopMoveSound();
     void retimeAnimations(const char* const names[4], float duration);
@@ -262,6 +272,8 @@ protected:
     bool _turnOnAttack = true;
     std::vector<IntrusivePtr<Unit>> _targets;
     IntrusivePtr<Unit> _lastAttacker;
+    bool _lastAttackerKeptLevel = false;
+    int _lastAttackerLevel = 0;
     IndicatorNode* _healthIndicator = nullptr;
     std::vector<IntrusivePtr<UnitSkill>> _skills;
     float _health = 1.0f;
@@ -312,15 +324,6 @@ protected:
     bool _healthGiven = false;
     int _cardLevel = 0;
     bool _leavingWaitTarget = false;
-    // The shot's event names by shot index and facing angle, made once.
-    struct ShotNames {
-        std::string numbered;
-        std::string numberedByAngle;
-        std::string byAngle;
-    };
-    std::map<std::pair<int, int>, ShotNames> _shotNames;
-    // The event names numbered by an angle, made once: turning then allocates nothing.
-    std::map<std::pair<const char*, int>, std::string> _numberedNames;
 };
 
 } // namespace cocos2d

@@ -1,7 +1,8 @@
 // The level's bullets: one that flew and left the board is taken again for the next shot of its
 // kind and behaves as a new one (the same flight, hit and random draws, a new unit id); one taken
 // off in mid-flight with effects on it starts clean; kinds whose builds could differ, and bullets
-// someone still holds, are not reused; clearing the board lets the waiting ones go.
+// someone still holds, are not reused (the creep a bullet hit keeps only its level); clearing the
+// board lets the waiting ones go.
 #include <sstream>
 
 #include "base/Random.h"
@@ -60,6 +61,8 @@ protected:
         if (keep) *keep = bullet;
         std::vector<float> seen;
         if (!bullet) return seen;
+        // Read after it has left the board, where nothing else may hold it.
+        IntrusivePtr<Bullet> watched(bullet);
         seen.push_back(static_cast<float>(bullet->getId() - target->getId()));
         seen.push_back(bullet->getParabolicDuration());
         for (int frame = 0; frame < 300 && board->getUnits().back().get() == bullet; ++frame) {
@@ -180,6 +183,7 @@ TEST_F(BulletPoolTest, KindsWhoseBuildsMayDifferAreBuiltForEveryShot) {
 
 TEST_F(BulletPoolTest, ABulletSomeoneStillHoldsWaitsUntilItIsLetGo) {
     IntrusivePtr<Unit> shooter = gun(kPlain);
+    shooter->setLevel(3);
     IntrusivePtr<Unit> target = creep(Vec2(60, 0));
     shooter->setTargets({target});
     shooter->fire(0);
@@ -189,12 +193,16 @@ TEST_F(BulletPoolTest, ABulletSomeoneStillHoldsWaitsUntilItIsLetGo) {
     runFor(1, 1.0f / 60);
     endFrame();
     ASSERT_EQ(board->getBulletPool().waitingCount(), 1u);
-    ASSERT_EQ(target->getLastAttacker(), bullet);
+    // The creep it hit keeps the bullet's level for its kill score, not the bullet.
+    EXPECT_EQ(target->getLastAttacker(), nullptr);
+    EXPECT_TRUE(target->hasLastAttacker());
+    EXPECT_EQ(target->getLastAttackerLevel(), 1);
 
+    IntrusivePtr<Bullet> held(bullet);
     IntrusivePtr<Bullet> other = board->getBulletPool().take(kPlain);
-    EXPECT_NE(other.get(), bullet) << "the creep still names it";
+    EXPECT_NE(other.get(), bullet) << "it is still held";
     EXPECT_EQ(board->getBulletPool().waitingCount(), 1u);
-    target->setLastAttacker(nullptr);
+    held.reset();
     IntrusivePtr<Bullet> again = board->getBulletPool().take(kPlain);
     EXPECT_EQ(again.get(), bullet);
     EXPECT_EQ(board->getBulletPool().waitingCount(), 0u);

@@ -3,10 +3,14 @@
 // and waves seen from the board.
 #include <gtest/gtest.h>
 
+#include "battle/units/Bullet.h"
+#include "battle/units/BulletPool.h"
 #include "battle/units/UnitSkill.h"
+#include "battle/GameBoardLists.h"
 #include "tests/battle/BoardTestUtil.h"
 
 using namespace battletest;
+using cocos2d::boardlists::contains;
 
 namespace {
 
@@ -186,6 +190,78 @@ TEST_F(GameBoardTest, UnitScoreDividesByTheAttackersLevelFirst) {
         attacker->setLevel(row.attackerLevel);
         if (row.attackerLevel) unit->setLastAttacker(attacker.get());
         EXPECT_EQ(board->getUnitScore(unit.get()), row.score) << row.fullHealth << " " << row.attackerLevel;
+    }
+}
+
+// The kill score divides by the level of the unit that hit the creep last, read when its death
+// ends: a tower's as it is then, a bullet's (level 1) as it was when it hit, whatever becomes
+// of the tower or the bullet meanwhile.
+TEST_F(GameBoardTest, AKillScoresByTheLevelOfTheLastUnitToHit) {
+    struct Row {
+        // t: the tower (level 2) hits; b: the tower's bullet flies and hits; u: the tower goes up
+        // a branch, as its menu does it; L: the tower's level becomes 4; s: the tower is sold and
+        // let go; r: the bullet that waits is taken for another shot; x: the creep's health falls
+        // to 0, and its death (0.5 s) begins at the next frame.
+        const char* steps;
+        int score;   // health 10: 10 / (level + 1) x 3; 10 with no attacker
+    };
+    const Row rows[] = {
+        {"x", 10},   {"tx", 9},   {"bx", 15},  {"tbx", 15}, {"btx", 9},  {"tux", 9},  {"tLx", 6},
+        {"bLx", 15}, {"buLx", 15}, {"tsx", 9},  {"bsx", 15}, {"brx", 15}, {"txb", 15}, {"bxt", 9},
+        {"txL", 6},  {"txu", 9},  {"bxr", 15}, {"txs", 9},
+    };
+    const std::string shell = "ini/units/shell.xml";
+    // No level: the board plays on while the player has health.
+    ScoreCounter::shared().setScore(kScoreHealth, 20);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.steps);
+        // Out of the tower's range (100), so that it shoots only when told.
+        IntrusivePtr<Unit> creep = board->loadNamedUnit("runner");
+        ASSERT_TRUE(creep);
+        creep->setPosition(Vec2(130, 0));
+        creep->setHealth(1000);
+        board->addUnit(creep.get());
+        IntrusivePtr<Unit> tower = board->loadNamedUnit("tower_gun");
+        ASSERT_TRUE(tower);
+        tower->setProperty("bullet", shell);
+        tower->setLevel(2);
+        board->addUnit(tower.get());
+        std::vector<IntrusivePtr<Bullet>> taken;
+        const int before = board->getResult().score;
+        for (const char* step = row.steps; *step; ++step) {
+            switch (*step) {
+            case 't': tower->hit(creep.get()); break;
+            case 'b': {
+                tower->setTargets({creep});
+                tower->fire(0);
+                Unit* bullet = board->getUnits().back().get();
+                ASSERT_NE(bullet, tower.get());
+                for (int frame = 0; frame < 60 && contains(board->getUnits(), bullet); ++frame) board->update(1.0f / 60);
+                ASSERT_FALSE(contains(board->getUnits(), bullet)) << "the bullet is still flying";
+                // The frame's end lets go of what it released.
+                PoolManager::getInstance()->getCurrentPool()->clear();
+                break;
+            }
+            case 'u':
+                ASSERT_TRUE(tower->setUpgradeLevel(0, tower->getUpgradeBranches()[0].current + 1));
+                tower->applyUpgrades();
+                break;
+            case 'L': tower->setLevel(4); break;
+            case 's':
+                board->sellTower(false, tower.get());
+                tower.reset();
+                break;
+            case 'r': taken.push_back(board->getBulletPool().take(shell)); break;
+            case 'x': creep->setHealth(0); break;
+            }
+        }
+        for (int frame = 0; frame < 60 && !board->getUnits().empty() && contains(board->getUnits(), creep.get()); ++frame)
+            board->update(1.0f / 60);
+        for (int frame = 0; frame < 60 && contains(board->getDyingUnits(), creep.get()); ++frame) board->update(1.0f / 60);
+        ASSERT_FALSE(contains(board->getUnits(), creep.get()));
+        ASSERT_FALSE(contains(board->getDyingUnits(), creep.get())) << "its death has not ended";
+        EXPECT_EQ(board->getResult().score - before, row.score);
+        if (tower) board->sellTower(false, tower.get());
     }
 }
 

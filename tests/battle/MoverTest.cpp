@@ -83,26 +83,28 @@ TEST(MoverTest, WalksThroughPointsCloserThanAStep) {
     EXPECT_EQ(mover.getIndex(), 4);
 }
 
+// Among 45, 135, 225 and 315: the angle chosen for a direction, from the angle before.
+struct ChoiceCase {
+    uint32_t threshold;
+    float direction;
+    uint32_t before;
+    uint32_t expected;
+};
+const ChoiceCase kChoiceCases[] = {
+    {0, 90, 45, 135},     // tie between 45 and 135: the later one
+    {0, 10, 135, 45},
+    {0, 350, 135, 315},   // wraps below 0
+    {0, 300, 45, 315},
+    {45, 90, 45, 45},     // on the border of two open sectors: stays
+    {45, 100, 45, 135},
+    {45, 350, 135, 315},  // 45's sector starts at 0 and does not wrap
+    {50, 359, 225, 45},   // with 50 it wraps: below 95 or above 355
+    {50, 2, 225, 45},
+    {10, 60, 225, 225},   // no sector holds it
+};
+
 TEST(MoverTest, AngleChoiceByNearestOrBySector) {
-    struct Case {
-        uint32_t threshold;
-        float direction;
-        uint32_t before;
-        uint32_t expected;
-    };
-    const Case cases[] = {
-        {0, 90, 45, 135},     // tie between 45 and 135: the later one
-        {0, 10, 135, 45},
-        {0, 350, 135, 315},   // wraps below 0
-        {0, 300, 45, 315},
-        {45, 90, 45, 45},     // on the border of two open sectors: stays
-        {45, 100, 45, 135},
-        {45, 350, 135, 315},  // 45's sector starts at 0 and does not wrap
-        {50, 359, 225, 45},   // with 50 it wraps: below 95 or above 355
-        {50, 2, 225, 45},
-        {10, 60, 225, 225},   // no sector holds it
-    };
-    for (const Case& c : cases) {
+    for (const ChoiceCase& c : kChoiceCases) {
         Mover mover = moverWithAngles({45, 135, 225, 315}, c.threshold);
         mover.setAngle(c.before);
         mover.setDirection(directionOf(c.direction));
@@ -112,6 +114,33 @@ TEST(MoverTest, AngleChoiceByNearestOrBySector) {
     still.setAngle(135);
     still.setDirection(Vec2(0, 0));
     EXPECT_EQ(still.getAngle(), 135u);
+}
+
+// A walker asks about the same direction step after step: asked again, the answer is the first
+// one (no sector leaves the angle as it is then too); new angles or a new threshold answer anew.
+TEST(MoverTest, TheSameDirectionAskedAgainIsAnsweredAsTheFirstTime) {
+    for (const ChoiceCase& c : kChoiceCases) {
+        Mover mover = moverWithAngles({45, 135, 225, 315}, c.threshold);
+        mover.setDirection(directionOf(c.direction));
+        mover.setAngle(c.before);
+        mover.setDirection(directionOf(c.direction));
+        EXPECT_EQ(mover.getAngle(), c.expected) << c.threshold << " " << c.direction;
+    }
+    Mover mover = moverWithAngles({45, 135}, 0);
+    mover.setDirection(directionOf(10));
+    EXPECT_EQ(mover.getAngle(), 45u);
+    mover.setAllowAngles({0, 180});
+    mover.setDirection(directionOf(10));
+    EXPECT_EQ(mover.getAngle(), 0u);
+    mover.setThreshold(5);
+    mover.setAngle(180);
+    mover.setDirection(directionOf(10));
+    EXPECT_EQ(mover.getAngle(), 180u) << "no sector of 5 holds 10";
+    pugi::xml_document doc;
+    doc.load_string(R"(<mover><params><allowangles value="90,270"/></params></mover>)");
+    mover.load(doc.document_element());
+    mover.setDirection(directionOf(10));
+    EXPECT_EQ(mover.getAngle(), 90u);
 }
 
 TEST(MoverTest, LoadReadsAnglesAndTruncatedThreshold) {
