@@ -419,8 +419,9 @@ void loadWith(const pugi::xml_node& xml, Node* node, int level, KeyAttributes& k
 }
 
 IntrusivePtr<Node> findOrCreateChildWith(const pugi::xml_node& xml, Node* parent, int level, KeyAttributes& keys) {
-    const std::string type = keys.type.as_string();
-    // Read in place: most elements have a name and no path.
+    // Read in place: most elements have a name and no path, and only a template needs the type
+    // as a string.
+    const char* type = keys.type.as_string();
     const char* name = keys.name.as_string();
     const char* path = keys.path.as_string();
     const std::string templatePath = templateOf(keys);
@@ -434,7 +435,7 @@ IntrusivePtr<Node> findOrCreateChildWith(const pugi::xml_node& xml, Node* parent
     if (!node && !templatePath.empty()) {
         // One level down, as the element form builds its template: onLoaded comes once, from
         // the top of the load.
-        node = loadNode(templatePath, type, level + 1);
+        node = loadNode(templatePath, std::string(type), level + 1);
         keys.forget(keys.templatePath);
         pugi::xml_node(xml).remove_attribute(keys.templatePath);
         keys.templatePath = pugi::xml_attribute();
