@@ -68,6 +68,25 @@ Factory::Factory() {
 
 namespace {
 
+// Up to seven letters as one word, without reading past them.
+uint64_t tail(const char* name, size_t size) {
+    uint64_t rest = 0;
+    if (size & 4) {
+        uint32_t part;
+        std::memcpy(&part, name, 4);
+        rest = part;
+        name += 4;
+    }
+    if (size & 2) {
+        uint16_t part;
+        std::memcpy(&part, name, 2);
+        rest = rest << 16 | part;
+        name += 2;
+    }
+    if (size & 1) rest = rest << 8 | static_cast<unsigned char>(*name);
+    return rest;
+}
+
 // Eight letters at a time: type names are a few letters, and the library's out-of-line byte hash
 // was most of a look-up.
 size_t hashOf(std::string_view name) {
@@ -80,9 +99,7 @@ size_t hashOf(std::string_view name) {
         std::memcpy(&word, at, 8);
         hash = (hash ^ word) * kMix;
     }
-    uint64_t rest = 0;
-    for (size_t i = 0; i < left; ++i) rest = rest << 8 | static_cast<unsigned char>(at[i]);
-    hash = (hash ^ rest) * kMix;
+    hash = (hash ^ tail(at, left)) * kMix;
     return static_cast<size_t>(hash ^ (hash >> 32));
 }
 
@@ -113,7 +130,8 @@ Factory::IObject* Factory::find(std::string_view name) const {
     for (size_t at = hashOf(name) & mask;; at = (at + 1) & mask) {
         const Slot& slot = _slots[at];
         if (!slot.name.data()) return nullptr;
-        if (slot.name == name) return slot.builder;
+        if (slot.name.size() == name.size() && (name.empty() || std::memcmp(slot.name.data(), name.data(), name.size()) == 0))
+            return slot.builder;
     }
 }
 
