@@ -161,8 +161,8 @@ TEST_F(FactoryTest, ANameIsFoundByItsExactLettersAtAnyLength) {
     // name in words and must neither stop short nor read past its end.
     const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
     Factory& factory = Factory::shared();
-    for (size_t size = 1; size <= 30; size += 2) factory.registerType<TestCommand>("len_" + letters.substr(0, size));
-    for (size_t size = 1; size <= 31; ++size) {
+    for (size_t size = 1; size <= 31; size += 2) factory.registerType<TestCommand>("len_" + letters.substr(0, size));
+    for (size_t size = 1; size <= 32; ++size) {
         const std::string name = "len_" + letters.substr(0, size);
         SCOPED_TRACE(name);
         EXPECT_EQ(factory.isRegistered(name), size % 2 == 1);
