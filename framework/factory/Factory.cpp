@@ -1,5 +1,8 @@
 #include "framework/factory/Factory.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "2d/Layer.h"
 #include "2d/Menu.h"
 #include "2d/Node.h"
@@ -63,17 +66,80 @@ Factory::Factory() {
     registerType<EventSpineAnimate>("spineAnimate");
 }
 
+namespace {
+
+// Up to seven letters as one word, without reading past them.
+uint64_t tail(const char* name, size_t size) {
+    uint64_t rest = 0;
+    if (size & 4) {
+        uint32_t part;
+        std::memcpy(&part, name, 4);
+        rest = part;
+        name += 4;
+    }
+    if (size & 2) {
+        uint16_t part;
+        std::memcpy(&part, name, 2);
+        rest = rest << 16 | part;
+        name += 2;
+    }
+    if (size & 1) rest = rest << 8 | static_cast<unsigned char>(*name);
+    return rest;
+}
+
+// Eight letters at a time: type names are a few letters, and the library's out-of-line byte hash
+// was most of a look-up.
+size_t hashOf(std::string_view name) {
+    constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
+    const char* at = name.data();
+    size_t left = name.size();
+    uint64_t hash = (static_cast<uint64_t>(left) ^ 0x243F6A8885A308D3ull) * kMix;
+    for (; left >= 8; at += 8, left -= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, 8);
+        hash = (hash ^ word) * kMix;
+    }
+    hash = (hash ^ tail(at, left)) * kMix;
+    return static_cast<size_t>(hash ^ (hash >> 32));
+}
+
+} // namespace
+
 void Factory::registerBuilder(const std::string& name, const IntrusivePtr<IObject>& builder) {
     if (!builder) return;
     _objects[name] = builder;
+    reindex();
 }
 
-bool Factory::isRegistered(const std::string& name) const { return _objects.count(name) != 0; }
+// Registration happens at start-up: the table is laid out again each time.
+void Factory::reindex() {
+    size_t size = 64;
+    while (size < _objects.size() * 2) size *= 2;
+    _slots.assign(size, Slot{});
+    const size_t mask = size - 1;
+    for (const auto& entry : _objects) {
+        size_t at = hashOf(entry.first) & mask;
+        while (_slots[at].name.data()) at = (at + 1) & mask;
+        _slots[at] = Slot{entry.first, entry.second.get()};
+    }
+}
 
-IntrusivePtr<Ref> Factory::build(const std::string& name) {
-    auto it = _objects.find(name);
-    if (it == _objects.end()) return IntrusivePtr<Ref>();
-    return it->second->build();
+Factory::IObject* Factory::find(std::string_view name) const {
+    if (_slots.empty()) return nullptr;
+    const size_t mask = _slots.size() - 1;
+    for (size_t at = hashOf(name) & mask;; at = (at + 1) & mask) {
+        const Slot& slot = _slots[at];
+        if (!slot.name.data()) return nullptr;
+        if (slot.name.size() == name.size() && (name.empty() || std::memcmp(slot.name.data(), name.data(), name.size()) == 0))
+            return slot.builder;
+    }
+}
+
+bool Factory::isRegistered(std::string_view name) const { return find(name) != nullptr; }
+
+IntrusivePtr<Ref> Factory::build(std::string_view name) {
+    IObject* builder = find(name);
+    return builder ? builder->build() : IntrusivePtr<Ref>();
 }
 
 } // namespace cocos2d

@@ -2,7 +2,9 @@
 // Type names written in XML ("type" of a node, the tag of an event command, a component, a
 // reward) to fresh objects. Callers ask for the base they can use and get nothing otherwise.
 #include <string>
+#include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "base/Ref.h"
 #include "framework/services/ClassCast.h"
@@ -46,12 +48,12 @@ public:
     // Replaces whatever was registered under the name; an empty builder is ignored.
     void registerBuilder(const std::string& name, const IntrusivePtr<IObject>& builder);
 
-    bool isRegistered(const std::string& name) const;
+    bool isRegistered(std::string_view name) const;
 
-    IntrusivePtr<Ref> build(const std::string& name);
+    IntrusivePtr<Ref> build(std::string_view name);
 
     template <class T>
-    IntrusivePtr<T> build(const std::string& name) {
+    IntrusivePtr<T> build(std::string_view name) {
         IntrusivePtr<Ref> object = build(name);
         return IntrusivePtr<T>(castByClass<T>(object.get()));
     }
@@ -66,8 +68,19 @@ private:
         return IntrusivePtr<Ref>(object);
     }
 
-    // Looked up once per node a description builds.
+    // The builder registered under the name, or null.
+    IObject* find(std::string_view name) const;
+    void reindex();
+
+    // Owns the builders and their names.
     std::unordered_map<std::string, IntrusivePtr<IObject>> _objects;
+    // Looked up once per node a description builds, with the type name read in place: open
+    // addressing over views of _objects' keys (its nodes never move), at most half full.
+    struct Slot {
+        std::string_view name;   // null data: empty
+        IObject* builder = nullptr;
+    };
+    std::vector<Slot> _slots;
 };
 
 } // namespace cocos2d

@@ -55,12 +55,23 @@ std::string toStr<std::string>(std::string value) {
     return value;
 }
 
+namespace {
+
+// A blank as the C library reads it. The letters values start with are printable and never
+// blank, so they are told apart without a call into the library per number.
+bool isBlank(char c) {
+    const unsigned char u = static_cast<unsigned char>(c);
+    return (u <= ' ' || u >= 0x7F) && std::isspace(u);
+}
+
+} // namespace
+
 template <>
 int strTo<int>(std::string_view text) {
     // atoi's reading (blanks, one sign, digits), clamped instead of its undefined overflow.
     const char* at = text.data();
     const char* end = at + text.size();
-    while (at < end && std::isspace(static_cast<unsigned char>(*at))) ++at;
+    while (at < end && isBlank(*at)) ++at;
     bool negative = false;
     if (at < end && (*at == '+' || *at == '-')) negative = *at++ == '-';
     const long long limit = negative ? -static_cast<long long>(INT_MIN) : INT_MAX;
@@ -126,13 +137,13 @@ const char* shortDecimal(const char* at, const char* end, float& value) {
 float plainFloat(std::string_view text) {
     const char* at = text.data();
     const char* end = at + text.size();
-    while (at < end && std::isspace(static_cast<unsigned char>(*at))) ++at;
+    while (at < end && isBlank(*at)) ++at;
     if (at < end && *at == '+') {
         ++at;
         if (at < end && *at == '-') return 0;
     }
     const char* digits = (at < end && *at == '-') ? at + 1 : at;
-    if (digits >= end || !(std::isdigit(static_cast<unsigned char>(*digits)) || *digits == '.')) return 0;
+    if (digits >= end || !((*digits >= '0' && *digits <= '9') || *digits == '.')) return 0;
     float value = 0;
     if (shortDecimal(at, end, value)) return value;
     const std::from_chars_result result = std::from_chars(at, end, value);

@@ -131,7 +131,16 @@ NodeExt* extOf(Node* node) { return castByClass<NodeExt>(node); }
 // as with pugi's own look-up. The same walk keeps every attribute with its property id, so that
 // applying them needs neither another walk nor another look-up.
 struct KeyAttributes {
-    pugi::xml_attribute type, name, path, templatePath, macroses;
+    // One of them, with its value as read in the walk: the checks every element makes (mostly
+    // of attributes it does not have) then need no call into the library.
+    struct Key {
+        pugi::xml_attribute_struct* object = nullptr;   // null: the element has none
+        const char* text = "";
+
+        explicit operator bool() const { return object != nullptr; }
+        pugi::xml_attribute attribute() const { return pugi::xml_attribute(object); }
+    };
+    Key type, name, path, templatePath, macroses;
 
     struct Entry {
         pugi::xml_attribute_struct* attribute;
@@ -147,12 +156,16 @@ struct KeyAttributes {
     bool complete = true;
 
     explicit KeyAttributes(const pugi::xml_node& xml) {
-        for (pugi::xml_attribute at = xml.first_attribute(); at; at = at.next_attribute()) {
+        for (pugi::xml_attribute at = xml.first_attribute();; at = at.next_attribute()) {
+            // The object itself ends the walk: the library's own test would be one more call.
+            pugi::xml_attribute_struct* object = at.internal_object();
+            if (!object) break;
             const char* key = at.name();
             const int id = getPropertyId(key);
-            if (count < kCapacity) entries[count++] = Entry{at.internal_object(), key, at.value(), id, false};
+            const char* value = at.value();
+            if (count < kCapacity) entries[count++] = Entry{object, key, value, id, false};
             else complete = false;
-            pugi::xml_attribute* slot = nullptr;
+            Key* slot = nullptr;
             switch (id) {
             case kPropertyType:
                 slot = &type;
@@ -172,21 +185,21 @@ struct KeyAttributes {
             default:
                 break;
             }
-            if (slot && !*slot) *slot = at;
+            if (slot && !slot->object) *slot = Key{object, value};
         }
     }
 
     // Before the attribute leaves the element: it is not applied then.
-    void forget(pugi::xml_attribute attribute) {
-        if (!attribute) return;
+    void forget(const Key& key) {
+        if (!key) return;
         for (int i = 0; i < count; ++i)
-            if (entries[i].attribute == attribute.internal_object()) entries[i].removed = true;
+            if (entries[i].attribute == key.object) entries[i].removed = true;
     }
 };
 
 // The "template" attribute with macros expanded; empty without one.
 std::string templateOf(const KeyAttributes& keys) {
-    return keys.templatePath ? substituteMacroses(keys.templatePath.as_string()) : std::string();
+    return keys.templatePath ? substituteMacroses(std::string(keys.templatePath.text)) : std::string();
 }
 
 // The "macroses" attribute goes into the global macro table and off the element.
@@ -387,8 +400,8 @@ void loadWith(const pugi::xml_node& xml, Node* node, int level, KeyAttributes& k
     // Before this element's own macros exist.
     const std::string templatePath = templateOf(keys);
     keys.forget(keys.macroses);
-    storeMacrosesAttribute(xml, keys.macroses);
-    keys.macroses = pugi::xml_attribute();
+    if (keys.macroses) storeMacrosesAttribute(xml, keys.macroses.attribute());
+    keys.macroses = KeyAttributes::Key();
     if (!templatePath.empty()) load(templatePath, node, level + 1);
 
     NodeExt* ext = extOf(node);
@@ -419,14 +432,15 @@ void loadWith(const pugi::xml_node& xml, Node* node, int level, KeyAttributes& k
 }
 
 IntrusivePtr<Node> findOrCreateChildWith(const pugi::xml_node& xml, Node* parent, int level, KeyAttributes& keys) {
-    const std::string type = keys.type.as_string();
-    // Read in place: most elements have a name and no path.
-    const char* name = keys.name.as_string();
-    const char* path = keys.path.as_string();
+    // Read in place: most elements have a name and no path, and only a template needs the type
+    // as a string.
+    const char* type = keys.type.text;
+    const char* name = keys.name.text;
+    const char* path = keys.path.text;
     const std::string templatePath = templateOf(keys);
     keys.forget(keys.macroses);
-    storeMacrosesAttribute(xml, keys.macroses);
-    keys.macroses = pugi::xml_attribute();
+    if (keys.macroses) storeMacrosesAttribute(xml, keys.macroses.attribute());
+    keys.macroses = KeyAttributes::Key();
 
     IntrusivePtr<Node> node;
     if (*path && parent) node = getNodeByPath(parent, path);
@@ -434,10 +448,10 @@ IntrusivePtr<Node> findOrCreateChildWith(const pugi::xml_node& xml, Node* parent
     if (!node && !templatePath.empty()) {
         // One level down, as the element form builds its template: onLoaded comes once, from
         // the top of the load.
-        node = loadNode(templatePath, type, level + 1);
+        node = loadNode(templatePath, std::string(type), level + 1);
         keys.forget(keys.templatePath);
-        pugi::xml_node(xml).remove_attribute(keys.templatePath);
-        keys.templatePath = pugi::xml_attribute();
+        pugi::xml_node(xml).remove_attribute(keys.templatePath.attribute());
+        keys.templatePath = KeyAttributes::Key();
     }
     if (!node) node = Factory::shared().build<Node>(type);
     // A node found by path or name keeps "template": the load that follows applies it once.

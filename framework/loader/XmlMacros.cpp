@@ -25,8 +25,8 @@ struct Expansion {
     std::vector<std::string> literals;   // values put back as they stand once expansion is over
 };
 
-std::set<std::string>& literalNames() {
-    static std::set<std::string> names;
+std::set<std::string, std::less<>>& literalNames() {
+    static std::set<std::string, std::less<>> names;
     return names;
 }
 
@@ -86,12 +86,11 @@ std::string expandFully(const std::string& text) {
 // with the text around it, so the text is expanded in one pass from left to right, just as the
 // restarting expansion would. Empty otherwise: that text takes the whole expansion.
 std::string_view plainReplacement(std::string_view name) {
-    thread_local std::string key;
     if (name.empty() || name.find('#') != std::string_view::npos) return std::string_view();
-    key.assign(name.data(), name.size());
-    auto it = macroses().find(key);
-    if (it == macroses().end()) return name;
-    if (!literalNames().empty() && literalNames().count(key)) return std::string_view();
+    const MacroTable& table = macroses();
+    auto it = table.find(name);
+    if (it == table.end()) return name;
+    if (!literalNames().empty() && literalNames().count(name)) return std::string_view();
     const std::string& text = it->second;
     if (text.empty() || text.find('#') != std::string::npos) return std::string_view();
     return text;
@@ -106,8 +105,8 @@ size_t findPair(std::string_view text, size_t from) {
 
 } // namespace
 
-std::map<std::string, std::string>& macroses() {
-    static std::map<std::string, std::string> table;
+MacroTable& macroses() {
+    static MacroTable table;
     return table;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 // The process-wide macro table: "##name##" in an XML value stands for the macro's text.
+#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -14,8 +15,10 @@ class ParamCollection;
 
 namespace xmlLoader {
 
-// Read and written directly by the start-up code that seeds it.
-std::map<std::string, std::string>& macroses();
+// Read and written directly by the start-up code that seeds it. The transparent order lets the
+// expansion look a name up where it stands in the text, without a key string per look-up.
+using MacroTable = std::map<std::string, std::string, std::less<>>;
+MacroTable& macroses();
 
 void setMacro(const std::string& name, const std::string& text);
 // A value inserted as it stands: "##" inside it is text, never another macro (texts from players).

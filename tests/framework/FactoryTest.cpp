@@ -4,6 +4,7 @@
 #include "cocos2d.h"
 
 #include <string>
+#include <string_view>
 
 #include "2d/Layer.h"
 #include "2d/Node.h"
@@ -153,6 +154,24 @@ TEST_F(FactoryTest, LaterRegistrationReplacesTheBuilder) {
     factory.registerType<Node>("replaceable");
     EXPECT_FALSE(factory.build<TestCommand>("replaceable"));
     EXPECT_TRUE(factory.build<Node>("replaceable"));
+}
+
+TEST_F(FactoryTest, ANameIsFoundByItsExactLettersAtAnyLength) {
+    // Every length up to past three words, each name a prefix of the next: the look-up reads the
+    // name in words and must neither stop short nor read past its end.
+    const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789";
+    Factory& factory = Factory::shared();
+    for (size_t size = 1; size <= 31; size += 2) factory.registerType<TestCommand>("len_" + letters.substr(0, size));
+    for (size_t size = 1; size <= 32; ++size) {
+        const std::string name = "len_" + letters.substr(0, size);
+        SCOPED_TRACE(name);
+        EXPECT_EQ(factory.isRegistered(name), size % 2 == 1);
+        // The same letters seen inside a longer text.
+        EXPECT_EQ(bool(factory.build<TestCommand>(std::string_view(name + "z").substr(0, name.size()))), size % 2 == 1);
+    }
+    EXPECT_NE(dynamic_cast<Sprite*>(factory.build<Node>(std::string_view("spritesheet").substr(0, 6)).get()), nullptr);
+    EXPECT_FALSE(factory.build<Node>(std::string_view("sprite").substr(0, 5)));
+    platform::test::drainPool();
 }
 
 TEST_F(FactoryTest, UnknownNameAddsNothing) {

@@ -213,11 +213,16 @@ void Node::closeChildHoles() const {
 
 void Node::sortAllChildren() { sortIfDirty(); }
 
-void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0, child ? child->_name : ""); }
-
-void Node::addChild(Node* child, int localZOrder) {
-    addChild(child, localZOrder, child ? child->_name : "");
+// Both sides lvalues, so the child's own name goes by reference and setName sees it unchanged; a
+// literal on one side made a temporary copy of the name, and that copy went back into the name.
+static const std::string& noName() {
+    static const std::string empty;
+    return empty;
 }
+
+void Node::addChild(Node* child) { addChild(child, child ? child->_localZOrder : 0, child ? child->_name : noName()); }
+
+void Node::addChild(Node* child, int localZOrder) { addChild(child, localZOrder, child ? child->_name : noName()); }
 
 void Node::addChild(Node* child, int localZOrder, int tag) {
     addChildHelper(child, localZOrder, tag, "", true);
