@@ -197,6 +197,7 @@ TEST_F(HttpTest, WithoutLibcurlRequestsFailAndSayWhy) {
     const char* before = std::getenv("LD_LIBRARY_PATH");
     std::string saved = before ? before : "";
     setenv("LD_LIBRARY_PATH", dir.c_str(), 1);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
     GTEST_FLAG_SET(death_test_style, "threadsafe");   // a fresh process reads the variable
     EXPECT_EXIT(
         {
@@ -215,6 +216,7 @@ TEST_F(HttpTest, WithoutLibcurlRequestsFailAndSayWhy) {
             std::_Exit(failed ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "failed as expected");
+    GTEST_FLAG_SET(death_test_style, style);
     if (before) setenv("LD_LIBRARY_PATH", saved.c_str(), 1);
     else unsetenv("LD_LIBRARY_PATH");
 }
