@@ -23,7 +23,8 @@ itself; --floor-sdl-request also times it asking SDL for full screen anyway (whi
 Usage:  bench/first_frame.py [--exe PROGRAM]... [--runs 10] [--phases] [--floor] [--floor-sdl-request]
 Several --exe (say a build before and after a change) and --floor take turns run by run, so a
 busy machine weighs on all of them alike. Prints each program's runs, then median and p90 in
-milliseconds; --phases adds the median time of each logged phase since the spawn.
+milliseconds; --phases adds the median and p90 time of each logged phase since the spawn (and of
+the first scene's wait for the sound device). Each round starts with the next program in turn.
 """
 import argparse
 import os
@@ -143,7 +144,11 @@ def main():
         times = [[] for _ in exes]
         all_phases = [[] for _ in exes]
         for n in range(args.runs):
-            for i, exe in enumerate(exes):
+            # Each round starts with the next program: the place in a round shows in the times
+            # (tens of ms on a busy machine), so every program takes every place alike.
+            for k in range(len(exes)):
+                i = (n + k) % len(exes)
+                exe = exes[i]
                 writable = shared[i]
                 if args.fresh_profile:
                     writable = os.path.join(scratch, "run%d-%d" % (i, n))
@@ -157,10 +162,24 @@ def main():
             print("  first frame: median %.1f ms, p90 %.1f ms (%d runs)" %
                   (statistics.median(times[i]), percentile(times[i], 0.9), len(times[i])))
             if args.phases:
-                names = [name for name, _ in all_phases[i][0]]
-                for name in names:
-                    values = [ms for phases in all_phases[i] for n, ms in phases if n == name]
-                    print("    %-28s median %7.1f ms" % (name, statistics.median(values)))
+                names = []
+                for phases in all_phases[i]:
+                    names += [name for name, _ in phases if name not in names]
+                by_name = {name: [ms for phases in all_phases[i] for n, ms in phases if n == name] for name in names}
+                for name in sorted(names, key=lambda n: statistics.median(by_name[n])):
+                    values = by_name[name]
+                    print("    %-28s median %7.1f ms, p90 %7.1f ms (%d runs)" %
+                          (name, statistics.median(values), percentile(values, 0.9), len(values)))
+                # How long the first scene waited for the sound device search, in runs that did.
+                waits = []
+                for phases in all_phases[i]:
+                    marks = dict(phases)
+                    if "sound device wanted" in marks and "sound device probed" in marks:
+                        waits.append(marks["sound device probed"] - marks["sound device wanted"])
+                if waits:
+                    print("    %-28s median %7.1f ms, p90 %7.1f ms, max %.1f ms (%d runs)" %
+                          ("wait for the sound device", statistics.median(waits), percentile(waits, 0.9),
+                           max(waits), len(waits)))
     finally:
         xvfb.terminate()
         xvfb.wait()

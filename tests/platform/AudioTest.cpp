@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <cstdlib>
 #include <fstream>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "audio/include/AudioEngine.h"
 #include "base/Director.h"
 #include "base/PlatformState.h"
+#include "base/Scheduler.h"
 #include "testing/Harness.h"
 #include "testing/RecordingAudio.h"
 #include "testing/Workers.h"
@@ -167,6 +169,84 @@ TEST_F(AudioTest, TheBackendIsChosenOnceFromTheRunKind) {
     EXPECT_EQ(&backend(), &chosen);
     platform::state::forceBackend(platform::Backend::Headless);
     setBackend(&recordingBackend());
+}
+
+// A sound device whose search ends when the test says, and then opens or not.
+class LateDevice : public platform::audio::AudioBackend {
+public:
+    bool searching = true;
+    bool opens = false;
+    std::vector<std::string> loaded;   // "file:stream" or "file:chunk"
+    std::vector<std::string> played;
+
+    bool plays() const override { return !searching && opens; }
+    bool settled() override { return !searching; }
+    void load(const std::string& fullPath, bool streamed, std::function<void(bool, float)> ready) override {
+        loaded.push_back(name(fullPath) + (streamed ? ":stream" : ":chunk"));
+        cocos2d::Director::getInstance()->getScheduler()->performFunctionInCocosThread(
+            [ready = std::move(ready)] { ready(true, 4.0f); });
+    }
+    int play(const std::string& fullPath, bool, bool streamed, float, uint64_t& generation) override {
+        played.push_back(name(fullPath));
+        generation = ++generations;
+        return streamed ? platform::audio::device::kMusicChannel : 0;
+    }
+
+private:
+    static std::string name(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+    uint64_t generations = 0;
+};
+
+// The first scene does not wait for the sound device: until its search ends sounds are timed as
+// when nothing plays. Then the music still playing moves to the device if one opened (effects
+// are not replayed late), or goes on unheard if none did.
+TEST_F(AudioTest, MusicAskedForBeforeTheDeviceSearchEndsPlaysOnceItOpens) {
+    struct Case {
+        bool opens;
+        std::vector<std::string> loaded;
+        std::vector<std::string> played;
+    };
+    const Case cases[] = {
+        {true, {"coin.wav:stream"}, {"coin.wav"}},
+        {false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opens ? "a device opens" : "no device");
+        platform::audio::reset();
+        finished.clear();
+        LateDevice late;
+        late.opens = c.opens;
+        platform::audio::setBackend(&late);
+        platform::audio::setDuration("click.wav", 0.5f);
+        platform::audio::setDuration("coin.wav", 1.0f);
+        platform::audio::setDuration("tick.wav", 1.0f);
+        int effect = AudioEngine::play2d("click.wav");
+        int music = AudioEngine::play2d("coin.wav", true);
+        int dropped = AudioEngine::play2d("tick.wav", true);
+        AudioEngine::setFinishCallback(effect, recorder());
+        AudioEngine::stop(dropped);
+        h.steps(2, 0.25f);
+        EXPECT_EQ(AudioEngine::getState(effect), AudioState::PLAYING);
+        EXPECT_EQ(AudioEngine::getState(music), AudioState::PLAYING);
+        EXPECT_TRUE(late.loaded.empty());
+
+        late.searching = false;
+        h.steps(4, 0.25f);
+        EXPECT_EQ(late.loaded, c.loaded);
+        EXPECT_EQ(late.played, c.played);
+        EXPECT_EQ(AudioEngine::getState(music), AudioState::PLAYING);
+        EXPECT_EQ(finished, std::vector<std::string>{std::to_string(effect) + ":click.wav"});
+        if (c.opens) {
+            EXPECT_FLOAT_EQ(AudioEngine::getDuration(music), 1.0f);
+        }
+
+        int later = AudioEngine::play2d("click.wav");
+        h.step();
+        EXPECT_EQ(late.loaded.size(), c.loaded.size() + (c.opens ? 1u : 0u));
+        AudioEngine::stop(later);
+        AudioEngine::stop(music);
+        platform::audio::setBackend(&platform::audio::recordingBackend());
+    }
 }
 
 // Window runs play through SDL2_mixer; SDL's dummy driver stands in for a sound card here.

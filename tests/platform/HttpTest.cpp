@@ -5,11 +5,15 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -19,6 +23,7 @@
 
 #include "2d/Scene.h"
 #include "base/Director.h"
+#include "base/PlatformLog.h"
 #include "network/HttpClient.h"
 #include "testing/Harness.h"
 #include "testing/Workers.h"
@@ -38,6 +43,7 @@ struct Outcome {
     bool succeed;
     std::string body;
     bool onMainThread;
+    std::string error;
 };
 
 class HttpTest : public ::testing::Test {
@@ -56,7 +62,7 @@ protected:
             const auto* data = response->getResponseData();
             outcomes.push_back(Outcome{response->getHttpRequest()->getTag(), response->isSucceed(),
                                        std::string(data->begin(), data->end()),
-                                       std::this_thread::get_id() == mainThread});
+                                       std::this_thread::get_id() == mainThread, response->getErrorBuffer()});
         });
         HttpClient::getInstance()->send(request);
         request->release();
@@ -66,7 +72,7 @@ protected:
     const Outcome& outcome(const std::string& tag) const {
         for (const auto& o : outcomes)
             if (o.tag == tag) return o;
-        static const Outcome none{"<none>", false, "", false};
+        static const Outcome none{"<none>", false, "", false, ""};
         ADD_FAILURE() << "no outcome for " << tag;
         return none;
     }
@@ -129,7 +135,7 @@ TEST_F(HttpTest, AStalledRequestHoldsUpNoOther) {
     request->setUrl(server.url("/login"));
     request->setRequestData("p", 1);
     request->setResponseCallback([this](HttpClient*, HttpResponse* response) {
-        outcomes.push_back(Outcome{"immediate", response->isSucceed(), response->getResponseDataString(), true});
+        outcomes.push_back(Outcome{"immediate", response->isSucceed(), response->getResponseDataString(), true, ""});
     });
     HttpClient::getInstance()->sendImmediate(request);
     request->release();
@@ -179,6 +185,40 @@ TEST_F(HttpTest, FailuresCallBackOnceWithSucceedFalse) {
     EXPECT_FALSE(outcome("timeout").succeed);
     EXPECT_FALSE(outcome("status").succeed);
     EXPECT_EQ(outcome("status").body, "oops");   // a failure keeps the body it had
+}
+
+// libcurl is loaded on the first network use; a machine where it cannot be (here an unloadable
+// file found first under its name) still runs: requests fail as ones that got no answer, saying
+// why, once logged. In a process of its own, since the library loads once per process.
+TEST_F(HttpTest, WithoutLibcurlRequestsFailAndSayWhy) {
+    std::string dir = h.writablePath() + "nocurl";
+    mkdir(dir.c_str(), 0755);
+    std::ofstream(dir + "/libcurl.so.4").flush();
+    const char* before = std::getenv("LD_LIBRARY_PATH");
+    std::string saved = before ? before : "";
+    setenv("LD_LIBRARY_PATH", dir.c_str(), 1);
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");   // a fresh process reads the variable
+    EXPECT_EXIT(
+        {
+            platform::http::useNetwork();
+            post("http://127.0.0.1:9/none", "sent", "x");
+            platform::http::Request direct;
+            direct.method = "GET";
+            direct.url = "http://127.0.0.1:9/none";
+            platform::http::Reply reply = platform::http::performWithCurl(direct);
+            h.step();
+            bool failed = outcomes.size() == 1 && !outcomes[0].succeed && outcomes[0].onMainThread &&
+                          outcomes[0].error.rfind("no network: ", 0) == 0 && !reply.transportOk &&
+                          reply.error == outcomes[0].error && HttpClient::getInstance()->isIdle() &&
+                          platform::Log::contains("http: no network: ") && platform::Log::contains("libcurl.so.4");
+            std::fprintf(stderr, "outcome: %s\n", failed ? "failed as expected" : "unexpected");
+            std::_Exit(failed ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "failed as expected");
+    GTEST_FLAG_SET(death_test_style, style);
+    if (before) setenv("LD_LIBRARY_PATH", saved.c_str(), 1);
+    else unsetenv("LD_LIBRARY_PATH");
 }
 
 // A body past the limit fails the request instead of growing without end; the default is 16 MB.

@@ -11,10 +11,9 @@ AudioBackend* g_backend = nullptr;
 
 AudioBackend& backend() {
     if (!g_backend) {
-        // Window runs play through SDL2_mixer; headless runs, and window runs whose device does
-        // not open (it logs why), play nothing.
-        SdlAudioBackend& sdl = SdlAudioBackend::instance();
-        g_backend = !platform::state::headless() && sdl.open() ? static_cast<AudioBackend*>(&sdl) : &g_null;
+        // Window runs play through SDL2_mixer once its device opens (when none does, it logs why
+        // and plays nothing); headless runs play nothing.
+        g_backend = !platform::state::headless() ? static_cast<AudioBackend*>(&SdlAudioBackend::instance()) : &g_null;
     }
     return *g_backend;
 }

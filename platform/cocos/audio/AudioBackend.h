@@ -17,6 +17,9 @@ public:
     // True when sounds really play and the backend reports their ends (takeFinished); false
     // when the engine times them itself.
     virtual bool plays() const = 0;
+    // False while it cannot tell yet whether sounds will play (the sound device is still being
+    // looked for); asking never waits. Until then plays() is false.
+    virtual bool settled() { return true; }
     // Every call the engine receives, and "finish" when a sound ended by itself. `op` is one of
     // play2d, stop, stopAll, pause, resume, pauseAll, resumeAll, setVolume, setLoop,
     // setCurrentTime, uncache, uncacheAll, preload, end, finish.
@@ -51,7 +54,8 @@ public:
 };
 
 // The backend in use. The first use chooses it, unless one was set before: SDL output when the
-// platform runs with a window and a device opens, else the null one.
+// platform runs with a window (it plays nothing, as the null one, when no device opens), else
+// the null one. Choosing does not wait for the device.
 AudioBackend& backend();
 // Sets the backend (tests: the harness's recording one); nullptr lets the next use choose again.
 // The caller keeps ownership.

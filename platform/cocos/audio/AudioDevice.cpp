@@ -33,6 +33,8 @@ struct Device {
     // The device probe started ahead of time on a thread of its own (an SDL one: SDL frees what
     // it keeps per thread when its own threads end), and what it found.
     SDL_Thread* probe = nullptr;
+    std::atomic<bool> probeEnded{false};
+    bool probed = false;   // the probe's outcome is in (open() must not look a second time)
     std::string probeFailure;
     int frequency = 44100;
     int channels = 2;
@@ -168,7 +170,9 @@ void startOpening() {
     if (d.tried || d.probe) return;
     d.probe = SDL_CreateThread(
         [](void* data) {
-            probeDevice(*static_cast<Device*>(data));
+            auto* d = static_cast<Device*>(data);
+            probeDevice(*d);
+            d->probeEnded = true;
             return 0;
         },
         "audio probe", &d);
@@ -179,6 +183,15 @@ void awaitProbe() {
     if (!d.probe) return;
     SDL_WaitThread(d.probe, nullptr);
     d.probe = nullptr;
+    d.probed = true;
+}
+
+bool settled() {
+    Device& d = device();
+    if (d.tried) return true;
+    if (d.probe && !d.probeEnded.load()) return false;
+    open();
+    return true;
 }
 
 bool open() {
@@ -187,7 +200,7 @@ bool open() {
     d.tried = true;
     platform::startup::mark("sound device wanted");
     if (d.probe) awaitProbe();
-    else probeDevice(d);
+    else if (!d.probed) probeDevice(d);
     platform::startup::mark("sound device probed");
     if (!d.probeFailure.empty()) {
         Log::writef("audio: no sound device (%s); sounds are recorded only", d.probeFailure.c_str());

@@ -18,7 +18,11 @@ void startOpening();
 // Waits for that search to end: SDL's video may not be shut down while it runs.
 void awaitProbe();
 // Opens the output once; later calls return the first outcome. Logs once when it fails.
+// Waits for the search started by startOpening().
 bool open();
+// Whether open() would not wait: true once it has run, or when the search has ended (open()
+// then runs here); false while the search goes on.
+bool settled();
 bool isOpen();
 
 // The channel number music plays on.

@@ -35,6 +35,7 @@ struct Sound {
     bool streamed = false;      // music: through the device's one stream
     int channel = -1;
     uint64_t generation = 0;
+    bool awaitingDevice = false;   // music asked for before the device search ended
 };
 
 struct Engine {
@@ -46,6 +47,7 @@ struct Engine {
     Scheduler* ticking = nullptr;
     AudioProfile defaultProfile;
     uint64_t epoch = 0;   // bumped by reset: a chunk that arrives later belongs to nobody now
+    bool awaitingDevice = false;   // some sound may still be waiting for the device search
 };
 
 Engine& engine() {
@@ -76,6 +78,35 @@ float durationFor(const std::string& path, const std::string& fullPath) {
 }
 
 void tick(float);
+void startOnDevice(uint64_t epoch, int id, bool ok, float seconds);
+bool useDevice() { return platform::audio::backend().plays(); }
+
+// Sounds start on the device only after its chunk or stream is loaded.
+void loadOnDevice(int id, Sound& s) {
+    s.onDevice = true;
+    platform::audio::backend().load(s.fullPath, s.streamed, [id, epoch = engine().epoch](bool ok, float seconds) {
+        startOnDevice(epoch, id, ok, seconds);
+    });
+}
+
+// The device search has ended. Music asked for meanwhile moves to the device when it opened, in
+// the order asked (the one music slot ends up with the last, as if the device had been there);
+// without one it goes on unheard, as every sound does then.
+void takeAwaitingToDevice() {
+    Engine& e = engine();
+    e.awaitingDevice = false;
+    bool plays = useDevice();
+    for (auto& entry : e.sounds) {
+        Sound& s = entry.second;
+        if (!s.awaitingDevice) continue;
+        s.awaitingDevice = false;
+        if (!plays) continue;
+        s.streamed = true;
+        s.elapsed = 0;
+        if (s.state == AudioState::PLAYING) s.state = AudioState::INITIALZING;
+        loadOnDevice(entry.first, s);
+    }
+}
 
 void stopTicking() {
     Engine& e = engine();
@@ -98,6 +129,7 @@ void ensureTicking() {
 void tick(float) {
     Engine& e = engine();
     float dt = Director::getInstance()->getDeltaTime();
+    if (e.awaitingDevice && platform::audio::backend().settled()) takeAwaitingToDevice();
     if (platform::audio::backend().plays()) {
         for (const auto& notice : platform::audio::backend().takeFinished()) {
             for (auto& entry : e.sounds) {
@@ -137,15 +169,14 @@ void tick(float) {
 
 } // namespace
 
-// The first use chooses the backend (SDL2_mixer output in window runs, else nothing plays).
+// The first use chooses the backend (SDL2_mixer output in window runs, else nothing plays), and
+// opens the device if its search has ended: never waits for it.
 bool AudioEngine::lazyInit() {
-    platform::audio::backend();
+    platform::audio::backend().settled();
     return true;
 }
 
 namespace {
-bool useDevice() { return platform::audio::backend().plays(); }
-
 // Main thread, once the loader has the chunk.
 void startOnDevice(uint64_t epoch, int id, bool ok, float seconds) {
     if (epoch != engine().epoch) return;   // ids start again from 0 after a reset
@@ -174,7 +205,9 @@ void AudioEngine::end() {
 AudioProfile* AudioEngine::getDefaultProfile() { return &engine().defaultProfile; }
 
 int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, const AudioProfile*) {
-    lazyInit();
+    // Until the device search ends, sounds are timed as when none plays: effects are not kept
+    // (one heard late would be out of place); music waits for the device (takeAwaitingToDevice).
+    const bool settled = platform::audio::backend().settled();
     Engine& e = engine();
     volume = std::clamp(volume, 0.0f, 1.0f);
     FileUtils* files = FileUtils::getInstance();
@@ -199,12 +232,12 @@ int AudioEngine::play2d(const std::string& filePath, bool loop, float volume, co
     record("play2d", id, filePath, volume, loop);
     ensureTicking();
     if (useDevice()) {
-        s.onDevice = true;
         // Music loops: it streams from its file instead of being decoded whole.
         s.streamed = loop;
-        platform::audio::backend().load(fullPath, s.streamed, [id, epoch = e.epoch](bool ok, float seconds) {
-            startOnDevice(epoch, id, ok, seconds);
-        });
+        loadOnDevice(id, s);
+    } else if (!settled && loop) {
+        s.awaitingDevice = true;
+        e.awaitingDevice = true;
     }
     return id;
 }
@@ -404,6 +437,7 @@ void reset() {
     e.testDurations.clear();
     e.fileDurations.clear();
     e.nextId = 0;
+    e.awaitingDevice = false;
     e.maxInstances = 32;
     platform::audio::backend().setChannelCount(e.maxInstances);
     ++e.epoch;

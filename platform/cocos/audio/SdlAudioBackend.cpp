@@ -8,6 +8,7 @@ SdlAudioBackend& SdlAudioBackend::instance() { return *platform::EngineSingleton
 
 bool SdlAudioBackend::open() { return device::open(); }
 bool SdlAudioBackend::plays() const { return device::isOpen(); }
+bool SdlAudioBackend::settled() { return device::settled(); }
 
 void SdlAudioBackend::load(const std::string& fullPath, bool streamed, std::function<void(bool, float)> ready) {
     device::load(fullPath, streamed, std::move(ready));

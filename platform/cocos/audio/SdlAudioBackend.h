@@ -13,6 +13,8 @@ public:
     bool open();
 
     bool plays() const override;
+    // Settled once the device search has ended (the device is then opened here, or found absent).
+    bool settled() override;
     void load(const std::string& fullPath, bool streamed, std::function<void(bool ok, float seconds)> ready) override;
     int play(const std::string& fullPath, bool loop, bool streamed, float volume, uint64_t& generation) override;
     void halt(int channel, uint64_t generation) override;

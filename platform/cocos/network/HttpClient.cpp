@@ -1,6 +1,5 @@
 #include "network/HttpClient.h"
 
-#include <curl/curl.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -12,6 +11,7 @@
 #include "base/PlatformLog.h"
 #include "base/Scheduler.h"
 #include "base/WorkerRegistry.h"
+#include "network/CurlLibrary.h"
 
 namespace platform::http {
 namespace {
@@ -107,6 +107,7 @@ namespace {
 
 // One transfer's curl handle and everything it writes into; lives until the transfer ends.
 struct Transfer {
+    const curl::Api* api = nullptr;
     CURL* curl = nullptr;
     curl_slist* headers = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {0};
@@ -118,56 +119,61 @@ struct Transfer {
     Transfer(const Transfer&) = delete;
     Transfer& operator=(const Transfer&) = delete;
     ~Transfer() {
-        if (headers) curl_slist_free_all(headers);
-        if (curl) curl_easy_cleanup(curl);
+        if (headers) api->slist_free_all(headers);
+        if (curl) api->easy_cleanup(curl);
     }
 
-    // False when curl could not make a handle; the reply then says so.
+    // False when libcurl is missing or could not make a handle; the reply then says so.
     bool prepare(const Request& request, const std::atomic<bool>* abort) {
-        curl = curl_easy_init();
+        api = curl::api();
+        if (!api) {
+            reply.error = "no network: " + curl::unavailableReason();
+            return false;
+        }
+        curl = api->easy_init();
         if (!curl) {
             reply.error = "curl_easy_init failed";
             return false;
         }
         limit = request.maxResponseSize;
         sink = BodySink{&reply.body, request.maxResponseSize};
-        for (const auto& h : request.headers) headers = curl_slist_append(headers, h.c_str());
+        for (const auto& h : request.headers) headers = api->slist_append(headers, h.c_str());
 
-        curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
-        curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+        api->easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+        api->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
         // No redirect is followed: the protocol needs none, and a 307/308 would carry the form
         // body (client id, nickname, game state) to whatever host the reply names.
-        curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+        api->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
 #if LIBCURL_VERSION_NUM >= 0x075500
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+        api->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
 #else
-        curl_easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+        api->easy_setopt(curl, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
 #endif
-        curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeout));
-        curl_easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.readTimeout));
-        curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
-        curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
-        curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendTo);
-        curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
-        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
-        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, abort);
-        if (headers) curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+        api->easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, static_cast<long>(request.connectTimeout));
+        api->easy_setopt(curl, CURLOPT_TIMEOUT, static_cast<long>(request.readTimeout));
+        api->easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+        api->easy_setopt(curl, CURLOPT_WRITEFUNCTION, appendBody);
+        api->easy_setopt(curl, CURLOPT_WRITEDATA, &sink);
+        api->easy_setopt(curl, CURLOPT_HEADERFUNCTION, appendTo);
+        api->easy_setopt(curl, CURLOPT_HEADERDATA, &reply.headers);
+        api->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        api->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, checkAbort);
+        api->easy_setopt(curl, CURLOPT_XFERINFODATA, abort);
+        if (headers) api->easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
 
         // The body goes as given, binary-safe (curl copies it); curl's default form content
         // type stays.
         const char* body = request.body.empty() ? "" : request.body.data();
         auto bodySize = static_cast<long>(request.body.size());
         if (request.method == "POST") {
-            curl_easy_setopt(curl, CURLOPT_POST, 1L);
-            curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, bodySize);
-            curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body);
+            api->easy_setopt(curl, CURLOPT_POST, 1L);
+            api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE, bodySize);
+            api->easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body);
         } else if (request.method == "PUT" || request.method == "DELETE") {
-            curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+            api->easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
             if (!request.body.empty()) {
-                curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, bodySize);
-                curl_easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body);
+                api->easy_setopt(curl, CURLOPT_POSTFIELDSIZE, bodySize);
+                api->easy_setopt(curl, CURLOPT_COPYPOSTFIELDS, body);
             }
         }
         return true;
@@ -176,11 +182,11 @@ struct Transfer {
     Reply finish(CURLcode code) {
         if (code == CURLE_OK) {
             reply.transportOk = true;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+            api->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
         } else if (sink.overflowed) {
             reply.error = "response body over " + std::to_string(limit) + " bytes";
         } else {
-            reply.error = errorBuffer[0] ? errorBuffer : curl_easy_strerror(code);
+            reply.error = errorBuffer[0] ? errorBuffer : api->easy_strerror(code);
         }
         return std::move(reply);
     }
@@ -191,7 +197,7 @@ struct Transfer {
 Reply performWithCurl(const Request& request, const std::atomic<bool>* abort) {
     Transfer transfer;
     if (!transfer.prepare(request, abort)) return std::move(transfer.reply);
-    return transfer.finish(curl_easy_perform(transfer.curl));
+    return transfer.finish(transfer.api->easy_perform(transfer.curl));
 }
 
 } // namespace platform::http
@@ -232,19 +238,27 @@ struct HttpClient::Worker {
     std::shared_ptr<std::atomic<bool>> abort;
     CURLM* multi = nullptr;
 
-    Worker() { multi = curl_multi_init(); }
+    const platform::http::curl::Api& api;
+    std::condition_variable woken;   // stands in for the multi handle's wake-up when it is missing
+
+    explicit Worker(const platform::http::curl::Api& library) : api(library) { multi = api.multi_init(); }
     ~Worker() {
-        if (multi) curl_multi_cleanup(multi);
+        if (multi) api.multi_cleanup(multi);
     }
 
     void wake() {
-        if (multi) curl_multi_wakeup(multi);
+        if (multi) {
+            api.multi_wakeup(multi);
+        } else {
+            std::lock_guard<std::mutex> lock(mutex);
+            woken.notify_all();
+        }
     }
 
     void run() {
         std::map<CURL*, std::unique_ptr<Running>> running;
         auto drop = [this, &running] {
-            for (auto& entry : running) curl_multi_remove_handle(multi, entry.first);
+            for (auto& entry : running) api.multi_remove_handle(multi, entry.first);
             const size_t count = running.size();
             running.clear();
             std::lock_guard<std::mutex> lock(mutex);
@@ -264,7 +278,7 @@ struct HttpClient::Worker {
                 auto entry = std::make_unique<Running>();
                 entry->job = std::move(job);
                 if (!multi || !entry->transfer.prepare(entry->job.request, abort.get()) ||
-                    curl_multi_add_handle(multi, entry->transfer.curl) != CURLM_OK) {
+                    api.multi_add_handle(multi, entry->transfer.curl) != CURLM_OK) {
                     if (entry->transfer.reply.error.empty()) entry->transfer.reply.error = "curl multi handle refused";
                     hand(entry->job, std::move(entry->transfer.reply));
                     continue;
@@ -273,18 +287,24 @@ struct HttpClient::Worker {
                 running[handle] = std::move(entry);
             }
             int still = 0;
-            if (multi) curl_multi_perform(multi, &still);
+            if (multi) api.multi_perform(multi, &still);
             int left = 0;
-            while (CURLMsg* message = multi ? curl_multi_info_read(multi, &left) : nullptr) {
+            while (CURLMsg* message = multi ? api.multi_info_read(multi, &left) : nullptr) {
                 if (message->msg != CURLMSG_DONE) continue;
                 auto it = running.find(message->easy_handle);
                 if (it == running.end()) continue;
                 std::unique_ptr<Running> done = std::move(it->second);
                 running.erase(it);
-                curl_multi_remove_handle(multi, done->transfer.curl);
+                api.multi_remove_handle(multi, done->transfer.curl);
                 hand(done->job, done->transfer.finish(message->data.result));
             }
-            if (multi) curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+            if (multi) {
+                api.multi_poll(multi, nullptr, 0, 1000, nullptr);
+            } else {
+                // Without a multi handle every request fails at once: sleep until there are more.
+                std::unique_lock<std::mutex> lock(mutex);
+                woken.wait(lock, [this] { return stop || !incoming.empty(); });
+            }
         }
         drop();
     }
@@ -300,7 +320,6 @@ struct HttpClient::Worker {
 };
 
 HttpClient::HttpClient() : _abort(std::make_shared<std::atomic<bool>>(false)) {
-    curl_global_init(CURL_GLOBAL_DEFAULT);
     _workerHandle = platform::workers::add([this] { return isIdle(); });
 }
 
@@ -360,8 +379,16 @@ void HttpClient::dispatch(HttpRequest* request) {
         scheduler->performFunctionInCocosThread([serial, reply] { HttpClient::deliver(serial, reply); });
         return;
     }
+    const platform::http::curl::Api* curl = platform::http::curl::api();
+    if (!curl) {
+        // No libcurl on this machine: the request fails as one that got no answer.
+        platform::http::Reply reply;
+        reply.error = "no network: " + platform::http::curl::unavailableReason();
+        scheduler->performFunctionInCocosThread([serial, reply] { HttpClient::deliver(serial, reply); });
+        return;
+    }
     if (!_worker) {
-        _worker = std::make_unique<Worker>();
+        _worker = std::make_unique<Worker>(*curl);
         _worker->abort = _abort;
         _worker->thread = std::thread([w = _worker.get()] { w->run(); });
     }
