@@ -180,11 +180,14 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
         tower->setPosition(at);
         board->addUnit(tower.get());
     }
-    // Keeps 500 bullets in flight: slow ones topped up as they land.
+    // Keeps 500 bullets in flight: slow ones topped up as they land. Only the gun towers shoot
+    // them, as a tower shoots its own bullet: a gun bullet does not carry an ice tower's effect.
     std::vector<Unit*> shooters;
     std::vector<Unit*> targets;
-    for (const auto& unit : board->getUnits())
-        (unit->getUnitType() == Unit::kTypeTower ? shooters : targets).push_back(unit.get());
+    for (const auto& unit : board->getUnits()) {
+        if (unit->getUnitType() != Unit::kTypeTower) targets.push_back(unit.get());
+        else if (unit->getName() == "tower_gun") shooters.push_back(unit.get());
+    }
     size_t next = 0;
     long long toppedUp = 0;
     // Made once, as a tower holds its bullet's path.
