@@ -205,7 +205,10 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
             board->addUnit(bullet.get());
         }
     };
-    for (int warm = 0; warm < 120; ++warm) {
+    // Long enough for every first-time cost to be paid before the measure: the bullets' pool and
+    // the damage numbers' pool reach their sizes, the units' target lists their room.
+    const int warmUp = bench::smokeOr(120, 720);
+    for (int warm = 0; warm < warmUp; ++warm) {
         topUp();
         board->update(1.0f / 60);
         harness.step();
