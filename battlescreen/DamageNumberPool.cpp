@@ -1,5 +1,7 @@
 #include "battlescreen/DamageNumberPool.h"
 
+#include <algorithm>
+
 #include <pugixml.hpp>
 
 #include "2d/Scene.h"
@@ -16,6 +18,8 @@ namespace cocos2d {
 namespace {
 // More at once than this are built and let go, not kept.
 constexpr size_t kMostKept = 256;
+// Numbers built one at a time before the pool starts doubling.
+constexpr size_t kBeforeSpares = 4;
 } // namespace
 
 IntrusivePtr<Node> DamageNumberPool::take(const std::string& path) {
@@ -63,6 +67,24 @@ IntrusivePtr<Node> DamageNumberPool::takeFrom(const std::string& path) {
 }
 
 IntrusivePtr<Node> DamageNumberPool::build(const std::string& path, Shelf& shelf) {
+    const size_t kept = shelf.numbers.size();
+    IntrusivePtr<Node> node = buildOne(path, shelf);
+    // All are in use: past a few, the pool doubles at once, so that a battle's busier moments
+    // stop building numbers soon instead of one more at each new peak.
+    if (node && shelf.spares && kept >= kBeforeSpares && shelf.numbers.size() > kept) {
+        const size_t target = std::min(kMostKept, 2 * kept);
+        while (shelf.numbers.size() < target) {
+            const size_t before = shelf.numbers.size();
+            IntrusivePtr<Node> spare = buildOne(path, shelf);
+            if (!spare || shelf.numbers.size() == before) break;
+            // Its animation starts when it is taken.
+            spare->stopAllActions();
+        }
+    }
+    return node;
+}
+
+IntrusivePtr<Node> DamageNumberPool::buildOne(const std::string& path, Shelf& shelf) {
     pugi::xml_document doc;
     pugi::xml_node root = xmlLoader::readDocument(doc, path);
     // Read before loading, which takes the attributes off the element.
@@ -93,8 +115,13 @@ IntrusivePtr<Node> DamageNumberPool::build(const std::string& path, Shelf& shelf
 // animation without macros.
 void DamageNumberPool::learn(const pugi::xml_node& root, Shelf& shelf) {
     shelf.replayable = false;
+    shelf.spares = false;
     shelf.attributes.clear();
     shelf.animation.clear();
+    // Spares are built before they are needed, so building one must draw nothing from the
+    // battle's generator: no value may be a range ("a..b") or a macro that could expand to one,
+    // but the text, from which no number is read.
+    bool drawsNothing = true;
     for (pugi::xml_attribute attribute = root.first_attribute(); attribute; attribute = attribute.next_attribute()) {
         Attribute kept;
         kept.name = attribute.name();
@@ -105,9 +132,13 @@ void DamageNumberPool::learn(const pugi::xml_node& root, Shelf& shelf) {
             if (xmlLoader::mayHoldMacro(kept.value) || !shelf.animation.empty()) return;
             shelf.animation = kept.value;
         }
+        if (kept.id != xmlLoader::kPropertyText &&
+            (kept.value.find("..") != std::string::npos || xmlLoader::mayHoldMacro(kept.value)))
+            drawsNothing = false;
         shelf.attributes.push_back(std::move(kept));
     }
     shelf.replayable = true;
+    shelf.spares = drawsNothing;
 }
 
 // The attributes set again in their order, texts with today's macros; where the animation stood,

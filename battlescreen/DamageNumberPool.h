@@ -51,11 +51,15 @@ private:
         // A description of plain attributes and a fixed animation is replayed from these on
         // reuse, without reading or building anything; else it is applied anew.
         bool replayable = false;
+        // Replayable, and building one draws nothing from the battle's generator: spare
+        // numbers are built ahead when all are in use.
+        bool spares = false;
         std::vector<Attribute> attributes;
         std::string animation;
     };
 
     static IntrusivePtr<Node> build(const std::string& path, Shelf& shelf);
+    static IntrusivePtr<Node> buildOne(const std::string& path, Shelf& shelf);
     static void learn(const pugi::xml_node& root, Shelf& shelf);
     static void replay(const Shelf& shelf, Pooled& pooled);
     std::unordered_map<std::string, Shelf> _shelves;

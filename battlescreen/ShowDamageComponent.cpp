@@ -41,6 +41,10 @@ void ShowDamageComponent::load(const pugi::xml_node& xml) {
 void ShowDamageComponent::onAttached() {
     auto* unit = dynamic_cast<Unit*>(getOwner());
     if (!unit) return;
+    // Room for the children its description still adds and for the numbers shown at once, so
+    // a number joining its unit in the battle does not grow the unit's child list.
+    Vector<Node*>& children = unit->getChildren();
+    children.reserve(children.size() + kChildRoom);
     // The unit holds this component for as long as it lives, so the handler cannot outlive it.
     unit->observerDamage.add(0, [this](float amount) { onDamage(amount); });
 }

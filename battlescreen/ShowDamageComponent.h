@@ -27,6 +27,9 @@ public:
     const std::string& getNodePath() const { return _nodePath; }
     const Vec2& getOffset() const { return _offset; }
 
+    // Child slots a unit gets when this component joins it.
+    static constexpr int kChildRoom = 32;
+
 private:
     float _window = 0.8f;
     float _minDamage = 0;

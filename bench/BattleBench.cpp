@@ -180,11 +180,14 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
         tower->setPosition(at);
         board->addUnit(tower.get());
     }
-    // Keeps 500 bullets in flight: slow ones topped up as they land.
+    // Keeps 500 bullets in flight: slow ones topped up as they land. Only the gun towers shoot
+    // them, as a tower shoots its own bullet: a gun bullet does not carry an ice tower's effect.
     std::vector<Unit*> shooters;
     std::vector<Unit*> targets;
-    for (const auto& unit : board->getUnits())
-        (unit->getUnitType() == Unit::kTypeTower ? shooters : targets).push_back(unit.get());
+    for (const auto& unit : board->getUnits()) {
+        if (unit->getUnitType() != Unit::kTypeTower) targets.push_back(unit.get());
+        else if (unit->getName() == "tower_gun") shooters.push_back(unit.get());
+    }
     size_t next = 0;
     long long toppedUp = 0;
     // Made once, as a tower holds its bullet's path.
@@ -202,7 +205,10 @@ static void BM_StressWaveUpdate(benchmark::State& state) {
             board->addUnit(bullet.get());
         }
     };
-    for (int warm = 0; warm < 120; ++warm) {
+    // Long enough for every first-time cost to be paid before the measure: the bullets' pool and
+    // the damage numbers' pool reach their sizes, the units' target lists their room.
+    const int warmUp = bench::smokeOr(120, 720);
+    for (int warm = 0; warm < warmUp; ++warm) {
         topUp();
         board->update(1.0f / 60);
         harness.step();

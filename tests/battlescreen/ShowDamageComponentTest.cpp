@@ -8,6 +8,7 @@
 #include "battle/units/Unit.h"
 #include "battlescreen/DamageNumberPool.h"
 #include "battlescreen/ShowDamageComponent.h"
+#include "compat_crt.h"
 
 namespace battlescreentest {
 namespace {
@@ -143,6 +144,69 @@ TEST_F(ShowDamageComponentTest, NumbersAreReusedOnceTheirAnimationHasEnded) {
         Director::getInstance()->getRunningScene()->getChildByName(DamageNumberPool::kName));
     ASSERT_TRUE(pool);
     EXPECT_EQ(pool->pooledCount("ini/gamescene/damage_fading.xml"), 2u);
+}
+
+// A unit keeps room for its numbers: several shown at once, on a unit whose description adds
+// children after its components, never move its child list.
+TEST_F(ShowDamageComponentTest, NumbersJoinTheirUnitWithoutGrowingItsChildList) {
+    const std::string text =
+        R"(<unit type="unit" name="dummy" unittype="creep" health="100"><components>)" + std::string(kComponent) +
+        R"(</components><children><node type="node" name="a"/><node type="node" name="b"/>)"
+        R"(<node type="node" name="c"/></children></unit>)";
+    IntrusivePtr<Unit> unit = battletest::unitFromText(text.c_str());
+    ASSERT_TRUE(unit);
+    Director::getInstance()->getRunningScene()->addChild(unit);
+    Vector<Node*>& children = unit->getChildren();
+    const ssize_t capacity = children.capacity();
+    Node* const* storage = &*children.begin();
+    for (int hit = 0; hit < 12; ++hit) unit->onDamaged(static_cast<float>(20 + hit));
+    EXPECT_EQ(shown(unit).size(), 12u);
+    EXPECT_EQ(children.capacity(), capacity);
+    EXPECT_EQ(&*children.begin(), storage);
+}
+
+// Numbers are view only: they draw from the battle's generator no more than their description
+// asks (a range draws once per number shown, as ever), however the pool grows. A pool that ran out
+// builds spares, so a later wave as large builds nothing.
+TEST_F(ShowDamageComponentTest, ThePoolGrowsAheadAndNumbersDrawNothingTheirDescriptionDoesNot) {
+    struct Row {
+        const char* file;
+        int drawsPerNumber;
+        bool growsAhead;
+    };
+    const Row rows[] = {
+        {"ini/gamescene/damage_fading.xml", 0, true},
+        {"ini/gamescene/damage_ranged.xml", 1, false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.file);
+        IntrusivePtr<Unit> unit = dummy(std::string(R"(<show_damage_component nodepath=")") + row.file +
+                                        R"(" offset="3x40"/>)");
+        ASSERT_TRUE(unit);
+        auto* pool = dynamic_cast<DamageNumberPool*>(
+            Director::getInstance()->getRunningScene()->getChildByName(DamageNumberPool::kName));
+        const size_t before = pool ? pool->pooledCount(row.file) : 0;
+        compat::srand(5);
+        int shownCount = 0;
+        auto wave = [&](int count) {
+            for (int hit = 0; hit < count; ++hit, ++shownCount) unit->onDamaged(static_cast<float>(20 + hit));
+            EXPECT_EQ(shown(unit).size(), static_cast<size_t>(count));
+            harness.run(3.0f);
+            EXPECT_TRUE(shown(unit).empty());
+        };
+        wave(5);
+        pool = dynamic_cast<DamageNumberPool*>(
+            Director::getInstance()->getRunningScene()->getChildByName(DamageNumberPool::kName));
+        ASSERT_TRUE(pool);
+        const size_t afterFirst = pool->pooledCount(row.file);
+        wave(8);
+        const int next = compat::rand();
+        compat::srand(5);
+        for (int draw = 0; draw < shownCount * row.drawsPerNumber; ++draw) compat::rand();
+        EXPECT_EQ(next, compat::rand());
+        if (row.growsAhead) EXPECT_EQ(pool->pooledCount(row.file), afterFirst);
+        else EXPECT_EQ(pool->pooledCount(row.file), std::max<size_t>(before, 8));
+    }
 }
 
 // A number used again looks and moves frame by frame as it did when new, whether its description

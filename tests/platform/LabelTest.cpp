@@ -196,6 +196,47 @@ TEST(LabelTest, OneDrawRecordCarriesTheText) {
     EXPECT_EQ(Color3B(255, 0, 0), frame[0].color);
 }
 
+// One label taken through changes of text and font lays out as a label made for each state:
+// what it keeps between layouts (lines, decoded text, the font's metrics) never leaks.
+TEST(LabelTest, ALabelChangedAgainAndAgainLaysOutAsANewOne) {
+    platform::test::Harness h(options(false));
+    struct Step {
+        const char* what;
+        void (*apply)(Label*);
+    };
+    const Step steps[] = {
+        {"system font", [](Label* l) { l->setSystemFontName("Arial"); l->setSystemFontSize(20); l->setString("Hello World"); }},
+        {"three lines", [](Label* l) { l->setString("a\nbb bb\nccc"); }},
+        {"one line after three", [](Label* l) { l->setString("12"); }},
+        {"two wrapped lines", [](Label* l) { l->setMaxLineWidth(60); l->setString("Hello World"); }},
+        {"larger system font", [](Label* l) { l->setSystemFontSize(30); }},
+        {"TrueType", [](Label* l) { l->setTTFConfig(TTFConfig(kDejaVu, 14)); }},
+        {"TrueType larger", [](Label* l) { l->setTTFConfig(TTFConfig(kDejaVu, 22)); }},
+        {"bitmap font", [](Label* l) { l->setBMFontFilePath("font.fnt"); l->setString("AB A"); }},
+        {"system font again", [](Label* l) { l->setSystemFontName("Arial"); l->setString("\u00e9t\u00e9 ok"); }},
+        {"empty", [](Label* l) { l->setString(""); }},
+        {"text again", [](Label* l) { l->setString("Hello World"); }},
+    };
+    Label* reused = Label::create();
+    ASSERT_NE(nullptr, reused);
+    for (size_t done = 0; done < std::size(steps); ++done) {
+        steps[done].apply(reused);
+        Label* fresh = Label::create();
+        for (size_t k = 0; k <= done; ++k) steps[k].apply(fresh);
+        ASSERT_EQ(fresh->getLines().size(), reused->getLines().size()) << steps[done].what;
+        for (size_t k = 0; k < fresh->getLines().size(); ++k) {
+            const Label::Line& a = fresh->getLines()[k];
+            const Label::Line& b = reused->getLines()[k];
+            EXPECT_EQ(a.text, b.text) << steps[done].what;
+            EXPECT_EQ(a.width, b.width) << steps[done].what;
+            EXPECT_EQ(a.x, b.x) << steps[done].what;
+            EXPECT_EQ(a.top, b.top) << steps[done].what;
+        }
+        EXPECT_EQ(fresh->getContentSize(), reused->getContentSize()) << steps[done].what;
+        EXPECT_EQ(fresh->getLineHeight(), reused->getLineHeight()) << steps[done].what;
+    }
+}
+
 TEST(LabelTTFTest, FileNamesSelectTrueTypeOtherNamesTheSystemFont) {
     platform::test::Harness h(options(true));
     LabelTTF* ttf = LabelTTF::create("a", kDejaVu, 16);

@@ -6,6 +6,7 @@
 #include "base/FileUtils.h"
 #include "base/Macros.h"
 #include "base/PlatformState.h"
+#include "base/Utf8.h"
 #include "renderer/Renderer.h"
 
 namespace cocos2d {
@@ -131,11 +132,21 @@ float Label::getRenderingFontSize() const {
 }
 
 std::shared_ptr<FontMetrics> Label::metrics() const {
+    const float size = getRenderingFontSize();
+    const bool fixed = _currentLabelType != LabelType::BMFONT && platform::state::fixedMetrics();
+    const std::string& font = _currentLabelType == LabelType::TTF      ? _ttfFullPath
+                              : _currentLabelType == LabelType::BMFONT ? _bmFontFullPath
+                                                                       : _systemFont;
+    // Kept while the font stays: a label laid out again at every change of text (damage
+    // numbers) then reads nothing and builds nothing.
+    if (_metrics && _metricsType == _currentLabelType && _metricsSize == size && _metricsFixed == fixed &&
+        _metricsFont == font)
+        return _metrics;
     std::shared_ptr<FontMetrics> m;
-    float size = getRenderingFontSize();
+    bool keep = true;
     if (_currentLabelType == LabelType::BMFONT) {
         m = FontMetrics::forBMFont(_bmFontFullPath, _bmFontSize);
-    } else if (platform::state::fixedMetrics()) {
+    } else if (fixed) {
         m = FontMetrics::fixed(size);
     } else if (_currentLabelType == LabelType::TTF) {
         m = FontMetrics::forTTF(_ttfFullPath, size);
@@ -143,11 +154,25 @@ std::shared_ptr<FontMetrics> Label::metrics() const {
         // A system font name that is a font file measures with that file; any other name with
         // the one system font we ship against.
         std::string file;
-        if (FontMetrics::isFontFileName(_systemFont)) file = FileUtils::getInstance()->fullPathForFilename(_systemFont);
+        if (FontMetrics::isFontFileName(_systemFont)) {
+            file = FileUtils::getInstance()->fullPathForFilename(_systemFont);
+            // Found through the search paths, which may change: looked up each time.
+            keep = false;
+        }
         if (file.empty()) file = FontMetrics::SYSTEM_FONT_FILE;
         m = FontMetrics::forTTF(file, size);
     }
-    return m ? m : FontMetrics::fixed(size);
+    if (!m) m = FontMetrics::fixed(size);
+    if (keep) {
+        _metrics = m;
+        _metricsType = _currentLabelType;
+        _metricsSize = size;
+        _metricsFixed = fixed;
+        _metricsFont = font;
+    } else {
+        _metrics.reset();
+    }
+    return m;
 }
 
 // ---------------------------------------------------------------- text and layout settings
@@ -268,9 +293,12 @@ void Label::updateContent() {
     auto m = metrics();
     float lineHeight = _lineHeightOverride > 0 ? _lineHeightOverride : m->lineHeight();
     float limit = _labelWidth > 0 ? _labelWidth : _maxLineWidth;
-    std::vector<uint32_t> cps = FontMetrics::decodeUtf8(_utf8Text);
+    // The code points and the lines keep their room from one layout to the next.
+    platform::utf8::decode(_utf8Text, _codePoints);
+    const std::u32string& cps = _codePoints;
 
-    std::vector<Line> lines;
+    std::vector<Line>& lines = _lines;
+    size_t lineCount = 0;
     auto measure = [&](size_t from, size_t to) {
         // Trailing spaces do not count towards a line's width.
         while (to > from && cps[to - 1] == ' ') --to;
@@ -280,10 +308,13 @@ void Label::updateContent() {
     };
     auto emit = [&](size_t from, size_t to) {
         while (to > from && cps[to - 1] == ' ') --to;
-        Line line;
-        line.text = FontMetrics::encodeUtf8(cps, from, to);
+        if (lineCount == lines.size()) lines.emplace_back();
+        Line& line = lines[lineCount++];
+        line.text.clear();
+        for (size_t k = from; k < to; ++k) platform::utf8::append(line.text, cps[k]);
         line.width = measure(from, to);
-        lines.push_back(line);
+        line.x = 0;
+        line.top = 0;
     };
 
     if (!cps.empty()) {
@@ -327,6 +358,7 @@ void Label::updateContent() {
         }
     }
 
+    lines.resize(lineCount);
     float longest = 0;
     for (const Line& l : lines) longest = std::max(longest, l.width);
     float width = _labelWidth > 0 ? _labelWidth : longest;
@@ -345,7 +377,6 @@ void Label::updateContent() {
         else l.x = 0;
         l.top = top - lineHeight * static_cast<float>(k);
     }
-    _lines = std::move(lines);
     _contentDirty = false;
     Node::setContentSize(Size(width, height));
 }

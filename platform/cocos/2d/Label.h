@@ -189,6 +189,13 @@ protected:
     BlendFunc _blendFunc = BlendFunc::ALPHA_PREMULTIPLIED;
     mutable bool _contentDirty = true;
     mutable std::vector<Line> _lines;
+    std::u32string _codePoints;   // the text decoded, kept for the next layout
+    // The metrics of the font last measured with, and what it was.
+    mutable std::shared_ptr<FontMetrics> _metrics;
+    mutable LabelType _metricsType = LabelType::STRING_TEXTURE;
+    mutable float _metricsSize = 0;
+    mutable bool _metricsFixed = false;
+    mutable std::string _metricsFont;
     DrawCommand _drawCommand;   // filled again at each visit
 };
 
