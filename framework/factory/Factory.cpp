@@ -8,6 +8,7 @@
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
+#include "base/NameHash.h"
 #include "framework/events/EventAction.h"
 #include "framework/events/EventCreateNode.h"
 #include "framework/events/EventCutscene.h"
@@ -68,40 +69,7 @@ Factory::Factory() {
 
 namespace {
 
-// Up to seven letters as one word, without reading past them.
-uint64_t tail(const char* name, size_t size) {
-    uint64_t rest = 0;
-    if (size & 4) {
-        uint32_t part;
-        std::memcpy(&part, name, 4);
-        rest = part;
-        name += 4;
-    }
-    if (size & 2) {
-        uint16_t part;
-        std::memcpy(&part, name, 2);
-        rest = rest << 16 | part;
-        name += 2;
-    }
-    if (size & 1) rest = rest << 8 | static_cast<unsigned char>(*name);
-    return rest;
-}
-
-// Eight letters at a time: type names are a few letters, and the library's out-of-line byte hash
-// was most of a look-up.
-size_t hashOf(std::string_view name) {
-    constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
-    const char* at = name.data();
-    size_t left = name.size();
-    uint64_t hash = (static_cast<uint64_t>(left) ^ 0x243F6A8885A308D3ull) * kMix;
-    for (; left >= 8; at += 8, left -= 8) {
-        uint64_t word;
-        std::memcpy(&word, at, 8);
-        hash = (hash ^ word) * kMix;
-    }
-    hash = (hash ^ tail(at, left)) * kMix;
-    return static_cast<size_t>(hash ^ (hash >> 32));
-}
+size_t hashOf(std::string_view name) { return platform::namehash::hash(name.data(), name.size()); }
 
 } // namespace
 

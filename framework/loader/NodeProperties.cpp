@@ -16,6 +16,7 @@
 
 #include "framework/services/ClassCast.h"
 #include "2d/Label.h"
+#include "base/NameHash.h"
 #include "2d/Node.h"
 #include "2d/ProgressTimer.h"
 #include "2d/Sprite.h"
@@ -114,25 +115,6 @@ private:
     static constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
     static size_t slotOf(uint32_t hash, size_t mask) { return (hash ^ (hash >> 15)) & mask; }
 
-    // Up to seven letters as one word, without reading past them.
-    static uint64_t tail(const char* name, size_t size) {
-        uint64_t rest = 0;
-        if (size & 4) {
-            uint32_t part;
-            std::memcpy(&part, name, 4);
-            rest = part;
-            name += 4;
-        }
-        if (size & 2) {
-            uint16_t part;
-            std::memcpy(&part, name, 2);
-            rest = rest << 16 | part;
-            name += 2;
-        }
-        if (size & 1) rest = rest << 8 | static_cast<unsigned char>(*name);
-        return rest;
-    }
-
     // Eight letters at a time, the rest as one word: a loop per letter was most of a look-up.
     // `word`: the whole name packed when it has eight letters or fewer (two such names are the
     // same exactly when their sizes and words are).
@@ -140,15 +122,10 @@ private:
         uint64_t hash = (seed ^ static_cast<uint64_t>(size)) * kMix;
         if (size <= 8) {
             if (size == 8) std::memcpy(&word, name, 8);
-            else word = tail(name, size);
+            else word = platform::namehash::tail(name, size);
             hash = (hash ^ word) * kMix;
         } else {
-            for (; size >= 8; name += 8, size -= 8) {
-                uint64_t chunk;
-                std::memcpy(&chunk, name, 8);
-                hash = (hash ^ chunk) * kMix;
-            }
-            hash = (hash ^ tail(name, size)) * kMix;
+            hash = platform::namehash::mix(name, size, hash);
         }
         return static_cast<uint32_t>(hash ^ (hash >> 32));
     }

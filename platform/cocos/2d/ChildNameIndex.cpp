@@ -4,26 +4,11 @@
 #include <cstring>
 
 #include "2d/Node.h"
+#include "base/NameHash.h"
 
 namespace cocos2d {
 
-// Eight letters at a time, multiplied in, the high half folded onto the low bits the table
-// uses: names are a few letters, and the library's out-of-line byte hash was half a look-up.
-size_t ChildNameIndex::hashOf(const std::string& name) {
-    constexpr uint64_t kMix = 0x9E3779B97F4A7C15ull;
-    const char* at = name.data();
-    size_t left = name.size();
-    uint64_t hash = (static_cast<uint64_t>(left) ^ 0x243F6A8885A308D3ull) * kMix;
-    for (; left >= 8; at += 8, left -= 8) {
-        uint64_t word;
-        std::memcpy(&word, at, 8);
-        hash = (hash ^ word) * kMix;
-    }
-    uint64_t rest = 0;
-    for (size_t i = 0; i < left; ++i) rest = rest << 8 | static_cast<unsigned char>(at[i]);
-    hash = (hash ^ rest) * kMix;
-    return static_cast<size_t>(hash ^ (hash >> 32));
-}
+size_t ChildNameIndex::hashOf(const std::string& name) { return platform::namehash::hash(name.data(), name.size()); }
 
 const std::string& ChildNameIndex::nameOf(const Node* child) { return child->getName(); }
 
