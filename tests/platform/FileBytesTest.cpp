@@ -11,7 +11,7 @@
 #include <thread>
 #include <vector>
 
-#include "renderer/FileBytes.h"
+#include "base/FileUtils.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ TEST(FileBytes, AWholeFileComesBackByteForByte) {
     };
     for (const Case& c : cases) {
         std::vector<unsigned char> out = {1, 2, 3};
-        EXPECT_EQ(platform::files::readAll(c.path, &out), c.read) << c.what;
+        EXPECT_EQ(cocos2d::FileUtils::readAll(c.path, &out), c.read) << c.what;
         if (c.read) EXPECT_EQ(out, written) << c.what;
         else EXPECT_TRUE(out.empty()) << c.what;
     }
@@ -53,7 +53,7 @@ TEST(FileBytes, AWholeFileComesBackByteForByte) {
                                                     static_cast<std::streamsize>(written.size()));
     });
     std::vector<unsigned char> out;
-    EXPECT_TRUE(platform::files::readAll(pipe, &out));
+    EXPECT_TRUE(cocos2d::FileUtils::readAll(pipe, &out));
     writer.join();
     EXPECT_EQ(out, written) << "a pipe";
     std::filesystem::remove_all(dir);

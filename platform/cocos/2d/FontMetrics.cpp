@@ -16,7 +16,6 @@
 #include "base/Macros.h"
 #include "base/Numbers.h"
 #include "base/Utf8.h"
-#include "renderer/FileBytes.h"
 
 namespace cocos2d {
 
@@ -51,7 +50,7 @@ std::shared_ptr<FontMetrics::TrueTypeFile> loadTrueType(const std::string& fullP
     if (it != files.end()) return it->second;
     std::shared_ptr<FontMetrics::TrueTypeFile> file;
     auto f = std::make_shared<FontMetrics::TrueTypeFile>();
-    if (platform::files::readAll(fullPath, &f->data)) {
+    if (cocos2d::FileUtils::readAll(fullPath, &f->data)) {
         if (platform::fonts::openTrueType(f->data, f->info)) {
             stbtt_GetFontVMetrics(&f->info, &f->ascent, &f->descent, &f->lineGap);
             file = f;

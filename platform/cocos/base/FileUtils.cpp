@@ -260,14 +260,44 @@ long FileUtils::getFileSize(const std::string& filepath) const {
     return static_cast<long>(st.st_size);
 }
 
+namespace {
+
+// One read when the file tells its size; a read through stream iterators or a string stream copies
+// the bytes a byte at a time or twice over.
+template <class Buffer>
+void readWhole(const std::string& fullPath, Buffer& out) {
+    out.clear();
+    if (FileUtils::isFolder(fullPath)) return;
+    std::ifstream in(fullPath, std::ios::binary);
+    if (!in) return;
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in ? static_cast<std::streamoff>(in.tellg()) : -1;
+    if (size > 0) {
+        in.seekg(0);
+        out.resize(static_cast<size_t>(size));
+        in.read(reinterpret_cast<char*>(&out[0]), static_cast<std::streamsize>(size));
+        // A file that shrank meanwhile keeps what was there.
+        out.resize(static_cast<size_t>(in.gcount()));
+    } else {
+        // No size to go by (a pipe, a file the system makes as it is read): read to its end.
+        in.clear();
+        char chunk[16384];
+        while (in.read(chunk, sizeof(chunk)) || in.gcount() > 0) out.insert(out.end(), chunk, chunk + in.gcount());
+    }
+}
+
+} // namespace
+
 std::string FileUtils::getStringFromFile(const std::string& filename) const {
+    std::string text;
     std::string full = fullPathForFilename(filename);
-    if (full.empty() || isFolder(full)) return "";
-    std::ifstream in(full, std::ios::binary);
-    if (!in) return "";
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    if (!full.empty()) readWhole(full, text);
+    return text;
+}
+
+bool FileUtils::readAll(const std::string& fullPath, std::vector<unsigned char>* out) {
+    readWhole(fullPath, *out);
+    return !out->empty();
 }
 
 Data FileUtils::getDataFromFile(const std::string& filename) const {

@@ -30,6 +30,10 @@ public:
     bool isAbsolutePath(const std::string& path) const;
     long getFileSize(const std::string& filepath) const;
     std::string getStringFromFile(const std::string& filename) const;
+    // A whole file's bytes in one read (images and fonts are read whole before they are decoded).
+    // False for a folder, a file that cannot be opened, or an empty one (`out` is then empty). A
+    // file that cannot tell its size (a pipe) is read to its end.
+    static bool readAll(const std::string& fullPath, std::vector<unsigned char>* out);
     Data getDataFromFile(const std::string& filename) const;
     ValueMap getValueMapFromFile(const std::string& filename) const;
     ValueMap getValueMapFromData(const char* data, int size) const;

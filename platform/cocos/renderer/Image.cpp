@@ -10,7 +10,6 @@
 #include "base/FileUtils.h"
 #include "base/Macros.h"
 #include "base/ReadLimits.h"
-#include "renderer/FileBytes.h"
 
 namespace cocos2d {
 namespace {
@@ -54,7 +53,7 @@ bool Image::initWithImageFile(const std::string& path) {
 
 bool Image::initWithFullPath(const std::string& fullPath) {
     std::vector<unsigned char> bytes;
-    if (!platform::files::readAll(fullPath, &bytes)) return false;
+    if (!cocos2d::FileUtils::readAll(fullPath, &bytes)) return false;
     _filePath = fullPath;
     return initWithImageData(bytes.data(), static_cast<ssize_t>(bytes.size()));
 }

@@ -9,7 +9,6 @@
 #include "2d/TrueTypeCheck.h"
 #include "base/FileUtils.h"
 #include "base/ReadLimits.h"
-#include "renderer/FileBytes.h"
 
 namespace platform::sdl {
 
@@ -47,7 +46,7 @@ std::unique_ptr<GlyphRasteriser> GlyphRasteriser::fromFile(const std::string& pa
     std::shared_ptr<const Font> font = openFonts()[path].lock();
     if (!font) {
         std::vector<unsigned char> data;
-        if (!files::readAll(path, &data)) return nullptr;
+        if (!cocos2d::FileUtils::readAll(path, &data)) return nullptr;
         font = openFont(std::move(data));
         if (!font) return nullptr;
         openFonts()[path] = font;
